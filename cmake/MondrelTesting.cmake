@@ -1,0 +1,22 @@
+# mondrel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest binary; its cases are discovered by CTest. Tests that need an OpenGL context carry
+# the label "gl" (the test command runs every test under Xvfb). Test data lives in tests/data.
+if(MONDREL_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+function(mondrel_add_test)
+  if(NOT MONDREL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${T_NAME} PRIVATE
+    MONDREL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    MONDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MONDREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_NAME};${T_LABELS}")
+endfunction()

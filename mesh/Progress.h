@@ -1,0 +1,51 @@
+#pragma once
+// Progress reporting of long geometric operations: whole percentages with a user pointer.
+
+using ProgressCallback = void (*)(unsigned percent, void* user);
+
+// A stage's share of the caller's percentage range. A default range reports nothing.
+struct ProgressRange {
+    ProgressCallback callback = nullptr;
+    void* user = nullptr;
+    int from = 0;
+    int to = 100;
+
+    ProgressRange() = default;
+    ProgressRange(ProgressCallback cb, void* u, int f, int t) : callback(cb), user(u), from(f), to(t) {}
+
+    // Reports from + trunc((to - from) * fraction).
+    void report(double fraction) const {
+        if (callback) callback(static_cast<unsigned>(from + static_cast<int>((to - from) * fraction)), user);
+    }
+    void reportPercent(int percent) const {
+        if (callback) callback(static_cast<unsigned>(percent), user);
+    }
+};
+
+namespace tvmesh {
+
+// Reports a running percentage only when its whole part has grown; finish() always reports 100.
+class ProgressReporter {
+public:
+    ProgressReporter(ProgressCallback cb, void* user) : cb_(cb), user_(user) {}
+
+    void advance(double step) {
+        value_ += step;
+        const int whole = value_ >= 100.0 ? 100 : static_cast<int>(value_);
+        if (cb_ && whole > last_) {
+            last_ = whole;
+            cb_(static_cast<unsigned>(whole), user_);
+        }
+    }
+    void finish() {
+        if (cb_) cb_(100u, user_);
+    }
+
+private:
+    ProgressCallback cb_;
+    void* user_;
+    double value_ = 0.0;
+    int last_ = 0;
+};
+
+}  // namespace tvmesh

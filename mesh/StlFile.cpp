@@ -1,0 +1,368 @@
+#include "StlFile.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "FileUtil.h"
+#include "LineReader.h"
+#include "NumberText.h"
+
+namespace tvmesh {
+
+namespace {
+
+constexpr size_t kMaxAsciiLine = 1023;
+constexpr size_t kBinaryHeader = 84;
+constexpr size_t kRecordSize = 50;
+
+bool hasStlSuffix(const std::string& path) {
+    return path.size() >= 4 && toUpperCopy(path.substr(path.size() - 4)) == ".STL";
+}
+
+// Coincident vertices: a coordinate's key is trunc((c + 5e-9) * 1e8) in double precision, so
+// coordinates that agree to 1e-8 mm are one vertex. The table stores vertex indices only and
+// recomputes keys from the stored vertices, which keeps it small (4 bytes a slot).
+class VertexMergeTable {
+public:
+    struct Key {
+        int64_t k[3];
+        uint8_t huge;  // bit a set: axis a was too large for the key and holds the float's bits
+        bool operator==(const Key& o) const {
+            return k[0] == o.k[0] && k[1] == o.k[1] && k[2] == o.k[2] && huge == o.huge;
+        }
+    };
+
+    explicit VertexMergeTable(std::vector<Vec3>& vertices, size_t expected) : vertices_(vertices) {
+        size_t cap = 1024;
+        while (cap < expected * 2) cap <<= 1;
+        slots_.assign(cap, kEmpty);
+    }
+
+    static Key keyOf(const Vec3& v) {
+        Key key{{0, 0, 0}, 0};
+        for (int a = 0; a < 3; ++a) {
+            const double scaled = std::trunc((static_cast<double>(v[a]) + 5e-9) * 1e8);
+            // Beyond the int64 range the key is the float itself (distinct floats stay distinct).
+            if (std::fabs(scaled) < 9.2e18) {
+                key.k[a] = static_cast<int64_t>(scaled);
+            } else {
+                const float c = v[a];
+                uint32_t bits;
+                std::memcpy(&bits, &c, sizeof bits);
+                key.k[a] = bits;
+                key.huge |= static_cast<uint8_t>(1u << a);
+            }
+        }
+        return key;
+    }
+
+    // Index of the vertex with v's key, appending v when it is new.
+    uint32_t add(const Vec3& v) {
+        const Key key = keyOf(v);
+        size_t mask = slots_.size() - 1;
+        size_t i = hash(key) & mask;
+        for (;;) {
+            const uint32_t idx = slots_[i];
+            if (idx == kEmpty) break;
+            if (keyOf(vertices_[idx]) == key) return idx;
+            i = (i + 1) & mask;
+        }
+        const auto idx = static_cast<uint32_t>(vertices_.size());
+        vertices_.push_back(v);
+        slots_[i] = idx;
+        if (++used_ * 2 > slots_.size()) grow();
+        return idx;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+
+    // A plain sum of the three keys collides on every grid-aligned mesh; mix them instead.
+    static size_t hash(const Key& key) {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ key.huge;
+        for (int64_t k : key.k) {
+            h ^= static_cast<uint64_t>(k) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return static_cast<size_t>(h);
+    }
+
+    void grow() {
+        std::vector<uint32_t> old(slots_.size() * 2, kEmpty);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (uint32_t idx : old) {
+            if (idx == kEmpty) continue;
+            size_t i = hash(keyOf(vertices_[idx])) & mask;
+            while (slots_[i] != kEmpty) i = (i + 1) & mask;
+            slots_[i] = idx;
+        }
+    }
+
+    std::vector<Vec3>& vertices_;
+    std::vector<uint32_t> slots_;
+    size_t used_ = 0;
+};
+
+bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The normal written for a triangle: cross(Q - P, R - Q), unit length, zero when degenerate.
+Vec3 writtenNormal(const Vec3& p, const Vec3& q, const Vec3& r) {
+    Vec3 n = triangleNormal(p, q, r);
+    n.normalize();
+    return n;
+}
+
+size_t totalTriangles(const std::vector<MeshInstance>& instances) {
+    size_t total = 0;
+    for (const MeshInstance& inst : instances)
+        if (inst.mesh) total += inst.mesh->indices.size() / 3;
+    return total;
+}
+
+// Calls f(p, q, r) for every triangle of every instance, in place and wound outward.
+template <typename F>
+void forEachPlacedTriangle(const std::vector<MeshInstance>& instances, F&& f) {
+    for (const MeshInstance& inst : instances) {
+        if (!inst.mesh) continue;
+        const std::vector<Vec3> pts = transformPoints(inst.mesh->vertices, inst.matrix);
+        const bool mirrored = inst.matrix.determinant() < 0.0f;
+        const std::vector<uint32_t>& idx = inst.mesh->indices;
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            const Vec3& p = pts[idx[t]];
+            const Vec3& q = pts[idx[mirrored ? t + 2 : t + 1]];
+            const Vec3& r = pts[idx[mirrored ? t + 1 : t + 2]];
+            f(p, q, r);
+        }
+    }
+}
+
+}  // namespace
+
+int StlFile::LoadMesh(Mesh& mesh, const std::string& path, ProgressCallback cb) {
+    std::printf("Begin LoadMesh\n");
+    int result = -1;
+    if (!hasStlSuffix(path)) {
+        std::printf("File (%s) Is Not STL!\n", path.c_str());
+    } else {
+        const bool binary = isBinary(path);
+        openFileStream(file_, path, binary, false);
+        result = binary ? readBinary(mesh, cb) : readAscii(mesh, cb);
+        file_.close();
+    }
+    std::printf("Vertex Count: %lu\n", static_cast<unsigned long>(mesh.vertices.size()));
+    std::printf("Triangle Count: %lu\n", static_cast<unsigned long>(mesh.normals.size()));
+    return result;
+}
+
+bool StlFile::isBinary(const std::string& path) {
+    std::fstream in;
+    if (!openFileStream(in, path, false, false)) return true;
+    LineReader reader(in, kMaxAsciiLine);
+    auto nextLineStarts = [&reader](std::string_view keyword) {
+        std::string_view line;
+        return reader.next(line) == LineReader::Status::Line && startsWithKeyword(trimBlanks(line), keyword);
+    };
+    return !(nextLineStarts("SOLID") && nextLineStarts("FACET"));
+}
+
+int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
+    if (!file_.is_open()) return -1;
+    mesh.releaseArrays();
+    LineReader reader(file_, kMaxAsciiLine);
+    std::string_view line;
+
+    size_t facets = 0;
+    for (LineReader::Status st; (st = reader.next(line)) != LineReader::Status::End;) {
+        if (st == LineReader::Status::Error) return -1;
+        if (st == LineReader::Status::Line && startsWithKeyword(trimBlanks(line), "FACET")) ++facets;
+    }
+    if (facets == 0 || !reader.rewind()) return -1;
+
+    mesh.vertices.reserve(facets / 3);
+    mesh.indices.reserve(3 * facets);
+    VertexMergeTable table(mesh.vertices, facets / 2);
+    ProgressReporter progress(cb, user_);
+    const double step = 100.0 / (3.0 * static_cast<double>(facets));
+
+    for (LineReader::Status st; (st = reader.next(line)) != LineReader::Status::End;) {
+        if (st == LineReader::Status::Error) return -1;
+        if (st == LineReader::Status::TooLong) continue;
+        std::string_view words[4];
+        if (splitWords(line, words, 4) < 4) continue;
+        if (words[0].size() == 6 && startsWithKeyword(words[0], "VERTEX")) {
+            Vec3 v;
+            for (int a = 0; a < 3; ++a) parseFloatPrefix(words[a + 1], v[a]);
+            if (!isFinite(v)) {
+                std::printf("STL vertex %lu is not a finite number: refused\n",
+                            static_cast<unsigned long>(mesh.indices.size()));
+                mesh.releaseArrays();
+                return -1;
+            }
+            mesh.indices.push_back(table.add(v));
+            progress.advance(step);
+        } else if (words[0].size() == 8 && startsWithKeyword(words[0], "ENDSOLID")) {
+            break;
+        }
+    }
+    // Every three vertex lines make a triangle; a dangling one or two have none and are dropped.
+    mesh.indices.resize(mesh.indices.size() / 3 * 3);
+    uint32_t used = 0;  // vertices appear in order of first use, so those of the tail come last
+    for (uint32_t i : mesh.indices) used = std::max(used, i + 1);
+    mesh.vertices.resize(used);
+    mesh.computeFaceNormals();
+    progress.finish();
+    return 0;
+}
+
+int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
+    if (!file_.is_open()) return -1;
+    mesh.releaseArrays();
+    file_.seekg(0, std::ios::end);
+    const std::streamoff size = file_.tellg();
+    if (size < static_cast<std::streamoff>(kBinaryHeader)) {
+        std::printf("File too short for a binary STL (%lld bytes)\n", static_cast<long long>(size));
+        return -1;
+    }
+    uint32_t stored = 0;
+    file_.seekg(80, std::ios::beg);
+    file_.read(reinterpret_cast<char*>(&stored), 4);
+    if (!file_) return -1;
+    const auto largest = static_cast<uint64_t>(size - static_cast<std::streamoff>(kBinaryHeader)) / kRecordSize;
+    uint64_t count = stored;
+    if (stored == 0 || stored > largest) {
+        std::printf("triangle size too large(%i), modify it to %i\n", static_cast<int>(stored),
+                    static_cast<int>(largest));
+        count = largest;
+    }
+
+    mesh.vertices.reserve(count / 3);
+    mesh.indices.reserve(3 * count);
+    {
+        VertexMergeTable table(mesh.vertices, count / 2);
+        ProgressReporter progress(cb, user_);
+        const double step = 100.0 / static_cast<double>(count);
+        constexpr size_t kBatch = 1 << 14;
+        std::vector<char> buffer(kBatch * kRecordSize);
+        for (uint64_t done = 0; done < count;) {
+            const size_t batch = static_cast<size_t>(std::min<uint64_t>(kBatch, count - done));
+            file_.read(buffer.data(), static_cast<std::streamsize>(batch * kRecordSize));
+            if (static_cast<size_t>(file_.gcount()) != batch * kRecordSize) return -1;
+            for (size_t r = 0; r < batch; ++r) {
+                const char* rec = buffer.data() + r * kRecordSize + 12;  // skip the stored normal
+                for (int k = 0; k < 3; ++k) {
+                    Vec3 v;
+                    std::memcpy(&v, rec + 12 * k, 12);
+                    if (!isFinite(v)) {
+                        std::printf("STL triangle %llu has a coordinate that is not a finite number: refused\n",
+                                    static_cast<unsigned long long>(done + r));
+                        mesh.releaseArrays();
+                        return -1;
+                    }
+                    mesh.indices.push_back(table.add(v));
+                }
+                progress.advance(step);
+            }
+            done += batch;
+        }
+        mesh.vertices.shrink_to_fit();
+        mesh.computeFaceNormals();
+        progress.finish();
+    }
+    return 0;
+}
+
+int StlFile::save(const std::string& path, const std::vector<MeshInstance>& instances, bool binary,
+                  ProgressCallback cb) {
+    if (!hasStlSuffix(path)) {
+        std::printf("File (%s) Is Not STL!\n", path.c_str());
+        return -1;
+    }
+    if (instances.empty()) return 0;
+    ReplacingFile out(path, binary);
+    if (!out.isOpen()) return -1;
+    file_.swap(out.stream());
+    const int result = binary ? writeBinary(instances, cb) : writeAscii(instances, cb);
+    file_.swap(out.stream());
+    if (result != 0) return result;
+    return out.commit() ? 0 : -1;
+}
+
+int StlFile::writeBinary(const std::vector<MeshInstance>& instances, ProgressCallback cb) {
+    if (instances.empty() || !file_.is_open()) return -1;
+    const size_t total = totalTriangles(instances);
+    if (total > 0xFFFFFFFFull) return -1;
+
+    char header[84] = {};
+    const std::string text = "tornvale stl export: " + timeStamp();
+    std::memcpy(header, text.data(), std::min<size_t>(text.size(), 80));
+    const auto count = static_cast<uint32_t>(total);
+    std::memcpy(header + 80, &count, 4);
+    file_.write(header, sizeof header);
+
+    ProgressReporter progress(cb, user_);
+    const double step = total ? 100.0 / static_cast<double>(total) : 0.0;
+    std::vector<char> buffer;
+    buffer.reserve((1 << 14) * kRecordSize);
+    forEachPlacedTriangle(instances, [&](const Vec3& p, const Vec3& q, const Vec3& r) {
+        char rec[kRecordSize] = {};
+        const Vec3 n = writtenNormal(p, q, r);
+        std::memcpy(rec, &n, 12);
+        std::memcpy(rec + 12, &p, 12);
+        std::memcpy(rec + 24, &q, 12);
+        std::memcpy(rec + 36, &r, 12);
+        buffer.insert(buffer.end(), rec, rec + kRecordSize);
+        if (buffer.size() >= (1 << 14) * kRecordSize) {
+            file_.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+        }
+        progress.advance(step);
+    });
+    file_.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (!file_) return -1;
+    progress.finish();
+    return 0;
+}
+
+int StlFile::writeAscii(const std::vector<MeshInstance>& instances, ProgressCallback cb) {
+    if (instances.empty() || !file_.is_open()) return -1;
+    const size_t total = totalTriangles(instances);
+    ProgressReporter progress(cb, user_);
+    const double step = total ? 100.0 / static_cast<double>(total) : 0.0;
+
+    std::string text = "solid Tornvale_EXPORT_STL\n";
+    auto appendVec = [&text](const Vec3& v) {
+        appendGeneral(text, v.x);
+        text += ' ';
+        appendGeneral(text, v.y);
+        text += ' ';
+        appendGeneral(text, v.z);
+        text += '\n';
+    };
+    forEachPlacedTriangle(instances, [&](const Vec3& p, const Vec3& q, const Vec3& r) {
+        text += "  facet normal ";
+        appendVec(writtenNormal(p, q, r));
+        text += "    outer loop\n";
+        for (const Vec3* v : {&p, &q, &r}) {
+            text += "      vertex ";
+            appendVec(*v);
+        }
+        text += "    endloop\n  endfacet\n";
+        if (text.size() > (1 << 20)) {
+            file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+        progress.advance(step);
+    });
+    text += "endsolid Tornvale_EXPORT_STL\n";
+    file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file_) return -1;
+    progress.finish();
+    return 0;
+}
+
+}  // namespace tvmesh

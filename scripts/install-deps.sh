@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. This is the only place packages are named.
+#   scripts/install-deps.sh          build, run and test
+#   scripts/install-deps.sh --bench  also the programs the benchmarks compare against
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config
+  # libraries the program links
+  qtbase5-dev libqt5opengl5-dev qttools5-dev-tools libqwt-qt5-dev lib3mf-dev zlib1g-dev
+  libusb-1.0-0-dev libboost-dev libboost-regex-dev libpolyclipping-dev libglew-dev libglu1-mesa-dev
+  # programs the program starts
+  avrdude
+  # tests: harness, a headless X server with Mesa's software GL, a German locale,
+  # and independent programs that check our output
+  libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
+  assimp-utils assimp-testmodels python3-aiosmtpd
+)
+bench_packages=(libbenchmark-dev openscad)
+
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=("${bench_packages[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing packages (run as root to install): ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

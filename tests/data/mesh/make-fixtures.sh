@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Regenerates the mesh fixtures with independent programs from Debian (openscad, admesh).
+# Run by hand; the outputs are committed so that the tests need neither program to make them.
+set -euo pipefail
+cd "$(dirname "$0")"
+scad() {  # scad OUTPUT 'openscad source'
+  local src; src=$(mktemp --suffix=.scad); echo "$2" > "$src"
+  openscad -o "$1" "$src" >/dev/null 2>&1; rm -f "$src"
+}
+scad openscad-cube.stl 'cube([10,20,30]);'
+scad openscad-sphere.stl 'sphere(r=5, $fn=24);'
+scad openscad-ring.stl 'difference(){cylinder(r=10,h=4,$fn=32);translate([0,0,-1])cylinder(r=6,h=6,$fn=32);}'
+admesh -b openscad-sphere-binary.stl openscad-sphere.stl >/dev/null
