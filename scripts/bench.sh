@@ -7,6 +7,6 @@ scripts/install-deps.sh --bench
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMONDREL_TESTS=OFF -DMONDREL_BENCH=ON
 cmake --build "$build" -j"$(nproc)"
-for b in "$build"/bench/bench_*; do
+for b in "$build"/bench/*/bench_*; do
   [[ -x "$b" ]] && "$b" "$@"
 done
