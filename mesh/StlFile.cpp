@@ -162,8 +162,8 @@ int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
     const auto largest = static_cast<uint64_t>(size - static_cast<std::streamoff>(kBinaryHeader)) / kRecordSize;
     uint64_t count = stored;
     if (stored == 0 || stored > largest) {
-        std::printf("triangle size too large(%i), modify it to %i\n", static_cast<int>(stored),
-                    static_cast<int>(largest));
+        std::printf("triangle size too large(%u), modify it to %llu\n", stored,
+                    static_cast<unsigned long long>(largest));
         count = largest;
     }
 
