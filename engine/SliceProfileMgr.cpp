@@ -13,8 +13,9 @@
 
 namespace {
 
-// Longest file name the file systems we run on accept, in bytes.
-constexpr int kMaxFileNameBytes = 255;
+// Longest file name the file systems we run on accept is 255 bytes; the settings library writes
+// through a lock file named after the profile's file with ".lock" appended.
+constexpr int kMaxFileNameBytes = 255 - 5;
 
 // A value the settings library split at unquoted commas (a list text typed by hand) is joined back.
 QString valueText(const QVariant& value) {

@@ -21,8 +21,8 @@ public:
     // Throws std::runtime_error "invalid profile name" for a name the machine does not have.
     static SolutionExpert& profile(int machineId, const QString& name);
     // Stores a copy of record under name and writes its file; true when the file was written. A new
-    // name whose file name equals another profile's ignoring letter case, or is longer than 255
-    // bytes, is refused (false, nothing stored).
+    // name whose file name equals another profile's ignoring letter case, or is longer than 250
+    // bytes (255 with the settings library's ".lock" beside it), is refused (false, nothing stored).
     static bool addProfile(int machineId, const QString& name, const SolutionExpert& record);
     // Writes the stored record to its file; true when written. Throws as profile() does.
     static bool saveProfile(int machineId, const QString& name);
