@@ -2,11 +2,10 @@
 
 #include <boost/property_tree/ini_parser.hpp>
 
-#include <clocale>
-#include <cstring>
-#include <locale>
+#include <algorithm>
 #include <sstream>
 
+#include "GermanLocale.h"
 #include "ParamTestUtil.h"
 #include "engine/DiskFile.h"
 #include "engine/SliceParamFile.h"
@@ -238,14 +237,10 @@ TEST(SliceParamFile, NumbersIgnoreTheProcessLocale) {
     SliceParams p = defaults();
     p.layerHeight = 0.25f;
     const std::string english = formatSliceParams(p);
-    const std::string oldC = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locales-all is needed";
-    const std::locale oldGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
-    const std::string german = formatSliceParams(p);
+    engine_test::GermanLocale german;
+    EXPECT_EQ(formatSliceParams(defaults()), golden);
+    EXPECT_EQ(formatSliceParams(p), english);
     const SliceParams back = readText("layerHeight = 0.25\n[infill]\ndensity = 0.5\n");
-    std::locale::global(oldGlobal);
-    std::setlocale(LC_ALL, oldC.c_str());
-    EXPECT_EQ(german, english);
     EXPECT_EQ(back.layerHeight, 0.25f);
     EXPECT_EQ(back.infill.density, 0.5f);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "GermanLocale.h"
 #include "engine/SliceProfileMgr.h"
 #include "support/TempDir.h"
 
@@ -206,4 +207,18 @@ TEST_F(SliceProfileMgrTest, OtherKeysOfAFileStay) {
     const QSettings s(QString::fromStdString(file("1_keep.profile")), QSettings::IniFormat);
     EXPECT_EQ(s.value(QStringLiteral("note")).toString(), QStringLiteral("mine"));
     EXPECT_EQ(s.value(QStringLiteral("layerHeight")).toFloat(), 0.18f);
+}
+
+TEST_F(SliceProfileMgrTest, FilesIgnoreTheProcessLocale) {
+    engine_test::GermanLocale german;
+    writeFile(file("2_plain.profile"), "[General]\nmachineId=2\nprofileName=plain\nlayerHeight=0.25\n"
+                                       "pauseHeights=\"1.5,2.5,\"\n");
+    SolutionExpert e;
+    e.retractLen = 2.75f;
+    e.heightTempsR = {{1.5f, 215}};
+    ASSERT_TRUE(SliceProfileMgr::addProfile(2, QStringLiteral("typed"), e));
+    restart();
+    EXPECT_EQ(SliceProfileMgr::profile(2, QStringLiteral("plain")).layerHeight, 0.25f);
+    EXPECT_EQ(SliceProfileMgr::profile(2, QStringLiteral("plain")).pauseHeights, (FloatList{1.5f, 2.5f}));
+    EXPECT_EQ(SliceProfileMgr::profile(2, QStringLiteral("typed")), e);
 }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "GermanLocale.h"
 #include "engine/SolutionExpert.h"
 
 namespace {
@@ -165,4 +166,16 @@ TEST(SolutionExpert, LenientListReaders) {
     EXPECT_EQ(loadPairList(QStringLiteral("1,50;1,2,3;3,60")), (PairList{{1, 50}, {3, 60}}));
     EXPECT_EQ(loadPairList(QStringLiteral("1,50;x,60;")), PairList());
     EXPECT_EQ(loadPairList(QString()), PairList());
+}
+
+TEST(SolutionExpert, TextIgnoresTheProcessLocale) {
+    SolutionExpert e;
+    e.retractLen = 2.75f;
+    e.varZHeights = {{0.5f, 120}};
+    const QString english = e.toString();
+    engine_test::GermanLocale german;
+    EXPECT_EQ(e.toString(), english);
+    SolutionExpert back;
+    ASSERT_TRUE(parseSolutionExpert(english, back));
+    EXPECT_EQ(back, e);
 }

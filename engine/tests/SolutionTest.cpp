@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "GermanLocale.h"
 #include "engine/Solution.h"
 
 namespace {
@@ -98,4 +99,13 @@ TEST(Solution, Merge) {
     EXPECT_EQ(m.toString(), QStringLiteral("0.3 0.4 3 3 4 20 1 1 60 100 220 240 100"));
     EXPECT_EQ(b.merge(a).toString(), QStringLiteral("0.3 0.4 3 3 4 20 2 1 60 100 240 220 100"));
     EXPECT_EQ(a, sample());  // neither operand changes
+}
+
+TEST(Solution, TextIgnoresTheProcessLocale) {
+    engine_test::GermanLocale german;
+    Solution s;
+    ASSERT_TRUE(parseSolution(QStringLiteral("0.25 0.3 2 3 3 10 1 1 80 100 220 220 50"), s));
+    EXPECT_EQ(s.layerHeight, 0.25f);
+    EXPECT_EQ(s.toString(), QStringLiteral("0.25 0.3 2 3 3 10 1 1 80 100 220 220 50"));
+    EXPECT_FALSE(parseSolution(QStringLiteral("0,25 0.3 2 3 3 10 1 1 80 100 220 220 50"), s));
 }
