@@ -54,8 +54,13 @@ QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 }  // namespace
 
-SliceProfileMgr& SliceProfileMgr::instance() {
+SliceProfileMgr& SliceProfileMgr::store() {
     static SliceProfileMgr mgr;
+    return mgr;
+}
+
+SliceProfileMgr& SliceProfileMgr::instance() {
+    SliceProfileMgr& mgr = store();
     if (!mgr.loaded_) {
         // Set first: reading the files records their paths through the public operations.
         mgr.loaded_ = true;
@@ -65,7 +70,7 @@ SliceProfileMgr& SliceProfileMgr::instance() {
 }
 
 void SliceProfileMgr::setFolder(const QString& folder) {
-    SliceProfileMgr& mgr = instance();
+    SliceProfileMgr& mgr = store();
     mgr.folder_ = folder;
     mgr.profilePaths_.clear();
     mgr.profileRecords_.clear();
@@ -152,9 +157,10 @@ void SliceProfileMgr::readProfileFile(const QString& path, int& machineId, QStri
 }
 
 bool SliceProfileMgr::writeProfileFile(int machineId, const QString& name, const SolutionExpert& record) {
+    // Without a folder there is nowhere to write (and no path to delete later).
+    if (instance().folder_.isEmpty()) return false;
     const QString path = profileFileName(machineId, name);
     instance().profilePaths_[machineId][name] = path;
-    if (instance().folder_.isEmpty()) return false;
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(QStringLiteral("machineId"), machineId);
     settings.setValue(QStringLiteral("profileName"), name);

@@ -12,7 +12,7 @@ class SliceProfileMgr {
 public:
     using Profiles = std::map<QString, SolutionExpert>;  // by name, exact and ascending
 
-    // The profile folder; call before the first use. Setting it again forgets what was loaded, and
+    // The profile folder; call before the first use (without one nothing is read or written). Setting it again forgets what was loaded, and
     // the next call reads the folder afresh (as at a new start).
     static void setFolder(const QString& folder);
 
@@ -40,6 +40,8 @@ public:
 
 private:
     SliceProfileMgr() = default;
+    static SliceProfileMgr& store();
+    // The store, with the folder read on first use.
     static SliceProfileMgr& instance();
     void load();
     bool fileNameTaken(int machineId, const QString& name, const QString& fileName) const;
