@@ -470,7 +470,7 @@ constexpr int kSliceParamSectionCount = 33;
 
 // Every field set to its default.
 void defaultSliceParams(SliceParams& out);
-// Every int and float field brought into its limits (a non-finite float takes its default), then
+// Every int and float field brought into its limits (a NaN float takes its default), then
 // fixSliceParams. Bool and enum fields are left alone.
 void clampSliceParams(SliceParams& p);
 // The corrections between fields: prime tower wall, line support gap, vase mode.
