@@ -222,3 +222,14 @@ TEST_F(SliceProfileMgrTest, FilesIgnoreTheProcessLocale) {
     EXPECT_EQ(SliceProfileMgr::profile(2, QStringLiteral("plain")).pauseHeights, (FloatList{1.5f, 2.5f}));
     EXPECT_EQ(SliceProfileMgr::profile(2, QStringLiteral("typed")), e);
 }
+
+TEST_F(SliceProfileMgrTest, NamesBeyondAscii) {
+    const QString name = QStringLiteral("Profil f\u00fcr PLA, fein; \u4e2d");
+    SolutionExpert e;
+    e.platTemp = 60;
+    ASSERT_TRUE(SliceProfileMgr::addProfile(3, name, e));
+    EXPECT_EQ(filesOnDisk(), std::vector<std::string>{"3_Profil f\u00fcr PLA, fein; \u4e2d.profile"});
+    restart();
+    EXPECT_EQ(names(SliceProfileMgr::profiles(3)), QStringList{name});
+    EXPECT_EQ(SliceProfileMgr::profile(3, name).platTemp, 60.0f);
+}
