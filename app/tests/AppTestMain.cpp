@@ -1,0 +1,27 @@
+// The foundation's tests run with a private home folder, so that the folder table, the settings
+// store and the text table build themselves there and never touch the user's own files.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TestHome.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (at build time, without a display) needs no application.
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    // Widgets need a platform; without a display (test discovery at build time) use the offscreen one.
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::filesystem::path home = testHome();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    QApplication app(argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(home.parent_path(), ec);
+    return result;
+}
