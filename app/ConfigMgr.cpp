@@ -69,6 +69,9 @@ ConfigMgr::ConfigMgr(const QString& filePath)
     readSliceExpert();
     readSupport();
     readImg2stl();
+    readSolutions();
+    readMixedSolutions();
+    readSolutionExperts();
 }
 
 void ConfigMgr::readGeneral() {

@@ -1,6 +1,7 @@
 #pragma once
 // The settings store: plain fields for every setting that outlives a run, over the INI file
 // "config" in the settings folder. Callers assign fields and then call the writer of the group.
+#include <QHash>
 #include <QMap>
 #include <QRect>
 #include <QSettings>
@@ -93,6 +94,16 @@ public:
     void saveImg2stl();
     void saveSupport();
 
+    // The user's copies of the catalogue's presets; the accessors create an empty list for what
+    // the tables do not hold, like a hash map's index operator.
+    Solution& solution(int machineId, int materialId, int index);
+    Solution& mixedSolution(int machineId, int materialA, int materialB, int index);
+    SolutionExpert& solutionExpert(int machineId, const QString& name, int index);
+    // Each writes its presets and flushes the file.
+    void saveSolutions(int machineId, int materialId, int index);
+    void saveMixedSolutions(int machineId, int materialA, int materialB, int index);
+    void saveSolutionExperts(int machineId, const QString& name);
+
     bool firstRun = false;
     bool versionChanged = false;
     QString version;
@@ -102,6 +113,9 @@ public:
     SliceExpertConfig sliceExpert;
     SupportSettings support;
     Img2stlConfig img2stl;
+    QHash<int, QHash<int, QVector<Solution>>> solutions;        // machine -> material -> by index
+    QHash<int, QHash<int, QVector<Solution>>> mixedSolutions;   // machine -> pair key -> by index
+    QHash<int, QHash<QString, QVector<SolutionExpert>>> solutionExperts;  // machine -> name -> by index
 
 private:
     void readGeneral();
@@ -110,12 +124,18 @@ private:
     void readSliceExpert();
     void readSupport();
     void readImg2stl();
+    void readSolutions();
+    void readMixedSolutions();
+    void readSolutionExperts();
     void validate();
     void resetOnVersionChange();
     void flush(const char* group);
 
     std::unique_ptr<QSettings> settings_;
 };
+
+// The key of an unordered pair of material ids: lower * 65536 + higher.
+int materialPairKey(int materialA, int materialB);
 
 int defaultFontSize();
 QString defaultLanguage();

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVector>
 
+#include "engine/Solution.h"
+#include "engine/SolutionExpert.h"
+
 // Support options as the settings keep them and the support job takes them.
 struct SupportSettings {
     int type = 0;  // 0 tree-like, 1 linear
@@ -26,6 +29,44 @@ struct MaterialDef {
     QString name;  // English; shown translated in the context "def"
     bool coolingFan = false;
     bool soluble = false;
+};
+
+// Basic presets of one material, indexed by quality: 0 low, 1 standard, 2 high, 3 hyper.
+struct MaterialSolutions {
+    int materialId = 0;
+    QVector<Solution> solutions;
+};
+
+// Basic presets of two different materials, filed under the lower id first.
+struct MixedSolutions {
+    int lowerId = 0;
+    int higherId = 0;
+    QVector<Solution> solutions;
+};
+
+// A named expert preset such as "UNO PLA", one record per quality.
+struct NamedSolutionExperts {
+    QString name;
+    QVector<SolutionExpert> solutions;
+};
+
+// The linear-support settings that a soluble support material brings along (same names and units
+// as the expert preset's line support fields).
+struct DissolubleSupport {
+    float supportLineSpeed = 0;       // percent
+    float supportLineSpaceXy = 0;     // mm
+    float supportLineSpaceZ = 0;      // mm
+    float supportLineSpaceRaft = 0;   // mm
+    float supportLinePathSpace = 0;   // mm
+    float supportLinePathAngle = 0;   // degrees
+    float supportLineThickness = 0;   // percent
+    float supportLineTopSolidCnt = 0;
+    bool supportLineOutline = false;
+};
+
+struct DissolubleDef {
+    int materialId = 0;
+    DissolubleSupport support;
 };
 
 struct MachineDef {
@@ -59,5 +100,9 @@ struct MachineDef {
     float sizeX = 0, sizeY = 0, sizeZ = 0;  // build volume, mm
     float extruderDistance = 0;   // mm between the two nozzles
 
+    QVector<MaterialSolutions> solutions;  // in the order the basic slicing dialog lists them
+    QVector<MixedSolutions> mixedSolutions;
+    QVector<NamedSolutionExperts> solutionExperts;
+    QVector<DissolubleDef> dissolubles;
     QMap<int, QString> firmwareNames;  // USB product id -> firmware name
 };

@@ -1,6 +1,9 @@
 #include "MachineTable.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "CatalogPresets.h"
 
 namespace {
 
@@ -85,6 +88,7 @@ MachineTable::MachineTable() : languages(builtInLanguages()), materials(builtInM
         makeMachine(9, "Mondrel UNO", 235, "0011011100111000", {100, 240, 245, 100, 100, 150, 150, 150, 150, 0}),
         makeMachine(10, "Mondrel GORSK", 217, "0011111101111101", {120, 300, 245, 200, 120, 200, 280, 250, 300, 0}),
     };
+    for (MachineDef& m : machines) addBuiltInPresets(m);
 }
 
 const MachineTable& MachineTable::instance() {
@@ -102,4 +106,36 @@ const MachineDef& MachineTable::machine(int id) {
 
 const MaterialDef& MachineTable::material(int id) {
     return findFirst(instance().materials, [&](const MaterialDef& m) { return m.id == id; }, "invalid material id");
+}
+
+const QVector<Solution>& MachineTable::materialPresets(int machineId, int materialId) {
+    return findFirst(machine(machineId).solutions, [&](const MaterialSolutions& s) { return s.materialId == materialId; },
+                     "invalid material id")
+        .solutions;
+}
+
+const QVector<Solution>& MachineTable::pairPresets(int machineId, int materialA, int materialB) {
+    const int lower = std::min(materialA, materialB);
+    const int higher = std::max(materialA, materialB);
+    return findFirst(machine(machineId).mixedSolutions,
+                     [&](const MixedSolutions& s) { return s.lowerId == lower && s.higherId == higher; },
+                     "invalid material id")
+        .solutions;
+}
+
+const QVector<SolutionExpert>& MachineTable::preference(int machineId, const QString& name) {
+    return findFirst(machine(machineId).solutionExperts, [&](const NamedSolutionExperts& s) { return s.name == name; },
+                     "invalid prefrence name")
+        .solutions;
+}
+
+bool MachineTable::hasPreference(int machineId, const QString& name) {
+    const auto& experts = machine(machineId).solutionExperts;
+    return std::any_of(experts.begin(), experts.end(), [&](const NamedSolutionExperts& s) { return s.name == name; });
+}
+
+const DissolubleSupport& MachineTable::dissoluble(int machineId, int materialId) {
+    return findFirst(machine(machineId).dissolubles, [&](const DissolubleDef& d) { return d.materialId == materialId; },
+                     "invalid dissoluble material id")
+        .support;
 }

@@ -11,6 +11,12 @@ public:
     static const LanguageDef& language(const QString& code);
     static const MachineDef& machine(int id);
     static const MaterialDef& material(int id);
+    static const QVector<Solution>& materialPresets(int machineId, int materialId);
+    // The materials in either order.
+    static const QVector<Solution>& pairPresets(int machineId, int materialA, int materialB);
+    static const QVector<SolutionExpert>& preference(int machineId, const QString& name);
+    static bool hasPreference(int machineId, const QString& name);
+    static const DissolubleSupport& dissoluble(int machineId, int materialId);
 
     SupportSettings supportDefaults;
     QVector<LanguageDef> languages;
