@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests (at build time, without a display) needs no application.
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    // Widgets need a platform; without a display (test discovery at build time) use the offscreen one.
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The widgets of these tests are never shown: the minimal platform needs no X server.
+    setenv("QT_QPA_PLATFORM", "minimal", 1);
     const std::filesystem::path home = testHome();
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);

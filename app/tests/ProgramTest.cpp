@@ -26,6 +26,9 @@ protected:
         env.insert("XDG_CONFIG_HOME", home() + "/.config");
         env.insert("XDG_CACHE_HOME", home() + "/.cache");
         env.insert("MONDREL_TEST_HOOK", hook);
+        // libxkbcommon-x11 hands strndup a keymap name that is not zero-terminated, which is valid
+        // but fails AddressSanitizer's strict string checks while the X connection is set up.
+        if (env.contains("ASAN_OPTIONS")) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), QStringList());
