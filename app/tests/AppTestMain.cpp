@@ -1,6 +1,5 @@
 // The foundation's tests run with a private home folder, so that the folder table, the settings
 // store and the text table build themselves there and never touch the user's own files.
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <filesystem>
 
 #include "TestHome.h"
+#include "app/Application.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ec;
     std::filesystem::remove_all(home.parent_path(), ec);

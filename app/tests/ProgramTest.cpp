@@ -47,6 +47,7 @@ constexpr char kHeader[] = "Linux\nversion 3.26.3, 64 bits\n";
 TEST_F(ProgramTest, StartsLogsAndWritesItsSettings) {
     ASSERT_EQ(run("quit"), 0);
     EXPECT_EQ(log().rfind(kHeader, 0), 0u) << log();
+    EXPECT_NE(log().find("test hook \"quit\" active\n"), std::string::npos) << "Qt's messages go to the log";
     const QSettings config(home() + "/.config/Mondrel/config", QSettings::IniFormat);
     EXPECT_EQ(config.value("version").toString(), "3.26.3");
     EXPECT_EQ(config.value("history/machineId").toInt(), 9);

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include <QDebug>
+#include <QFileOpenEvent>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "app/Application.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -43,6 +45,19 @@ TEST(StartUpTest, FatalMessagesByExceptionType) {
     EXPECT_EQ(fatalErrorMessage(&outOfMemory), "Out of memory!");
     EXPECT_EQ(fatalErrorMessage(&derived), QString::fromLatin1(derived.what()));
     EXPECT_EQ(fatalErrorMessage(&runtime), "disk on fire");
+}
+
+TEST(ApplicationTest, FileOpenRequestsGoToTheLoader) {
+    auto* app = qobject_cast<Application*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    QStringList opened;
+    app->setFileOpenHandler([&](const QString& file) { opened << file; });
+    QFileOpenEvent request(QStringLiteral("/models/part.stl"));
+    EXPECT_TRUE(QCoreApplication::sendEvent(app, &request));
+    app->setFileOpenHandler(nullptr);
+    QFileOpenEvent unheard(QStringLiteral("/models/other.stl"));
+    EXPECT_TRUE(QCoreApplication::sendEvent(app, &unheard));  // reported as handled all the same
+    EXPECT_EQ(opened, QStringList{"/models/part.stl"});
 }
 
 // Standard output is the log: the test points it at a file and back again.

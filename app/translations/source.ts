@@ -2085,6 +2085,42 @@
         <source>Double click surface to touch build platform.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ABS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PLA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HIPS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conductive PLA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flexible Filament</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PETG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PVA</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>gcode</name>

@@ -18,6 +18,7 @@ int startAndRun(Application& app) {
     std::printf("%s %s\n", qUtf8Printable(UiTextTable::text(5)), qUtf8Printable(appVersion()));
 
     const QString hook = testHook();
+    if (!hook.isEmpty()) qInfo("test hook \"%s\" active", qUtf8Printable(hook));
     if (hook == QLatin1String("throw")) throw std::runtime_error("injected start-up failure");
     if (hook == QLatin1String("throw-int")) throw 42;
     if (hook == QLatin1String("quit")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
