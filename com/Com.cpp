@@ -87,6 +87,10 @@ int Com::takeLine(char* line, int size, int* length) {
     return kSuccess;
 }
 
+void Com::skipByteIf(char c) {
+    if (rxCount_ > rxStart_ && rx_[static_cast<size_t>(rxStart_)] == c && ++rxStart_ == rxCount_) rxStart_ = rxCount_ = 0;
+}
+
 char* Com::bufferRoom(int* room) {
     if (rxStart_ > 0) {
         std::memmove(rx_.data(), rx_.data() + rxStart_, static_cast<size_t>(rxCount_ - rxStart_));

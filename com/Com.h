@@ -115,6 +115,7 @@ protected:
     bool bufferEmpty() const { return rxCount_ == 0; }
     bool bufferFull() const { return rxStart_ == 0 && rxCount_ == kBufferSize; }
     void dropBuffer() { rxStart_ = rxCount_ = 0; }
+    void skipByteIf(char c);
     // Room after the valid bytes (moving them to the front first); commit what was put there.
     char* bufferRoom(int* room);
     void commitBuffer(int count) { rxCount_ += count; }
