@@ -263,16 +263,18 @@ void Printer::command(const std::string& raw) {
     const size_t blank = line.find(' ');
     const std::string code = line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
     const std::string args = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-    if (consume(faults_.silentCommands)) return;
-    reply(code, answer(code, args));
+    const bool spoil = faults_.onlyCode.empty() || faults_.onlyCode == code;
+    if (spoil && consume(faults_.silentCommands)) return;
+    reply(code, answer(code, args), spoil);
 }
 
-void Printer::reply(const std::string& code, const std::vector<std::string>& data) {
+void Printer::reply(const std::string& code, const std::vector<std::string>& data, bool spoil) {
+    const std::string& end = faults_.lineEnd;
     std::string out;
-    if (consume(faults_.overlongLines)) out += std::string(200, 'x') + "\r\n";
-    out += "CMD " + code + (consume(faults_.wrongAcks) ? " Received" : " Received.") + "\r\n";
-    for (const auto& line : data) out += line + "\r\n";
-    if (!consume(faults_.missingOks)) out += "ok\r\n";
+    if (spoil && consume(faults_.overlongLines)) out += std::string(200, 'x') + end;
+    out += "CMD " + code + (spoil && consume(faults_.wrongAcks) ? " Received" : " Received.") + end;
+    for (const auto& line : data) out += line + end;
+    if (!(spoil && consume(faults_.missingOks))) out += "ok" + end;
     emit(out);
 }
 

@@ -24,6 +24,7 @@ enum class Framing {
 
 // Faults; the counters are consumed one per command (or packet) they spoil.
 struct Faults {
+    std::string onlyCode;        // when set, the command faults below spoil only commands of this code
     int silentCommands = 0;      // commands that get no reply at all
     int wrongAcks = 0;           // acknowledgements without their final full stop
     int missingOks = 0;          // replies without the final "ok"
@@ -39,6 +40,7 @@ struct Faults {
     int silentBinaryPackets = 0; // binary packets that get no reply
     std::string chatter;         // sent before every binary reply, and by the servers unprompted
     int chatterEveryMs = 0;      // servers: send the chatter text this often, prompted or not
+    std::string lineEnd = "\r\n";  // some boards end their lines with CR LF NUL
 };
 
 // One piece of output. A transport waits delayMs before sending it; dropConnection asks it to reset
@@ -109,7 +111,7 @@ private:
     bool processPacket();
     void command(const std::string& raw);
     std::vector<std::string> answer(const std::string& code, const std::string& args);
-    void reply(const std::string& code, const std::vector<std::string>& data);
+    void reply(const std::string& code, const std::vector<std::string>& data, bool spoil);
     void emit(const std::string& bytes, int delayMs = 0, bool drop = false);
     void appendUpload(const char* data, size_t length);
 
