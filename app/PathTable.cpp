@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
 
-#include "PrivateFolder.h"
+#include "com/PrivateFolder.h"
 
 namespace {
 
@@ -79,18 +80,21 @@ PathTable::PathTable(const QString& home, const QString& configHome, const QStri
     makeFolder(paths_[ProfileDir]);
     makeFolder(paths_[FirmwareCacheDir]);
     // Logs and slicing temp files go here: other users must not read them or plant files or links.
-    QString why;
-    if (!makePrivateFolder(paths_[TempDir], &why)) {
-        std::printf("temp work folder %s unusable: %s\n", qUtf8Printable(paths_[TempDir]), qUtf8Printable(why));
-    }
+    QDir().mkpath(cacheHome);
+    std::string why;
+    if (!com::makePrivateFolder(QFile::encodeName(paths_[TempDir]).toStdString(), &why))
+        std::printf("temp work folder unusable: %s\n", why.c_str());
     makeFolder(paths_[DocumentsDir]);
 }
 
 const PathTable& PathTable::instance() {
-    static const PathTable table(QDir::homePath(),
-                                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
-                                 QCoreApplication::applicationDirPath());
+    static const PathTable table = [] {
+        PathTable built(QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                        QCoreApplication::applicationDirPath());
+        com::setLogFolder(QFile::encodeName(built.at(TempDir)).toStdString());
+        return built;
+    }();
     return table;
 }
 

@@ -22,6 +22,7 @@ enum PathId {
 // Built once, on first use, in the GUI thread before any other thread starts; read-only afterwards.
 // On Linux the per-user settings folder lies in the XDG config home, the temp work folder is a
 // private folder in the XDG cache home, and the program's own folders lie beside the program.
+// The first use also tells the printer library where its link logs go (the temp work folder).
 class PathTable {
 public:
     static QString path(PathId id);

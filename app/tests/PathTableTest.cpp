@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "TestHome.h"
-#include "app/PrivateFolder.h"
+#include "com/PrivateFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -55,7 +53,8 @@ TEST(PathTableTest, FolderTableLiesInTheHomeAndBesideTheProgram) {
         EXPECT_EQ(PathTable::path(row.id), row.path);
         EXPECT_EQ(QDir(row.path).exists(), row.created);
     }
-    EXPECT_TRUE(isPrivateFolder(PathTable::path(TempDir), nullptr));
+    EXPECT_TRUE(com::isPrivateFolder(PathTable::path(TempDir).toStdString()));
+    EXPECT_EQ(com::logFolder(), PathTable::path(TempDir).toStdString());  // printer link logs go there too
 }
 
 TEST(PathTableTest, DocumentsFolderIsMadeOneLevelOnly) {
@@ -65,31 +64,6 @@ TEST(PathTableTest, DocumentsFolderIsMadeOneLevelOnly) {
     EXPECT_TRUE(QDir(table.at(ConfigDir)).exists());
     EXPECT_TRUE(QDir(table.at(AdDir)).exists());
     EXPECT_FALSE(QDir(table.at(DocumentsDir)).exists());  // no home/Documents to make it in
-}
-
-TEST(PrivateFolderTest, RefusesLinksAndOpenFoldersOfOthers) {
-    testing_support::TempDir dir;
-    const QString root = q(dir.path().string());
-    QString why;
-
-    const QString fresh = root + "/fresh/deeper";
-    ASSERT_TRUE(makePrivateFolder(fresh, &why)) << why.toStdString();
-    struct stat st {};
-    ASSERT_EQ(lstat(QFile::encodeName(fresh).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-
-    const QString open = root + "/open";
-    ASSERT_EQ(mkdir(QFile::encodeName(open).constData(), 0755), 0);
-    EXPECT_FALSE(isPrivateFolder(open, &why));
-    EXPECT_TRUE(makePrivateFolder(open, &why)) << "an open folder of ours is tightened";
-
-    const QString link = root + "/link";
-    ASSERT_EQ(symlink(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()), 0);
-    EXPECT_FALSE(makePrivateFolder(link, &why));
-
-    const QString file = root + "/file";
-    testing_support::writeFile(file.toStdString(), "x");
-    EXPECT_FALSE(makePrivateFolder(file, &why));
 }
 
 class LocalizedFileTest : public testing::Test {
