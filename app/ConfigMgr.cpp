@@ -74,194 +74,185 @@ ConfigMgr::ConfigMgr(const QString& filePath)
     readSolutionExperts();
 }
 
-void ConfigMgr::readGeneral() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("general_"));
-    general.imaginaryVer = s.value(QStringLiteral("imaginaryVer"), version).toString();
-    general.language = s.value(QStringLiteral("language"), defaultLanguage()).toString();
-    general.autoLayout = s.value(QStringLiteral("autoLayout"), false).toBool();
-    general.defExtruder = s.value(QStringLiteral("defExtruder"), 0).toInt();
-    general.expertMode = s.value(QStringLiteral("expertMode"), false).toBool();
-    general.autoCheckUpdate = s.value(QStringLiteral("autoCheckUpdate"), true).toBool();
-    general.showOpenGLExcept = s.value(QStringLiteral("showOpenGLExcept"), true).toBool();
-    general.overhangThresh = s.value(QStringLiteral("overhangThresh"), 45.0f).toFloat();
-    general.fontSize = s.value(QStringLiteral("fontSize"), defaultFontSize()).toInt();
-    general.disabledAds = s.value(QStringLiteral("disabledAds"), QStringList()).toStringList();
-    s.endGroup();
-}
+namespace {
 
-void ConfigMgr::saveGeneral() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("general_"));
-    s.setValue(QStringLiteral("imaginaryVer"), general.imaginaryVer);
-    s.setValue(QStringLiteral("language"), general.language);
-    s.setValue(QStringLiteral("autoLayout"), general.autoLayout);
-    s.setValue(QStringLiteral("defExtruder"), general.defExtruder);
-    s.setValue(QStringLiteral("expertMode"), general.expertMode);
-    s.setValue(QStringLiteral("autoCheckUpdate"), general.autoCheckUpdate);
-    s.setValue(QStringLiteral("showOpenGLExcept"), general.showOpenGLExcept);
-    s.setValue(QStringLiteral("overhangThresh"), general.overhangThresh);
-    s.setValue(QStringLiteral("fontSize"), general.fontSize);
-    s.setValue(QStringLiteral("disabledAds"), general.disabledAds);
-    s.endGroup();
-    flush("general_");
-}
-
-void ConfigMgr::readHistory() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("history"));
-    history.windowRect = s.value(QStringLiteral("windowRect"), defaultWindowRect()).toRect();
-    history.loadFileDir = s.value(QStringLiteral("loadFileDir"), PathTable::path(DocumentsDir)).toString();
-    history.recentFile = s.value(QStringLiteral("recentFile"), QStringList()).toStringList();
-    history.recentIpPort = s.value(QStringLiteral("recentIpPort"), QStringList()).toStringList();
-    history.connectMode = s.value(QStringLiteral("connectMode"), 0).toInt();
-    history.connectUsb = s.value(QStringLiteral("connectUsb"), QStringLiteral("UNO 3D Printer")).toString();
-    history.machineId = s.value(QStringLiteral("machineId"), 9).toInt();
-    history.orthographicView = s.value(QStringLiteral("orthographicView"), false).toBool();
-    history.showOutline = s.value(QStringLiteral("showOutline"), false).toBool();
-    history.showSliceOutline = s.value(QStringLiteral("showSliceOutline"), false).toBool();
-    history.showSteepOverhang = s.value(QStringLiteral("showSteepOverhang"), false).toBool();
-    s.endGroup();
-}
-
-void ConfigMgr::saveHistory() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("history"));
-    s.setValue(QStringLiteral("windowRect"), history.windowRect);
-    s.setValue(QStringLiteral("loadFileDir"), history.loadFileDir);
-    s.setValue(QStringLiteral("recentFile"), history.recentFile);
-    s.setValue(QStringLiteral("recentIpPort"), history.recentIpPort);
-    s.setValue(QStringLiteral("connectMode"), history.connectMode);
-    s.setValue(QStringLiteral("connectUsb"), history.connectUsb);
-    s.setValue(QStringLiteral("machineId"), history.machineId);
-    s.setValue(QStringLiteral("orthographicView"), history.orthographicView);
-    s.setValue(QStringLiteral("showOutline"), history.showOutline);
-    s.setValue(QStringLiteral("showSliceOutline"), history.showSliceOutline);
-    s.setValue(QStringLiteral("showSteepOverhang"), history.showSteepOverhang);
-    s.endGroup();
-    flush("history");
-}
-
-void ConfigMgr::readSlice() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("slice"));
-    slice.previewAfterSlice = s.value(QStringLiteral("previewAfterSlice"), true).toBool();
-    slice.printAfterSlice = s.value(QStringLiteral("printAfterSlice"), false).toBool();
-    slice.materialR = s.value(QStringLiteral("materialR"), 0).toInt();
-    slice.materialL = s.value(QStringLiteral("materialL"), 0).toInt();
-    slice.support = s.value(QStringLiteral("support"), 0).toInt();
-    slice.raft = s.value(QStringLiteral("raft"), 1).toInt();
-    slice.solution = s.value(QStringLiteral("solution"), 1).toInt();
-    slice.wall = s.value(QStringLiteral("wall"), false).toBool();
-    slice.brim = s.value(QStringLiteral("brim"), false).toBool();
-    slice.fan = s.value(QStringLiteral("fan"), 0).toInt();
-    slice.fanOnHeight = s.value(QStringLiteral("fanOnHeight"), 0.0).toDouble();
-    slice.pauseHeights = stringsToDoubles(s.value(QStringLiteral("pauseHeights"), QStringList()).toStringList());
-    s.endGroup();
-}
-
-void ConfigMgr::saveSlice() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("slice"));
-    s.setValue(QStringLiteral("previewAfterSlice"), slice.previewAfterSlice);
-    s.setValue(QStringLiteral("printAfterSlice"), slice.printAfterSlice);
-    s.setValue(QStringLiteral("materialR"), slice.materialR);
-    s.setValue(QStringLiteral("materialL"), slice.materialL);
-    s.setValue(QStringLiteral("support"), slice.support);
-    s.setValue(QStringLiteral("raft"), slice.raft);
-    s.setValue(QStringLiteral("solution"), slice.solution);
-    s.setValue(QStringLiteral("wall"), slice.wall);
-    s.setValue(QStringLiteral("brim"), slice.brim);
-    s.setValue(QStringLiteral("fan"), slice.fan);
-    s.setValue(QStringLiteral("fanOnHeight"), slice.fanOnHeight);
-    s.setValue(QStringLiteral("pauseHeights"), doublesToStrings(slice.pauseHeights));
-    s.endGroup();
-    flush("slice");
-}
-
-void ConfigMgr::readSliceExpert() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("sliceExpert"));
-    sliceExpert.previewAfterSlice = s.value(QStringLiteral("previewAfterSlice"), true).toBool();
-    sliceExpert.printAfterSlice = s.value(QStringLiteral("printAfterSlice"), false).toBool();
-    sliceExpert.choices.clear();
-    for (const auto& row : kExpertChoiceDefaults) {
-        ExpertChoice& choice = sliceExpert.choices[row.machineId];
-        choice.prefName = s.value(QStringLiteral("prefName_%1").arg(row.machineId), QString::fromLatin1(row.prefName)).toString();
-        choice.prefSln = s.value(QStringLiteral("prefSln_%1").arg(row.machineId), 1).toInt();
+// Reader and writer walk the same key list of a group, so both use one key order by construction.
+class GroupReader {
+public:
+    explicit GroupReader(QSettings& settings) : s_(settings) {}
+    // The default applies only to a missing key; a present value that does not convert gives the
+    // type's zero value, as QVariant's conversion does.
+    template <typename T>
+    void operator()(const char* key, T& field, const T& byDefault) {
+        field = s_.value(QLatin1String(key), QVariant::fromValue(byDefault)).template value<T>();
     }
-    s.endGroup();
+    void operator()(const char* key, QVector<double>& field, const QVector<double>&) {
+        field = stringsToDoubles(s_.value(QLatin1String(key), QStringList()).toStringList());
+    }
+
+private:
+    QSettings& s_;
+};
+
+class GroupWriter {
+public:
+    explicit GroupWriter(QSettings& settings) : s_(settings) {}
+    template <typename T>
+    void operator()(const char* key, T& field, const T&) {
+        s_.setValue(QLatin1String(key), QVariant::fromValue(field));
+    }
+    void operator()(const char* key, QVector<double>& field, const QVector<double>&) {
+        s_.setValue(QLatin1String(key), doublesToStrings(field));
+    }
+
+private:
+    QSettings& s_;
+};
+
+template <typename Io>
+void generalKeys(Io& io, GeneralConfig& g, const QString& version) {
+    io("imaginaryVer", g.imaginaryVer, version);
+    io("language", g.language, defaultLanguage());
+    io("autoLayout", g.autoLayout, false);
+    io("defExtruder", g.defExtruder, 0);
+    io("expertMode", g.expertMode, false);
+    io("autoCheckUpdate", g.autoCheckUpdate, true);
+    io("showOpenGLExcept", g.showOpenGLExcept, true);
+    io("overhangThresh", g.overhangThresh, 45.0f);
+    io("fontSize", g.fontSize, defaultFontSize());
+    io("disabledAds", g.disabledAds, QStringList());
+}
+
+template <typename Io>
+void historyKeys(Io& io, HistoryConfig& h) {
+    io("windowRect", h.windowRect, defaultWindowRect());
+    io("loadFileDir", h.loadFileDir, PathTable::path(DocumentsDir));
+    io("recentFile", h.recentFile, QStringList());
+    io("recentIpPort", h.recentIpPort, QStringList());
+    io("connectMode", h.connectMode, 0);
+    io("connectUsb", h.connectUsb, QStringLiteral("UNO 3D Printer"));
+    io("machineId", h.machineId, 9);
+    io("orthographicView", h.orthographicView, false);
+    io("showOutline", h.showOutline, false);
+    io("showSliceOutline", h.showSliceOutline, false);
+    io("showSteepOverhang", h.showSteepOverhang, false);
+}
+
+template <typename Io>
+void sliceKeys(Io& io, SliceConfig& c) {
+    io("previewAfterSlice", c.previewAfterSlice, true);
+    io("printAfterSlice", c.printAfterSlice, false);
+    io("materialR", c.materialR, 0);
+    io("materialL", c.materialL, 0);
+    io("support", c.support, 0);
+    io("raft", c.raft, 1);
+    io("solution", c.solution, 1);
+    io("wall", c.wall, false);
+    io("brim", c.brim, false);
+    io("fan", c.fan, 0);
+    io("fanOnHeight", c.fanOnHeight, 0.0);
+    io("pauseHeights", c.pauseHeights, QVector<double>());
+}
+
+template <typename Io>
+void supportKeys(Io& io, SupportSettings& c) {
+    const SupportSettings& d = MachineTable::instance().supportDefaults;
+    io("type", c.type, d.type);
+    // The key is spelled without the n: files of earlier versions use it so.
+    io("overhagThresh", c.overhangThresh, d.overhangThresh);
+    io("treePostSize", c.treePostSize, d.treePostSize);
+    io("treeBaseSize", c.treeBaseSize, d.treeBaseSize);
+    io("treeBaseHeight", c.treeBaseHeight, d.treeBaseHeight);
+    io("linePillarSize", c.linePillarSize, d.linePillarSize);
+    io("touchPlatOnly", c.touchPlatOnly, d.touchPlatOnly);
+}
+
+template <typename Io>
+void img2stlKeys(Io& io, Img2stlConfig& c) {
+    io("shape", c.shape, 0);
+    io("baseThickness", c.baseThickness, 0.6);
+    io("maxThickness", c.maxThickness, 4.0);
+    io("patternThickness", c.patternThickness, 1.5);
+    io("topThickness", c.topThickness, 2.0);
+    io("bottomThickness", c.bottomThickness, 2.0);
+    io("darkBulge", c.darkBulge, true);
+    io("enableEllipsoid", c.enableEllipsoid, false);
+}
+
+}  // namespace
+
+template <typename Keys>
+void ConfigMgr::readGroup(const char* group, Keys keys) {
+    settings_->beginGroup(QLatin1String(group));
+    GroupReader reader(*settings_);
+    keys(reader);
+    settings_->endGroup();
+}
+
+template <typename Keys>
+void ConfigMgr::saveGroup(const char* group, Keys keys) {
+    settings_->beginGroup(QLatin1String(group));
+    GroupWriter writer(*settings_);
+    keys(writer);
+    settings_->endGroup();
+    flush(group);
+}
+
+void ConfigMgr::readGeneral() {
+    readGroup("general_", [this](auto& io) { generalKeys(io, general, version); });
+}
+void ConfigMgr::saveGeneral() {
+    saveGroup("general_", [this](auto& io) { generalKeys(io, general, version); });
+}
+void ConfigMgr::readHistory() {
+    readGroup("history", [this](auto& io) { historyKeys(io, history); });
+}
+void ConfigMgr::saveHistory() {
+    saveGroup("history", [this](auto& io) { historyKeys(io, history); });
+}
+void ConfigMgr::readSlice() {
+    readGroup("slice", [this](auto& io) { sliceKeys(io, slice); });
+}
+void ConfigMgr::saveSlice() {
+    saveGroup("slice", [this](auto& io) { sliceKeys(io, slice); });
+}
+void ConfigMgr::readSupport() {
+    readGroup("support", [this](auto& io) { supportKeys(io, support); });
+}
+void ConfigMgr::saveSupport() {
+    saveGroup("support", [this](auto& io) { supportKeys(io, support); });
+}
+void ConfigMgr::readImg2stl() {
+    readGroup("img2stl", [this](auto& io) { img2stlKeys(io, img2stl); });
+}
+void ConfigMgr::saveImg2stl() {
+    saveGroup("img2stl", [this](auto& io) { img2stlKeys(io, img2stl); });
+}
+
+// The expert choices are read for a fixed list of machine ids but written for every entry.
+void ConfigMgr::readSliceExpert() {
+    readGroup("sliceExpert", [this](GroupReader& io) {
+        io("previewAfterSlice", sliceExpert.previewAfterSlice, true);
+        io("printAfterSlice", sliceExpert.printAfterSlice, false);
+        sliceExpert.choices.clear();
+        for (const auto& row : kExpertChoiceDefaults) {
+            ExpertChoice& choice = sliceExpert.choices[row.machineId];
+            io(qPrintable(QStringLiteral("prefName_%1").arg(row.machineId)), choice.prefName,
+               QString::fromLatin1(row.prefName));
+            io(qPrintable(QStringLiteral("prefSln_%1").arg(row.machineId)), choice.prefSln, 1);
+        }
+    });
 }
 
 void ConfigMgr::saveSliceExpert() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("sliceExpert"));
-    s.setValue(QStringLiteral("previewAfterSlice"), sliceExpert.previewAfterSlice);
-    s.setValue(QStringLiteral("printAfterSlice"), sliceExpert.printAfterSlice);
-    for (auto it = sliceExpert.choices.cbegin(); it != sliceExpert.choices.cend(); ++it) {
-        s.setValue(QStringLiteral("prefName_%1").arg(it.key()), it.value().prefName);
-        s.setValue(QStringLiteral("prefSln_%1").arg(it.key()), it.value().prefSln);
-    }
-    s.endGroup();
-    flush("sliceExpert");
-}
-
-void ConfigMgr::readSupport() {
-    const SupportSettings& d = MachineTable::instance().supportDefaults;
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("support"));
-    support.type = s.value(QStringLiteral("type"), d.type).toInt();
-    // The key is spelled without the n: files of earlier versions use it so.
-    support.overhangThresh = s.value(QStringLiteral("overhagThresh"), d.overhangThresh).toDouble();
-    support.treePostSize = s.value(QStringLiteral("treePostSize"), d.treePostSize).toDouble();
-    support.treeBaseSize = s.value(QStringLiteral("treeBaseSize"), d.treeBaseSize).toDouble();
-    support.treeBaseHeight = s.value(QStringLiteral("treeBaseHeight"), d.treeBaseHeight).toDouble();
-    support.linePillarSize = s.value(QStringLiteral("linePillarSize"), d.linePillarSize).toDouble();
-    support.touchPlatOnly = s.value(QStringLiteral("touchPlatOnly"), d.touchPlatOnly).toBool();
-    s.endGroup();
-}
-
-void ConfigMgr::saveSupport() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("support"));
-    s.setValue(QStringLiteral("type"), support.type);
-    s.setValue(QStringLiteral("overhagThresh"), support.overhangThresh);
-    s.setValue(QStringLiteral("treePostSize"), support.treePostSize);
-    s.setValue(QStringLiteral("treeBaseSize"), support.treeBaseSize);
-    s.setValue(QStringLiteral("treeBaseHeight"), support.treeBaseHeight);
-    s.setValue(QStringLiteral("linePillarSize"), support.linePillarSize);
-    s.setValue(QStringLiteral("touchPlatOnly"), support.touchPlatOnly);
-    s.endGroup();
-    flush("support");
-}
-
-void ConfigMgr::readImg2stl() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("img2stl"));
-    img2stl.shape = s.value(QStringLiteral("shape"), 0).toInt();
-    img2stl.baseThickness = s.value(QStringLiteral("baseThickness"), 0.6).toDouble();
-    img2stl.maxThickness = s.value(QStringLiteral("maxThickness"), 4.0).toDouble();
-    img2stl.patternThickness = s.value(QStringLiteral("patternThickness"), 1.5).toDouble();
-    img2stl.topThickness = s.value(QStringLiteral("topThickness"), 2.0).toDouble();
-    img2stl.bottomThickness = s.value(QStringLiteral("bottomThickness"), 2.0).toDouble();
-    img2stl.darkBulge = s.value(QStringLiteral("darkBulge"), true).toBool();
-    img2stl.enableEllipsoid = s.value(QStringLiteral("enableEllipsoid"), false).toBool();
-    s.endGroup();
-}
-
-void ConfigMgr::saveImg2stl() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("img2stl"));
-    s.setValue(QStringLiteral("shape"), img2stl.shape);
-    s.setValue(QStringLiteral("baseThickness"), img2stl.baseThickness);
-    s.setValue(QStringLiteral("maxThickness"), img2stl.maxThickness);
-    s.setValue(QStringLiteral("patternThickness"), img2stl.patternThickness);
-    s.setValue(QStringLiteral("topThickness"), img2stl.topThickness);
-    s.setValue(QStringLiteral("bottomThickness"), img2stl.bottomThickness);
-    s.setValue(QStringLiteral("darkBulge"), img2stl.darkBulge);
-    s.setValue(QStringLiteral("enableEllipsoid"), img2stl.enableEllipsoid);
-    s.endGroup();
-    flush("img2stl");
+    saveGroup("sliceExpert", [this](GroupWriter& io) {
+        io("previewAfterSlice", sliceExpert.previewAfterSlice, true);
+        io("printAfterSlice", sliceExpert.printAfterSlice, false);
+        for (auto it = sliceExpert.choices.begin(); it != sliceExpert.choices.end(); ++it) {
+            io(qPrintable(QStringLiteral("prefName_%1").arg(it.key())), it.value().prefName, QString());
+            io(qPrintable(QStringLiteral("prefSln_%1").arg(it.key())), it.value().prefSln, 1);
+        }
+    });
 }
 
 void ConfigMgr::validate() {

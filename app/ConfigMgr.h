@@ -129,6 +129,10 @@ private:
     void readSolutionExperts();
     void validate();
     void resetOnVersionChange();
+    template <typename Keys>
+    void readGroup(const char* group, Keys keys);
+    template <typename Keys>
+    void saveGroup(const char* group, Keys keys);
     void flush(const char* group);
 
     std::unique_ptr<QSettings> settings_;
