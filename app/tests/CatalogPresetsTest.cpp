@@ -163,11 +163,15 @@ TEST(CatalogPresetsTest, SolubleSupportRows) {
     EXPECT_EQ(hips.supportLineThickness, 100);
 }
 
-TEST(CatalogPresetsTest, FailedPresetLookupsThrowTheirMessages) {
+TEST(CatalogPresetsTest, FailedLookupsThrowTheirMessages) {
     const struct {
         std::function<void()> call;
         const char* message;
     } rows[] = {
+        {[] { MachineTable::machine(0); }, "invalid machine id"},
+        {[] { MachineTable::material(9); }, "invalid material id"},
+        {[] { MachineTable::language("xx_XX"); }, "invalid language"},
+        {[] { MachineTable::language("AR_AE"); }, "invalid language"},
         {[] { MachineTable::materialPresets(9, PVA); }, "invalid material id"},
         {[] { MachineTable::materialPresets(3, ABS); }, "invalid machine id"},
         {[] { MachineTable::pairPresets(12, PLA, PLA); }, "invalid material id"},

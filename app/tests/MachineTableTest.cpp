@@ -2,19 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdexcept>
 
 namespace {
-
-void expectThrows(const std::function<void()>& call, const char* message) {
-    try {
-        call();
-        ADD_FAILURE() << "no exception, expected " << message;
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), message);
-    }
-}
 
 TEST(MachineTableTest, MachinesInOrderWithTheirLimits) {
     const struct {
@@ -98,13 +87,6 @@ TEST(MachineTableTest, MaterialsLanguagesAndSupportDefaults) {
     EXPECT_EQ(s.treeBaseHeight, 6.0);
     EXPECT_EQ(s.linePillarSize, 1.5);
     EXPECT_FALSE(s.touchPlatOnly);
-}
-
-TEST(MachineTableTest, FailedLookupsThrowTheirMessages) {
-    expectThrows([] { MachineTable::machine(0); }, "invalid machine id");
-    expectThrows([] { MachineTable::material(9); }, "invalid material id");
-    expectThrows([] { MachineTable::language("xx_XX"); }, "invalid language");
-    expectThrows([] { MachineTable::language("AR_AE"); }, "invalid language");
 }
 
 }  // namespace
