@@ -11,3 +11,5 @@ scad openscad-cube.stl 'cube([10,20,30]);'
 scad openscad-sphere.stl 'sphere(r=5, $fn=24);'
 scad openscad-ring.stl 'difference(){cylinder(r=10,h=4,$fn=32);translate([0,0,-1])cylinder(r=6,h=6,$fn=32);}'
 admesh -b openscad-sphere-binary.stl openscad-sphere.stl >/dev/null
+# an upside-down L: the underside of its arm points down but lies inside the concave corner
+scad openscad-gamma.stl 'union(){cube([10,20,40]); translate([0,0,30]) cube([60,20,10]);}'
