@@ -18,3 +18,4 @@ tmp=$(mktemp -d)
 scad "$tmp/plate.stl" 'difference(){cube([20,20,10],center=true); cylinder(r=5,h=20,center=true,$fn=16);}'
 assimp export "$tmp/plate.stl" assimp-holed-plate.obj >/dev/null
 rm -rf "$tmp" assimp-holed-plate.mtl
+python3 make-slc.py
