@@ -29,8 +29,10 @@ class ProgressReporter {
 public:
     ProgressReporter(ProgressCallback cb, void* user) : cb_(cb), user_(user) {}
 
-    void advance(double step) {
-        value_ += step;
+    void advance(double step) { reach(value_ + step); }
+    // Moves the running percentage to `percent` (reported only when its whole part has grown).
+    void reach(double percent) {
+        value_ = percent;
         const int whole = value_ >= 100.0 ? 100 : static_cast<int>(value_);
         if (cb_ && whole > last_) {
             last_ = whole;
