@@ -177,17 +177,15 @@ void SupportSlicer::joinOpenChains(ModelContours& record) {
 void SupportSlicer::joinPass(int64_t maxSquaredGap, ModelContours& record) {
     const int count = static_cast<int>(openChains_.size());
     std::vector<bool> used(count, false);
-    auto startOf = [&](int k) { return segments_[openChains_[k].front()].start; };
-    auto endOf = [&](int k) { return segments_[openChains_[k].back()].end; };
     for (int n = 0; n < count; ++n) {
         if (openChains_[n].empty() || used[n]) continue;
         // +k: chain k as it runs, -k: reversed. Only chains after n join it, so -k is never -0.
         std::deque<int> queue{n};
-        IntPoint head = startOf(n), tail = endOf(n);
+        IntPoint head = chainStart(n), tail = chainEnd(n);
         bool closed = near(head, tail, maxSquaredGap);
         for (int b = n + 1; !closed && b < count; ++b) {
             if (openChains_[b].empty() || used[b]) continue;
-            const IntPoint s = startOf(b), e = endOf(b);
+            const IntPoint s = chainStart(b), e = chainEnd(b);
             if (near(head, e, maxSquaredGap)) {
                 queue.push_front(b);
                 head = s;
@@ -208,20 +206,29 @@ void SupportSlicer::joinPass(int64_t maxSquaredGap, ModelContours& record) {
             b = n;  // rescan from n + 1
         }
         if (!closed) continue;
-        const int front = queue.front();
-        Path contour{front >= 0 ? startOf(front) : endOf(-front)};
-        for (const int ref : queue) {
-            const std::vector<int32_t>& chain = openChains_[ref >= 0 ? ref : -ref];
-            if (ref >= 0)
-                for (const int32_t s : chain) appendPoint(contour, segments_[s].end);
-            else
-                for (auto s = chain.rbegin(); s != chain.rend(); ++s) appendPoint(contour, segments_[*s].start);
-        }
+        Path contour = queuedContour(queue);
         if (contour.size() < 3) continue;
         simplifyPath(contour, kAreaTolerance, kDistanceTolerance);
         record.contours.push_back(std::move(contour));
         for (const int ref : queue) openChains_[ref >= 0 ? ref : -ref].clear();
     }
+}
+
+IntPoint SupportSlicer::chainStart(int k) const { return segments_[openChains_[k].front()].start; }
+
+IntPoint SupportSlicer::chainEnd(int k) const { return segments_[openChains_[k].back()].end; }
+
+Path SupportSlicer::queuedContour(const std::deque<int>& queue) const {
+    const int front = queue.front();
+    Path contour{front >= 0 ? chainStart(front) : chainEnd(-front)};
+    for (const int ref : queue) {
+        const std::vector<int32_t>& chain = openChains_[ref >= 0 ? ref : -ref];
+        if (ref >= 0)
+            for (const int32_t s : chain) appendPoint(contour, segments_[s].end);
+        else
+            for (auto s = chain.rbegin(); s != chain.rend(); ++s) appendPoint(contour, segments_[*s].start);
+    }
+    return contour;
 }
 
 void SupportSlicer::sliceSlcPart(const SliceEntry& part, float layerHeight, LayerStack& out) {

@@ -3,6 +3,7 @@
 // models by horizontal planes through the layer centres, slice-contour parts by mapping their own
 // layers onto the support layers.
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
@@ -53,6 +54,10 @@ private:
     bool closeChain(const std::vector<int32_t>& chain, ModelContours& record) const;
     void joinOpenChains(ModelContours& record);
     void joinPass(int64_t maxSquaredGap, ModelContours& record);
+    ClipperLib::IntPoint chainStart(int k) const;
+    ClipperLib::IntPoint chainEnd(int k) const;
+    // The points of open chains joined in queue order (+k as it runs, -k reversed).
+    ClipperLib::Path queuedContour(const std::deque<int>& queue) const;
 
     ProgressRange progress_;
     std::vector<SliceSegment> segments_;
