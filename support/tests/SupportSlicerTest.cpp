@@ -259,3 +259,13 @@ TEST(SliceMesh, WorldMatrixAppliesAndPointsAtInfinityAreDropped) {
     SupportSlicer().sliceAll({projected}, {}, 0.2f, out);
     for (const LayerContours& layer : out) EXPECT_TRUE(layer[0].contours.empty());
 }
+
+TEST(ProgressRange, ReportsItsShareInSinglePrecision) {
+    g_reported.clear();
+    ProgressRange().report(0.5f);  // no callback: nothing
+    const ProgressRange range(record, nullptr, 20, 120);
+    range.report(0.0f);
+    range.report(0.7f);  // 0.7f * 100 is exactly 70 in single precision (69 in double)
+    range.report(1.0f);
+    EXPECT_EQ(g_reported, (std::vector<unsigned>{20, 90, 120}));
+}
