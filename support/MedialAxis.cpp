@@ -238,8 +238,8 @@ void MedialAxis::straightenEnds(const std::vector<int>& rootChildren) {
 }
 
 // Post-order: each node's length is its longest way down; children are sorted longest first and
-// cut where they stay below minBranch. Returns the root's length.
-double MedialAxis::prune(int root) {
+// cut where they stay below minBranch.
+void MedialAxis::prune(int root) {
     std::vector<int> order;
     std::vector<int> stack{root};
     while (!stack.empty()) {
@@ -268,7 +268,6 @@ double MedialAxis::prune(int root) {
         }
         length[n] = keep == 0 ? std::max(totals[0].first, minBranch_) : totals[0].first;
     }
-    return length[root];
 }
 
 // One polyline per way from a fork to a leaf; the first two ways from the root make one line

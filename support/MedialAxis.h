@@ -36,7 +36,7 @@ private:
     void buildTree();
     void straightenRoot();
     void straightenEnds(const std::vector<int>& rootChildren);
-    double prune(int root);
+    void prune(int root);
     void emitPolylines(ClipperLib::Paths& polylines) const;
 
     int vertexIndex(const Vertex* v) const { return static_cast<int>(v - &diagram_->vertices()[0]); }

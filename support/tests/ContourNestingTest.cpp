@@ -61,3 +61,11 @@ TEST(ContourNesting, ShortContoursAreLeftAlone) {
     EXPECT_EQ(contours[1], (Path{{5, 5}, {6, 6}}));
     EXPECT_GT(Area(contours[2]), 0);
 }
+
+TEST(ContourNesting, SelfCrossingContoursDoNotStopTheWork) {
+    // A bow tie inside a square, and one crossing the square's border.
+    Paths contours{square(0, 0, 100), {{10, 10}, {90, 90}, {90, 10}, {10, 90}},
+                   {{-10, 10}, {110, 90}, {110, 10}, {-10, 90}}};
+    ContourNesting().orient(contours);
+    EXPECT_GT(Area(contours[0]), 0);
+}
