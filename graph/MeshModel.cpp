@@ -111,7 +111,7 @@ void MeshModel::releaseDisplayList() {
 
 Rgba MeshModel::materialColor() const {
     ColorTable* table = ColorTable::instance();
-    const int extruderIndex = extruder();
+    const int extruderIndex = colorExtruder();
     const int option = scene() ? scene()->renderOption() : 0;
     if (option == 1 || option == 2) {
         const bool picked = state() & STATE_PICKED;
@@ -230,7 +230,7 @@ void MeshModel::renderOnFloor() {
     const Mat4 world = worldMatrix(false);
     applyMatrix(world);
     ShaderManager::instance()->bindModelImageProgram(world);
-    setPlainMaterial(ColorTable::instance()->modelColor(extruder()));
+    setPlainMaterial(ColorTable::instance()->modelColor(colorExtruder()));
     renderMesh_.draw();
     ShaderManager::instance()->releaseModelImageProgram();
     glPopMatrix();

@@ -157,6 +157,8 @@ void Model::setBaseMatrix(const Mat4& m) {
     invalidateTransform();
 }
 
+int Model::colorExtruder() const { return scene_ ? scene_->colorExtruder(extruder_) : extruder_; }
+
 void Model::setExtruder(int index) {
     if (index == extruder_) return;
     extruder_ = index;

@@ -88,6 +88,8 @@ public:
     const tvmesh::Mat4& baseMatrix() const { return baseMatrix_; }
 
     int extruder() const { return extruder_; }
+    // The extruder whose colours the model is drawn in now; the scene may draw it as another's.
+    int colorExtruder() const;
     void setExtruder(int index);
     int defaultExtruder() const { return defaultExtruder_; }
     float layerClipHeight() const { return clipHeight_; }

@@ -1,0 +1,360 @@
+// The scene's frame in passes and its off-screen image.
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "EditToolHook.h"
+#include "PlaneIndicator.h"
+#include "Platform.h"
+#include "PrintPreview.h"
+#include "ScaffoldPlane.h"
+#include "ScaffoldSupport.h"
+#include "Scene.h"
+#include "SceneUtil.h"
+#include "SlcModel.h"
+
+namespace graph {
+
+using tvmesh::BBox;
+using tvmesh::Mat3;
+using tvmesh::Mat4;
+using tvmesh::Vec3;
+
+namespace {
+
+constexpr GLbitfield kFrameAttribBits = 0xFFFFF;
+constexpr int kDrawNormal = 0;
+constexpr int kDrawHighlighted = 1;
+constexpr int kDrawTranslucent = 2;
+constexpr int kDrawLayerHeights = 3;
+constexpr int kClipNone = 0;
+constexpr int kClipKeepAbove = 1;
+constexpr int kClipKeepBelow = 2;
+// Slice-contour models are drawn fainter than the pass.
+constexpr float kSlcAlphaShare = 0.2f;
+constexpr float kOtherLevelsAlpha = 0.05f;
+constexpr float kSecondPassAlpha = 0.3f;
+constexpr int kImageSamples = 4;
+
+class MatrixScope {
+public:
+    explicit MatrixScope(const Mat4& m) {
+        glPushMatrix();
+        double gl[16];
+        toGlMatrix(m, gl);
+        glMultMatrixd(gl);
+    }
+    explicit MatrixScope(float dz) {
+        glPushMatrix();
+        glTranslatef(0, 0, dz);
+    }
+    MatrixScope(const MatrixScope&) = delete;
+    MatrixScope& operator=(const MatrixScope&) = delete;
+    ~MatrixScope() { glPopMatrix(); }
+};
+
+void enableSceneState() {
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_MULTISAMPLE);
+}
+
+}  // namespace
+
+void Scene::applyLight() const {
+    if (light_) light_->apply();
+}
+
+void Scene::setupFrame() {
+    glGetError();
+    glPushAttrib(kFrameAttribBits);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    enableSceneState();
+    glShadeModel(GL_FLAT);
+    glClearColor(0.83f, 0.88f, 0.92f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    applyProjection();
+    glLoadIdentity();
+    applyLight();
+    double gl[16];
+    if (camera_) {
+        toGlMatrix(camera_->viewMatrix(), gl);
+        glMultMatrixd(gl);
+    }
+    toGlMatrix(viewMatrix(), gl);
+    glMultMatrixd(gl);
+}
+
+void Scene::setModelsExtruder(int index) {
+    for (const ScaffoldLevel& level : levels_)
+        for (const ModelPtr& m : level.models) m->setExtruder(index);
+}
+
+void Scene::renderLevel(const ScaffoldLevel& level, int clipKind, float clipHeight, int drawMode,
+                        const BBox& sceneBox, float alpha) {
+    MatrixScope lift(level.height);
+    for (const ModelPtr& m : level.models) {
+        const float a = dynamic_cast<SlcModel*>(m.get()) ? alpha * kSlcAlphaShare : alpha;
+        m->render(drawMode, sceneBox, clipKind, clipHeight, a);
+        m->renderSupports(drawMode, sceneBox, clipKind, clipHeight, a);
+    }
+}
+
+void Scene::renderModels(bool primary, const BBox& sceneBox, float alpha) {
+    if (levels_.empty()) return;
+    if (mode_ == MODE_SUPPORT) {
+        const bool opaque = std::fabs(1.0f - alpha) <= 0.001f;
+        int drawMode = opaque ? kDrawNormal : kDrawTranslucent;
+        const int clipKind = opaque ? kClipKeepAbove : kClipKeepBelow;
+        if (!primary) {
+            drawMode = kDrawTranslucent;
+            alpha /= 2;
+        }
+        const ScaffoldLevel& current = levels_.back();
+        {
+            MatrixScope lift(current.height);
+            for (const ModelPtr& m : current.models) {
+                const float a = dynamic_cast<SlcModel*>(m.get()) ? alpha * kSlcAlphaShare : alpha;
+                m->render(drawMode, sceneBox, clipKind, layerClipHeight_, a);
+                m->renderSupports(drawMode, sceneBox, clipKind, -FLT_MAX, a);
+            }
+        }
+        if (drawMode != kDrawTranslucent) return;
+        for (size_t i = 0; i + 1 < levels_.size(); ++i)
+            renderLevel(levels_[i], kClipNone, FLT_MAX, kDrawTranslucent, sceneBox, kOtherLevelsAlpha);
+        return;
+    }
+    int drawMode = showLayerHeights_ ? kDrawLayerHeights : kDrawNormal;
+    int clipKind = kClipNone;
+    if (!primary) {
+        drawMode = kDrawTranslucent;
+        clipKind = kClipKeepAbove;
+        alpha /= 2;
+    }
+    for (const ScaffoldLevel& level : levels_) renderLevel(level, clipKind, -FLT_MAX, drawMode, sceneBox, alpha);
+}
+
+void Scene::renderTemplatePlane() {
+    if (mode_ != MODE_SCAFFOLD || !templatePlane_) return;
+    MatrixScope lift(currentLevelHeight());
+    templatePlane_->render(kDrawTranslucent, BBox::EMPTY, kClipNone, -FLT_MAX, 0.1f);
+}
+
+void Scene::renderTemplateColumn() {
+    if (!templateColumn_) return;
+    MatrixScope lift(currentLevelHeight());
+    templateColumn_->render(kDrawNormal, BBox::EMPTY, kClipNone, FLT_MAX, 1.0f);
+}
+
+void Scene::renderFaceMarker() {
+    if (faceMarkerMode_ == 0 || !faceMarker_.visible || !faceMarker_.model) return;
+    MatrixScope lift(faceMarker_.model->levelHeight());
+    faceMarker_.render();
+}
+
+void Scene::renderSupportEditing(const BBox& sceneBox, float activeAlpha) {
+    for (const SupportPtr& s : freeSupports()) s->draw(kDrawNormal, BBox::EMPTY, kClipNone, FLT_MAX, 1.0f);
+    if (!activeSupport_) return;
+    MatrixScope lift(currentLevelHeight());
+    activeSupport_->draw(kDrawHighlighted, sceneBox, kClipNone, -FLT_MAX, activeAlpha);
+}
+
+void Scene::render() {
+    setupFrame();
+    const bool copies = extruderMode_ != EXTRUDER_NORMAL;
+    if (mode_ == MODE_PREVIEW) {
+        if (gcodePreview_) {
+            MatrixScope first(firstCopy_);
+            gcodePreview_->render(1.0f, 0);
+        }
+        if (platform_) platform_->render();
+        if (copies && gcodePreview_) {
+            MatrixScope second(secondCopy_);
+            gcodePreview_->render(kSecondPassAlpha, 1);
+        }
+    } else {
+        // The content in the second head's colours, its copy in the first head's.
+        if (copies) drawExtruder_ = 2;
+        const BBox box = boundingBox(true, false, false);
+        {
+            MatrixScope first(firstCopy_);
+            renderModels(true, box, 1.0f);
+            if (mode_ == MODE_SUPPORT) {
+                renderSupportEditing(box, 1.0f);
+            } else if (mode_ == MODE_SCAFFOLD) {
+                renderTemplateColumn();
+            } else if (mode_ == MODE_MODEL) {
+                if (editTool_) editTool_->render();
+                renderFaceMarker();
+            }
+        }
+        // Translucent and without depth writes, so after the opaque content.
+        if (platform_) platform_->render();
+        {
+            MatrixScope first(firstCopy_);
+            if (mode_ == MODE_MODEL && planeIndicator_) {
+                MatrixScope lift(currentLevelHeight());
+                planeIndicator_->render();
+            } else if (mode_ == MODE_SUPPORT) {
+                renderModels(true, box, kSecondPassAlpha);
+            } else if (mode_ == MODE_SCAFFOLD) {
+                renderTemplatePlane();
+            }
+        }
+        if (copies) {
+            drawExtruder_ = 1;
+            MatrixScope second(secondCopy_);
+            renderModels(false, box, 1.0f);
+            if (mode_ == MODE_SUPPORT) {
+                renderSupportEditing(box, 0.5f);
+                renderModels(false, box, kSecondPassAlpha);
+            } else if (mode_ == MODE_SCAFFOLD) {
+                renderTemplateColumn();
+                renderTemplatePlane();
+            } else if (mode_ == MODE_MODEL) {
+                renderFaceMarker();
+            }
+        }
+        drawExtruder_ = -1;
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    glFlush();
+    updateReason_ = 0;
+}
+
+// --- off-screen image ---
+
+Mat4 Scene::thumbnailViewMatrix(bool withSupports) {
+    if (levels_.empty()) return Mat4::IDENTITY;
+    BBox b = boundingBox(withSupports, false, false);
+    for (const ScaffoldLevel& level : levels_) {
+        BBox own = BBox::EMPTY;
+        if (level.plane) own.merge(level.plane->worldBoundingBox());
+        for (const ScaffoldSupportPtr& c : level.columns) own.merge(c->worldBoundingBox());
+        if (own.isEmpty()) continue;
+        own.translate({0, 0, level.height});
+        b.merge(own);
+    }
+    // Nothing to look at: no view to fit either.
+    if (b.isEmpty()) return Mat4::IDENTITY;
+    const float l = b.size().length();
+    const Mat4 r = Mat4::fromMat3(Mat3::fromEulerXYZ(-63.0f * tvmesh::DEG_TO_RAD, 0, 30.0f * tvmesh::DEG_TO_RAD));
+    return Mat4::translation({0, 0, -l}).mul(r).mul(Mat4::translation(-b.center()));
+}
+
+BBox Scene::contentScreenBox(const Mat4& view, const double projection[16], bool withSupports) {
+    const int unit[4] = {-1, -1, 2, 2};
+    BBox box = BBox::EMPTY;
+    for (const ScaffoldLevel& level : levels_) {
+        if (level.plane) box.merge(level.plane->screenBoundingBox(view, projection, unit, withSupports));
+        for (const ScaffoldSupportPtr& c : level.columns)
+            box.merge(c->screenBoundingBox(view, projection, unit, withSupports));
+        for (const ModelPtr& m : level.models) box.merge(m->screenBoundingBox(view, projection, unit, withSupports));
+    }
+    return box;
+}
+
+void Scene::renderContentImage(bool withSupports) {
+    for (const ScaffoldLevel& level : levels_) {
+        MatrixScope lift(level.height);
+        for (const ModelPtr& m : level.models) m->renderOnFloor();
+    }
+    if (withSupports) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (const ScaffoldLevel& level : levels_) {
+            MatrixScope lift(level.height);
+            for (const ModelPtr& m : level.models) m->renderSupportsOnFloor();
+        }
+    }
+    for (const ScaffoldLevel& level : levels_) {
+        MatrixScope lift(level.height);
+        for (const ScaffoldSupportPtr& c : level.columns) c->render(kDrawNormal, BBox::EMPTY, kClipNone, FLT_MAX, 1.0f);
+    }
+}
+
+QImage Scene::renderToImage(int width, int height, const ImageOptions& options) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (width <= 0 || height <= 0 || !context) return {};
+    QOpenGLFunctions* gl = context->functions();
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+
+    // Drawn into a framebuffer of its own: the window's buffer may be smaller, covered or absent.
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    format.setSamples(kImageSamples);
+    QOpenGLFramebufferObject target(width, height, format);
+    if (!target.isValid()) return {};
+    target.bind();
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    enableSceneState();
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0, 0, 0, options.transparent ? 0.0f : 1.0f);
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / height, 1.0, 1000.0);
+    const Mat4 view = thumbnailViewMatrix(options.withSupports);
+    double projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const BBox screen = contentScreenBox(view, projection, options.withSupports);
+    const float bw = screen.max.x - screen.min.x, bh = screen.max.y - screen.min.y;
+    // An empty scene, or content that covers no area on screen, leaves the image cleared.
+    if (!screen.isEmpty() && (bw > 0 || bh > 0)) {
+        const float fw = bw > 0 ? 2.0f / bw : FLT_MAX, fh = bh > 0 ? 2.0f / bh : FLT_MAX;
+        const float f = options.zoom * std::min(fw, fh);
+        glLoadIdentity();
+        glScalef(f, f, 1);
+        glTranslatef(-(screen.min.x + screen.max.x) / 2, -(screen.min.y + screen.max.y) / 2, 0);
+        glMultMatrixd(projection);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        applyLight();
+        double m[16];
+        toGlMatrix(view, m);
+        glMultMatrixd(m);
+        renderContentImage(options.withSupports);
+    }
+    glFinish();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+
+    // Resolve the samples, then read rows bottom to top.
+    QOpenGLFramebufferObjectFormat plain;
+    QOpenGLFramebufferObject resolved(width, height, plain);
+    QOpenGLFramebufferObject::blitFramebuffer(&resolved, &target);
+    resolved.bind();
+    QImage image(width, height, options.transparent ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, options.transparent ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.bits());
+    glPopClientAttrib();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    return image.mirrored();
+}
+
+}  // namespace graph
