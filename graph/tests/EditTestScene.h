@@ -3,6 +3,7 @@
 // undo history emptied, and placement snapshots compared within 1e-5.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "SceneDoubles.h"
@@ -35,7 +36,9 @@ inline SceneState captureState(const graph::ModelPtrs& models) {
         for (const graph::SupportPtr& sup : m->supports()) s.supportBoxes.push_back(sup->boundingBox());
         s.extruders.push_back(m->extruder());
     }
+    // Taking a model out and putting it back moves it to the end of its level: order is not state.
     s.sceneModels = graph::Scene::instance()->models(false);
+    std::sort(s.sceneModels.begin(), s.sceneModels.end());
     s.extruderMode = graph::Scene::instance()->extruderMode();
     return s;
 }
@@ -59,6 +62,14 @@ inline ::testing::AssertionResult sameState(const SceneState& a, const SceneStat
     return ::testing::AssertionSuccess();
 }
 
+// A point model whose box spans the two corners.
+inline graph::ModelPtr boxModel(const tvmesh::Vec3& lo, const tvmesh::Vec3& hi) {
+    auto m = std::make_shared<PointModel>(std::vector<tvmesh::Vec3>{lo, hi});
+    m->invalidateTransform();  // its box is measured on first use
+    m->clean();
+    return m;
+}
+
 class EditTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,12 +81,6 @@ protected:
         clearAllHistories();
         resetScene();
     }
-
-    // A point model whose box spans the two corners.
-    static graph::ModelPtr boxModel(const tvmesh::Vec3& lo, const tvmesh::Vec3& hi) {
-        return std::make_shared<PointModel>(std::vector<tvmesh::Vec3>{lo, hi});
-    }
-
     graph::Scene* scene = nullptr;
 };
 
