@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -27,6 +28,9 @@ public:
     static GlTestContext& get() { return *instance_; }
 
     void SetUp() override {
+        // Mesa's software rasteriser draws on the calling thread instead of a pool of workers:
+        // LeakSanitizer's end-of-run thread stop now and then crashed while those workers lived.
+        setenv("LP_NUM_THREADS", "0", 0);
         static int argc = 1;
         static char name[] = "gl-test";
         static char* argv[] = {name, nullptr};
