@@ -152,6 +152,8 @@ struct WifiRow {
     bool closed;  // M29 sent
 };
 
+void PrintTo(const WifiRow& row, std::ostream* out) { *out << row.name; }
+
 class WifiUpload : public ::testing::TestWithParam<WifiRow> {};
 
 TEST_P(WifiUpload, ResendsAndGivesUpAsThePacketLoopSays) {

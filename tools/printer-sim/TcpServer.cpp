@@ -56,7 +56,7 @@ void TcpServer::resetConnection() {
 void TcpServer::sendOutput(int& client) {
     Output out;
     while (client >= 0 && printer_.takeOutput(out)) {
-        sleepMs(out.delayMs);
+        waitUntilDue(out);
         size_t done = 0;
         while (done < out.bytes.size()) {
             const ssize_t n = send(client, out.bytes.data() + done, out.bytes.size() - done, MSG_NOSIGNAL);
