@@ -66,7 +66,9 @@ TEST(Log, EntriesCarryTheTimeAndTheRawBytes) {
     // A second link of the same second appends to the same file.
     com::ComUsb other(0x2B71, 0x000A, rig.dir.path().string(), true, std::make_unique<SimUsbApi>(rig.bus));
     other.log("second");
-    if (other.logPath() == path) EXPECT_NE(readFile(path).find(": com_write: ~M26"), std::string::npos);
+    if (other.logPath() == path) {
+        EXPECT_NE(readFile(path).find(": com_write: ~M26"), std::string::npos);
+    }
 }
 
 TEST(Log, OldLogsAreRemovedWhenALinkIsMadeEvenWithoutLogging) {

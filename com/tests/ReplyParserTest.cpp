@@ -32,7 +32,9 @@ TEST(ReplyParser, PositionLines) {
     for (const auto& row : rows) {
         float v[6] = {0, 0, 0, 0, 0, 0};
         EXPECT_EQ(parsePosLine(row.line, v), row.ok) << row.line;
-        if (row.ok) EXPECT_EQ(std::vector<float>(v, v + 6), row.values) << row.line;
+        if (row.ok) {
+            EXPECT_EQ(std::vector<float>(v, v + 6), row.values) << row.line;
+        }
     }
 }
 
@@ -54,7 +56,9 @@ TEST(ReplyParser, TemperatureLines) {
     for (const auto& row : rows) {
         int v[6] = {0, 0, 0, 0, 0, 0};
         EXPECT_EQ(parseTempLine(row.line, v), row.ok) << row.line;
-        if (row.ok) EXPECT_EQ(std::vector<int>(v, v + 6), row.values) << row.line;
+        if (row.ok) {
+            EXPECT_EQ(std::vector<int>(v, v + 6), row.values) << row.line;
+        }
     }
 }
 

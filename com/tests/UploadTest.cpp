@@ -66,7 +66,9 @@ TEST_P(Upload, StartPrintStoresTheFileAndSelectsIt) {
     EXPECT_EQ(progress.percents.back(), 100);
     EXPECT_EQ(progress.percents.size(), (size + 4095) / 4096 + 1);
     EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
-    if (progress.percents.size() > 1) EXPECT_EQ(progress.percents[progress.percents.size() - 2], 99);
+    if (progress.percents.size() > 1) {
+        EXPECT_EQ(progress.percents[progress.percents.size() - 2], 99);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTransports, Upload,
@@ -168,7 +170,9 @@ TEST_P(WifiUpload, ResendsAndGivesUpAsThePacketLoopSays) {
     EXPECT_EQ(rig.link().sendFile(local, "0:/user/p.gx", nullptr, nullptr, 99, "", kTimeout), row.code);
     EXPECT_EQ(rig.printer.packetSequences(), row.sequences);
     EXPECT_EQ(rig.lastCommand() == "~M29\r", row.closed);
-    if (row.code == 0) EXPECT_TRUE(rig.printer.files().at("0:/user/p.gx").data == pattern(10000));
+    if (row.code == 0) {
+        EXPECT_TRUE(rig.printer.files().at("0:/user/p.gx").data == pattern(10000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
