@@ -4,6 +4,7 @@
 #include <clocale>
 #include <climits>
 
+#include "com/Com.h"
 #include "com/ReplyParser.h"
 
 using namespace com;
@@ -147,6 +148,14 @@ TEST(ReplyParser, NumbersIgnoreTheLocale) {
     EXPECT_EQ(parseIntPrefix("abc"), 0);
     EXPECT_EQ(parseIntPrefix("-99999999999999999999"), INT_MIN);
     std::setlocale(LC_ALL, old.c_str());
+}
+
+TEST(ReplyParser, FileNameOfALocalPath) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"C:\\prints\\part.gx", "part.gx"}, {"/home/u/part.gx  ", "part.gx"}, {"part.gx", "part.gx"},
+        {"a/b\\c d.gx", "c d.gx"},           {"dir/", ""},
+    };
+    for (const auto& [path, name] : rows) EXPECT_EQ(fileName(path), name) << path;
 }
 
 TEST(ReplyParser, Checksums) {
