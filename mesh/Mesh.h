@@ -1,5 +1,6 @@
 #pragma once
 // The one triangle mesh of the system, the slice-contour data of SLC parts, and placed meshes.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,16 @@
 #include "Geometry.h"
 
 namespace tvmesh {
+
+// A flat face a mesh could rest on, with its area in mm^2.
+struct PlaneCandidate {
+    Plane plane;
+    float area = 0;
+};
+
+// Per triangle, the consistently wound neighbours in the order they were found.
+using FaceAdjacency = std::vector<std::array<uint32_t, 3>>;
+constexpr uint32_t NO_NEIGHBOUR = 2147483647u;
 
 class Mesh {
 public:
@@ -44,7 +55,24 @@ public:
         basePlane.normal = p.normal;
         basePlane.d = p.d;
     }
+
+    // The lay-flat search: the largest flat face on the hull, preferring faces that already
+    // point down. True with the face's outward plane in `out`; false (out untouched) when none.
+    // Needs current face normals and indices within the vertex array.
+    bool findBasePlane(Plane& out) const;
+    // Links only triangles that walk their shared edge in opposite directions.
+    FaceAdjacency buildFaceAdjacency() const;
+    // Flat regions grown over the adjacency; each through its largest triangle, with its area.
+    std::vector<PlaneCandidate> collectPlanarRegions(const FaceAdjacency& adjacency) const;
 };
+
+// Regions smaller than this are too small to rest on: 1 % of the total area up to 2500 mm^2,
+// 25 mm^2 up to 12500 mm^2, 0.2 % above.
+float smallRegionThreshold(float totalArea);
+// Orders candidates by area, largest first, except that within 5 % of area the face pointing
+// more downwards comes first. That relation is not a strict weak ordering, so this is a stable
+// insertion sort, well defined for any input.
+void sortRestingOrder(std::vector<PlaneCandidate>& candidates);
 
 using MeshPtr = std::shared_ptr<Mesh>;
 

@@ -16,4 +16,12 @@ MeshPtr loadMesh(const std::string& path, ProgressCallback cb = nullptr, void* u
 int saveMesh(const std::string& path, const std::vector<MeshInstance>& instances, bool binary,
              ProgressCallback cb = nullptr, void* user = nullptr);
 
+// Slice-contour data from an ".slc" file; an empty pointer when the suffix is another or the file
+// is refused (both said on standard output). A file that ends early throws std::ios_base::failure.
+SlcDataPtr loadSlc(const std::string& path, ProgressCallback cb = nullptr, void* user = nullptr);
+
+// Writes the data through the matrix to an ".slc" file; 0 or -1. A write error throws.
+int saveSlc(const SlcDataPtr& data, const std::string& path, const Mat4& matrix, ProgressCallback cb = nullptr,
+            void* user = nullptr);
+
 }  // namespace tvmesh

@@ -13,9 +13,10 @@ struct ProgressRange {
     ProgressRange() = default;
     ProgressRange(ProgressCallback cb, void* u, int f, int t) : callback(cb), user(u), from(f), to(t) {}
 
-    // Reports from + trunc((to - from) * fraction).
-    void report(double fraction) const {
-        if (callback) callback(static_cast<unsigned>(from + static_cast<int>((to - from) * fraction)), user);
+    // Reports from + trunc((to - from) * fraction), in single precision as every stage computes it.
+    void report(float fraction) const {
+        if (callback)
+            callback(static_cast<unsigned>(from + static_cast<int>(static_cast<float>(to - from) * fraction)), user);
     }
     void reportPercent(int percent) const {
         if (callback) callback(static_cast<unsigned>(percent), user);
@@ -29,8 +30,10 @@ class ProgressReporter {
 public:
     ProgressReporter(ProgressCallback cb, void* user) : cb_(cb), user_(user) {}
 
-    void advance(double step) {
-        value_ += step;
+    void advance(double step) { reach(value_ + step); }
+    // Moves the running percentage to `percent` (reported only when its whole part has grown).
+    void reach(double percent) {
+        value_ = percent;
         const int whole = value_ >= 100.0 ? 100 : static_cast<int>(value_);
         if (cb_ && whole > last_) {
             last_ = whole;

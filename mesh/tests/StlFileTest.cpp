@@ -3,12 +3,15 @@
 #include <clocale>
 #include <cstring>
 
+#include "MeshChecks.h"
 #include "mesh/FileUtil.h"
 #include "mesh/MeshIo.h"
 #include "mesh/StlFile.h"
 #include "support/TempDir.h"
 
 using namespace tvmesh;
+using mesh_checks::expectClosedAndConsistent;
+using mesh_checks::signedVolume;
 using testing_support::dataFile;
 using testing_support::readFile;
 using testing_support::TempDir;
@@ -53,27 +56,6 @@ std::vector<std::array<float, 9>> separateTriangles(const Mesh& m) {
         out.push_back(a);
     }
     return out;
-}
-
-// Every edge of a closed, consistently wound mesh is used once in each direction.
-void expectClosedAndConsistent(const Mesh& m) {
-    std::map<std::pair<uint32_t, uint32_t>, int> edges;
-    for (size_t t = 0; t < m.triangleCount(); ++t)
-        for (int k = 0; k < 3; ++k) ++edges[{m.indices[3 * t + k], m.indices[3 * t + (k + 1) % 3]}];
-    for (const auto& [e, n] : edges) {
-        EXPECT_EQ(n, 1) << e.first << "-" << e.second;
-        EXPECT_EQ(edges.count({e.second, e.first}), 1u) << e.first << "-" << e.second;
-    }
-}
-
-double signedVolume(const Mesh& m) {
-    double v = 0;
-    for (size_t t = 0; t < m.triangleCount(); ++t) {
-        const Vec3 a = m.vertices[m.indices[3 * t]], b = m.vertices[m.indices[3 * t + 1]],
-                   c = m.vertices[m.indices[3 * t + 2]];
-        v += a.dot(b.cross(c)) / 6.0;
-    }
-    return v;
 }
 
 std::vector<unsigned> g_progress;

@@ -11,3 +11,11 @@ scad openscad-cube.stl 'cube([10,20,30]);'
 scad openscad-sphere.stl 'sphere(r=5, $fn=24);'
 scad openscad-ring.stl 'difference(){cylinder(r=10,h=4,$fn=32);translate([0,0,-1])cylinder(r=6,h=6,$fn=32);}'
 admesh -b openscad-sphere-binary.stl openscad-sphere.stl >/dev/null
+# an upside-down L: the underside of its arm points down but lies inside the concave corner
+scad openscad-gamma.stl 'union(){cube([10,20,40]); translate([0,0,30]) cube([60,20,10]);}'
+# OBJ as assimp writes it ("f  1//1 2//1 3//1", vertex normals, groups, a material library)
+tmp=$(mktemp -d)
+scad "$tmp/plate.stl" 'difference(){cube([20,20,10],center=true); cylinder(r=5,h=20,center=true,$fn=16);}'
+assimp export "$tmp/plate.stl" assimp-holed-plate.obj >/dev/null
+rm -rf "$tmp" assimp-holed-plate.mtl
+python3 make-slc.py

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "MeshChecks.h"
+#include "mesh/MeshIo.h"
+#include "mesh/Simple3DObject.h"
+#include "support/TempDir.h"
+
+using namespace tvmesh;
+using testing_support::dataFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+// An axis-aligned box, outward wound, appended to m.
+void appendBox(Mesh& m, const Vec3& lo, const Vec3& hi) {
+    const MeshPtr unit = Simple3DObject::makeCube(1);  // x, y in [-0.5, 0.5], z in [0, 1]
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    for (const Vec3& v : unit->vertices)
+        m.vertices.emplace_back(lo.x + (v.x + 0.5f) * (hi.x - lo.x), lo.y + (v.y + 0.5f) * (hi.y - lo.y),
+                                lo.z + v.z * (hi.z - lo.z));
+    for (uint32_t i : unit->indices) m.indices.push_back(base + i);
+    m.computeFaceNormals();
+}
+
+Mesh transformed(const Mesh& src, const Mat4& matrix) {
+    Mesh m = src;
+    m.vertices = transformPoints(src.vertices, matrix);
+    m.computeFaceNormals();
+    return m;
+}
+
+Plane basePlaneOf(const Mesh& m) {
+    Plane p;
+    EXPECT_TRUE(m.findBasePlane(p));
+    return p;
+}
+
+void expectPlane(const Plane& p, const Vec3& normal, float d) {
+    EXPECT_NEAR(p.normal.dot(normal), 1.0f, 1e-5f) << p.normal.x << " " << p.normal.y << " " << p.normal.z;
+    EXPECT_NEAR(p.d, d, 1e-3f);
+}
+
+PlaneCandidate candidate(float area, float nz) {
+    PlaneCandidate c;
+    c.plane.normal = {0, std::sqrt(std::max(0.0f, 1 - nz * nz)), nz};
+    c.area = area;
+    return c;
+}
+
+std::string runWithInput(const std::string& command, const std::string& input) {
+    TempDir dir;
+    writeFile(dir.file("in.txt"), input);
+    std::string out;
+    FILE* p = popen((command + " < '" + dir.file("in.txt") + "' 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
+}  // namespace
+
+TEST(LayFlat, CubeRestsOnItsBottom) {
+    const MeshPtr cube = Simple3DObject::makeCube(10);
+    const std::vector<PlaneCandidate> regions = cube->collectPlanarRegions(cube->buildFaceAdjacency());
+    ASSERT_EQ(regions.size(), 6u);
+    for (const PlaneCandidate& c : regions) EXPECT_FLOAT_EQ(c.area, 100.0f);
+    expectPlane(basePlaneOf(*cube), Vec3::NEG_UNIT_Z, 0);
+}
+
+TEST(LayFlat, TiltedCubeRestsOnTheFaceThatPointsMostDown) {
+    const MeshPtr cube = Simple3DObject::makeCube(10);
+    const Mat4 tilt = Mat4::fromMat3(Mat3::fromEulerXYZ(0.3f, -0.2f, 0.1f));
+    const Mesh m = transformed(*cube, tilt);
+    Vec3 lowest = m.normals[0];
+    for (const Vec3& n : m.normals)
+        if (n.z < lowest.z) lowest = n;
+    ASSERT_GT(lowest.z, -0.9999f);  // no bonus: equal areas, the order decides
+    const Plane p = basePlaneOf(m);
+    EXPECT_NEAR(p.normal.dot(lowest), 1.0f, 1e-5f);
+}
+
+TEST(LayFlat, FaceInsideAConcaveCornerIsRejected) {
+    // The arm's underside points down and, with the bonus, is the largest candidate, but the post
+    // lies in front of it; the top (60 x 20) is the largest face on the hull.
+    const MeshPtr gamma = loadMesh(dataFile("mesh/openscad-gamma.stl"));
+    ASSERT_TRUE(gamma);
+    expectPlane(basePlaneOf(*gamma), Vec3::UNIT_Z, -40);
+}
+
+TEST(LayFlat, SmallRegionThreshold) {
+    const struct {
+        float total, threshold;
+    } rows[] = {{2000, 20}, {2500, 25}, {5000, 25}, {12500, 25}, {20000, 40}, {0, 0}};
+    for (const auto& r : rows) EXPECT_FLOAT_EQ(smallRegionThreshold(r.total), r.threshold) << r.total;
+}
+
+TEST(LayFlat, FeetOnOnePlaneCountAsOneFace) {
+    // Two 10 x 10 feet and a thin wall: the wall's outer side (196) beats one foot with its bonus
+    // (150), but not the feet and the wall's bottom together ((100 + 100 + 14) * 1.5).
+    Mesh m;
+    appendBox(m, {0, 0, 0}, {10, 10, 5});
+    appendBox(m, {12, 0, 0}, {22, 10, 5});
+    appendBox(m, {-5, 0, 0}, {-4, 14, 14});
+    expectPlane(basePlaneOf(m), Vec3::NEG_UNIT_Z, 0);
+
+    Mesh oneFoot;
+    appendBox(oneFoot, {0, 0, 0}, {10, 10, 5});
+    appendBox(oneFoot, {12, 0, 1}, {22, 10, 6});  // the second foot is lifted off the plane
+    appendBox(oneFoot, {-5, 0, 0}, {-4, 14, 14});
+    expectPlane(basePlaneOf(oneFoot), Vec3::NEG_UNIT_X, -5);
+}
+
+TEST(LayFlat, OnlyConsistentlyWoundNeighboursAreLinked) {
+    Mesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5f, 2, 0}, {0.5f, 1.5f, 1}};
+    // 1 walks 2->1 against 0's 1->2, and 2 walks 2->3 against 1's 3->2: both linked. 3 walks 3->2
+    // as well, but that edge is already matched, and 3's 2->5 and 5->3 match nothing.
+    m.indices = {0, 1, 2, 2, 1, 3, 3, 4, 2, 3, 2, 5};
+    const FaceAdjacency adj = m.buildFaceAdjacency();
+    const FaceAdjacency expected = {{1, NO_NEIGHBOUR, NO_NEIGHBOUR},
+                                    {0, 2, NO_NEIGHBOUR},  // in the order found
+                                    {1, NO_NEIGHBOUR, NO_NEIGHBOUR},
+                                    {NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR}};
+    EXPECT_EQ(adj, expected);
+
+    Mesh square;
+    square.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {5, 5, 0}};
+    square.indices = {0, 1, 2, 0, 2, 3};
+    square.computeFaceNormals();
+    const auto regions = square.collectPlanarRegions(square.buildFaceAdjacency());
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_FLOAT_EQ(regions[0].area, 100);
+    square.indices = {0, 1, 2, 0, 1, 4};  // both walk 0->1: overlapping, not linked
+    square.computeFaceNormals();
+    EXPECT_EQ(square.collectPlanarRegions(square.buildFaceAdjacency()).size(), 2u);
+}
+
+TEST(LayFlat, AdjacencyMatchesAnEdgeTableWalkOnTangledMeshes) {
+    // The plain description: walk the triangles in order with a table of unmatched directed
+    // edges. Few vertices make repeated, reversed and degenerate edges common.
+    std::mt19937 rng(3);
+    for (int round = 0; round < 200; ++round) {
+        Mesh m;
+        std::uniform_int_distribution<uint32_t> vertex(0, 2 + round % 9);
+        const int triangles = 1 + round % 40;
+        for (int i = 0; i < 3 * triangles; ++i) m.indices.push_back(vertex(rng));
+
+        FaceAdjacency expected(triangles, {NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR});
+        auto addSlot = [&expected](uint32_t t, uint32_t nb) {
+            for (uint32_t& slot : expected[t])
+                if (slot == NO_NEIGHBOUR) {
+                    slot = nb;
+                    return;
+                }
+        };
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> table;
+        for (uint32_t t = 0; t < static_cast<uint32_t>(triangles); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t a = m.indices[3 * t + k], b = m.indices[3 * t + (k + 1) % 3];
+                const auto reversed = table.find({b, a});
+                if (reversed != table.end()) {
+                    addSlot(t, reversed->second);
+                    addSlot(reversed->second, t);
+                    table.erase(reversed);
+                } else {
+                    table.insert({{a, b}, t});
+                }
+            }
+        ASSERT_EQ(m.buildFaceAdjacency(), expected) << "round " << round;
+    }
+}
+
+TEST(LayFlat, EmptyMeshFindsNothing) {
+    Mesh m;
+    Plane p = Plane::fromNormalOffset({1, 2, 3}, 4);
+    EXPECT_FALSE(m.findBasePlane(p));
+    EXPECT_EQ(p.normal, Vec3(1, 2, 3));
+    EXPECT_EQ(p.d, 4);
+}
+
+TEST(LayFlat, RestingOrderIsWellDefinedForManyNearEqualCandidates) {
+    // Within 5 % of each other the relation is not transitive; a sort that relies on a strict weak
+    // order may misbehave. The result must be a permutation, and exact on consistent input.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> area(100, 112), nz(-1, 1);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<PlaneCandidate> c;
+        for (int i = 0; i < 40; ++i) c.push_back(candidate(area(rng), nz(rng)));
+        std::vector<float> before;
+        for (const auto& x : c) before.push_back(x.area);
+        sortRestingOrder(c);
+        std::vector<float> after;
+        for (const auto& x : c) after.push_back(x.area);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(before, after);
+    }
+    // Consistent: areas far apart go largest first; equal areas go most downward first, stably.
+    std::vector<PlaneCandidate> c;
+    for (int i = 0; i < 20; ++i) c.push_back(candidate(100.0f * static_cast<float>(1 + i % 4), 0.5f - 0.05f * i));
+    sortRestingOrder(c);
+    for (size_t i = 1; i < c.size(); ++i) {
+        EXPECT_GE(c[i - 1].area, c[i].area);
+        if (c[i - 1].area == c[i].area) {
+            EXPECT_LT(c[i - 1].plane.normal.z, c[i].plane.normal.z);
+        }
+    }
+    // The bonus face straight down wins a near tie.
+    c = {candidate(100, 0.2f), candidate(104, 0.1f), candidate(101, -0.3f)};
+    sortRestingOrder(c);
+    EXPECT_FLOAT_EQ(c[0].area, 101);
+}
+
+TEST(LayFlat, AgreesWithQhullOnConvexSolids) {
+    std::mt19937 rng(11);
+    std::normal_distribution<float> gauss;
+    for (int solid = 0; solid < 4; ++solid) {
+        SCOPED_TRACE(solid);
+        // Points on a sphere of radius 20 cut at z = -12, where a ring of 12 points makes a large
+        // flat facet; the whole is turned so that no facet points straight down.
+        std::vector<Vec3> points;
+        for (int i = 0; i < 12; ++i) {
+            const float a = TWO_PI * static_cast<float>(i) / 12;
+            points.emplace_back(16 * std::cos(a), 16 * std::sin(a), -12);
+        }
+        while (points.size() < 80u + 40u * solid) {
+            Vec3 v{gauss(rng), gauss(rng), gauss(rng)};
+            v.normalize();
+            if (v.z > -0.6f) points.push_back(v * 20);
+        }
+        const Mat4 turn = Mat4::fromMat3(Mat3::fromEulerXYZ(0.4f + 0.3f * solid, 0.25f, 0.1f * solid));
+        points = transformPoints(points, turn);
+        std::ostringstream input;
+        input << "3\n" << points.size() << "\n";
+        input.precision(9);
+        for (const Vec3& p : points) input << p.x << " " << p.y << " " << p.z << "\n";
+
+        std::istringstream tri(runWithInput("qconvex Qt i", input.str()));
+        size_t count = 0;
+        if (!(tri >> count)) GTEST_SKIP() << "qconvex (qhull-bin) is not installed";
+        Mesh m;
+        m.vertices = points;
+        Vec3 centre;
+        for (const Vec3& p : points) centre += p * (1.0f / static_cast<float>(points.size()));
+        for (size_t t = 0; t < count; ++t) {
+            uint32_t a, b, c;
+            tri >> a >> b >> c;
+            const Vec3 n = triangleNormal(points[a], points[b], points[c]);
+            if (n.dot(points[a] - centre) < 0) std::swap(b, c);  // qhull does not orient them
+            m.indices.insert(m.indices.end(), {a, b, c});
+        }
+        m.computeFaceNormals();
+        mesh_checks::expectClosedAndConsistent(m);
+
+        // C-0.001 merges facets that are coplanar within the float rounding of the input.
+        std::istringstream facets(runWithInput("qconvex C-0.001 n Fa", input.str()));
+        size_t dim = 0, nf = 0;
+        facets >> dim >> nf;
+        std::vector<Plane> planes(nf);
+        for (Plane& p : planes) facets >> p.normal.x >> p.normal.y >> p.normal.z >> p.d;
+        size_t na = 0;
+        facets >> na;
+        ASSERT_EQ(na, nf);
+        std::vector<double> areas(na);
+        for (double& a : areas) facets >> a;
+        const size_t largest = std::max_element(areas.begin(), areas.end()) - areas.begin();
+        ASSERT_GT(areas[largest], 600);  // the disk
+
+        const Plane p = basePlaneOf(m);
+        EXPECT_NEAR(p.normal.dot(planes[largest].normal), 1.0f, 1e-5f);
+        EXPECT_NEAR(p.d, planes[largest].d, 1e-3f);
+    }
+}
