@@ -106,6 +106,22 @@ TEST(UsbLink, OpenBySerialNumberAndListing) {
     EXPECT_EQ(missing.open(kTimeout, false), 10);
 }
 
+TEST(UsbLink, AFailedControlRequestLeavesTheDeviceOpenAndCloseAlwaysSucceeds) {
+    Rig rig(Transport::Usb);
+    printersim::Faults faults;
+    faults.onlyCode = "M601";
+    faults.wrongAcks = 1;
+    rig.printer.setFaults(faults);
+    EXPECT_EQ(rig.link().open(kTimeout, true), 13);
+    EXPECT_FALSE(rig.link().isClosed());
+    faults.onlyCode = "M602";
+    faults.silentCommands = 1;
+    rig.printer.setFaults(faults);
+    EXPECT_EQ(rig.link().close(), 0);
+    EXPECT_TRUE(rig.link().isClosed());
+    EXPECT_EQ(rig.bus.releases, 1);
+}
+
 TEST(UsbLink, TransferFailuresMapToResultCodes) {
     Rig rig(Transport::Usb);
     ASSERT_EQ(rig.link().open(kTimeout, false), 0);

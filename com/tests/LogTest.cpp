@@ -174,6 +174,12 @@ TEST(LineExtraction, ExactFitTooSmallAndEmptyLines) {
     rig.bus.devices[0].pending = "y\n";
     ASSERT_EQ(rig.link().readline(line, sizeof line, &length, 100), 0);
     EXPECT_STREQ(line, "xy");
+    // A whole buffer without a line feed is garbage: it is dropped; the rest of that line makes the
+    // next command fail with 12 and clear the input, and the one after works.
+    rig.bus.devices[0].pending = std::string(5000, 'g') + "\n";
+    EXPECT_EQ(rig.link().readline(line, sizeof line, &length, 100), 12);
+    EXPECT_EQ(rig.link().abortPrint(100), 12);
+    EXPECT_EQ(rig.link().abortPrint(100), 0);
 }
 
 }  // namespace
