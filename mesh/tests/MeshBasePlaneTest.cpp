@@ -57,13 +57,7 @@ PlaneCandidate candidate(float area, float nz) {
 std::string runWithInput(const std::string& command, const std::string& input) {
     TempDir dir;
     writeFile(dir.file("in.txt"), input);
-    std::string out;
-    FILE* p = popen((command + " < '" + dir.file("in.txt") + "' 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-    return out;
+    return mesh_checks::commandOutput(command + " < '" + dir.file("in.txt") + "'");
 }
 
 // The adjacency as plainly described: walk the triangles in order with a table of unmatched
