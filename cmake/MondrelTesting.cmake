@@ -14,6 +14,7 @@ function(mondrel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     MONDREL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     MONDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

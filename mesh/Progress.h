@@ -13,9 +13,10 @@ struct ProgressRange {
     ProgressRange() = default;
     ProgressRange(ProgressCallback cb, void* u, int f, int t) : callback(cb), user(u), from(f), to(t) {}
 
-    // Reports from + trunc((to - from) * fraction).
-    void report(double fraction) const {
-        if (callback) callback(static_cast<unsigned>(from + static_cast<int>((to - from) * fraction)), user);
+    // Reports from + trunc((to - from) * fraction), in single precision as every stage computes it.
+    void report(float fraction) const {
+        if (callback)
+            callback(static_cast<unsigned>(from + static_cast<int>(static_cast<float>(to - from) * fraction)), user);
     }
     void reportPercent(int percent) const {
         if (callback) callback(static_cast<unsigned>(percent), user);

@@ -9,6 +9,7 @@
 #include "FileUtil.h"
 #include "LineReader.h"
 #include "NumberText.h"
+#include "VertexMergeTable.h"
 
 namespace tvmesh {
 
@@ -17,96 +18,11 @@ namespace {
 constexpr size_t kMaxAsciiLine = 1023;
 constexpr size_t kBinaryHeader = 84;
 constexpr size_t kRecordSize = 50;
+constexpr size_t kMergeBatch = 3 * 4096;
 
 bool hasStlSuffix(const std::string& path) {
     return path.size() >= 4 && toUpperCopy(path.substr(path.size() - 4)) == ".STL";
 }
-
-// Coincident vertices: a coordinate's key is trunc((c + 5e-9) * 1e8) in double precision, so
-// coordinates that agree to 1e-8 mm are one vertex. The table stores vertex indices only and
-// recomputes keys from the stored vertices, which keeps it small (4 bytes a slot).
-class VertexMergeTable {
-public:
-    struct Key {
-        int64_t k[3];
-        uint8_t huge;  // bit a set: axis a was too large for the key and holds the float's bits
-        bool operator==(const Key& o) const {
-            return k[0] == o.k[0] && k[1] == o.k[1] && k[2] == o.k[2] && huge == o.huge;
-        }
-    };
-
-    explicit VertexMergeTable(std::vector<Vec3>& vertices, size_t expected) : vertices_(vertices) {
-        size_t cap = 1024;
-        while (cap < expected * 2) cap <<= 1;
-        slots_.assign(cap, kEmpty);
-    }
-
-    static Key keyOf(const Vec3& v) {
-        Key key{{0, 0, 0}, 0};
-        for (int a = 0; a < 3; ++a) {
-            const double scaled = std::trunc((static_cast<double>(v[a]) + 5e-9) * 1e8);
-            // Beyond the int64 range the key is the float itself (distinct floats stay distinct).
-            if (std::fabs(scaled) < 9.2e18) {
-                key.k[a] = static_cast<int64_t>(scaled);
-            } else {
-                const float c = v[a];
-                uint32_t bits;
-                std::memcpy(&bits, &c, sizeof bits);
-                key.k[a] = bits;
-                key.huge |= static_cast<uint8_t>(1u << a);
-            }
-        }
-        return key;
-    }
-
-    // Index of the vertex with v's key, appending v when it is new.
-    uint32_t add(const Vec3& v) {
-        const Key key = keyOf(v);
-        size_t mask = slots_.size() - 1;
-        size_t i = hash(key) & mask;
-        for (;;) {
-            const uint32_t idx = slots_[i];
-            if (idx == kEmpty) break;
-            if (keyOf(vertices_[idx]) == key) return idx;
-            i = (i + 1) & mask;
-        }
-        const auto idx = static_cast<uint32_t>(vertices_.size());
-        vertices_.push_back(v);
-        slots_[i] = idx;
-        if (++used_ * 2 > slots_.size()) grow();
-        return idx;
-    }
-
-private:
-    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-
-    // A plain sum of the three keys collides on every grid-aligned mesh; mix them instead.
-    static size_t hash(const Key& key) {
-        uint64_t h = 0x9E3779B97F4A7C15ull ^ key.huge;
-        for (int64_t k : key.k) {
-            h ^= static_cast<uint64_t>(k) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-            h *= 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        }
-        return static_cast<size_t>(h);
-    }
-
-    void grow() {
-        std::vector<uint32_t> old(slots_.size() * 2, kEmpty);
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (uint32_t idx : old) {
-            if (idx == kEmpty) continue;
-            size_t i = hash(keyOf(vertices_[idx])) & mask;
-            while (slots_[i] != kEmpty) i = (i + 1) & mask;
-            slots_[i] = idx;
-        }
-    }
-
-    std::vector<Vec3>& vertices_;
-    std::vector<uint32_t> slots_;
-    size_t used_ = 0;
-};
 
 bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -189,6 +105,15 @@ int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
     ProgressReporter progress(cb, user_);
     const double step = 100.0 / (3.0 * static_cast<double>(facets));
 
+    // Vertices go to the merge table in batches, which lets its memory loads overlap.
+    std::vector<Vec3> pending;
+    pending.reserve(kMergeBatch);
+    auto flush = [&] {
+        const size_t first = mesh.indices.size();
+        mesh.indices.resize(first + pending.size());
+        table.add(pending.data(), pending.size(), mesh.indices.data() + first);
+        pending.clear();
+    };
     for (LineReader::Status st; (st = reader.next(line)) != LineReader::Status::End;) {
         if (st == LineReader::Status::Error) return -1;
         if (st == LineReader::Status::TooLong) continue;
@@ -199,16 +124,18 @@ int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
             for (int a = 0; a < 3; ++a) parseFloatPrefix(words[a + 1], v[a]);
             if (!isFinite(v)) {
                 std::printf("STL vertex %lu is not a finite number: refused\n",
-                            static_cast<unsigned long>(mesh.indices.size()));
+                            static_cast<unsigned long>(mesh.indices.size() + pending.size()));
                 mesh.releaseArrays();
                 return -1;
             }
-            mesh.indices.push_back(table.add(v));
+            pending.push_back(v);
+            if (pending.size() == kMergeBatch) flush();
             progress.advance(step);
         } else if (words[0].size() == 8 && startsWithKeyword(words[0], "ENDSOLID")) {
             break;
         }
     }
+    flush();
     // Every three vertex lines make a triangle; a dangling one or two have none and are dropped.
     mesh.indices.resize(mesh.indices.size() / 3 * 3);
     uint32_t used = 0;  // vertices appear in order of first use, so those of the tail come last
@@ -235,8 +162,8 @@ int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
     const auto largest = static_cast<uint64_t>(size - static_cast<std::streamoff>(kBinaryHeader)) / kRecordSize;
     uint64_t count = stored;
     if (stored == 0 || stored > largest) {
-        std::printf("triangle size too large(%i), modify it to %i\n", static_cast<int>(stored),
-                    static_cast<int>(largest));
+        std::printf("triangle size too large(%u), modify it to %llu\n", stored,
+                    static_cast<unsigned long long>(largest));
         count = largest;
     }
 
@@ -246,27 +173,27 @@ int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
         VertexMergeTable table(mesh.vertices, count / 2);
         ProgressReporter progress(cb, user_);
         const double step = 100.0 / static_cast<double>(count);
-        constexpr size_t kBatch = 1 << 14;
+        constexpr size_t kBatch = 4096;  // small enough for smooth progress
         std::vector<char> buffer(kBatch * kRecordSize);
+        std::vector<Vec3> corners(3 * kBatch);
         for (uint64_t done = 0; done < count;) {
             const size_t batch = static_cast<size_t>(std::min<uint64_t>(kBatch, count - done));
             file_.read(buffer.data(), static_cast<std::streamsize>(batch * kRecordSize));
             if (static_cast<size_t>(file_.gcount()) != batch * kRecordSize) return -1;
             for (size_t r = 0; r < batch; ++r) {
                 const char* rec = buffer.data() + r * kRecordSize + 12;  // skip the stored normal
-                for (int k = 0; k < 3; ++k) {
-                    Vec3 v;
-                    std::memcpy(&v, rec + 12 * k, 12);
-                    if (!isFinite(v)) {
-                        std::printf("STL triangle %llu has a coordinate that is not a finite number: refused\n",
-                                    static_cast<unsigned long long>(done + r));
-                        mesh.releaseArrays();
-                        return -1;
-                    }
-                    mesh.indices.push_back(table.add(v));
+                std::memcpy(&corners[3 * r], rec, 36);
+                if (!isFinite(corners[3 * r]) || !isFinite(corners[3 * r + 1]) || !isFinite(corners[3 * r + 2])) {
+                    std::printf("STL triangle %llu has a coordinate that is not a finite number: refused\n",
+                                static_cast<unsigned long long>(done + r));
+                    mesh.releaseArrays();
+                    return -1;
                 }
-                progress.advance(step);
             }
+            const size_t first = mesh.indices.size();
+            mesh.indices.resize(first + 3 * batch);
+            table.add(corners.data(), 3 * batch, mesh.indices.data() + first);
+            progress.advance(step * static_cast<double>(batch));
             done += batch;
         }
         mesh.vertices.shrink_to_fit();

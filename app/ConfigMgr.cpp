@@ -1,0 +1,337 @@
+#include "ConfigMgr.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStyle>
+
+#include <cstdio>
+
+#include "MachineTable.h"
+#include "PathTable.h"
+#include "StartUp.h"
+
+namespace {
+
+// Machine ids whose expert choice is read back, in reading order, with their default preset names.
+const struct {
+    int machineId;
+    const char* prefName;
+} kExpertChoiceDefaults[] = {
+    {9, "UNO PLA"},     {5, "Halvex Pro PLA"}, {12, "57 PLA"},        {0, "Volent PLA"},
+    {11, "Volent NX PLA"}, {2, "Tarsel PLA"},  {3, "Quenby PLA"},     {6, "Quenby II PLA"},
+    {10, "GORSK PLA"},  {7, "Ostrel PLA"},     {8, "Ostrel II PLA"},
+};
+
+// The old version goes into a file name: anything but a plain version text is replaced.
+QString versionForFileName(const QString& version) {
+    QString safe;
+    for (const QChar c : version) safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char('-') ? c : QLatin1Char('_');
+    return safe.isEmpty() || safe.contains(QStringLiteral("..")) ? QStringLiteral("unknown") : safe;
+}
+
+// A copy of the settings file before a version reset empties it, so edited presets can be recovered.
+void backUpSettingsFile(const QString& path, const QString& oldVersion) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) return;
+    const QString backup = joinPath(QFileInfo(path).absolutePath(),
+                                    QStringLiteral("config.%1.bak").arg(versionForFileName(oldVersion)));
+    QSaveFile target(backup);
+    const bool ok = target.open(QIODevice::WriteOnly) && target.write(source.readAll()) >= 0 && target.commit();
+    std::printf("settings of version %s %s %s\n", qUtf8Printable(oldVersion), ok ? "saved as" : "could not be saved as",
+                qUtf8Printable(backup));
+}
+
+}  // namespace
+
+ConfigMgr& ConfigMgr::instance() {
+    static ConfigMgr* store = new ConfigMgr(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")));
+    return *store;
+}
+
+ConfigMgr::ConfigMgr(const QString& filePath)
+    : version(appVersion()), settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    firstRun = !QFile::exists(settings_->fileName());
+    const QString storedVersion = settings_->value(QStringLiteral("version"), QString()).toString();
+    versionChanged = storedVersion != version;
+    readGeneral();
+    readHistory();
+    validate();
+    if (versionChanged) {
+        if (!firstRun) backUpSettingsFile(settings_->fileName(), storedVersion);
+        resetOnVersionChange();
+    }
+    readSlice();
+    readSliceExpert();
+    readSupport();
+    readImg2stl();
+    readSolutions();
+    readMixedSolutions();
+    readSolutionExperts();
+}
+
+namespace {
+
+// Reader and writer walk the same key list of a group, so both use one key order by construction.
+class GroupReader {
+public:
+    explicit GroupReader(QSettings& settings) : s_(settings) {}
+    // The default applies only to a missing key; a present value that does not convert gives the
+    // type's zero value, as QVariant's conversion does.
+    template <typename T>
+    void operator()(const char* key, T& field, const T& byDefault) {
+        field = s_.value(QLatin1String(key), QVariant::fromValue(byDefault)).template value<T>();
+    }
+    void operator()(const char* key, QVector<double>& field, const QVector<double>&) {
+        field = stringsToDoubles(s_.value(QLatin1String(key), QStringList()).toStringList());
+    }
+
+private:
+    QSettings& s_;
+};
+
+class GroupWriter {
+public:
+    explicit GroupWriter(QSettings& settings) : s_(settings) {}
+    template <typename T>
+    void operator()(const char* key, T& field, const T&) {
+        s_.setValue(QLatin1String(key), QVariant::fromValue(field));
+    }
+    void operator()(const char* key, QVector<double>& field, const QVector<double>&) {
+        s_.setValue(QLatin1String(key), doublesToStrings(field));
+    }
+
+private:
+    QSettings& s_;
+};
+
+template <typename Io>
+void generalKeys(Io& io, GeneralConfig& g, const QString& version) {
+    io("imaginaryVer", g.imaginaryVer, version);
+    io("language", g.language, defaultLanguage());
+    io("autoLayout", g.autoLayout, false);
+    io("defExtruder", g.defExtruder, 0);
+    io("expertMode", g.expertMode, false);
+    io("autoCheckUpdate", g.autoCheckUpdate, true);
+    io("showOpenGLExcept", g.showOpenGLExcept, true);
+    io("overhangThresh", g.overhangThresh, 45.0f);
+    io("fontSize", g.fontSize, defaultFontSize());
+    io("disabledAds", g.disabledAds, QStringList());
+}
+
+template <typename Io>
+void historyKeys(Io& io, HistoryConfig& h) {
+    io("windowRect", h.windowRect, defaultWindowRect());
+    io("loadFileDir", h.loadFileDir, PathTable::path(DocumentsDir));
+    io("recentFile", h.recentFile, QStringList());
+    io("recentIpPort", h.recentIpPort, QStringList());
+    io("connectMode", h.connectMode, 0);
+    io("connectUsb", h.connectUsb, QStringLiteral("UNO 3D Printer"));
+    io("machineId", h.machineId, 9);
+    io("orthographicView", h.orthographicView, false);
+    io("showOutline", h.showOutline, false);
+    io("showSliceOutline", h.showSliceOutline, false);
+    io("showSteepOverhang", h.showSteepOverhang, false);
+}
+
+template <typename Io>
+void sliceKeys(Io& io, SliceConfig& c) {
+    io("previewAfterSlice", c.previewAfterSlice, true);
+    io("printAfterSlice", c.printAfterSlice, false);
+    io("materialR", c.materialR, 0);
+    io("materialL", c.materialL, 0);
+    io("support", c.support, 0);
+    io("raft", c.raft, 1);
+    io("solution", c.solution, 1);
+    io("wall", c.wall, false);
+    io("brim", c.brim, false);
+    io("fan", c.fan, 0);
+    io("fanOnHeight", c.fanOnHeight, 0.0);
+    io("pauseHeights", c.pauseHeights, QVector<double>());
+}
+
+template <typename Io>
+void supportKeys(Io& io, SupportSettings& c) {
+    const SupportSettings& d = MachineTable::instance().supportDefaults;
+    io("type", c.type, d.type);
+    // The key is spelled without the n: files of earlier versions use it so.
+    io("overhagThresh", c.overhangThresh, d.overhangThresh);
+    io("treePostSize", c.treePostSize, d.treePostSize);
+    io("treeBaseSize", c.treeBaseSize, d.treeBaseSize);
+    io("treeBaseHeight", c.treeBaseHeight, d.treeBaseHeight);
+    io("linePillarSize", c.linePillarSize, d.linePillarSize);
+    io("touchPlatOnly", c.touchPlatOnly, d.touchPlatOnly);
+}
+
+template <typename Io>
+void img2stlKeys(Io& io, Img2stlConfig& c) {
+    io("shape", c.shape, 0);
+    io("baseThickness", c.baseThickness, 0.6);
+    io("maxThickness", c.maxThickness, 4.0);
+    io("patternThickness", c.patternThickness, 1.5);
+    io("topThickness", c.topThickness, 2.0);
+    io("bottomThickness", c.bottomThickness, 2.0);
+    io("darkBulge", c.darkBulge, true);
+    io("enableEllipsoid", c.enableEllipsoid, false);
+}
+
+}  // namespace
+
+template <typename Keys>
+void ConfigMgr::readGroup(const char* group, Keys keys) {
+    settings_->beginGroup(QLatin1String(group));
+    GroupReader reader(*settings_);
+    keys(reader);
+    settings_->endGroup();
+}
+
+template <typename Keys>
+void ConfigMgr::saveGroup(const char* group, Keys keys) {
+    settings_->beginGroup(QLatin1String(group));
+    GroupWriter writer(*settings_);
+    keys(writer);
+    settings_->endGroup();
+    flush(group);
+}
+
+void ConfigMgr::readGeneral() {
+    readGroup("general_", [this](auto& io) { generalKeys(io, general, version); });
+}
+void ConfigMgr::saveGeneral() {
+    saveGroup("general_", [this](auto& io) { generalKeys(io, general, version); });
+}
+void ConfigMgr::readHistory() {
+    readGroup("history", [this](auto& io) { historyKeys(io, history); });
+}
+void ConfigMgr::saveHistory() {
+    saveGroup("history", [this](auto& io) { historyKeys(io, history); });
+}
+void ConfigMgr::readSlice() {
+    readGroup("slice", [this](auto& io) { sliceKeys(io, slice); });
+}
+void ConfigMgr::saveSlice() {
+    saveGroup("slice", [this](auto& io) { sliceKeys(io, slice); });
+}
+void ConfigMgr::readSupport() {
+    readGroup("support", [this](auto& io) { supportKeys(io, support); });
+}
+void ConfigMgr::saveSupport() {
+    saveGroup("support", [this](auto& io) { supportKeys(io, support); });
+}
+void ConfigMgr::readImg2stl() {
+    readGroup("img2stl", [this](auto& io) { img2stlKeys(io, img2stl); });
+}
+void ConfigMgr::saveImg2stl() {
+    saveGroup("img2stl", [this](auto& io) { img2stlKeys(io, img2stl); });
+}
+
+// The expert choices are read for a fixed list of machine ids but written for every entry.
+void ConfigMgr::readSliceExpert() {
+    readGroup("sliceExpert", [this](GroupReader& io) {
+        io("previewAfterSlice", sliceExpert.previewAfterSlice, true);
+        io("printAfterSlice", sliceExpert.printAfterSlice, false);
+        sliceExpert.choices.clear();
+        for (const auto& row : kExpertChoiceDefaults) {
+            ExpertChoice& choice = sliceExpert.choices[row.machineId];
+            io(qPrintable(QStringLiteral("prefName_%1").arg(row.machineId)), choice.prefName,
+               QString::fromLatin1(row.prefName));
+            io(qPrintable(QStringLiteral("prefSln_%1").arg(row.machineId)), choice.prefSln, 1);
+        }
+    });
+}
+
+void ConfigMgr::saveSliceExpert() {
+    saveGroup("sliceExpert", [this](GroupWriter& io) {
+        io("previewAfterSlice", sliceExpert.previewAfterSlice, true);
+        io("printAfterSlice", sliceExpert.printAfterSlice, false);
+        for (auto it = sliceExpert.choices.begin(); it != sliceExpert.choices.end(); ++it) {
+            io(qPrintable(QStringLiteral("prefName_%1").arg(it.key())), it.value().prefName, QString());
+            io(qPrintable(QStringLiteral("prefSln_%1").arg(it.key())), it.value().prefSln, 1);
+        }
+    });
+}
+
+void ConfigMgr::validate() {
+    bool knownLanguage = false;
+    for (const LanguageDef& l : MachineTable::instance().languages) knownLanguage |= l.code == general.language;
+    if (!knownLanguage) general.language = defaultLanguage();
+    if (general.defExtruder != 0 && general.defExtruder != 1) general.defExtruder = 0;
+    if (general.overhangThresh < 30 || general.overhangThresh > 60) general.overhangThresh = 45;
+    if (general.fontSize < 0 || general.fontSize > 2) general.fontSize = defaultFontSize();
+    if (history.connectMode != 0 && history.connectMode != 1) history.connectMode = 0;
+    bool knownMachine = false;
+    for (const MachineDef& m : MachineTable::instance().machines) knownMachine |= m.id == history.machineId;
+    if (!knownMachine) history.machineId = 9;
+}
+
+void ConfigMgr::resetOnVersionChange() {
+    general.showOpenGLExcept = true;
+    history.windowRect = defaultWindowRect();
+    settings_->clear();
+    settings_->setValue(QStringLiteral("version"), version);
+    saveGeneral();
+    saveHistory();
+}
+
+void ConfigMgr::flush(const char* group) {
+    settings_->sync();
+    if (settings_->status() != QSettings::NoError) {
+        std::printf("[%s, %d]: settings group %s not written to %s\n", __FILE__, __LINE__, group,
+                    qUtf8Printable(settings_->fileName()));
+    }
+}
+
+int fontSizeForDpi(double dpi) { return dpi > 144 ? 2 : dpi > 96 ? 1 : 0; }
+
+int defaultFontSize() {
+    // Without a screen (no GUI application, or none attached) the usual 96 DPI are assumed.
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QList<QScreen*> screens = gui ? QGuiApplication::screens() : QList<QScreen*>();
+    return fontSizeForDpi(screens.isEmpty() ? 96.0 : screens.first()->logicalDotsPerInch());
+}
+
+QString languageForLocale(const QStringList& codes, const QString& localeName) {
+    return pickLocalizedName(codes, QString(), localeName, QString());
+}
+
+QString defaultLanguage() {
+    QStringList codes;
+    for (const LanguageDef& l : MachineTable::instance().languages) codes << l.code;
+    return languageForLocale(codes, QLocale::system().name());
+}
+
+QRect windowRectFor(const QSize& available, int titleBarHeight, int fontSizeLevel) {
+    static const QSize kCaps[3] = {{960, 720}, {1440, 1080}, {1920, 1440}};
+    const QSize cap = kCaps[fontSizeLevel];
+    const int w = std::min(available.width() - 16, cap.width());
+    const int h = std::min(available.height() - 2 * titleBarHeight, cap.height());
+    return QRect((available.width() - w) / 2, (available.height() - h) / 2, w, h);
+}
+
+QRect defaultWindowRect() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    QScreen* screen = app ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen) return QRect(QPoint(0, 0), QSize(960, 720));
+    return windowRectFor(screen->availableGeometry().size(), QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                         defaultFontSize());
+}
+
+QStringList doublesToStrings(const QVector<double>& values) {
+    QStringList texts;
+    for (const double v : values) texts << QString::number(v, 'g', 6);
+    return texts;
+}
+
+QVector<double> stringsToDoubles(const QStringList& texts) {
+    QVector<double> values;
+    for (const QString& t : texts) {
+        bool ok = false;
+        const float v = t.toFloat(&ok);
+        values << (ok ? static_cast<double>(v) : 0.0);
+    }
+    return values;
+}

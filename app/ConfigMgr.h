@@ -1,0 +1,155 @@
+#pragma once
+// The settings store: plain fields for every setting that outlives a run, over the INI file
+// "config" in the settings folder. Callers assign fields and then call the writer of the group.
+#include <QHash>
+#include <QMap>
+#include <QRect>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+#include "MachineDef.h"
+
+struct GeneralConfig {
+    QString imaginaryVer;
+    QString language;
+    bool autoCheckUpdate = true;
+    bool autoLayout = false;
+    int defExtruder = 0;
+    bool expertMode = false;
+    bool showOpenGLExcept = true;
+    float overhangThresh = 45.0f;  // degrees
+    int fontSize = 0;  // level 0, 1 or 2
+    QStringList disabledAds;
+};
+
+struct HistoryConfig {
+    QRect windowRect;
+    QString loadFileDir;
+    QStringList recentFile;
+    QStringList recentIpPort;  // ip:port
+    int connectMode = 0;  // 0 USB, 1 Wi-Fi
+    QString connectUsb;
+    int machineId = 9;
+    bool orthographicView = false;
+    bool showOutline = false;
+    bool showSliceOutline = false;
+    bool showSteepOverhang = false;
+};
+
+struct SliceConfig {
+    bool previewAfterSlice = true;
+    bool printAfterSlice = false;
+    int materialR = 0;
+    int materialL = 0;
+    int support = 0;
+    int raft = 1;
+    int solution = 1;
+    bool brim = false;
+    bool wall = false;
+    int fan = 0;  // 4 enables fanOnHeight
+    double fanOnHeight = 0.0;  // mm
+    QVector<double> pauseHeights;  // mm
+};
+
+struct ExpertChoice {
+    QString prefName;
+    int prefSln = 1;
+};
+
+struct SliceExpertConfig {
+    bool previewAfterSlice = true;
+    bool printAfterSlice = false;
+    QMap<int, ExpertChoice> choices;  // by machine id
+};
+
+struct Img2stlConfig {
+    int shape = 0;
+    double baseThickness = 0.6;     // mm
+    double maxThickness = 4.0;      // mm
+    double patternThickness = 1.5;  // mm
+    double topThickness = 2.0;      // mm
+    double bottomThickness = 2.0;   // mm
+    bool darkBulge = true;
+    bool enableEllipsoid = false;
+};
+
+class ConfigMgr {
+public:
+    // Built on first use in the GUI thread, before any other thread starts; never destroyed.
+    static ConfigMgr& instance();
+
+    // A store over the given file (instance() passes "config" in the settings folder).
+    explicit ConfigMgr(const QString& filePath);
+    ConfigMgr(const ConfigMgr&) = delete;
+    ConfigMgr& operator=(const ConfigMgr&) = delete;
+
+    void saveGeneral();
+    void saveHistory();
+    void saveSlice();
+    void saveSliceExpert();
+    void saveImg2stl();
+    void saveSupport();
+
+    // The user's copies of the catalogue's presets; the accessors create an empty list for what
+    // the tables do not hold, like a hash map's index operator.
+    Solution& solution(int machineId, int materialId, int index);
+    Solution& mixedSolution(int machineId, int materialA, int materialB, int index);
+    SolutionExpert& solutionExpert(int machineId, const QString& name, int index);
+    // Each writes its presets and flushes the file.
+    void saveSolutions(int machineId, int materialId, int index);
+    void saveMixedSolutions(int machineId, int materialA, int materialB, int index);
+    void saveSolutionExperts(int machineId, const QString& name);
+
+    bool firstRun = false;
+    bool versionChanged = false;
+    QString version;
+    GeneralConfig general;
+    HistoryConfig history;
+    SliceConfig slice;
+    SliceExpertConfig sliceExpert;
+    SupportSettings support;
+    Img2stlConfig img2stl;
+    QHash<int, QHash<int, QVector<Solution>>> solutions;        // machine -> material -> by index
+    QHash<int, QHash<int, QVector<Solution>>> mixedSolutions;   // machine -> pair key -> by index
+    QHash<int, QHash<QString, QVector<SolutionExpert>>> solutionExperts;  // machine -> name -> by index
+
+private:
+    void readGeneral();
+    void readHistory();
+    void readSlice();
+    void readSliceExpert();
+    void readSupport();
+    void readImg2stl();
+    void readSolutions();
+    void readMixedSolutions();
+    void readSolutionExperts();
+    void validate();
+    void resetOnVersionChange();
+    template <typename Keys>
+    void readGroup(const char* group, Keys keys);
+    template <typename Keys>
+    void saveGroup(const char* group, Keys keys);
+    void flush(const char* group);
+
+    std::unique_ptr<QSettings> settings_;
+};
+
+// The key of an unordered pair of material ids: lower * 65536 + higher.
+int materialPairKey(int materialA, int materialB);
+
+int defaultFontSize();
+QString defaultLanguage();
+QRect defaultWindowRect();
+// The default rectangle on an available screen area of the given size.
+QRect windowRectFor(const QSize& available, int titleBarHeight, int fontSizeLevel);
+// The font size level for a screen of the given logical dots per inch.
+int fontSizeForDpi(double dpi);
+// The default language for a system locale name among the given codes.
+QString languageForLocale(const QStringList& codes, const QString& localeName);
+
+QStringList doublesToStrings(const QVector<double>& values);
+QVector<double> stringsToDoubles(const QStringList& texts);

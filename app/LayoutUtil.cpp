@@ -1,0 +1,45 @@
+#include "LayoutUtil.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+
+#include <algorithm>
+
+void setSameWidth(QWidget* const* widgets) {
+    int width = 0;
+    for (int i = 0; widgets[i]; ++i) width = std::max(width, widgets[i]->sizeHint().width());
+    for (int i = 0; widgets[i]; ++i) widgets[i]->setFixedWidth(width);
+}
+
+void setSameLabelWidth(QLabel* const* labels) {
+    int width = 0;
+    for (int i = 0; labels[i]; ++i) {
+        // QRect::right() is left + width - 1, so right - left + 5 is the text width plus 4.
+        const QRect box = QFontMetrics(labels[i]->font()).boundingRect(labels[i]->text());
+        width = std::max(width, box.right() - box.left() + 5);
+    }
+    for (int i = 0; labels[i]; ++i) labels[i]->setFixedWidth(width);
+}
+
+QBoxLayout* newFramedLayout(QWidget* parent, QBoxLayout::Direction direction) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* outer = new QBoxLayout(direction, parent);
+    outer->addWidget(frame);
+    return new QBoxLayout(direction, frame);
+}
+
+QBoxLayout* newCenteredLayout(QWidget* widget, QBoxLayout::Direction direction) {
+    auto* layout = new QBoxLayout(direction);
+    layout->addWidget(widget);
+    layout->setAlignment(Qt::AlignCenter);
+    return layout;
+}
+
+QBoxLayout* newPairLayout(QWidget* first, QWidget* second, QBoxLayout::Direction direction) {
+    auto* layout = new QBoxLayout(direction);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    return layout;
+}

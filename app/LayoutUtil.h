@@ -1,0 +1,15 @@
+#pragma once
+// Equal widths for rows of widgets and the three box layouts the dialogs are built from.
+#include <QBoxLayout>
+
+class QLabel;
+class QWidget;
+
+// Both lists end with a null pointer.
+void setSameWidth(QWidget* const* widgets);
+void setSameLabelWidth(QLabel* const* labels);
+
+// A styled-panel frame filling parent; the returned layout inside the frame takes the content.
+QBoxLayout* newFramedLayout(QWidget* parent, QBoxLayout::Direction direction);
+QBoxLayout* newCenteredLayout(QWidget* widget, QBoxLayout::Direction direction);
+QBoxLayout* newPairLayout(QWidget* first, QWidget* second, QBoxLayout::Direction direction);

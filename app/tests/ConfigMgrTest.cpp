@@ -1,0 +1,226 @@
+#include "app/ConfigMgr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/PathTable.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class ConfigMgrTest : public testing::Test {
+protected:
+    // QSettings caches a file by name and time stamp: a file rewritten within the same second needs
+    // a name of its own.
+    QString path() const { return QString::fromStdString(dir_.file(name_)); }
+    void writeConfig(const std::string& text, const std::string& name = "config") {
+        name_ = name;
+        testing_support::writeFile(dir_.file(name_), text);
+    }
+    std::unique_ptr<ConfigMgr> open() { return std::make_unique<ConfigMgr>(path()); }
+    std::string name_ = "config";
+    QStringList keys() const { return QSettings(path(), QSettings::IniFormat).allKeys(); }
+    testing_support::TempDir dir_;
+};
+
+TEST_F(ConfigMgrTest, FreshStartWritesVersionGeneralAndHistory) {
+    const auto config = open();
+    EXPECT_TRUE(config->firstRun);
+    EXPECT_TRUE(config->versionChanged);
+    EXPECT_EQ(config->general.language, defaultLanguage());
+    EXPECT_EQ(config->general.fontSize, defaultFontSize());
+    EXPECT_EQ(config->general.imaginaryVer, "3.26.3");
+    EXPECT_TRUE(config->general.autoCheckUpdate);
+    EXPECT_EQ(config->general.overhangThresh, 45.0f);
+    EXPECT_EQ(config->history.windowRect, defaultWindowRect());
+    EXPECT_EQ(config->history.connectUsb, "UNO 3D Printer");
+    EXPECT_EQ(config->history.machineId, 9);
+    EXPECT_EQ(config->slice.raft, 1);
+    EXPECT_EQ(config->img2stl.baseThickness, 0.6);
+    EXPECT_EQ(config->sliceExpert.choices.size(), 11);
+    EXPECT_EQ(config->sliceExpert.choices[12].prefName, "57 PLA");
+    EXPECT_EQ(config->sliceExpert.choices[8].prefName, "Ostrel II PLA");
+    EXPECT_EQ(config->sliceExpert.choices[9].prefSln, 1);
+
+    QSettings file(path(), QSettings::IniFormat);
+    EXPECT_EQ(file.value("version").toString(), "3.26.3");
+    EXPECT_EQ(file.value("general_/language").toString(), defaultLanguage());
+    EXPECT_EQ(file.value("general_/fontSize").toInt(), defaultFontSize());
+    EXPECT_EQ(file.value("history/windowRect").toRect(), defaultWindowRect());
+    EXPECT_EQ(file.value("history/loadFileDir").toString(), PathTable::path(DocumentsDir));
+    EXPECT_EQ(file.childGroups(), (QStringList{"general_", "history"}));
+
+    const auto again = open();
+    EXPECT_FALSE(again->firstRun);
+    EXPECT_FALSE(again->versionChanged);
+}
+
+TEST_F(ConfigMgrTest, RepairsOutOfRangeValuesAtStart) {
+    const struct {
+        const char* key;
+        const char* stored;
+        QVariant expected;
+    } rows[] = {
+        {"general_/fontSize", "3", defaultFontSize()},
+        {"general_/fontSize", "-1", defaultFontSize()},
+        {"general_/fontSize", "big", 0},  // no number reads as 0, a valid level
+        {"general_/fontSize", "2", 2},
+        {"general_/overhangThresh", "29.5", 45.0f},
+        {"general_/overhangThresh", "60", 60.0f},
+        {"general_/overhangThresh", "30", 30.0f},
+        {"general_/overhangThresh", "60.5", 45.0f},
+        {"general_/defExtruder", "-1", 0},
+        {"general_/defExtruder", "1", 1},
+        {"general_/defExtruder", "2", 0},
+        {"general_/language", "xx_YY", defaultLanguage()},
+        {"general_/language", "de_DE", "de_DE"},
+        {"history/connectMode", "2", 0},
+        {"history/connectMode", "1", 1},
+        {"history/machineId", "3", 9},
+        {"history/machineId", "12", 12},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        const QString group = QString(row.key).section('/', 0, 0);
+        const QString key = QString(row.key).section('/', 1);
+        writeConfig("[General]\nversion=3.26.3\n[" + group.toStdString() + "]\n" + key.toStdString() + "=" + row.stored + "\n",
+                    "config" + std::to_string(n++));
+        const auto config = open();
+        EXPECT_FALSE(config->versionChanged);
+        const QVariant actual = key == "fontSize"       ? QVariant(config->general.fontSize)
+                                : key == "overhangThresh" ? QVariant(config->general.overhangThresh)
+                                : key == "defExtruder"    ? QVariant(config->general.defExtruder)
+                                : key == "language"       ? QVariant(config->general.language)
+                                : key == "connectMode"    ? QVariant(config->history.connectMode)
+                                                          : QVariant(config->history.machineId);
+        EXPECT_EQ(actual, row.expected) << row.key << " = " << row.stored;
+    }
+}
+
+TEST_F(ConfigMgrTest, VersionChangeKeepsGeneralAndHistoryAndBacksUpTheOldFile) {
+    writeConfig("[General]\nversion=3.20.0\n"
+                "[general_]\nlanguage=de_DE\nshowOpenGLExcept=false\nexpertMode=true\n"
+                "[history]\nwindowRect=@Rect(1 2 3 4)\nmachineId=10\nrecentFile=a.stl, b.stl\n"
+                "[slice]\nraft=0\n[support]\ntype=1\n[img2stl]\nshape=2\n[sliceExpert]\nprefName_9=mine\n"
+                "[solution]\nsingle9_1_0=0.3 0.3 2 3 3 10 1 1 80 100 210 210 50\n");
+    const std::string before = testing_support::readFile(dir_.file("config"));
+    const auto config = open();
+    EXPECT_FALSE(config->firstRun);
+    EXPECT_TRUE(config->versionChanged);
+    EXPECT_EQ(config->general.language, "de_DE");
+    EXPECT_TRUE(config->general.expertMode);
+    EXPECT_TRUE(config->general.showOpenGLExcept);
+    EXPECT_EQ(config->history.windowRect, defaultWindowRect());
+    EXPECT_EQ(config->history.machineId, 10);
+    EXPECT_EQ(config->history.recentFile, (QStringList{"a.stl", "b.stl"}));
+    EXPECT_EQ(config->slice.raft, 1);
+    EXPECT_EQ(config->support.type, 0);
+    EXPECT_EQ(config->img2stl.shape, 0);
+    EXPECT_EQ(config->sliceExpert.choices[9].prefName, "UNO PLA");
+
+    QSettings file(path(), QSettings::IniFormat);
+    EXPECT_EQ(file.value("version").toString(), "3.26.3");
+    EXPECT_EQ(file.childGroups(), (QStringList{"general_", "history"}));
+    EXPECT_EQ(testing_support::readFile(dir_.file("config.3.20.0.bak")), before);
+}
+
+TEST_F(ConfigMgrTest, HostileOldVersionDoesNotNameTheBackup) {
+    writeConfig("[General]\nversion=../../evil\n");
+    open();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(dir_.file("config.unknown.bak"))));
+    EXPECT_EQ(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ConfigMgrTest, GroupsRoundTripThroughTheFile) {
+    {
+        const auto config = open();
+        config->general.disabledAds = QStringList{"ad1", "ad2"};
+        config->general.overhangThresh = 33.5f;
+        config->saveGeneral();
+        config->history.recentIpPort = QStringList{"10.10.100.254:8899"};
+        config->history.showOutline = true;
+        config->saveHistory();
+        config->slice.materialL = 5;
+        config->slice.fan = 4;
+        config->slice.fanOnHeight = 2.5;
+        config->slice.pauseHeights = {0.1, 12.35};
+        config->saveSlice();
+        config->sliceExpert.printAfterSlice = true;
+        config->sliceExpert.choices[12] = {"57 ABS", 2};
+        config->sliceExpert.choices[42] = {"other", 0};  // stored, but not read back
+        config->saveSliceExpert();
+        config->support.type = 1;
+        config->support.linePillarSize = 2.25;
+        config->support.touchPlatOnly = true;
+        config->saveSupport();
+        config->img2stl.darkBulge = false;
+        config->img2stl.topThickness = 3.5;
+        config->saveImg2stl();
+    }
+    const auto config = open();
+    EXPECT_EQ(config->general.disabledAds, (QStringList{"ad1", "ad2"}));
+    EXPECT_EQ(config->general.overhangThresh, 33.5f);
+    EXPECT_EQ(config->history.recentIpPort, QStringList{"10.10.100.254:8899"});
+    EXPECT_TRUE(config->history.showOutline);
+    EXPECT_EQ(config->slice.materialL, 5);
+    EXPECT_EQ(config->slice.fan, 4);
+    EXPECT_EQ(config->slice.fanOnHeight, 2.5);
+    EXPECT_EQ(config->slice.pauseHeights, (QVector<double>{0.1f, 12.35f}));  // through single precision
+    EXPECT_TRUE(config->sliceExpert.printAfterSlice);
+    EXPECT_EQ(config->sliceExpert.choices[12].prefName, "57 ABS");
+    EXPECT_EQ(config->sliceExpert.choices[12].prefSln, 2);
+    EXPECT_FALSE(config->sliceExpert.choices.contains(42));
+    EXPECT_EQ(config->support.type, 1);
+    EXPECT_EQ(config->support.linePillarSize, 2.25);
+    EXPECT_TRUE(config->support.touchPlatOnly);
+    EXPECT_FALSE(config->img2stl.darkBulge);
+    EXPECT_EQ(config->img2stl.topThickness, 3.5);
+
+    QSettings file(path(), QSettings::IniFormat);
+    EXPECT_EQ(file.value("slice/pauseHeights").toStringList(), (QStringList{"0.1", "12.35"}));
+    EXPECT_EQ(file.value("support/overhagThresh").toDouble(), 55.0);
+    EXPECT_EQ(file.value("sliceExpert/prefName_42").toString(), "other");
+}
+
+TEST(ConfigDefaultsTest, NumberListsPassThroughSinglePrecision) {
+    EXPECT_EQ(doublesToStrings({0.1, 1234567, 12.35}), (QStringList{"0.1", "1.23457e+06", "12.35"}));
+    const QVector<double> read = stringsToDoubles({"0.1", "12.35", "junk"});
+    EXPECT_EQ(read, (QVector<double>{static_cast<double>(0.1f), static_cast<double>(12.35f), 0.0}));
+    EXPECT_EQ(doublesToStrings(read), (QStringList{"0.1", "12.35", "0"}));
+}
+
+TEST(ConfigDefaultsTest, FontSizeLevelByDpi) {
+    const struct {
+        double dpi;
+        int level;
+    } rows[] = {{72, 0}, {96, 0}, {96.5, 1}, {144, 1}, {144.5, 2}, {288, 2}};
+    for (const auto& row : rows) EXPECT_EQ(fontSizeForDpi(row.dpi), row.level) << row.dpi;
+}
+
+TEST(ConfigDefaultsTest, WindowRectCentredAndCapped) {
+    EXPECT_EQ(windowRectFor({1366, 728}, 30, 0), QRect(203, 30, 960, 668));
+    EXPECT_EQ(windowRectFor({1920, 1080}, 30, 0), QRect(480, 180, 960, 720));
+    EXPECT_EQ(windowRectFor({3840, 2160}, 30, 2), QRect(960, 360, 1920, 1440));
+    EXPECT_EQ(windowRectFor({1280, 1024}, 25, 1), QRect(8, 25, 1264, 974));
+}
+
+TEST(ConfigDefaultsTest, LanguageFromLocale) {
+    QStringList codes;
+    for (const char* c : {"ar_AE", "cs_CZ", "de_DE", "en_US", "es_CL", "fr_FR", "ja_JP", "ko_KR", "pl_PL", "pt_BR",
+                          "tr_TR", "zh_CN", "zh_TW"})
+        codes << c;
+    const struct {
+        const char* locale;
+        const char* code;
+    } rows[] = {{"de_AT", "de_DE"}, {"es_ES", "es_CL"}, {"zh_HK", "zh_CN"}, {"zh_TW", "zh_TW"},
+                {"it_IT", "en_US"}, {"C", "en_US"}};
+    for (const auto& row : rows) EXPECT_EQ(languageForLocale(codes, row.locale), row.code) << row.locale;
+    EXPECT_EQ(languageForLocale({"de_DE"}, "it_IT"), "");
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "app/PathTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+
+#include "TestHome.h"
+#include "com/PrivateFolder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+TEST(PathTableTest, JoinsAddASeparatorOnlyWhenMissing) {
+    EXPECT_EQ(joinPath("C:/a/", "b"), "C:/a/b");
+    EXPECT_EQ(joinPath("C:/a\\", "b"), "C:/a\\b");
+    EXPECT_EQ(joinPath("C:/a", "b"), "C:/a/b");
+    EXPECT_EQ(joinPath3("C:/a/", "b", "c"), "C:/a/b/c");
+    const char* const names[] = {"b", "c", "d", nullptr};
+    EXPECT_EQ(joinPathList("C:/a/", names), "C:/a/b/c/d");
+    const char* const none[] = {nullptr};
+    EXPECT_EQ(joinPathList("C:/a", none), "C:/a");
+}
+
+TEST(PathTableTest, FolderTableLiesInTheHomeAndBesideTheProgram) {
+    const QString home = q(testHome().string());
+    const QString app = QCoreApplication::applicationDirPath();
+    const struct {
+        PathId id;
+        QString path;
+        bool created;
+    } rows[] = {
+        {AdDir, home + "/.config/Mondrel/ad", true},
+        {ConfigDir, home + "/.config/Mondrel", true},
+        {ProfileDir, home + "/.config/Mondrel/slice_profile", true},
+        {DataDir, app + "/data", true},  // the build copies the translations there
+        {DocDir, app + "/doc", false},
+        {EngineDir, app + "/engine", false},
+        {ExampleDir, app + "/example", false},
+        {FirmwareDir, app + "/firmware", false},
+        {FirmwareCacheDir, home + "/.config/Mondrel/firmware2.00", true},
+        {HomeDir, home, true},
+        {TempDir, home + "/.cache/Mondrel", true},
+        {AppDir, app, true},
+        {DocumentsDir, home + "/Documents/Mondrel", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(PathTable::path(row.id), row.path);
+        EXPECT_EQ(QDir(row.path).exists(), row.created);
+    }
+    EXPECT_TRUE(com::isPrivateFolder(PathTable::path(TempDir).toStdString()));
+    EXPECT_EQ(com::logFolder(), PathTable::path(TempDir).toStdString());  // printer link logs go there too
+}
+
+TEST(PathTableTest, DocumentsFolderIsMadeOneLevelOnly) {
+    testing_support::TempDir dir;
+    const QString root = q(dir.path().string());
+    const PathTable table(root + "/home", root + "/config", root + "/cache", root + "/app");
+    EXPECT_TRUE(QDir(table.at(ConfigDir)).exists());
+    EXPECT_TRUE(QDir(table.at(AdDir)).exists());
+    EXPECT_FALSE(QDir(table.at(DocumentsDir)).exists());  // no home/Documents to make it in
+}
+
+class LocalizedFileTest : public testing::Test {
+protected:
+    void put(const char* name) { testing_support::writeFile(dir_.file(name), "x"); }
+    QString find(const char* language) {
+        const QString found = findLocalizedFile(q(dir_.path().string()), "guide_", language, ".pdf");
+        return found.isEmpty() ? QString() : found.mid(found.lastIndexOf('/') + 1);
+    }
+    testing_support::TempDir dir_;
+};
+
+TEST_F(LocalizedFileTest, PrefersExactThenSameCountryThenAnyCountryThenEnglish) {
+    put("guide_de_DE.pdf");
+    put("guide_en_US.pdf");
+    EXPECT_EQ(find("de_DE"), "guide_de_DE.pdf");
+    EXPECT_EQ(find("de_AT"), "guide_de_DE.pdf");
+    EXPECT_EQ(find("fr_FR"), "guide_en_US.pdf");
+}
+
+TEST_F(LocalizedFileTest, AnyCountryOfTheLanguageBeforeEnglish) {
+    put("guide_de_CH.pdf");
+    put("guide_en_US.pdf");
+    EXPECT_EQ(find("de_AT"), "guide_de_CH.pdf");
+}
+
+TEST_F(LocalizedFileTest, NameComparisonIsCaseSensitive) {
+    put("Guide_de_DE.pdf");
+    EXPECT_EQ(find("de_DE"), QString());
+    EXPECT_EQ(findLocalizedFile("/nonexistent/folder", "guide_", "de_DE", ".pdf"), QString());
+}
+
+TEST(PickLocalizedNameTest, MatchesTheLastPathComponent) {
+    const QStringList names{"http://host/notes/fw_en_US.txt", "http://host/notes/fw_zh_CN.txt"};
+    EXPECT_EQ(pickLocalizedName(names, "fw_", "zh_TW", ".txt"), names[1]);
+    EXPECT_EQ(pickLocalizedName(names, "fw_", "it_IT", ".txt"), names[0]);
+    EXPECT_EQ(pickLocalizedName({}, "fw_", "it_IT", ".txt"), QString());
+}
+
+}  // namespace

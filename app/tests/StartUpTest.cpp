@@ -1,0 +1,103 @@
+#include "app/StartUp.h"
+
+#include <QDebug>
+#include <QFileOpenEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "app/Application.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(StartUpTest, AppVersion) { EXPECT_EQ(appVersion(), "3.26.3"); }
+
+TEST(StartUpTest, ShaderLinkSuccessIsDroppedExactlyAsWritten) {
+    const struct {
+        const char* message;
+        bool logged;
+    } rows[] = {
+        {"QGLShader::link: \"No errors.\"", false},
+        {"QGLShader::link: \"No errors. and more\"", false},
+        {"QGLShader::link: \"no errors.\"", true},
+        {"QGLShader::link: \"No errors", true},
+        {"some warning", true},
+        {u8"grüße", true},
+    };
+    for (const auto& row : rows) {
+        QByteArray line;
+        EXPECT_EQ(logLineFor(QString::fromUtf8(row.message), &line), row.logged) << row.message;
+        if (row.logged) {
+            EXPECT_EQ(line, QByteArray(row.message));
+        }
+    }
+}
+
+TEST(StartUpTest, FatalMessagesByExceptionType) {
+    const std::bad_alloc outOfMemory;
+    const std::bad_array_new_length derived;  // a kind of bad_alloc with its own text
+    const std::runtime_error runtime("disk on fire");
+    EXPECT_EQ(fatalErrorTitle(), "Error");
+    EXPECT_EQ(fatalErrorMessage(nullptr), "Unknown error!");
+    EXPECT_EQ(fatalErrorMessage(&outOfMemory), "Out of memory!");
+    EXPECT_EQ(fatalErrorMessage(&derived), QString::fromLatin1(derived.what()));
+    EXPECT_EQ(fatalErrorMessage(&runtime), "disk on fire");
+}
+
+TEST(ApplicationTest, FileOpenRequestsGoToTheLoader) {
+    auto* app = qobject_cast<Application*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    QStringList opened;
+    app->setFileOpenHandler([&](const QString& file) { opened << file; });
+    QFileOpenEvent request(QStringLiteral("/models/part.stl"));
+    EXPECT_TRUE(QCoreApplication::sendEvent(app, &request));
+    app->setFileOpenHandler(nullptr);
+    QFileOpenEvent unheard(QStringLiteral("/models/other.stl"));
+    EXPECT_TRUE(QCoreApplication::sendEvent(app, &unheard));  // reported as handled all the same
+    EXPECT_EQ(opened, QStringList{"/models/part.stl"});
+}
+
+// Standard output is the log: the test points it at a file and back again.
+class LogFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+    }
+    void TearDown() override {
+        qInstallMessageHandler(nullptr);
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    testing_support::TempDir dir_;
+    int saved_ = -1;
+};
+
+TEST_F(LogFileTest, EachStartReplacesTheLogAndQtMessagesLandInIt) {
+    const QString path = QString::fromStdString(dir_.file("ui.log"));
+    ASSERT_TRUE(openLogFileAt(path));
+    std::printf("first run\n");
+    ASSERT_TRUE(openLogFileAt(path));
+    qInstallMessageHandler(messageHandler);
+    qDebug("a debug message");
+    qWarning("QGLShader::link: \"No errors.\"");
+    qWarning("QGLShader::link: \"No Errors.\"");
+    EXPECT_EQ(testing_support::readFile(path.toStdString()),
+              "Linux\nversion 3.26.3, 64 bits\na debug message\nQGLShader::link: \"No Errors.\"\n");
+}
+
+TEST_F(LogFileTest, LinkInPlaceOfTheLogIsNotFollowed) {
+    const std::string target = dir_.file("elsewhere");
+    testing_support::writeFile(target, "keep");
+    ASSERT_EQ(symlink(target.c_str(), dir_.file("ui.log").c_str()), 0);
+    EXPECT_FALSE(openLogFileAt(QString::fromStdString(dir_.file("ui.log"))));
+    EXPECT_EQ(testing_support::readFile(target), "keep");
+}
+
+}  // namespace

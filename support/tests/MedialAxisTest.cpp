@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "PolygonTestUtil.h"
+#include "support/MedialAxis.h"
+#include "support/Polygons.h"
+
+using namespace support;
+using namespace support_test;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+namespace {
+
+Paths medialAxis(const Paths& polygon, int minBranch) {
+    Paths lines{{{1, 1}}};  // the call clears what was there
+    MedialAxis().compute(polygon, minBranch, lines);
+    return lines;
+}
+
+double totalLength(const Paths& lines) {
+    double sum = 0;
+    for (const Path& l : lines) sum += pathLength(l, false);
+    return sum;
+}
+
+bool endsAre(const Path& line, IntPoint a, IntPoint b) {
+    return (line.front() == a && line.back() == b) || (line.front() == b && line.back() == a);
+}
+
+// Twice the area of the triangle (a, b, c).
+double cross(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    return double(b.X - a.X) * double(c.Y - a.Y) - double(b.Y - a.Y) * double(c.X - a.X);
+}
+
+}  // namespace
+
+TEST(MedialAxis, EmptyInputGivesNothing) {
+    EXPECT_TRUE(medialAxis({}, 1000).empty());
+    EXPECT_TRUE(medialAxis({Path{}}, 1000).empty());
+}
+
+TEST(MedialAxis, DegenerateInputOnOneLineDoesNotFail) {
+    medialAxis({{{0, 0}, {1000, 0}}}, 1000);
+    medialAxis({{{0, 0}, {1000, 0}, {1000, 0}, {2000, 0}}}, 1000);
+}
+
+TEST(MedialAxis, ThinRectangleGivesOneLineReachingBothShortSides) {
+    for (int minBranch : {0, 1000, 100000}) {
+        const Paths lines = medialAxis({rectangle(0, 0, 100000, 4000)}, minBranch);
+        ASSERT_EQ(lines.size(), 1u) << minBranch;
+        EXPECT_EQ(lines[0].size(), 2u);
+        EXPECT_TRUE(endsAre(lines[0], {0, 2000}, {100000, 2000})) << lines[0];
+    }
+}
+
+TEST(MedialAxis, TriangleGivesOneStraightLineThroughItsCentre) {
+    const Paths lines = medialAxis({{{0, 0}, {30000, 0}, {15000, 20000}}}, 1000);
+    ASSERT_EQ(lines.size(), 1u);
+    const Path& l = lines[0];
+    ASSERT_EQ(l.size(), 3u);
+    // Collinear within the rounding to whole micrometres.
+    const double len = std::hypot(double(l[2].X - l[0].X), double(l[2].Y - l[0].Y));
+    EXPECT_LT(std::fabs(cross(l[0], l[1], l[2])) / len, 2.0);
+    // Through the centre of the inscribed circle, where the three arms met.
+    EXPECT_EQ(l[1], (IntPoint{15000, 7500}));
+    EXPECT_GT(len, 10000);
+}
+
+TEST(MedialAxis, RingLoopIsNeverPrunedButItsCornerArmsAre) {
+    // A 2 mm band around a 16 mm square hole.
+    const Paths ring{square(0, 0, 20000), reversed(square(2000, 2000, 16000))};
+    const Paths pruned = medialAxis(ring, 5000);
+    const Paths full = medialAxis(ring, 0);
+    // The loop along the middle of the band is about 4 * 18 mm long.
+    EXPECT_NEAR(totalLength(pruned), 72000, 2500);
+    EXPECT_GT(totalLength(full), totalLength(pruned) + 4 * 1000);
+    for (const Path& l : pruned)
+        for (const IntPoint& p : l) {
+            const double toOuter = std::min({p.X, p.Y, 20000 - p.X, 20000 - p.Y});
+            EXPECT_GT(toOuter, 800) << p;  // no arm into an outer corner
+        }
+}
+
+TEST(MedialAxis, ShortSideBranchesAreCutLongOnesStartAtTheirFork) {
+    // A 2 mm bar with a 2 mm wide stub rising 6 mm above it at x = 20..22 mm.
+    const Path shape{{0, 0}, {40000, 0}, {40000, 2000}, {22000, 2000}, {22000, 8000}, {20000, 8000}, {20000, 2000},
+                     {0, 2000}};
+    const Paths cut = medialAxis({shape}, 8000);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_TRUE(endsAre(cut[0], {0, 1000}, {40000, 1000})) << cut[0];
+    for (const IntPoint& p : cut[0]) EXPECT_LE(p.Y, 2000) << p;
+
+    const Paths kept = medialAxis({shape}, 4000);
+    ASSERT_EQ(kept.size(), 2u);
+    // The second line starts at a fork of the first; between them they reach both bar ends and the
+    // top of the stub.
+    EXPECT_NE(std::find(kept[0].begin(), kept[0].end(), kept[1].front()), kept[0].end());
+    std::vector<IntPoint> ends{kept[0].front(), kept[0].back(), kept[1].back()};
+    for (const IntPoint& p : {IntPoint{0, 1000}, IntPoint{40000, 1000}, IntPoint{21000, 8000}})
+        EXPECT_NE(std::find(ends.begin(), ends.end(), p), ends.end()) << p;
+}
+
+TEST(MedialAxis, SameInputSameOutput) {
+    const Paths ring{square(0, 0, 20000), reversed(square(2000, 2000, 16000))};
+    EXPECT_EQ(medialAxis(ring, 100), medialAxis(ring, 100));
+}

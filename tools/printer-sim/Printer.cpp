@@ -1,0 +1,327 @@
+#include "Printer.h"
+
+#include <boost/uuid/detail/md5.hpp>
+#include <charconv>
+#include <cstdio>
+
+namespace printersim {
+
+namespace {
+constexpr size_t kPacketSize = 4112;
+constexpr size_t kPacketPayload = 4096;
+constexpr uint32_t kPacketMagic = 0x5A5AA5A5u;
+constexpr size_t kMaxLine = 4096;  // the firmware's line buffer: longer garbage is thrown away
+
+uint32_t bigEndian(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+bool consume(int& counter) {
+    if (counter <= 0) return false;
+    --counter;
+    return true;
+}
+}  // namespace
+
+Printer::Printer(Framing framing) : framing_(framing) { eeprom_.fill(0); }
+
+uint8_t Printer::crc8(const unsigned char* data, size_t length) {
+    uint8_t crc = 0;
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t byte = data[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool mix = ((crc ^ byte) & 1) != 0;
+            crc >>= 1;
+            if (mix) crc ^= 0x8C;
+            byte >>= 1;
+        }
+    }
+    return crc;
+}
+
+uint32_t Printer::crc32(const unsigned char* data, size_t length) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string Printer::md5Hex(const std::string& data) {
+    boost::uuids::detail::md5 hash;
+    hash.process_bytes(data.data(), data.size());
+    boost::uuids::detail::md5::digest_type digest;
+    hash.get_digest(digest);
+    char text[33];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", digest[0], digest[1], digest[2], digest[3]);
+    return text;
+}
+
+void Printer::receive(const char* data, size_t length) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    input_.append(data, length);
+    process();
+}
+
+void Printer::receiveFileData(const char* data, size_t length) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!uploadPath_.empty()) appendUpload(data, length);
+}
+
+void Printer::connectionReset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    input_.clear();
+}
+
+bool Printer::takeOutput(Output& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (output_.empty()) return false;
+    out = std::move(output_.front());
+    output_.pop_front();
+    return true;
+}
+
+bool Printer::hasOutput() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !output_.empty();
+}
+
+void Printer::setFaults(const Faults& faults) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_ = faults;
+}
+
+Faults Printer::faults() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return faults_;
+}
+
+void Printer::setData(const PrinterData& data) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    data_ = data;
+}
+
+std::vector<std::string> Printer::commands() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return commands_;
+}
+
+std::map<std::string, StoredFile> Printer::files() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return files_;
+}
+
+std::vector<uint32_t> Printer::packetSequences() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sequences_;
+}
+
+std::vector<std::string> Printer::binaryFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_;
+}
+
+std::array<uint8_t, 512> Printer::eeprom() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return eeprom_;
+}
+
+std::string Printer::machineName() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& line : data_.infoLines)
+        if (line.rfind("Machine Name: ", 0) == 0) return line.substr(14);
+    return {};
+}
+
+int Printer::packetAcks() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return packetAcks_;
+}
+
+void Printer::emit(const std::string& bytes, int delayMs, bool drop) {
+    if (faults_.splitBytes > 0 && !drop) {
+        const size_t step = static_cast<size_t>(faults_.splitBytes);
+        for (size_t at = 0; at < bytes.size(); at += step)
+            output_.push_back({bytes.substr(at, step), at == 0 ? delayMs : 0, false});
+    } else {
+        output_.push_back({bytes, delayMs, drop});
+    }
+}
+
+void Printer::process() {
+    for (;;) {
+        bool progressed = false;
+        switch (mode_) {
+        case Mode::Lines:
+            progressed = !input_.empty() && static_cast<unsigned char>(input_[0]) == 0xD5 ? processBinary() : processLine();
+            break;
+        case Mode::RawData:
+            progressed = processRawData();
+            break;
+        case Mode::Packets:
+            progressed = processPacket();
+            break;
+        }
+        if (!progressed) return;
+    }
+}
+
+bool Printer::processLine() {
+    const size_t lf = input_.find('\n');
+    if (lf == std::string::npos) {
+        if (input_.size() > kMaxLine) input_.clear();
+        return false;
+    }
+    std::string line = input_.substr(0, lf);
+    input_.erase(0, lf + 1);
+    if (!line.empty() && line[0] == '~') command(line);
+    return true;
+}
+
+bool Printer::processBinary() {
+    if (input_.size() < 2) return false;
+    const size_t length = static_cast<unsigned char>(input_[1]);
+    if (input_.size() < length + 3) return false;
+    const std::string frame = input_.substr(0, length + 3);
+    input_.erase(0, length + 3);
+    frames_.push_back(frame);
+    const auto* payload = reinterpret_cast<const unsigned char*>(frame.data()) + 2;
+    uint8_t code = 0x81;  // done
+    if (crc8(payload, length) != static_cast<unsigned char>(frame[length + 2]) || length == 0) {
+        code = 0x83;  // corrupted request
+    } else if (payload[0] == 13 && length >= 3) {
+        // Write settings memory: address (little-endian), then the bytes.
+        const size_t address = payload[1] | (payload[2] << 8);
+        for (size_t i = 3; i < length; ++i)
+            if (address + i - 3 < eeprom_.size()) eeprom_[address + i - 3] = payload[i];
+    }
+    if (consume(faults_.silentBinaryPackets)) return true;
+    std::string answer = faults_.chatter;
+    const unsigned char body[1] = {code};
+    answer += '\xD5';
+    answer += '\x01';
+    answer += static_cast<char>(code);
+    answer += static_cast<char>(crc8(body, 1) ^ (consume(faults_.badBinaryReplies) ? 0x5A : 0));
+    emit(answer);
+    return true;
+}
+
+bool Printer::processRawData() {
+    if (input_.empty()) return false;
+    auto& file = files_[uploadPath_];
+    const size_t take = std::min(input_.size(), static_cast<size_t>(file.announcedSize) - file.data.size());
+    appendUpload(input_.data(), take);
+    input_.erase(0, take);
+    return true;
+}
+
+void Printer::appendUpload(const char* data, size_t length) {
+    auto& file = files_[uploadPath_];
+    file.data.append(data, length);
+    if (static_cast<int64_t>(file.data.size()) >= file.announcedSize) mode_ = Mode::Lines;
+}
+
+bool Printer::processPacket() {
+    // A host that gives up on an upload goes straight on with its next command line.
+    if (!input_.empty() && input_[0] == '~') {
+        mode_ = Mode::Lines;
+        return true;
+    }
+    if (input_.size() < kPacketSize) return false;
+    const std::string packet = input_.substr(0, kPacketSize);
+    input_.erase(0, kPacketSize);
+    const uint32_t sequence = bigEndian(packet, 4);
+    const uint32_t length = bigEndian(packet, 8);
+    sequences_.push_back(sequence);
+    const bool sound = bigEndian(packet, 0) == kPacketMagic && length >= 1 && length <= kPacketPayload &&
+                       crc32(reinterpret_cast<const unsigned char*>(packet.data()) + 16, length) == bigEndian(packet, 12);
+    if (consume(faults_.silentPackets)) return true;
+    const bool spoilt = consume(faults_.errorPackets);
+    const bool good = sound && !spoilt && (sequence == nextSequence_ || sequence + 1 == nextSequence_);
+    if (good && sequence == nextSequence_) {
+        // A resent packet that was already taken is acknowledged again but not stored twice.
+        ++nextSequence_;
+        auto& file = files_[uploadPath_];
+        file.data.append(packet, 16, length);
+        if (static_cast<int64_t>(file.data.size()) >= file.announcedSize) mode_ = Mode::Lines;
+    }
+    const uint32_t acked = consume(faults_.wrongSequenceAcks) ? sequence + 1 : sequence;
+    const std::string ack = "N" + std::to_string(acked) + (good ? " ok\r\n" : " error\r\n");
+    if (good) ++packetAcks_;
+    const bool drop = good && faults_.dropAfterPackets >= 0 && packetAcks_ == faults_.dropAfterPackets;
+    if (drop) faults_.dropAfterPackets = -1;
+    emit(ack, faults_.ackDelayMs, drop);
+    return true;
+}
+
+void Printer::command(const std::string& raw) {
+    commands_.push_back(raw);
+    const std::string line = !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw;
+    const size_t blank = line.find(' ');
+    const std::string code = line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+    const std::string args = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    const bool spoil = faults_.onlyCode.empty() || faults_.onlyCode == code;
+    if (spoil && consume(faults_.silentCommands)) return;
+    reply(code, answer(code, args), spoil);
+}
+
+void Printer::reply(const std::string& code, const std::vector<std::string>& data, bool spoil) {
+    const std::string& end = faults_.lineEnd;
+    std::string out;
+    if (spoil && consume(faults_.overlongLines)) out += std::string(200, 'x') + end;
+    out += "CMD " + code + (spoil && consume(faults_.wrongAcks) ? " Received" : " Received.") + end;
+    for (const auto& line : data) out += line + end;
+    if (!(spoil && consume(faults_.missingOks))) out += "ok" + end;
+    emit(out);
+}
+
+std::vector<std::string> Printer::answer(const std::string& code, const std::string& args) {
+    if (code == "M601") return {"Control Success."};
+    if (code == "M602") return {"Control Release."};
+    if (code == "M115") return data_.infoLines;
+    if (code == "M119") return data_.statusLines;
+    if (code == "M114") return {data_.positionLine};
+    if (code == "M105") return {data_.temperatureLine};
+    if (code == "M27") return {data_.printInfoLine};
+    if (code == "M650") return {data_.nozzleDistanceLine};
+    if (code == "M600") return {"succeed"};
+    if (code == "M610") {
+        for (auto& info : data_.infoLines)
+            if (info.rfind("Machine Name: ", 0) == 0) info = "Machine Name: " + args;
+        return {};
+    }
+    if (code == "M28") {
+        if (faults_.outOfSpace) return {"out of space"};
+        const size_t blank = args.find(' ');
+        int64_t size = -1;
+        std::from_chars(args.data(), args.data() + (blank == std::string::npos ? args.size() : blank), size);
+        if (size < 0 || blank == std::string::npos) return {"open failed, File: " + args};
+        uploadPath_ = args.substr(blank + 1);
+        files_[uploadPath_] = StoredFile{std::string(), size, false, std::string()};
+        nextSequence_ = 0;
+        if (size > 0 && framing_ == Framing::SerialStream) mode_ = Mode::RawData;
+        if (size > 0 && framing_ == Framing::TcpPackets) mode_ = Mode::Packets;
+        return {"Writing to file: " + uploadPath_};
+    }
+    if (code == "M29") {
+        mode_ = Mode::Lines;
+        if (uploadPath_.empty()) return {"Done saving file."};
+        auto& file = files_[uploadPath_];
+        uploadPath_.clear();
+        file.checksum = args;
+        file.complete = static_cast<int64_t>(file.data.size()) == file.announcedSize;
+        if (!args.empty() && args != md5Hex(file.data)) return {"checksum error"};
+        return {"Done saving file."};
+    }
+    if (code == "M23") {
+        const auto found = files_.find(args);
+        if (found == files_.end() || !found->second.complete) return {"open failed, File: " + args};
+        return {"File opened: " + args + " Size: " + std::to_string(found->second.data.size()), "File selected"};
+    }
+    return {};
+}
+
+}  // namespace printersim

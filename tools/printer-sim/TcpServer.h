@@ -1,0 +1,38 @@
+#pragma once
+// The simulated printer's network module: a TCP server on 127.0.0.1 with a port chosen by the
+// system, one connection at a time (a new connection replaces the old one, as after a reconnect).
+#include <atomic>
+#include <thread>
+
+#include "Printer.h"
+
+namespace printersim {
+
+class TcpServer {
+public:
+    // Throws std::runtime_error when the socket cannot be set up.
+    explicit TcpServer(Printer& printer);
+    ~TcpServer();
+    TcpServer(const TcpServer&) = delete;
+    TcpServer& operator=(const TcpServer&) = delete;
+
+    unsigned short port() const { return port_; }
+    int connections() const { return connections_.load(); }
+    // Stops answering: accepted connections are held open but nothing is read from them.
+    void setDeaf(bool deaf) { deaf_ = deaf; }
+
+private:
+    void run();
+    void sendOutput(int& client);
+    void chatter(int client);
+
+    Printer& printer_;
+    int listener_ = -1;
+    unsigned short port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> deaf_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+}  // namespace printersim
