@@ -30,42 +30,43 @@ struct Region {
     float area;
 };
 
-// Grows every flat region depth first from the lowest unvisited triangle, calling emit(Region).
-// A neighbour joins when its normal is within kSameNormal of the seed's, so membership does not
-// depend on the order of the neighbour slots.
+// Grows every flat region from the lowest unvisited triangle, calling emit(Region). A neighbour
+// joins when its normal is within kSameNormal of the seed's, so which triangles form a region does
+// not depend on the order they are reached in. They are taken first in, first out: the queue then
+// says early which triangles come next, and their data is fetched from memory while others are
+// worked on, where a last-in-first-out walk would wait for each one in turn.
 template <typename Emit>
 void growRegions(const Mesh& m, const FaceAdjacency& adjacency, Emit&& emit) {
     const size_t count = m.triangleCount();
     std::vector<uint32_t> visited((count + 31) / 32, 0u);
     auto isVisited = [&visited](uint32_t t) { return (visited[t >> 5] >> (t & 31)) & 1u; };
     auto mark = [&visited](uint32_t t) { visited[t >> 5] |= 1u << (t & 31); };
-    // Each triangle's neighbours and area side by side, filled in triangle order (which reads the
-    // vertices far more in sequence than the walk would), so that the walk finds both in one place.
-    struct Node {
-        std::array<uint32_t, 3> around;
-        float area;
-    };
-    std::vector<Node> nodes(count);
-    for (size_t t = 0; t < count; ++t) nodes[t] = {adjacency[t], triangleArea(m, t)};
-    std::vector<uint32_t> stack;
+    // Areas in one pass in triangle order, which reads the vertices far more in sequence.
+    std::vector<float> areas(count);
+    for (size_t t = 0; t < count; ++t) areas[t] = triangleArea(m, t);
+    constexpr size_t kAhead = 8;  // queue places between fetching a triangle's neighbours and using them
+    std::vector<uint32_t> queue;
     for (uint32_t seed = 0; seed < count; ++seed) {
         if (isVisited(seed)) continue;
         mark(seed);
         const Vec3 seedNormal = m.normals[seed];
         double area = 0;
         Region region{seed, 0.0f};
-        stack.push_back(seed);
-        while (!stack.empty()) {
-            const uint32_t g = stack.back();
-            stack.pop_back();
-            const Node& node = nodes[g];
-            const float a = node.area;
+        queue.assign(1, seed);
+        for (size_t head = 0; head < queue.size(); ++head) {
+            if (head + kAhead < queue.size())
+                for (const uint32_t nb : adjacency[queue[head + kAhead]])
+                    if (nb != NO_NEIGHBOUR) __builtin_prefetch(&m.normals[nb]);
+            const uint32_t g = queue[head];
+            const float a = areas[g];
             area += a;
             if (a > region.area) region = {g, a};
-            for (const uint32_t nb : node.around) {
+            for (const uint32_t nb : adjacency[g]) {
                 if (nb == NO_NEIGHBOUR || isVisited(nb) || seedNormal.dot(m.normals[nb]) <= kSameNormal) continue;
                 mark(nb);
-                stack.push_back(nb);
+                queue.push_back(nb);
+                __builtin_prefetch(&adjacency[nb]);
+                __builtin_prefetch(&areas[nb]);
             }
         }
         region.area = static_cast<float>(area);
