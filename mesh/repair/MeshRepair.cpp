@@ -1,0 +1,47 @@
+#include "MeshRepair.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "ModelRepairData.h"
+
+namespace tvrepair {
+
+RepairDataPtr createRepairData(const MeshArrays& input) {
+    try {
+        return std::make_unique<ModelRepairData>(input);
+    } catch (const std::exception& e) {
+        std::printf("createRepairData failed: %s\n", e.what());
+    } catch (...) {
+        std::printf("createRepairData failed\n");
+    }
+    return nullptr;
+}
+
+int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, void* user) {
+    if (!data) return -1;
+    auto report = [&](unsigned percent) {
+        if (cb) cb(percent, user);
+    };
+    ModelRepairData& d = *data;
+    d.removeSmallComponents(10);
+    report(10);
+    d.repairCrowdedEdges();
+    report(20);
+    d.repairTripleEdges();
+    report(30);
+    d.removeFoldedFaces();
+    report(40);
+    d.removeSpikeFaces();
+    report(50);
+    d.fillSmallHoles();
+    report(60);
+    d.fillHole();
+    report(100);
+    d.writeResult(out);
+    return 0;
+}
+
+void destroyRepairData(RepairDataPtr& data) { data.reset(); }
+
+}  // namespace tvrepair

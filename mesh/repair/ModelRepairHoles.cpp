@@ -1,0 +1,101 @@
+// Hole closing: three-edge holes through the boundary graph, the loop census, and ring filling.
+#include <cstdio>
+#include <unordered_map>
+
+#include "BoundaryGraph.h"
+#include "HoleFiller.h"
+#include "ModelRepairData.h"
+
+namespace tvrepair {
+
+std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
+    for (RepairEdge* e : edgeNodes)
+        if (!e->isDeleted()) e->flags &= ~RepairEdge::MARK;
+    for (RepairVertex* v : vertexNodes) v->flags &= ~RepairVertex::MARKED;
+
+    int count = 0;
+    for (int id : boundaryEdges) {
+        const RepairEdge& e = edge(id);
+        for (uint32_t v : {e.lowVertex, e.highVertex}) {
+            RepairVertex& vx = vertex(v);
+            if (vx.flags & RepairVertex::MARKED) continue;
+            vx.flags |= RepairVertex::MARKED;
+            ++count;
+        }
+    }
+    for (int id : boundaryEdges) {
+        const RepairEdge& e = edge(id);
+        vertex(e.lowVertex).flags &= ~RepairVertex::MARKED;
+        vertex(e.highVertex).flags &= ~RepairVertex::MARKED;
+    }
+
+    auto graph = std::make_unique<BoundaryGraph>(count, points.data());
+    std::unordered_map<uint32_t, uint32_t> nodeOf;  // vertex id -> node index
+    nodeOf.reserve(static_cast<size_t>(count));
+    for (int id : boundaryEdges) {
+        const RepairEdge& e = edge(id);
+        for (uint32_t v : {e.lowVertex, e.highVertex}) {
+            RepairVertex& vx = vertex(v);
+            if (vx.flags & RepairVertex::MARKED) continue;
+            vx.flags |= RepairVertex::MARKED;
+            nodeOf[v] = static_cast<uint32_t>(graph->addNode(v));
+        }
+        const uint32_t f = nodeOf.at(e.lowVertex), g = nodeOf.at(e.highVertex);
+        graph->addLink(f, g, 0, e.id);
+        graph->addLink(g, f, 0, e.id);
+        ++graph->linkCount;
+    }
+    return graph;
+}
+
+void ModelRepairData::addTriangles(const std::vector<std::vector<int>>& triangles) {
+    static const int unknown[3] = {-1, -1, -1};
+    std::vector<int> made;
+    made.reserve(triangles.size());
+    for (const std::vector<int>& t : triangles) {
+        RepairFace& f = makeFace(static_cast<uint32_t>(t.at(0)), static_cast<uint32_t>(t.at(1)), static_cast<uint32_t>(t.at(2)));
+        made.push_back(static_cast<int>(f.id));
+        orientNewFace(f, unknown);
+    }
+    attachFaces(made);
+}
+
+int ModelRepairData::fillSmallHoles() {
+    collectBoundaryEdges();
+    {
+        const std::unique_ptr<BoundaryGraph> graph = buildBoundaryGraph();
+        for (int pass = 0; pass < 5; ++pass) {
+            holes.clear();
+            if (!graph->takeTriangles(holes)) break;
+            addTriangles(holes);
+        }
+    }
+    buildTriangleLists();
+    fixOrientation();
+
+    holes.clear();
+    collectBoundaryEdges();
+    buildBoundaryGraph()->findLoops(holes);
+    return static_cast<int>(holes.size());
+}
+
+int ModelRepairData::fillHole() {
+    for (int pass = 0; pass < 2; ++pass) {
+        std::printf("ModelRepairData::fillHole --- %d\n", pass);
+        HoleFiller filler(*this);
+        filler.buildRings(holes);
+        filler.fillRings();
+        if (pass == 0) removeFoldedFaces();
+        buildTriangleLists();
+        if (fillSmallHoles() == 0) break;
+    }
+    if (!holes.empty()) {
+        HoleFiller filler(*this);
+        filler.buildRings(holes);
+        filler.fillRings();
+        buildTriangleLists();
+    }
+    return fillSmallHoles();
+}
+
+}  // namespace tvrepair
