@@ -7,9 +7,11 @@
 
 namespace tvrepair {
 
+void RepairDataDeleter::operator()(ModelRepairData* data) const { delete data; }
+
 RepairDataPtr createRepairData(const MeshArrays& input) {
     try {
-        return std::make_unique<ModelRepairData>(input);
+        return RepairDataPtr(new ModelRepairData(input));
     } catch (const std::exception& e) {
         std::printf("createRepairData failed: %s\n", e.what());
     } catch (...) {

@@ -17,8 +17,12 @@ struct MeshArrays {
     std::vector<uint32_t> indices;    // three vertex numbers per triangle, in corner order
 };
 
+struct RepairDataDeleter {
+    void operator()(ModelRepairData* data) const;
+};
+
 // Owning handle of one repair data object; empty when none exists.
-using RepairDataPtr = std::unique_ptr<ModelRepairData>;
+using RepairDataPtr = std::unique_ptr<ModelRepairData, RepairDataDeleter>;
 
 // Copies the arrays and builds the whole repair topology. Empty when anything failed (memory
 // exhaustion, or a corner number that names no vertex); nothing is thrown and nothing leaks.
