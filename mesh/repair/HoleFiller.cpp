@@ -59,7 +59,7 @@ void HoleFiller::buildRings(const std::vector<std::vector<int>>& loops) {
         bool complete = true;
         for (size_t i = 0; i < loop.size() && complete; ++i) {
             const int v = loop[i], w = loop[(i + 1) % loop.size()];
-            const int e = owner.findBoundaryEdge(owner.vertex(v).edges, static_cast<uint32_t>(v), static_cast<uint32_t>(w));
+            const int e = owner.boundaryEdgeFrom(static_cast<uint32_t>(v), static_cast<uint32_t>(w));
             if (e < 0)
                 complete = false;
             else

@@ -18,53 +18,57 @@ struct FaceRecord {
     bool degenerate;
 };
 
-// Map from a vertex pair to its edge id while the edges are made. Slots hold edge ids only; the
-// pair is read back from the edge, which keeps a slot at four bytes on meshes of millions of edges.
+// Map from a vertex pair to its edge id while the edges are made, with open addressing. A slot
+// keeps the pair beside the id, so that a probe never has to visit the edge node itself.
 class EdgeMap {
 public:
-    EdgeMap(const std::vector<RepairEdge*>& edges, size_t expected) : edges_(edges) {
+    explicit EdgeMap(size_t expected) {
         size_t cap = 64;
         while (cap < expected) cap <<= 1;
-        slots_.assign(cap, kEmpty);
+        slots_.assign(cap, Slot{0, kEmpty});
     }
 
     int find(uint32_t low, uint32_t high) const {
+        const uint64_t key = pairKey(low, high);
         const size_t mask = slots_.size() - 1;
         for (size_t i = hash(low, high) & mask;; i = (i + 1) & mask) {
-            const uint32_t id = slots_[i];
-            if (id == kEmpty) return -1;
-            const RepairEdge& e = *edges_[id];
-            if (e.lowVertex == low && e.highVertex == high) return static_cast<int>(id);
+            const Slot& s = slots_[i];
+            if (s.id == kEmpty) return -1;
+            if (s.key == key) return static_cast<int>(s.id);
         }
     }
 
     void insert(uint32_t low, uint32_t high, uint32_t id) {
         if ((used_ + 1) * 2 > slots_.size()) grow();
-        place(low, high, id);
+        place(Slot{pairKey(low, high), id});
         ++used_;
     }
 
 private:
+    struct Slot {
+        uint64_t key;
+        uint32_t id;
+    };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 
+    static uint64_t pairKey(uint32_t low, uint32_t high) { return static_cast<uint64_t>(low) << 32 | high; }
     static size_t hash(uint32_t low, uint32_t high) { return static_cast<uint32_t>(low * 0x7FFFFFC3u + high); }
 
-    void place(uint32_t low, uint32_t high, uint32_t id) {
+    void place(const Slot& slot) {
         const size_t mask = slots_.size() - 1;
-        size_t i = hash(low, high) & mask;
-        while (slots_[i] != kEmpty) i = (i + 1) & mask;
-        slots_[i] = id;
+        size_t i = hash(static_cast<uint32_t>(slot.key >> 32), static_cast<uint32_t>(slot.key)) & mask;
+        while (slots_[i].id != kEmpty) i = (i + 1) & mask;
+        slots_[i] = slot;
     }
 
     void grow() {
-        std::vector<uint32_t> old(slots_.size() * 2, kEmpty);
+        std::vector<Slot> old(slots_.size() * 2, Slot{0, kEmpty});
         old.swap(slots_);
-        for (uint32_t id : old)
-            if (id != kEmpty) place(edges_[id]->lowVertex, edges_[id]->highVertex, id);
+        for (const Slot& s : old)
+            if (s.id != kEmpty) place(s);
     }
 
-    const std::vector<RepairEdge*>& edges_;
-    std::vector<uint32_t> slots_;
+    std::vector<Slot> slots_;
     size_t used_ = 0;
 };
 
@@ -166,7 +170,7 @@ void ModelRepairData::createTopology() {
     const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
     edgeNodes.clear();
     edgeNodes.reserve(reserveCount);
-    EdgeMap map(edgeNodes, reserveCount);
+    EdgeMap map(reserveCount);
     for (RepairFace* f : faceNodes) {
         for (int i = 0; i < 3; ++i) {
             const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
@@ -282,6 +286,20 @@ Vec3 ModelRepairData::vertexUmbrella(uint32_t v) {
     return u;
 }
 
+int ModelRepairData::boundaryEdgeFrom(uint32_t a, uint32_t b) const {
+    const RepairVertex& va = vertex(a);
+    const RepairVertex& vb = vertex(b);
+    if (va.edges.size() <= vb.edges.size()) return findBoundaryEdge(va.edges, a, b);
+    int found = -1;
+    for (int e : vb.edges) {
+        const RepairEdge& ed = edge(e);
+        if (ed.faces.size() != 1 || !ed.joins(a, b)) continue;
+        if (found >= 0) return findBoundaryEdge(va.edges, a, b);  // several: the order of a's list decides
+        found = e;
+    }
+    return found;
+}
+
 int ModelRepairData::overlapVictim(const RepairEdge& e, const RepairFace& f, const RepairFace& g) const {
     const int of = oppositeCorner(f, e.id), og = oppositeCorner(g, e.id);
     if (of < 0 || og < 0) return -1;
@@ -375,13 +393,14 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
         RepairFace& f = face(id);
         for (int i = 0; i < 3; ++i) {
             const uint32_t a = f.corners[i], b = f.corners[(i + 1) % 3];
-            const int found = findBoundaryEdge(vertex(a).edges, a, b);
+            const int found = boundaryEdgeFrom(a, b);
             if (found < 0) {
                 RepairEdge& e = makeEdge(a, b);
                 e.faces.push_back(id);
                 f.edges[i] = e.id;
-                vertex(a).addEdge(static_cast<int>(e.id));
-                vertex(b).addEdge(static_cast<int>(e.id));
+                // A new edge is in no list yet: no search for a repeat (fan centres are long).
+                vertex(a).edges.push_back(static_cast<int>(e.id));
+                vertex(b).edges.push_back(static_cast<int>(e.id));
             } else {
                 RepairEdge& e = edge(found);
                 e.addFace(id);
@@ -426,7 +445,7 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
         const uint32_t a = c[k], b = c[(k + 1) % 3], x = c[(k + 2) % 3];
         int across = knownFaces[k];
         if (across < 0) {
-            const int e = findBoundaryEdge(vertex(a).edges, a, b);
+            const int e = boundaryEdgeFrom(a, b);
             if (e < 0) continue;
             const RepairEdge& ed = edge(e);
             const RepairFace& u = face(ed.faces[0]);

@@ -48,6 +48,9 @@ public:
     int oppositeCorner(const RepairFace& f, uint32_t e) const;
     Vec3 vertexNormal(uint32_t v);
     Vec3 vertexUmbrella(uint32_t v);
+    // findBoundaryEdge over the edges of a, searched through the shorter edge list of the two
+    // ends: every one-face edge is listed at both of its ends, so a single match is the same.
+    int boundaryEdgeFrom(uint32_t a, uint32_t b) const;
     // The first listed edge with exactly one face that joins a and b; -1 if none.
     template <class List>
     int findBoundaryEdge(const List& edgeIds, uint32_t a, uint32_t b) const {
@@ -101,6 +104,8 @@ private:
         if (id < 0 || static_cast<uint64_t>(id) >= list.size()) throw std::out_of_range("invalid vector<T> subscript");
         return list[static_cast<size_t>(id)];
     }
+
+    std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
 
     void init();
     void createTopology();

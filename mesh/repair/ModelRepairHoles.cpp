@@ -9,9 +9,10 @@
 namespace tvrepair {
 
 std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
-    for (RepairEdge* e : edgeNodes)
-        if (!e->isDeleted()) e->flags &= ~RepairEdge::MARK;
-    for (RepairVertex* v : vertexNodes) v->flags &= ~RepairVertex::MARKED;
+    // Bit 1 of an edge is never set, so clearing it is left out; vertex marks are set only on the
+    // ends of boundary edges, so only the last graph's nodes need clearing.
+    for (uint32_t v : graphVertices_) vertex(v).flags &= ~RepairVertex::MARKED;
+    graphVertices_.clear();
 
     int count = 0;
     for (int id : boundaryEdges) {
@@ -20,14 +21,11 @@ std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
             RepairVertex& vx = vertex(v);
             if (vx.flags & RepairVertex::MARKED) continue;
             vx.flags |= RepairVertex::MARKED;
+            graphVertices_.push_back(v);
             ++count;
         }
     }
-    for (int id : boundaryEdges) {
-        const RepairEdge& e = edge(id);
-        vertex(e.lowVertex).flags &= ~RepairVertex::MARKED;
-        vertex(e.highVertex).flags &= ~RepairVertex::MARKED;
-    }
+    for (uint32_t v : graphVertices_) vertex(v).flags &= ~RepairVertex::MARKED;
 
     auto graph = std::make_unique<BoundaryGraph>(count, points.data());
     std::unordered_map<uint32_t, uint32_t> nodeOf;  // vertex id -> node index
