@@ -1,6 +1,7 @@
 #include "ModelRepairData.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -11,64 +12,54 @@ namespace tvrepair {
 
 namespace {
 
-struct FaceRecord {
-    uint32_t sorted[3];   // corner numbers ascending, for ordering only
-    uint32_t corners[3];  // input order
-    Vec3 normal;          // input normal, never used
-    bool degenerate;
-};
-
-// Map from a vertex pair to its edge id while the edges are made, with open addressing. A slot
-// keeps the pair beside the id, so that a probe never has to visit the edge node itself.
+// Map from a vertex pair to its edge id while the edges are made, with open addressing. Slots hold
+// edge ids only and the pair is read back from the edge, which a hit visits anyway to take the
+// face; four-byte slots keep the table small on meshes of millions of edges.
 class EdgeMap {
 public:
-    explicit EdgeMap(size_t expected) {
+    EdgeMap(const std::vector<RepairEdge*>& edges, size_t expected) : edges_(edges) {
         size_t cap = 64;
         while (cap < expected) cap <<= 1;
-        slots_.assign(cap, Slot{0, kEmpty});
+        slots_.assign(cap, kEmpty);
     }
 
     int find(uint32_t low, uint32_t high) const {
-        const uint64_t key = pairKey(low, high);
         const size_t mask = slots_.size() - 1;
         for (size_t i = hash(low, high) & mask;; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
-            if (s.id == kEmpty) return -1;
-            if (s.key == key) return static_cast<int>(s.id);
+            const uint32_t id = slots_[i];
+            if (id == kEmpty) return -1;
+            const RepairEdge& e = *edges_[id];
+            if (e.lowVertex == low && e.highVertex == high) return static_cast<int>(id);
         }
     }
 
     void insert(uint32_t low, uint32_t high, uint32_t id) {
         if ((used_ + 1) * 2 > slots_.size()) grow();
-        place(Slot{pairKey(low, high), id});
+        place(low, high, id);
         ++used_;
     }
 
 private:
-    struct Slot {
-        uint64_t key;
-        uint32_t id;
-    };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 
-    static uint64_t pairKey(uint32_t low, uint32_t high) { return static_cast<uint64_t>(low) << 32 | high; }
     static size_t hash(uint32_t low, uint32_t high) { return static_cast<uint32_t>(low * 0x7FFFFFC3u + high); }
 
-    void place(const Slot& slot) {
+    void place(uint32_t low, uint32_t high, uint32_t id) {
         const size_t mask = slots_.size() - 1;
-        size_t i = hash(static_cast<uint32_t>(slot.key >> 32), static_cast<uint32_t>(slot.key)) & mask;
-        while (slots_[i].id != kEmpty) i = (i + 1) & mask;
-        slots_[i] = slot;
+        size_t i = hash(low, high) & mask;
+        while (slots_[i] != kEmpty) i = (i + 1) & mask;
+        slots_[i] = id;
     }
 
     void grow() {
-        std::vector<Slot> old(slots_.size() * 2, Slot{0, kEmpty});
+        std::vector<uint32_t> old(slots_.size() * 2, kEmpty);
         old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.id != kEmpty) place(s);
+        for (uint32_t id : old)
+            if (id != kEmpty) place(edges_[id]->lowVertex, edges_[id]->highVertex, id);
     }
 
-    std::vector<Slot> slots_;
+    const std::vector<RepairEdge*>& edges_;
+    std::vector<uint32_t> slots_;
     size_t used_ = 0;
 };
 
@@ -124,28 +115,38 @@ void ModelRepairData::releaseNodes() {
 
 void ModelRepairData::init() {
     const size_t recordCount = indices.size() / 3;
-    std::vector<FaceRecord> records(recordCount);
-    for (size_t t = 0; t < recordCount; ++t) {
-        FaceRecord& r = records[t];
-        for (int k = 0; k < 3; ++k) r.corners[k] = r.sorted[k] = indices[3 * t + k];
-        std::sort(r.sorted, r.sorted + 3);
-        if (t < faceNormals.size()) r.normal = faceNormals[t];
+    auto sortedOf = [&](size_t t) {
+        std::array<uint32_t, 3> r = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    // Records ordered by their largest number, then the middle one, then the smallest: a counting
+    // sort on the largest (every number names a vertex, so all are far below 2^31 and compare the
+    // same signed or unsigned) and a small sort inside each bucket.
+    std::vector<uint32_t> order(recordCount);
+    {
+        std::vector<uint32_t> start(points.size() + 1, 0);
+        for (size_t t = 0; t < recordCount; ++t) ++start[sortedOf(t)[2] + 1];
+        for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (size_t t = 0; t < recordCount; ++t) order[next[sortedOf(t)[2]]++] = static_cast<uint32_t>(t);
+        for (size_t v = 0; v + 1 < start.size(); ++v)
+            if (start[v + 1] - start[v] > 1)
+                std::sort(order.begin() + start[v], order.begin() + start[v + 1], [&](uint32_t a, uint32_t b) {
+                    const auto x = sortedOf(a), y = sortedOf(b);
+                    return x[1] != y[1] ? x[1] < y[1] : x[0] < y[0];
+                });
     }
-    std::sort(records.begin(), records.end(), [](const FaceRecord& a, const FaceRecord& b) {
-        for (int k = 2; k >= 0; --k) {
-            const auto x = static_cast<int32_t>(a.sorted[k]), y = static_cast<int32_t>(b.sorted[k]);
-            if (x != y) return x < y;
-        }
-        return false;
-    });
     int degenerate = 0;
-    for (FaceRecord& r : records) {
-        r.degenerate = r.sorted[0] == r.sorted[1] || r.sorted[0] == r.sorted[2] || r.sorted[1] == r.sorted[2];
-        if (r.degenerate) ++degenerate;
+    for (uint32_t t : order) {
+        const auto r = sortedOf(t);
+        if (r[0] == r[1] || r[1] == r[2]) ++degenerate;
     }
     faceNodes.reserve(recordCount - static_cast<size_t>(degenerate));
-    for (const FaceRecord& r : records)
-        if (!r.degenerate) makeFace(r.corners[0], r.corners[1], r.corners[2]);
+    for (uint32_t t : order) {
+        const auto r = sortedOf(t);
+        if (r[0] != r[1] && r[1] != r[2]) makeFace(indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]);
+    }
     const size_t removed = recordCount - faceNodes.size();
     report = "del depulate face:0, degenerate face:" + std::to_string(degenerate) + ", toatal:" + std::to_string(removed);
     std::printf("ModelRepairData::init --- facesize=%d\n", static_cast<int>(faceNodes.size()));
@@ -170,7 +171,7 @@ void ModelRepairData::createTopology() {
     const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
     edgeNodes.clear();
     edgeNodes.reserve(reserveCount);
-    EdgeMap map(reserveCount);
+    EdgeMap map(edgeNodes, reserveCount);
     for (RepairFace* f : faceNodes) {
         for (int i = 0; i < 3; ++i) {
             const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);

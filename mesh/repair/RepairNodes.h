@@ -193,10 +193,9 @@ public:
             throw;
         }
     }
-    void destroy(T* node) {
-        node->~T();
-        pool_.free(node);
-    }
+    // Ends a node's life; its memory returns with the pool's blocks in purge(). Handing millions of
+    // nodes back one by one would only touch all of them once more.
+    void destroy(T* node) { node->~T(); }
     // Frees every block; all nodes must have been destroyed.
     void purge() { pool_.purge_memory(); }
 

@@ -175,9 +175,13 @@ TEST(RepairHoleRings, EarOverAFlatNeighbourCostsTwoPiMore) {
         captured([&] { filler.buildRings({loop}); });
         ASSERT_EQ(filler.rings.size(), 1u);
         const HoleRing& ring = *filler.rings[0];
-        for (int n = ring.first; n >= 0; n = ring.nodes[static_cast<size_t>(n)].next)
-            if (ring.entry(n).vertex == static_cast<int>(reflex))
-                EXPECT_FLOAT_EQ(filler.earCost(ring, n, ring.predecessor(n), ring.successor(n)), 2.5f * pi) << direction;
+        int found = 0;
+        for (int n = ring.first; n >= 0; n = ring.nodes[static_cast<size_t>(n)].next) {
+            if (ring.entry(n).vertex != static_cast<int>(reflex)) continue;
+            ++found;
+            EXPECT_FLOAT_EQ(filler.earCost(ring, n, ring.predecessor(n), ring.successor(n)), 2.5f * pi) << direction;
+        }
+        EXPECT_EQ(found, 1);
         std::reverse(loop.begin(), loop.end());
     }
 }
