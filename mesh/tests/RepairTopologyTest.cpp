@@ -132,9 +132,7 @@ TEST(RepairTopology, DetachAndAttachKeepTheListsInStep) {
     d->detachFaces({victim});
     for (uint32_t e : f.edges) EXPECT_FALSE(containsId(d->edge(e).faces, victim));
     for (uint32_t c : corners) EXPECT_FALSE(containsId(d->vertex(c).faces, victim));
-    for (const RepairFace* g : d->faceNodes) {
-        if (!g->isDeleted()) EXPECT_FALSE(containsId(g->neighbours, victim));
-    }
+    for (const RepairFace* g : d->faceNodes) EXPECT_TRUE(g->isDeleted() || !containsId(g->neighbours, victim));
     d->collectBoundaryEdges();
     EXPECT_EQ(d->boundaryEdges.size(), 3u);
 
