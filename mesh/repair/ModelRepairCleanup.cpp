@@ -1,23 +1,74 @@
 // Face clean-up and orientation repair: the first five repair steps and the orientation pass.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
+#include <queue>
 #include <string>
 
 #include "ModelRepairData.h"
 
 namespace tvrepair {
 
+void ModelRepairData::markForOrientation(int faceId) {
+    const auto id = static_cast<size_t>(faceId);
+    if (id >= orientationDirty_.size()) orientationDirty_.resize(std::max(faceNodes.size(), id + 1), 0);
+    if (orientationDirty_[id]) return;
+    orientationDirty_[id] = 1;
+    orientationPending_.push_back(faceId);
+}
+
 void ModelRepairData::fixOrientation() {
-    for (RepairFace* f : faceNodes) {
-        if (f->neighbours.size() <= 1) continue;
-        const Vec3 normal = f->normal;
+    std::vector<int> candidates;
+    if (!orientationWalked_) {
+        candidates.resize(faceNodes.size());
+        std::iota(candidates.begin(), candidates.end(), 0);
+        orientationWalked_ = true;
+    } else {
+        std::sort(deletedFaces_.begin(), deletedFaces_.end());
+        deletedFaces_.erase(std::unique(deletedFaces_.begin(), deletedFaces_.end()), deletedFaces_.end());
+        candidates = orientationPending_;
+        candidates.insert(candidates.end(), deletedFaces_.begin(), deletedFaces_.end());
+        std::sort(candidates.begin(), candidates.end());
+    }
+    for (int id : orientationPending_) orientationDirty_[static_cast<size_t>(id)] = 0;
+    orientationPending_.clear();
+
+    // Faces after a turned face meet its new normal in this walk; faces before it in the next one.
+    std::priority_queue<int, std::vector<int>, std::greater<int>> reached;
+    size_t next = 0;
+    int last = -1;
+    for (;;) {
+        int id;
+        if (next < candidates.size() && (reached.empty() || candidates[next] <= reached.top())) {
+            id = candidates[next++];
+        } else if (!reached.empty()) {
+            id = reached.top();
+            reached.pop();
+        } else {
+            break;
+        }
+        if (id == last) continue;
+        last = id;
+        RepairFace& f = face(id);
+        if (f.neighbours.size() <= 1) continue;
+        const Vec3 normal = f.normal;
         int live = 0, against = 0;
-        for (int n : f->neighbours) {
+        for (int n : f.neighbours) {
             const RepairFace& g = face(n);
             if (g.isDeleted()) continue;
             ++live;
             if (static_cast<double>(g.normal.dot(normal)) < -0.8) ++against;
         }
-        if (against == live && against >= 1) f->flip();
+        if (against != live || against < 1) continue;
+        f.flip();
+        markForOrientation(id);
+        for (int n : f.neighbours) {
+            if (n > id)
+                reached.push(n);
+            else
+                markForOrientation(n);
+        }
     }
 }
 
@@ -197,7 +248,11 @@ void ModelRepairData::splitEdge(RepairEdge& e) {
     copy.flags |= RepairEdge::SPLIT_COPY;
     q.replaceEdge(e.id, copy.id, e.faces);
     removeId(e.faces, static_cast<int>(q.id));
-    for (int g : e.faces) removeId(face(g).neighbours, static_cast<int>(q.id));
+    markForOrientation(static_cast<int>(q.id));
+    for (int g : e.faces) {
+        removeId(face(g).neighbours, static_cast<int>(q.id));
+        markForOrientation(g);
+    }
     vertex(copy.lowVertex).addEdge(static_cast<int>(copy.id));
     vertex(copy.highVertex).addEdge(static_cast<int>(copy.id));
 }

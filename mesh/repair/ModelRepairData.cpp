@@ -358,6 +358,7 @@ void ModelRepairData::collectCrowdedEdges() {
 
 void ModelRepairData::unlinkFace(RepairFace& f) {
     const int id = static_cast<int>(f.id);
+    deletedFaces_.push_back(id);
     for (int i = 0; i < 3; ++i) {
         RepairEdge& e = edge(f.edges[i]);
         RepairVertex& v = vertex(f.corners[i]);
@@ -373,7 +374,9 @@ void ModelRepairData::unlinkFace(RepairFace& f) {
 void ModelRepairData::unlinkFromNeighbours(const RepairFace& f) {
     for (int n : f.neighbours) {
         RepairFace& g = face(n);
-        if (!g.isDeleted()) removeId(g.neighbours, static_cast<int>(f.id));
+        if (g.isDeleted()) continue;
+        removeId(g.neighbours, static_cast<int>(f.id));
+        markForOrientation(n);
     }
 }
 
@@ -413,11 +416,13 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
 
     for (int id : faceIds) {
         RepairFace& f = face(id);
+        markForOrientation(id);
         for (uint32_t e : f.edges)
             for (int q : edge(e).faces)
                 if (q != id) {
                     f.addNeighbour(q);
                     face(q).addNeighbour(id);
+                    markForOrientation(q);
                 }
     }
 

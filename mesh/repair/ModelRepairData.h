@@ -107,6 +107,16 @@ private:
 
     std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
 
+    // The orientation pass decides a face from its own normal and its neighbours' normals and
+    // flags only. After the first full walk, later walks visit just the faces where one of those
+    // changed (and the deleted faces, whose neighbours no longer list them), which gives the same
+    // turns as walking every face.
+    bool orientationWalked_ = false;
+    std::vector<uint8_t> orientationDirty_;
+    std::vector<int> orientationPending_;
+    std::vector<int> deletedFaces_;
+    void markForOrientation(int faceId);
+
     void init();
     void createTopology();
     void releaseNodes();
