@@ -428,21 +428,23 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
 
     // Vertex edge lists: what a corner's faces add does not depend on which new face names the
     // corner, so each corner is done once, and busy corners check repeats through a set.
-    std::unordered_set<uint32_t> done;
-    for (int id : faceIds)
-        for (uint32_t c : face(id).corners) {
-            if (!done.insert(c).second) continue;
-            RepairVertex& v = vertex(c);
-            const bool busy = v.faces.size() > 16;
-            std::unordered_set<int> present;
-            if (busy) present.insert(v.edges.begin(), v.edges.end());
-            for (int fid : v.faces)
-                for (uint32_t e : face(fid).edges) {
-                    if (!edge(e).hasEnd(c)) continue;
-                    if (busy ? present.insert(static_cast<int>(e)).second : !containsId(v.edges, static_cast<int>(e)))
-                        v.edges.push_back(static_cast<int>(e));
-                }
-        }
+    std::vector<uint32_t> corners;
+    corners.reserve(faceIds.size() * 3);
+    for (int id : faceIds) corners.insert(corners.end(), face(id).corners, face(id).corners + 3);
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    for (uint32_t c : corners) {
+        RepairVertex& v = vertex(c);
+        const bool busy = v.faces.size() > 16;
+        std::unordered_set<int> present;
+        if (busy) present.insert(v.edges.begin(), v.edges.end());
+        for (int fid : v.faces)
+            for (uint32_t e : face(fid).edges) {
+                if (!edge(e).hasEnd(c)) continue;
+                if (busy ? present.insert(static_cast<int>(e)).second : !containsId(v.edges, static_cast<int>(e)))
+                    v.edges.push_back(static_cast<int>(e));
+            }
+    }
 }
 
 void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {

@@ -1,6 +1,5 @@
 // Hole closing: three-edge holes through the boundary graph, the loop census, and ring filling.
 #include <cstdio>
-#include <unordered_map>
 
 #include "BoundaryGraph.h"
 #include "HoleFiller.h"
@@ -28,17 +27,16 @@ std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
     for (uint32_t v : graphVertices_) vertex(v).flags &= ~RepairVertex::MARKED;
 
     auto graph = std::make_unique<BoundaryGraph>(count, points.data());
-    std::unordered_map<uint32_t, uint32_t> nodeOf;  // vertex id -> node index
-    nodeOf.reserve(static_cast<size_t>(count));
+    graphNodeOf_.resize(vertexNodes.size());  // valid for the marked vertices only
     for (int id : boundaryEdges) {
         const RepairEdge& e = edge(id);
         for (uint32_t v : {e.lowVertex, e.highVertex}) {
             RepairVertex& vx = vertex(v);
             if (vx.flags & RepairVertex::MARKED) continue;
             vx.flags |= RepairVertex::MARKED;
-            nodeOf[v] = static_cast<uint32_t>(graph->addNode(v));
+            graphNodeOf_[v] = static_cast<uint32_t>(graph->addNode(v));
         }
-        const uint32_t f = nodeOf.at(e.lowVertex), g = nodeOf.at(e.highVertex);
+        const uint32_t f = graphNodeOf_[e.lowVertex], g = graphNodeOf_[e.highVertex];
         graph->addLink(f, g, 0, e.id);
         graph->addLink(g, f, 0, e.id);
         ++graph->linkCount;
