@@ -332,7 +332,25 @@ void ModelRepairData::listEdges(std::vector<int>& list, uint32_t flag, bool clea
 }
 
 void ModelRepairData::collectBoundaryEdges() {
-    listEdges(boundaryEdges, RepairEdge::BOUNDARY, false, [](const RepairEdge& e) { return e.faces.size() == 1; });
+    if (!boundaryListed_) {
+        listEdges(boundaryEdges, RepairEdge::BOUNDARY, false, [](const RepairEdge& e) { return e.faces.size() == 1; });
+        boundaryListed_ = true;
+        edgesTouched_.clear();
+        return;
+    }
+    // Only an edge whose face list changed since the last listing can have joined or left it (and
+    // bit 1, cleared by a full walk, is never set).
+    std::vector<int> list;
+    list.reserve(boundaryEdges.size() + edgesTouched_.size());
+    for (int id : boundaryEdges)
+        if (edge(id).faces.size() == 1) list.push_back(id);
+    for (uint32_t id : edgesTouched_)
+        if (edge(id).faces.size() == 1) list.push_back(static_cast<int>(id));
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    for (int id : list) edge(id).flags |= RepairEdge::BOUNDARY;
+    boundaryEdges.swap(list);
+    edgesTouched_.clear();
 }
 
 void ModelRepairData::collectFoldedEdges() {
@@ -363,6 +381,7 @@ void ModelRepairData::unlinkFace(RepairFace& f) {
         RepairEdge& e = edge(f.edges[i]);
         RepairVertex& v = vertex(f.corners[i]);
         removeId(e.faces, id);
+        edgesTouched_.push_back(e.id);
         removeId(v.faces, id);
         if (e.faces.empty()) {
             e.flags |= RepairEdge::DELETED;
@@ -401,6 +420,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             if (found < 0) {
                 RepairEdge& e = makeEdge(a, b);
                 e.faces.push_back(id);
+                edgesTouched_.push_back(e.id);
                 f.edges[i] = e.id;
                 // A new edge is in no list yet: no search for a repeat (fan centres are long).
                 vertex(a).edges.push_back(static_cast<int>(e.id));
@@ -408,6 +428,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             } else {
                 RepairEdge& e = edge(found);
                 e.addFace(id);
+                edgesTouched_.push_back(e.id);
                 f.edges[i] = e.id;
                 if (e.faces.size() > 1) e.flags &= ~RepairEdge::BOUNDARY;
             }

@@ -107,6 +107,9 @@ private:
 
     std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
     std::vector<uint32_t> graphNodeOf_;    // node of each marked vertex in the graph being built
+    // Edges whose face list changed since the boundary edges were last listed.
+    bool boundaryListed_ = false;
+    std::vector<uint32_t> edgesTouched_;
 
     // The orientation pass decides a face from its own normal and its neighbours' normals and
     // flags only. After the first full walk, later walks visit just the faces where one of those
