@@ -119,9 +119,23 @@ TEST(RepairHoleRings, SquareHoleIsCutIntoTwoEars) {
     idx.erase(idx.begin() + 6, idx.begin() + 12);
     RepairDataPtr d = build(makeArrays(cubePoints(), idx));
     captured([&] { d->fillSmallHoles(); });
+    ASSERT_EQ(d->holes.size(), 1u);
+    const std::vector<int> l = d->holes[0];
     int left = -1;
     const std::string log = captured([&] { left = d->fillHole(); });
     EXPECT_EQ(left, 0);
+    // All four corners cost a right angle and the last one goes first; of the three left, the two
+    // at 45 degrees tie and the later one goes.
+    auto cornerSet = [&](int f) {
+        std::set<int> s;
+        for (uint32_t c : d->face(f).corners) s.insert(static_cast<int>(c));
+        return s;
+    };
+    EXPECT_EQ(cornerSet(10), (std::set<int>{l[2], l[3], l[0]}));
+    EXPECT_EQ(cornerSet(11), (std::set<int>{l[1], l[2], l[0]}));
+    MeshArrays out;
+    d->writeResult(out);
+    EXPECT_TRUE(closedAndConsistent(out.indices));
     EXPECT_EQ(log.find("ModelRepairData::fillHole --- 0\n"), 0u) << log;
     EXPECT_NE(log.find("find hole edge num = 4\nhole num = 1\nModelRepairData::fillHole ---1\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("ModelRepairData::fillHole --- 1\n"), std::string::npos) << log;
