@@ -12,8 +12,7 @@ std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
     // ends of boundary edges, so only the last graph's nodes need clearing.
     for (uint32_t v : graphVertices_) vertex(v).flags &= ~RepairVertex::MARKED;
     graphVertices_.clear();
-
-    int count = 0;
+    // Nodes in the order in which the edges first reach their ends, the low end first.
     for (int id : boundaryEdges) {
         const RepairEdge& e = edge(id);
         for (uint32_t v : {e.lowVertex, e.highVertex}) {
@@ -21,21 +20,13 @@ std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
             if (vx.flags & RepairVertex::MARKED) continue;
             vx.flags |= RepairVertex::MARKED;
             graphVertices_.push_back(v);
-            ++count;
         }
     }
-    for (uint32_t v : graphVertices_) vertex(v).flags &= ~RepairVertex::MARKED;
-
-    auto graph = std::make_unique<BoundaryGraph>(count, points.data());
+    auto graph = std::make_unique<BoundaryGraph>(static_cast<int>(graphVertices_.size()), points.data());
     graphNodeOf_.resize(vertexNodes.size());  // valid for the marked vertices only
+    for (uint32_t v : graphVertices_) graphNodeOf_[v] = static_cast<uint32_t>(graph->addNode(v));
     for (int id : boundaryEdges) {
         const RepairEdge& e = edge(id);
-        for (uint32_t v : {e.lowVertex, e.highVertex}) {
-            RepairVertex& vx = vertex(v);
-            if (vx.flags & RepairVertex::MARKED) continue;
-            vx.flags |= RepairVertex::MARKED;
-            graphNodeOf_[v] = static_cast<uint32_t>(graph->addNode(v));
-        }
         const uint32_t f = graphNodeOf_[e.lowVertex], g = graphNodeOf_[e.highVertex];
         graph->addLink(f, g, 0, e.id);
         graph->addLink(g, f, 0, e.id);
