@@ -189,34 +189,36 @@ void ModelRepairData::createTopology() {
         }
     }
 
-    // Neighbours and vertex edge lists start empty here, so a stamp per candidate replaces the
-    // search for repeats; crowded edges and busy vertices would otherwise make this cubic.
     std::printf("ModelRepairData::createTopology --- 3");
-    {
-        std::vector<uint32_t> stamp(faceNodes.size(), 0);
-        for (RepairFace* f : faceNodes)
-            for (uint32_t e : f->edges)
-                for (int g : edge(e).faces)
-                    if (g != static_cast<int>(f->id) && stamp[static_cast<size_t>(g)] != f->id + 1) {
-                        stamp[static_cast<size_t>(g)] = f->id + 1;
-                        f->neighbours.push_back(g);
-                    }
-    }
-
+    linkNeighbours();
     std::printf("ModelRepairData::createTopology --- 4");
-    {
-        std::vector<uint32_t> stamp(edgeNodes.size(), 0);
-        for (RepairVertex* v : vertexNodes)
-            for (int fid : v->faces)
-                for (uint32_t e : face(fid).edges)
-                    if (edge(e).hasEnd(v->id) && stamp[e] != v->id + 1) {
-                        stamp[e] = v->id + 1;
-                        v->edges.push_back(static_cast<int>(e));
-                    }
-    }
-
+    listVertexEdges();
     std::printf("ModelRepairData::createTopology --- 5");
     fixOrientation();
+}
+
+// Neighbours and vertex edge lists start empty here, so a stamp per candidate replaces the search
+// for repeats; crowded edges and busy vertices would otherwise make this cubic.
+void ModelRepairData::linkNeighbours() {
+    std::vector<uint32_t> stamp(faceNodes.size(), 0);
+    for (RepairFace* f : faceNodes)
+        for (uint32_t e : f->edges)
+            for (int g : edge(e).faces)
+                if (g != static_cast<int>(f->id) && stamp[static_cast<size_t>(g)] != f->id + 1) {
+                    stamp[static_cast<size_t>(g)] = f->id + 1;
+                    f->neighbours.push_back(g);
+                }
+}
+
+void ModelRepairData::listVertexEdges() {
+    std::vector<uint32_t> stamp(edgeNodes.size(), 0);
+    for (RepairVertex* v : vertexNodes)
+        for (int fid : v->faces)
+            for (uint32_t e : face(fid).edges)
+                if (edge(e).hasEnd(v->id) && stamp[e] != v->id + 1) {
+                    stamp[e] = v->id + 1;
+                    v->edges.push_back(static_cast<int>(e));
+                }
 }
 
 RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
@@ -447,8 +449,12 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
                 }
     }
 
-    // Vertex edge lists: what a corner's faces add does not depend on which new face names the
-    // corner, so each corner is done once, and busy corners check repeats through a set.
+    addCornerEdges(faceIds);
+}
+
+// What a corner's faces add to its edge list does not depend on which new face names the corner,
+// so each corner is done once, and busy corners check repeats through a set.
+void ModelRepairData::addCornerEdges(const std::vector<int>& faceIds) {
     std::vector<uint32_t> corners;
     corners.reserve(faceIds.size() * 3);
     for (int id : faceIds) corners.insert(corners.end(), face(id).corners, face(id).corners + 3);

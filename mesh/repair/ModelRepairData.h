@@ -123,6 +123,9 @@ private:
 
     void init();
     void createTopology();
+    void linkNeighbours();
+    void listVertexEdges();
+    void addCornerEdges(const std::vector<int>& faceIds);
     void releaseNodes();
     RepairEdge& makeEdge(uint32_t a, uint32_t b);
     // Takes a face out of its edges' face lists (emptied edges are flagged deleted and leave the
