@@ -33,6 +33,11 @@ public:
         }
     }
 
+    // Asks for the slot of a pair that will be looked up soon; a probe is a cache miss on big meshes.
+    void prefetch(uint32_t low, uint32_t high) const {
+        __builtin_prefetch(&slots_[hash(low, high) & (slots_.size() - 1)]);
+    }
+
     void insert(uint32_t low, uint32_t high, uint32_t id) {
         if ((used_ + 1) * 2 > slots_.size()) grow();
         place(low, high, id);
@@ -172,7 +177,16 @@ void ModelRepairData::createTopology() {
     edgeNodes.clear();
     edgeNodes.reserve(reserveCount);
     EdgeMap map(edgeNodes, reserveCount);
-    for (RepairFace* f : faceNodes) {
+    constexpr size_t kAhead = 8;
+    for (size_t n = 0; n < faceNodes.size(); ++n) {
+        if (n + kAhead < faceNodes.size()) {
+            const RepairFace& later = *faceNodes[n + kAhead];
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t a = later.corners[i], b = later.corners[(i + 1) % 3];
+                map.prefetch(std::min(a, b), std::max(a, b));
+            }
+        }
+        RepairFace* f = faceNodes[n];
         for (int i = 0; i < 3; ++i) {
             const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
             const uint32_t b = std::max(f->corners[i], f->corners[(i + 1) % 3]);
