@@ -1,8 +1,5 @@
 #include "MeshRepair.h"
 
-#include <cstdio>
-#include <exception>
-
 #include "ModelRepairData.h"
 
 namespace tvrepair {
@@ -10,14 +7,12 @@ namespace tvrepair {
 void RepairDataDeleter::operator()(ModelRepairData* data) const { delete data; }
 
 RepairDataPtr createRepairData(const MeshArrays& input) {
+    // The caller reports the failure (an empty handle makes repairMesh return -1).
     try {
         return RepairDataPtr(new ModelRepairData(input));
-    } catch (const std::exception& e) {
-        std::printf("createRepairData failed: %s\n", e.what());
     } catch (...) {
-        std::printf("createRepairData failed\n");
+        return nullptr;
     }
-    return nullptr;
 }
 
 int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, void* user) {
