@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <random>
 
 #include "RepairTestUtil.h"
 #include "mesh/MeshIo.h"
@@ -133,6 +134,23 @@ TEST(RepairMesh, OpenCubeClosesForEveryTopNumbering) {
         ++runs;
     } while (std::next_permutation(perm.begin(), perm.end()));
     EXPECT_EQ(runs, 24);
+}
+
+// Triangle soup with crowded edges, repeated corners and a few coordinates that are not numbers:
+// the repair must finish and write only faces whose corners name vertices.
+TEST(RepairMesh, TriangleSoupFinishes) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<uint32_t> corner(0, 59);
+    std::uniform_real_distribution<float> coord(-5, 5);
+    std::vector<Vec3> pts(60);
+    for (Vec3& p : pts) p = {coord(rng), coord(rng), coord(rng)};
+    pts[7].x = std::nanf("");
+    std::vector<uint32_t> idx(3 * 800);
+    for (uint32_t& i : idx) i = corner(rng);
+    const RunResult r = runRepair(makeArrays(pts, idx));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.vertexCoords.size(), 180u);
+    for (uint32_t i : r.out.indices) EXPECT_LT(i, 60u);
 }
 
 MeshArrays toArrays(const tvmesh::Mesh& m) {
