@@ -72,15 +72,9 @@ TEST_P(RepairSmallGroups, Count) {
     EXPECT_EQ(d->removeSmallComponents(10), GetParam().removed);
 }
 
-std::vector<uint32_t> openCube() {
-    std::vector<uint32_t> idx = cubeIndices();
-    idx.erase(idx.begin() + 6, idx.begin() + 12);
-    return idx;
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, RepairSmallGroups,
                          testing::Values(GroupCase{"StrayTriangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, 1},
-                                         GroupCase{"TenFacesKept", cubePoints(), openCube(), 0},
+                                         GroupCase{"TenFacesKept", cubePoints(), openCubeIndices(), 0},
                                          GroupCase{"TwelveFacesKept", cubePoints(), cubeIndices(), 0}),
                          [](const testing::TestParamInfo<GroupCase>& i) { return std::string(i.param.name); });
 

@@ -79,9 +79,7 @@ TEST(RepairSmallHoles, ClosesAMissingTriangleForEveryNumbering) {
 }
 
 TEST(RepairSmallHoles, ListsASquareHoleAsOneLoop) {
-    std::vector<uint32_t> idx = cubeIndices();
-    idx.erase(idx.begin() + 6, idx.begin() + 12);
-    RepairDataPtr d = build(makeArrays(cubePoints(), idx));
+    RepairDataPtr d = build(makeArrays(cubePoints(), openCubeIndices()));
     EXPECT_EQ(d->fillSmallHoles(), 1);
     ASSERT_EQ(d->holes.size(), 1u);
     std::vector<int> loop = d->holes[0];
@@ -93,10 +91,8 @@ TEST(RepairSmallHoles, ListsASquareHoleAsOneLoop) {
 }
 
 TEST(RepairSmallHoles, TwoHolesInTheOrderOfTheirVertices) {
-    std::vector<uint32_t> idx = cubeIndices(8);
-    idx.erase(idx.begin() + 6, idx.begin() + 12);
-    std::vector<uint32_t> first = cubeIndices();
-    first.erase(first.begin() + 6, first.begin() + 12);
+    std::vector<uint32_t> idx = openCubeIndices(8);
+    const std::vector<uint32_t> first = openCubeIndices();
     idx.insert(idx.end(), first.begin(), first.end());
     std::vector<Vec3> pts = cubePoints();
     const std::vector<Vec3> second = cubePoints({3, 0, 0});
@@ -115,9 +111,7 @@ TEST(RepairSmallHoles, ClosedMeshHasNothingToDo) {
 }
 
 TEST(RepairHoleRings, SquareHoleIsCutIntoTwoEars) {
-    std::vector<uint32_t> idx = cubeIndices();
-    idx.erase(idx.begin() + 6, idx.begin() + 12);
-    RepairDataPtr d = build(makeArrays(cubePoints(), idx));
+    RepairDataPtr d = build(makeArrays(cubePoints(), openCubeIndices()));
     captured([&] { d->fillSmallHoles(); });
     ASSERT_EQ(d->holes.size(), 1u);
     const std::vector<int> l = d->holes[0];

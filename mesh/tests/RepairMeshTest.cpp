@@ -121,8 +121,7 @@ TEST(RepairMesh, OpenCubeClosesForEveryTopNumbering) {
     int runs = 0;
     do {
         std::vector<Vec3> base = cubePoints(), pts(8);
-        std::vector<uint32_t> idx = cubeIndices();
-        idx.erase(idx.begin() + 6, idx.begin() + 12);
+        std::vector<uint32_t> idx = openCubeIndices();
         auto renumber = [&](uint32_t v) { return v < 4 ? v : 4 + perm[v - 4]; };
         for (uint32_t v = 0; v < 8; ++v) pts[renumber(v)] = base[v];
         for (uint32_t& i : idx) i = renumber(i);

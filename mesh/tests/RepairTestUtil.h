@@ -38,6 +38,13 @@ inline std::vector<uint32_t> cubeIndices(uint32_t base = 0) {
     return idx;
 }
 
+// The cube without its top square (the two faces on vertices 4 to 7): ten faces.
+inline std::vector<uint32_t> openCubeIndices(uint32_t base = 0) {
+    std::vector<uint32_t> idx = cubeIndices(base);
+    idx.erase(idx.begin() + 6, idx.begin() + 12);
+    return idx;
+}
+
 // Builds the repair data, failing the test when that fails.
 inline tvrepair::RepairDataPtr build(const MeshArrays& a) {
     testing::internal::CaptureStdout();
