@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../ChildRun.h"
 #include "mesh/MeshIo.h"
 #include "mesh/repair/MeshRepair.h"
 
@@ -49,16 +50,6 @@ private:
 };
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-long peakKiB() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    long kib = 0;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
-    if (f) std::fclose(f);
-    return kib;
-}
 
 tvrepair::MeshArrays toArrays(const Mesh& m) {
     tvrepair::MeshArrays a;
@@ -105,47 +96,16 @@ int repairChild(const std::string& path) {
     tvrepair::destroyRepairData(data);
     const auto t3 = Clock::now();
     std::fprintf(stderr, "%f %f %f %zu %zu %ld\n", seconds(t0, t1), seconds(t1, t2), seconds(t2, t3),
-                 boundaryEdges(out.indices), out.indices.size() / 3, peakKiB());
+                 boundaryEdges(out.indices), out.indices.size() / 3, bench::peakOfThisProgram());
     return rc;
 }
 
-struct Run {
-    double wall = 0;
-    std::string report;  // what the child wrote to standard error
-};
-
-Run inChild(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char reportPath[] = "/tmp/mondrel-bench-repair-XXXXXX";
-    const int reportFd = mkstemp(reportPath);
-    posix_spawn_file_actions_adddup2(&actions, reportFd, 2);
-    Run r;
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  (%s failed)\n", argv[0]);
-    }
-    r.wall = seconds(t0, Clock::now());
-    posix_spawn_file_actions_destroy(&actions);
-    lseek(reportFd, 0, SEEK_SET);
-    char buf[512];
-    const ssize_t n = read(reportFd, buf, sizeof buf - 1);
-    r.report.assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
-    close(reportFd);
-    std::remove(reportPath);
-    return r;
-}
+using Run = bench::ChildRun;
+using bench::runChild;
 
 // The admesh run's peak memory, from GNU time's report.
 Run admeshRun(const std::string& path) {
-    return inChild({"/usr/bin/time", "-f", "%M", "admesh", "--fill-holes", "--normal-directions",
+    return runChild({"/usr/bin/time", "-f", "%M", "admesh", "--fill-holes", "--normal-directions",
                     "--remove-unconnected", path});
 }
 
@@ -230,22 +190,22 @@ void compare(const std::string& me, const std::string& name, const std::string& 
     OursRun ours;
     ours.load = 1e9;
     Run theirs;
-    theirs.wall = 1e9;
+    theirs.seconds = 1e9;
     for (int i = 0; i < repeats; ++i) {
         OursRun o;
-        const Run r = inChild({me, "--repair", path});
+        const Run r = runChild({me, "--repair", path});
         std::sscanf(r.report.c_str(), "%lf %lf %lf %zu %zu %ld", &o.load, &o.build, &o.repair, &o.open, &o.triangles,
                     &o.peakKiB);
         if (o.total() < ours.total()) ours = o;
         const Run a = admeshRun(path);
-        if (a.wall < theirs.wall) theirs = a;
+        if (a.seconds < theirs.seconds) theirs = a;
     }
     std::printf("%s\n", name.c_str());
     std::printf("  ours:   %.3f s (load %.3f, build %.3f, repair %.3f), peak %.0f MB, %zu triangles, %zu open edges left\n",
                 ours.total(), ours.load, ours.build, ours.repair, ours.peakKiB / 1024.0, ours.triangles, ours.open);
-    std::printf("  admesh: %.3f s wall, peak %.0f MB\n", theirs.wall, std::atol(theirs.report.c_str()) / 1024.0);
+    std::printf("  admesh: %.3f s wall, peak %.0f MB\n", theirs.seconds, std::atol(theirs.report.c_str()) / 1024.0);
     std::printf("  ratio ours/admesh: %.2f with loading, %.2f build and repair only (target at most 2)\n",
-                ours.total() / theirs.wall, (ours.build + ours.repair) / theirs.wall);
+                ours.total() / theirs.seconds, (ours.build + ours.repair) / theirs.seconds);
     std::fflush(stdout);
 }
 
