@@ -252,6 +252,20 @@ TEST_F(SceneGlTest, CopyModesDrawBothCopiesAndLeaveTheModelsAlone) {
     EXPECT_FALSE(scene->isModified());
 }
 
+TEST_F(SceneGlTest, SupportEditingShowsWhatLiesBelowTheClipHeightTranslucent) {
+    addCube(20, 0, 0);
+    scene->applyViewPreset(Scene::VIEW_FRONT);
+    const Vec3 above(0, -10, 15), below(0, -10, 5);
+    const QImage whole = frame(128);
+    scene->setMode(Scene::MODE_SUPPORT);
+    scene->setLayerClipHeight(10);
+    const QImage clipped = frame(128);
+    scene->setMode(Scene::MODE_MODEL);
+    scene->setLayerClipHeight(-FLT_MAX);
+    EXPECT_TRUE(testing_support::colorNear(at(clipped, above), at(whole, above), 3));
+    EXPECT_FALSE(testing_support::colorNear(at(clipped, below), at(whole, below), 10));
+}
+
 // --- picks on a drawn scene ---
 
 TEST_F(SceneGlTest, PicksFindModelsSupportsColumnsAndTheNearerHit) {
