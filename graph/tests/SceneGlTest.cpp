@@ -10,6 +10,7 @@
 
 #include "SceneDoubles.h"
 #include "support/GlTestContext.h"
+#include "graph/EditToolHook.h"
 #include "graph/MeshModel.h"
 #include "graph/PlaneIndicator.h"
 #include "graph/Platform.h"
@@ -264,6 +265,35 @@ TEST_F(SceneGlTest, SupportEditingShowsWhatLiesBelowTheClipHeightTranslucent) {
     scene->setLayerClipHeight(-FLT_MAX);
     EXPECT_TRUE(testing_support::colorNear(at(clipped, above), at(whole, above), 3));
     EXPECT_FALSE(testing_support::colorNear(at(clipped, below), at(whole, below), 10));
+}
+
+TEST_F(SceneGlTest, FaceMarkerAndEditToolAreDrawnInModelEditingOnly) {
+    struct Tool : graph::EditToolHook {
+        void setScene(Scene* s) override { scene = s; }
+        int kind() const override { return 2; }
+        void render() override { ++renders; }
+        Scene* scene = nullptr;
+        int renders = 0;
+    } tool;
+    auto m = addCube(80, 0, 0);
+    scene->setEditTool(&tool);
+    EXPECT_EQ(tool.scene, scene);
+    EXPECT_EQ(scene->editToolKind(), 2);
+    // Just above the top face, out of its depth.
+    scene->setFaceMarker({{0, 0, 1}, {-30, -30, 80.5f}, {30, -30, 80.5f}, {0, 30, 80.5f}}, m);
+    scene->applyViewPreset(Scene::VIEW_TOP);
+    auto pureRed = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const int without = countPixels(frame(256), pureRed);
+    scene->setFaceMarkerMode(1);
+    const int with = countPixels(frame(256), pureRed);
+    EXPECT_GT(with, without + 100);
+    EXPECT_EQ(tool.renders, 2);
+    scene->setMode(Scene::MODE_SUPPORT);
+    frame(128);
+    EXPECT_EQ(tool.renders, 2);
+    scene->setEditTool(nullptr);
+    EXPECT_EQ(tool.scene, nullptr);
+    EXPECT_EQ(scene->editToolKind(), 0);
 }
 
 // --- picks on a drawn scene ---
