@@ -154,7 +154,8 @@ protected:
                   int maxPercent, const std::string& checksum, int timeoutMs);
     bool cancelled() const { return cancel_.load(); }
 
-    // The control request and release exchanges: each expected line in turn.
+    // One command line out; one reply line in (a line too long for the 128-byte reply buffer empties
+    // the input and gives 12). The replies of the control request and of its release, in order.
     int sendText(const std::string& line, int timeoutMs);
     int readReply(std::string& line, int timeoutMs);
     static const char* const kControlReplies[3];

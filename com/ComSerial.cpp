@@ -1,5 +1,6 @@
 #include "ComSerial.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -218,7 +218,9 @@ int ComUsb::clearBuffer(int timeoutMs) {
     dropBuffer();
     unsigned char dropped[kBufferSize];
     int got = 0;
-    return transfer(in_, dropped, sizeof dropped, &got, timeoutMs, kClearTag, true);
+    const int rc = transfer(in_, dropped, sizeof dropped, &got, timeoutMs, kClearTag, true);
+    if (rc == kSuccess) logData(kClearTag, reinterpret_cast<const char*>(dropped), static_cast<size_t>(got));
+    return rc;
 }
 
 int ComUsb::sendFile(const std::string& localPath, const std::string& remotePath, ProgressCallback callback,

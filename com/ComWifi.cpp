@@ -1,6 +1,7 @@
 #include "ComWifi.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -309,7 +310,6 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
         reconnects = 0;
         if (!sendAll(packet)) {
             logMessage(kSendTag, "%s, send size: %lld", std::strerror(errno), static_cast<long long>(acknowledged));
-            reconnects = 0;
             if (!reconnectAfterSleep()) return kUnknownError;
             if (resends < kMaxRetries) {
                 sleepMs(t.wifiResendSleepMs);

@@ -1,6 +1,7 @@
 // The lay-flat search of Mesh: flat regions on the triangle adjacency, the largest hull face wins.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Mesh.h"
 
@@ -29,39 +30,100 @@ struct Region {
     float area;
 };
 
-// Grows every flat region depth first from the lowest unvisited triangle, calling emit(Region).
-// A neighbour joins when its normal is within kSameNormal of the seed's, so membership does not
-// depend on the order of the neighbour slots.
+// Grows every flat region from the lowest unvisited triangle, calling emit(Region). A neighbour
+// joins when its normal is within kSameNormal of the seed's, so which triangles form a region does
+// not depend on the order they are reached in. They are taken first in, first out: the queue then
+// says early which triangles come next, and their data is fetched from memory while others are
+// worked on, where a last-in-first-out walk would wait for each one in turn.
 template <typename Emit>
 void growRegions(const Mesh& m, const FaceAdjacency& adjacency, Emit&& emit) {
     const size_t count = m.triangleCount();
     std::vector<uint32_t> visited((count + 31) / 32, 0u);
     auto isVisited = [&visited](uint32_t t) { return (visited[t >> 5] >> (t & 31)) & 1u; };
     auto mark = [&visited](uint32_t t) { visited[t >> 5] |= 1u << (t & 31); };
-    std::vector<uint32_t> stack;
+    // Areas in one pass in triangle order, which reads the vertices far more in sequence.
+    std::vector<float> areas(count);
+    for (size_t t = 0; t < count; ++t) areas[t] = triangleArea(m, t);
+    constexpr size_t kAhead = 8;  // queue places between fetching a triangle's neighbours and using them
+    std::vector<uint32_t> queue;
     for (uint32_t seed = 0; seed < count; ++seed) {
         if (isVisited(seed)) continue;
         mark(seed);
         const Vec3 seedNormal = m.normals[seed];
         double area = 0;
         Region region{seed, 0.0f};
-        stack.push_back(seed);
-        while (!stack.empty()) {
-            const uint32_t g = stack.back();
-            stack.pop_back();
-            const float a = triangleArea(m, g);
+        queue.assign(1, seed);
+        for (size_t head = 0; head < queue.size(); ++head) {
+            if (head + kAhead < queue.size())
+                for (const uint32_t nb : adjacency[queue[head + kAhead]])
+                    if (nb != NO_NEIGHBOUR) __builtin_prefetch(&m.normals[nb]);
+            const uint32_t g = queue[head];
+            const float a = areas[g];
             area += a;
             if (a > region.area) region = {g, a};
             for (const uint32_t nb : adjacency[g]) {
                 if (nb == NO_NEIGHBOUR || isVisited(nb) || seedNormal.dot(m.normals[nb]) <= kSameNormal) continue;
                 mark(nb);
-                stack.push_back(nb);
+                queue.push_back(nb);
+                __builtin_prefetch(&adjacency[nb]);
+                __builtin_prefetch(&areas[nb]);
             }
         }
         region.area = static_cast<float>(area);
         emit(region);
     }
 }
+
+// The directed edges not yet matched, for the adjacency walk. An edge and its reverse are never
+// waiting together (the second one matches the first), so each undirected edge has at most one
+// entry, kept in a short list at its lower vertex. Meshes list their triangles with some
+// locality, so only a running front of edges waits at any time and the entries stay in cache.
+class PendingEdges {
+public:
+    explicit PendingEdges(size_t vertexCount) : head_(vertexCount, kNil) {}
+
+    // The triangle whose edge (b, a) or (a, a) was waiting for (a, b), which is then removed;
+    // NO_NEIGHBOUR when (a, b) is stored instead, or when (a, b) itself is already waiting.
+    uint32_t matchOrStore(uint32_t a, uint32_t b, uint32_t triangle) {
+        const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+        const uint32_t forward = a < b ? kForward : 0u;
+        if (lo >= head_.size()) head_.resize(static_cast<size_t>(lo) + 1, kNil);
+        for (uint32_t* link = &head_[lo]; *link != kNil; link = &nodes_[*link].next) {
+            Node& node = nodes_[*link];
+            if (node.hi != hi) continue;
+            if ((node.triangle & kForward) == forward && a != b) return NO_NEIGHBOUR;  // the first one stays
+            const uint32_t waiting = node.triangle & ~kForward;
+            const uint32_t freed = *link;
+            *link = node.next;
+            node.next = free_;
+            free_ = freed;
+            return waiting;
+        }
+        uint32_t n = free_;
+        if (n != kNil) {
+            free_ = nodes_[n].next;
+        } else {
+            n = static_cast<uint32_t>(nodes_.size());
+            nodes_.emplace_back();
+        }
+        nodes_[n] = {hi, triangle | forward, head_[lo]};
+        head_[lo] = n;
+        return NO_NEIGHBOUR;
+    }
+
+private:
+    static constexpr uint32_t kNil = 0xFFFFFFFFu;
+    static constexpr uint32_t kForward = 0x80000000u;  // triangle numbers stay below NO_NEIGHBOUR
+    struct Node {
+        uint32_t hi;
+        uint32_t triangle;  // with kForward when the edge runs from its lower vertex
+        uint32_t next;
+    };
+
+    std::vector<uint32_t> head_;  // per lower vertex, its first waiting edge
+    std::vector<Node> nodes_;
+    uint32_t free_ = kNil;
+};
 
 PlaneCandidate candidateOf(const Mesh& m, const Region& region) {
     const Vec3& n = m.normals[region.largest];
@@ -100,74 +162,23 @@ bool onHull(const Mesh& m, const Plane& plane) {
 }  // namespace
 
 FaceAdjacency Mesh::buildFaceAdjacency() const {
-    // Equivalent to walking the triangles in order with a table of unmatched directed edges: an
-    // edge (a, b) links to the stored reversed edge (b, a) and removes it, or is stored itself (a
-    // repeated directed edge keeps the first). Here the half-edges of each undirected edge are
-    // gathered by their lower vertex and replayed in file order, which needs no hash table.
     const size_t count = triangleCount();
-    const size_t halfEdges = 3 * count;
     FaceAdjacency adjacency(count, {NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR});
-    if (count == 0) return adjacency;
-    auto from = [this](size_t h) { return indices[h]; };
-    auto to = [this](size_t h) { return indices[h - h % 3 + (h % 3 + 1) % 3]; };
-
-    uint32_t vertexBound = 0;
-    for (size_t h = 0; h < halfEdges; ++h) vertexBound = std::max(vertexBound, indices[h]);
-    std::vector<uint32_t> start(static_cast<size_t>(vertexBound) + 2, 0u);
-    for (size_t h = 0; h < halfEdges; ++h) ++start[std::min(from(h), to(h)) + 1];
-    for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
-    std::vector<uint32_t> byLow(halfEdges);
-    {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (size_t h = 0; h < halfEdges; ++h) byLow[fill[std::min(from(h), to(h))]++] = static_cast<uint32_t>(h);
-    }
-
-    // Links are replayed per edge, not in file order, so each slot records when its link was
-    // found (twice the half-edge, +1 for the earlier triangle) and the slots are ordered after.
-    std::vector<std::array<uint64_t, 3>> foundAt(count, {UINT64_MAX, UINT64_MAX, UINT64_MAX});
-    auto addSlot = [&](uint32_t t, uint32_t neighbour, uint64_t when) {
-        for (int k = 0; k < 3; ++k) {
-            if (adjacency[t][k] != NO_NEIGHBOUR) continue;
-            adjacency[t][k] = neighbour;
-            foundAt[t][k] = when;
-            return;
-        }
-    };
-
-    std::vector<std::pair<uint32_t, uint32_t>> bucket;  // (higher vertex, half-edge)
-    for (size_t v = 0; v + 1 < start.size(); ++v) {
-        bucket.clear();
-        for (uint32_t i = start[v]; i < start[v + 1]; ++i)
-            bucket.emplace_back(std::max(from(byLow[i]), to(byLow[i])), byLow[i]);
-        std::sort(bucket.begin(), bucket.end());
-        for (size_t i = 0; i < bucket.size();) {
-            bool stored = false, storedForward = false;
-            uint32_t storedTriangle = 0;
-            size_t j = i;
-            for (; j < bucket.size() && bucket[j].first == bucket[i].first; ++j) {
-                const uint32_t h = bucket[j].second;
-                const auto t = static_cast<uint32_t>(h / 3);
-                const bool forward = from(h) < to(h);
-                const bool loop = from(h) == to(h);  // an edge from a vertex to itself is its own reverse
-                if (stored && (loop || forward != storedForward)) {
-                    addSlot(t, storedTriangle, 2 * uint64_t{h});
-                    addSlot(storedTriangle, t, 2 * uint64_t{h} + 1);
-                    stored = false;
-                } else if (!stored) {
-                    stored = true;
-                    storedForward = forward;
-                    storedTriangle = t;
-                }
+    auto link = [&adjacency](uint32_t t, uint32_t neighbour) {
+        for (uint32_t& slot : adjacency[t])
+            if (slot == NO_NEIGHBOUR) {
+                slot = neighbour;
+                return;
             }
-            i = j;
+    };
+    PendingEdges table(vertices.size());
+    for (uint32_t t = 0; t < count; ++t)
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t s = table.matchOrStore(indices[3 * t + k], indices[3 * t + (k + 1) % 3], t);
+            if (s == NO_NEIGHBOUR) continue;
+            link(t, s);
+            link(s, t);
         }
-    }
-    for (size_t t = 0; t < count; ++t) {
-        std::array<std::pair<uint64_t, uint32_t>, 3> slots;
-        for (int k = 0; k < 3; ++k) slots[k] = {foundAt[t][k], adjacency[t][k]};
-        std::sort(slots.begin(), slots.end());
-        for (int k = 0; k < 3; ++k) adjacency[t][k] = slots[k].second;
-    }
     return adjacency;
 }
 

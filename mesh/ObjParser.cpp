@@ -35,10 +35,9 @@ LineKind kindOf(std::string_view line, std::string_view& rest) {
 
 // A vertex number as atoi reads it (stops at '/', 0 for no number); 0 also when out of range.
 int64_t vertexNumber(std::string_view word) {
-    size_t i = 0;
-    if (i < word.size() && word[i] == '+') ++i;
+    const size_t sign = !word.empty() && word[0] == '+' ? 1 : 0;  // from_chars takes no '+'
     int64_t value = 0;
-    const auto r = std::from_chars(word.data() + i, word.data() + word.size(), value);
+    const auto r = std::from_chars(word.data() + sign, word.data() + word.size(), value);
     return r.ec == std::errc() ? value : 0;
 }
 
@@ -75,18 +74,33 @@ void parseFace(std::string_view rest, std::vector<int64_t>& corners) {
     if (n == 4 && v[3] != 0) corners.insert(corners.end(), {v[0], v[2], v[3]});
 }
 
-// False when the line has fewer than three numbers (nothing added) or a non-finite one (*bad set).
-bool parseVertex(std::string_view rest, std::vector<Vec3>& vertices, bool* bad) {
+// Appends the vertex of a vertex line with three numbers (a shorter line adds nothing); false
+// when a number is not finite.
+bool parseVertex(std::string_view rest, std::vector<Vec3>& vertices) {
     std::string_view words[3];
-    if (tvmesh::splitWords(rest, words, 3) < 3) return false;
+    if (tvmesh::splitWords(rest, words, 3) < 3) return true;
     Vec3 v;
     for (int a = 0; a < 3; ++a) tvmesh::parseFloatPrefix(words[a], v[a]);
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-        *bad = true;
-        return false;
-    }
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
     vertices.push_back(v);
     return true;
+}
+
+// Turns the 1-based corners into the mesh's indices, leaving out every triangle that names a
+// vertex the mesh does not have; returns how many were left out.
+size_t keepExistingTriangles(const std::vector<int64_t>& corners, Mesh& mesh) {
+    const auto vertexCount = static_cast<int64_t>(mesh.vertices.size());
+    auto exists = [vertexCount](int64_t number) { return number >= 1 && number <= vertexCount; };
+    size_t dropped = 0;
+    mesh.indices.reserve(corners.size());
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+        if (!exists(corners[t]) || !exists(corners[t + 1]) || !exists(corners[t + 2])) {
+            ++dropped;
+            continue;
+        }
+        for (size_t k = 0; k < 3; ++k) mesh.indices.push_back(static_cast<uint32_t>(corners[t + k] - 1));
+    }
+    return dropped;
 }
 
 }  // namespace
@@ -127,10 +141,8 @@ int ObjParser::load(const std::string& path, Mesh& mesh, ProgressCallback cb) {
         }
         if (line.size() < 3) continue;
         const LineKind kind = kindOf(line, rest);
-        bool bad = false;
-        if (kind == LineKind::Vertex) parseVertex(rest, mesh.vertices, &bad);
         if (kind == LineKind::Face) parseFace(rest, corners);
-        if (bad) {
+        if (kind == LineKind::Vertex && !parseVertex(rest, mesh.vertices)) {
             std::printf("ObjParser: vertex %zu of (%s) is not a finite number; file refused\n",
                         mesh.vertices.size() + 1, path.c_str());
             return -1;
@@ -139,17 +151,7 @@ int ObjParser::load(const std::string& path, Mesh& mesh, ProgressCallback cb) {
     }
     file.close();
 
-    const auto vertexCount = static_cast<int64_t>(mesh.vertices.size());
-    size_t dropped = 0;
-    mesh.indices.reserve(corners.size());
-    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
-        const int64_t* c = &corners[t];
-        if (c[0] < 1 || c[1] < 1 || c[2] < 1 || c[0] > vertexCount || c[1] > vertexCount || c[2] > vertexCount) {
-            ++dropped;
-            continue;
-        }
-        for (int k = 0; k < 3; ++k) mesh.indices.push_back(static_cast<uint32_t>(c[k] - 1));
-    }
+    const size_t dropped = keepExistingTriangles(corners, mesh);
     if (dropped)
         std::printf("ObjParser: %zu triangles of (%s) name vertices the file does not have; dropped\n", dropped,
                     path.c_str());

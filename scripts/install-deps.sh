@@ -17,7 +17,9 @@ packages=(
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
   assimp-utils assimp-testmodels python3-aiosmtpd
 )
-bench_packages=(libbenchmark-dev openscad)
+bench_packages=(libbenchmark-dev openscad
+  time  # GNU time: peak memory of the programs a benchmark compares against
+)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

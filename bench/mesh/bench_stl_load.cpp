@@ -1,10 +1,6 @@
 // Loads a one-million-triangle STL (binary and ASCII) and compares with admesh reading the same
 // binary file, in one run. Peak memory of each load is measured in a child process.
 //   bench_stl_load [triangles]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <malloc.h>
@@ -17,6 +13,7 @@
 #include <vector>
 #include <string>
 
+#include "../ChildRun.h"
 #include "mesh/MeshIo.h"
 
 using namespace tvmesh;
@@ -49,54 +46,16 @@ MeshPtr makeSphere(size_t triangles) {
     return m;
 }
 
-// Peak resident memory (KiB) of this program image: VmHWM starts afresh at exec, unlike the
-// rusage figure, which also counts the parent's pages shared until then.
-long peakOfThisProgram() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    long kib = 0;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
-    if (f) std::fclose(f);
-    return kib;
-}
-
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 struct Run {
     double seconds;
     long peakKiB;
 };
 
-// Runs a command in a child process; returns wall time and the child's peak resident memory.
-// posix_spawn does not copy this process's pages, so the child's peak is its own.
+// Runs a command in a child process; its peak memory is what it reports on standard error.
 Run inChild(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char report[] = "/tmp/mondrel-bench-peak-XXXXXX";
-    const int reportFd = mkstemp(report);
-    posix_spawn_file_actions_adddup2(&actions, reportFd, 2);
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return {0, 0};
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const auto t1 = Clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  (%s failed)\n", argv[0]);
-    long peak = 0;
-    lseek(reportFd, 0, SEEK_SET);
-    if (FILE* f = fdopen(reportFd, "r")) {
-        if (std::fscanf(f, "%ld", &peak) != 1) peak = 0;
-        std::fclose(f);
-    }
-    std::remove(report);
-    return {seconds(t0, t1), peak};
+    const bench::ChildRun r = bench::runChild(args);
+    return {r.seconds, std::atol(r.report.c_str())};
 }
 
 Run best(int repeats, const std::vector<std::string>& args) {
@@ -113,11 +72,11 @@ Run best(int repeats, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--load") {
         const MeshPtr m = loadMesh(argv[2]);
-        std::fprintf(stderr, "%ld\n", peakOfThisProgram());
+        std::fprintf(stderr, "%ld\n", bench::peakOfThisProgram());
         return m && m->triangleCount() > 0 ? 0 : 1;
     }
     if (argc == 2 && std::string(argv[1]) == "--nothing") {
-        std::fprintf(stderr, "%ld\n", peakOfThisProgram());
+        std::fprintf(stderr, "%ld\n", bench::peakOfThisProgram());
         return 0;
     }
     const size_t triangles = argc > 1 && argv[1][0] != '-' ? std::strtoul(argv[1], nullptr, 10) : 1000000;

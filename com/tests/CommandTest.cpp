@@ -184,6 +184,29 @@ TEST_P(Commands, FaultsGiveTheirCodesAndTheLinkRecovers) {
     }
 }
 
+TEST(KeyLineQueries, EndAfterTheirTimeOutEvenWhileLinesKeepComing) {
+    Rig rig(Transport::Tcp);
+    ASSERT_EQ(rig.link().open(kTimeout, false), 0);
+    printersim::Faults faults;
+    faults.missingOks = 1;
+    faults.chatter = "busy\r\n";
+    faults.chatterEveryMs = 10;
+    rig.printer.setFaults(faults);
+    std::string name;
+    const int64_t start = com::tickCount();
+    EXPECT_EQ(rig.link().getInfo(nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 200), 9);
+    EXPECT_LT(com::tickCount() - start, 1000);
+    EXPECT_EQ(name, "Sim");  // what was parsed before the time-out is kept
+
+    faults = printersim::Faults();
+    faults.onlyCode = "M119";
+    faults.missingOks = 1;
+    rig.printer.setFaults(faults);
+    int x = 0;
+    EXPECT_EQ(rig.link().getStatus(&x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 200), 9);
+    EXPECT_EQ(x, 1);
+}
+
 TEST_P(Commands, TextThatWouldInjectCommandsIsRefusedUnsent) {
     Rig rig(GetParam());
     ASSERT_EQ(rig.link().open(kTimeout, false), 0);

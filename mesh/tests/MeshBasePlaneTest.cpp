@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <numeric>
 #include <random>
 #include <sstream>
 
@@ -56,13 +57,34 @@ PlaneCandidate candidate(float area, float nz) {
 std::string runWithInput(const std::string& command, const std::string& input) {
     TempDir dir;
     writeFile(dir.file("in.txt"), input);
-    std::string out;
-    FILE* p = popen((command + " < '" + dir.file("in.txt") + "' 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-    return out;
+    return mesh_checks::commandOutput(command + " < '" + dir.file("in.txt") + "'");
+}
+
+// The adjacency as plainly described: walk the triangles in order with a table of unmatched
+// directed edges; an edge links to its stored reverse and removes it, or is stored itself.
+FaceAdjacency edgeTableWalk(const Mesh& m) {
+    FaceAdjacency expected(m.triangleCount(), {NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR});
+    auto addSlot = [&expected](uint32_t t, uint32_t nb) {
+        for (uint32_t& slot : expected[t])
+            if (slot == NO_NEIGHBOUR) {
+                slot = nb;
+                return;
+            }
+    };
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> table;
+    for (uint32_t t = 0; t < m.triangleCount(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = m.indices[3 * t + k], b = m.indices[3 * t + (k + 1) % 3];
+            const auto reversed = table.find({b, a});
+            if (reversed != table.end()) {
+                addSlot(t, reversed->second);
+                addSlot(reversed->second, t);
+                table.erase(reversed);
+            } else {
+                table.insert({{a, b}, t});
+            }
+        }
+    return expected;
 }
 
 }  // namespace
@@ -143,39 +165,24 @@ TEST(LayFlat, OnlyConsistentlyWoundNeighboursAreLinked) {
     EXPECT_EQ(square.collectPlanarRegions(square.buildFaceAdjacency()).size(), 2u);
 }
 
-TEST(LayFlat, AdjacencyMatchesAnEdgeTableWalkOnTangledMeshes) {
-    // The plain description: walk the triangles in order with a table of unmatched directed
-    // edges. Few vertices make repeated, reversed and degenerate edges common.
+TEST(LayFlat, AdjacencyMatchesAnEdgeTableWalk) {
+    // Few vertices make repeated, reversed and degenerate edges common.
     std::mt19937 rng(3);
     for (int round = 0; round < 200; ++round) {
         Mesh m;
         std::uniform_int_distribution<uint32_t> vertex(0, 2 + round % 9);
-        const int triangles = 1 + round % 40;
-        for (int i = 0; i < 3 * triangles; ++i) m.indices.push_back(vertex(rng));
-
-        FaceAdjacency expected(triangles, {NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR});
-        auto addSlot = [&expected](uint32_t t, uint32_t nb) {
-            for (uint32_t& slot : expected[t])
-                if (slot == NO_NEIGHBOUR) {
-                    slot = nb;
-                    return;
-                }
-        };
-        std::map<std::pair<uint32_t, uint32_t>, uint32_t> table;
-        for (uint32_t t = 0; t < static_cast<uint32_t>(triangles); ++t)
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t a = m.indices[3 * t + k], b = m.indices[3 * t + (k + 1) % 3];
-                const auto reversed = table.find({b, a});
-                if (reversed != table.end()) {
-                    addSlot(t, reversed->second);
-                    addSlot(reversed->second, t);
-                    table.erase(reversed);
-                } else {
-                    table.insert({{a, b}, t});
-                }
-            }
-        ASSERT_EQ(m.buildFaceAdjacency(), expected) << "round " << round;
+        for (int i = 0; i < 3 * (1 + round % 40); ++i) m.indices.push_back(vertex(rng));
+        ASSERT_EQ(m.buildFaceAdjacency(), edgeTableWalk(m)) << "round " << round;
     }
+    // Triangles in random order keep thousands of edges waiting at once.
+    const MeshPtr sphere = Simple3DObject::makeSphere(1, 120, 80);
+    std::vector<uint32_t> order(sphere->triangleCount());
+    std::iota(order.begin(), order.end(), 0u);
+    std::shuffle(order.begin(), order.end(), rng);
+    Mesh shuffled;
+    for (const uint32_t t : order)
+        shuffled.indices.insert(shuffled.indices.end(), sphere->indices.begin() + 3 * t, sphere->indices.begin() + 3 * t + 3);
+    EXPECT_EQ(shuffled.buildFaceAdjacency(), edgeTableWalk(shuffled));
 }
 
 TEST(LayFlat, EmptyMeshFindsNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -33,16 +34,19 @@ inline double signedVolume(const tvmesh::Mesh& m) {
     return v;
 }
 
-// admesh's report on an STL file; empty when admesh is not installed.
-inline std::string admeshReport(const std::string& stlPath) {
-    std::string report;
-    FILE* p = popen(("admesh '" + stlPath + "' 2>/dev/null").c_str(), "r");
-    if (!p) return report;
+// What a shell command prints on standard output; empty when it cannot run.
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
     char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) report.append(buffer, n);
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
     pclose(p);
-    return report;
+    return out;
 }
+
+// admesh's report on an STL file; empty when admesh is not installed.
+inline std::string admeshReport(const std::string& stlPath) { return commandOutput("admesh '" + stlPath + "'"); }
 
 // The first number after a label of admesh's report ("Backwards edges", "Number of parts"...); -1 if absent.
 inline double admeshValue(const std::string& report, const std::string& label) {
@@ -50,6 +54,14 @@ inline double admeshValue(const std::string& report, const std::string& label) {
     if (at == std::string::npos) return -1;
     const size_t colon = report.find(':', at);
     return colon == std::string::npos ? -1 : std::atof(report.c_str() + colon + 1);
+}
+
+// A little-endian value at a byte offset of a file's contents.
+template <typename T>
+T valueAt(const std::string& bytes, size_t offset) {
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
 }
 
 }  // namespace mesh_checks

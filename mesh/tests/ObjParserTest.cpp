@@ -29,16 +29,6 @@ MeshPtr loadText(const TempDir& dir, const std::string& text) {
     return loadMesh(path);
 }
 
-std::string runCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 std::vector<unsigned> g_reports;
 void record(unsigned p, void*) { g_reports.push_back(p); }
 
@@ -179,7 +169,7 @@ TEST(ObjWrite, OtherReadersReadOurOutput) {
     TempDir dir;
     const std::string path = dir.file("sphere.obj");
     ASSERT_EQ(saveMesh(path, {{Simple3DObject::makeSphere(5, 12, 8), Mat4::IDENTITY}}, false), 0);
-    const std::string info = runCommand("assimp info '" + path + "'");
+    const std::string info = mesh_checks::commandOutput("assimp info '" + path + "'");
     if (info.empty()) GTEST_SKIP() << "assimp is not installed";
     EXPECT_THAT(info, HasSubstr("Faces:              168\n"));
     EXPECT_THAT(info, HasSubstr("Primitive Types:    triangles\n"));

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "MeshChecks.h"
 #include "mesh/MeshIo.h"
 #include "mesh/SlcFile.h"
 #include "support/TempDir.h"
 
 using namespace tvmesh;
+using mesh_checks::valueAt;
 using testing::HasSubstr;
 using testing_support::dataFile;
 using testing_support::readFile;
@@ -48,13 +50,6 @@ struct SlcBytes {
 };
 
 const std::vector<Vec2> kTriangle = {{0, 0}, {2, 0}, {0, 2}, {0, 0}};
-
-template <typename T>
-T at(const std::string& bytes, size_t offset) {
-    T v;
-    std::memcpy(&v, bytes.data() + offset, sizeof v);
-    return v;
-}
 
 std::vector<unsigned> g_reports;
 void record(unsigned p, void*) { g_reports.push_back(p); }
@@ -179,16 +174,16 @@ TEST(SlcWrite, BytesAreExactAndReadBack) {
     EXPECT_EQ(b.substr(0, 35), header);
     EXPECT_EQ(b.substr(35, 256), std::string(256, '\0'));
     EXPECT_EQ(b[291], 1);
-    EXPECT_FLOAT_EQ(at<float>(b, 292), 0.2f);
-    EXPECT_FLOAT_EQ(at<float>(b, 296), 0.1f);
-    EXPECT_EQ(at<float>(b, 300), 0.0f);
-    EXPECT_EQ(at<float>(b, 304), 0.0f);
-    EXPECT_FLOAT_EQ(at<float>(b, 308), 0.2f);  // first layer z, then its two boundaries
-    EXPECT_EQ(at<uint32_t>(b, 312), 2u);
-    EXPECT_EQ(at<uint32_t>(b, 316), 4u);
-    EXPECT_EQ(at<uint32_t>(b, 320), 0u);
-    EXPECT_FLOAT_EQ(at<float>(b, b.size() - 8), 0.5f);
-    EXPECT_EQ(at<uint32_t>(b, b.size() - 4), 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(valueAt<float>(b, 292), 0.2f);
+    EXPECT_FLOAT_EQ(valueAt<float>(b, 296), 0.1f);
+    EXPECT_EQ(valueAt<float>(b, 300), 0.0f);
+    EXPECT_EQ(valueAt<float>(b, 304), 0.0f);
+    EXPECT_FLOAT_EQ(valueAt<float>(b, 308), 0.2f);  // first layer z, then its two boundaries
+    EXPECT_EQ(valueAt<uint32_t>(b, 312), 2u);
+    EXPECT_EQ(valueAt<uint32_t>(b, 316), 4u);
+    EXPECT_EQ(valueAt<uint32_t>(b, 320), 0u);
+    EXPECT_FLOAT_EQ(valueAt<float>(b, b.size() - 8), 0.5f);
+    EXPECT_EQ(valueAt<uint32_t>(b, b.size() - 4), 0xFFFFFFFFu);
 
     const SlcDataPtr back = loadSlc(path);
     ASSERT_TRUE(back);
@@ -217,9 +212,9 @@ TEST(SlcWrite, MatrixMovesPointsAndFlipsLayerOrder) {
     TempDir dir;
     ASSERT_EQ(saveSlc(data, dir.file("m.slc"), m), 0);
     const std::string b = readFile(dir.file("m.slc"));
-    EXPECT_FLOAT_EQ(at<float>(b, 292), 8.9f);
-    EXPECT_FLOAT_EQ(at<float>(b, 296), 0.1f);
-    EXPECT_FLOAT_EQ(at<float>(b, 308), 8.9f);  // the last layer comes first
+    EXPECT_FLOAT_EQ(valueAt<float>(b, 292), 8.9f);
+    EXPECT_FLOAT_EQ(valueAt<float>(b, 296), 0.1f);
+    EXPECT_FLOAT_EQ(valueAt<float>(b, 308), 8.9f);  // the last layer comes first
     const SlcDataPtr back = loadSlc(dir.file("m.slc"));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->layers.size(), 10u);
@@ -228,7 +223,7 @@ TEST(SlcWrite, MatrixMovesPointsAndFlipsLayerOrder) {
         EXPECT_FLOAT_EQ(p.x, 3);
         EXPECT_FLOAT_EQ(p.y, static_cast<float>(9 - i));
     }
-    EXPECT_FLOAT_EQ(at<float>(b, b.size() - 8), 9.9f);
+    EXPECT_FLOAT_EQ(valueAt<float>(b, b.size() - 8), 9.9f);
 }
 
 TEST(SlcProgress, GrowsAndEndsAtHundred) {

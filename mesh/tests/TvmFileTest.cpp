@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 
 using namespace tvmesh;
+using mesh_checks::valueAt;
 using mesh_checks::expectClosedAndConsistent;
 using mesh_checks::signedVolume;
 using testing::HasSubstr;
@@ -28,13 +29,6 @@ MeshPtr tetrahedron() {
     m->indices = {0, 2, 1, 0, 1, 3, 1, 2, 3, 2, 0, 3};
     m->computeFaceNormals();
     return m;
-}
-
-template <typename T>
-T at(const std::string& bytes, size_t offset) {
-    T v;
-    std::memcpy(&v, bytes.data() + offset, sizeof v);
-    return v;
 }
 
 std::string tvmBytes(uint32_t v, uint32_t i, const std::vector<float>& coords, const std::vector<uint32_t>& idx) {
@@ -59,12 +53,12 @@ TEST(TvmWrite, HeaderAndArraysAreExact) {
     const std::string b = readFile(dir.file("two.tvm"));
     ASSERT_EQ(b.size(), 216u);
     EXPECT_EQ(b.substr(0, 16), std::string("#Strativ100\0\0\0\0\0", 16));
-    EXPECT_EQ(at<uint32_t>(b, 16), 8u);
-    EXPECT_EQ(at<uint32_t>(b, 20), 24u);
-    EXPECT_EQ(at<float>(b, 24 + 12 * 5), 6.0f);  // second copy's vertex 1, moved by 5 in x
+    EXPECT_EQ(valueAt<uint32_t>(b, 16), 8u);
+    EXPECT_EQ(valueAt<uint32_t>(b, 20), 24u);
+    EXPECT_EQ(valueAt<float>(b, 24 + 12 * 5), 6.0f);  // second copy's vertex 1, moved by 5 in x
     for (size_t k = 0; k < 12; ++k) {
-        EXPECT_EQ(at<uint32_t>(b, 120 + 4 * k), tet->indices[k]);
-        EXPECT_EQ(at<uint32_t>(b, 168 + 4 * k), tet->indices[k] + 4);
+        EXPECT_EQ(valueAt<uint32_t>(b, 120 + 4 * k), tet->indices[k]);
+        EXPECT_EQ(valueAt<uint32_t>(b, 168 + 4 * k), tet->indices[k] + 4);
     }
 }
 
@@ -75,9 +69,9 @@ TEST(TvmWrite, MirroredInstanceKeepsOutwardWinding) {
     ASSERT_EQ(saveMesh(path, {{tet, Mat4::scaling({-1, 1, 1})}}, false), 0);
     const std::string b = readFile(path);
     for (size_t t = 0; t < 4; ++t) {
-        EXPECT_EQ(at<uint32_t>(b, 72 + 12 * t), tet->indices[3 * t]);
-        EXPECT_EQ(at<uint32_t>(b, 72 + 12 * t + 4), tet->indices[3 * t + 2]);
-        EXPECT_EQ(at<uint32_t>(b, 72 + 12 * t + 8), tet->indices[3 * t + 1]);
+        EXPECT_EQ(valueAt<uint32_t>(b, 72 + 12 * t), tet->indices[3 * t]);
+        EXPECT_EQ(valueAt<uint32_t>(b, 72 + 12 * t + 4), tet->indices[3 * t + 2]);
+        EXPECT_EQ(valueAt<uint32_t>(b, 72 + 12 * t + 8), tet->indices[3 * t + 1]);
     }
     const MeshPtr back = loadMesh(path);
     ASSERT_TRUE(back);

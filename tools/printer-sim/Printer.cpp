@@ -3,6 +3,7 @@
 #include <boost/uuid/detail/md5.hpp>
 #include <charconv>
 #include <cstdio>
+#include <thread>
 
 namespace printersim {
 
@@ -25,6 +26,15 @@ bool consume(int& counter) {
 }
 }  // namespace
 
+void waitUntilDue(const Output& out) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point due = out.made + std::chrono::milliseconds(out.delayMs);
+    const auto spin = std::chrono::microseconds(400);
+    if (due - Clock::now() > spin) std::this_thread::sleep_for(due - Clock::now() - spin);
+    while (Clock::now() < due) {
+    }
+}
+
 Printer::Printer(Framing framing) : framing_(framing) { eeprom_.fill(0); }
 
 uint8_t Printer::crc8(const unsigned char* data, size_t length) {
@@ -42,11 +52,17 @@ uint8_t Printer::crc8(const unsigned char* data, size_t length) {
 }
 
 uint32_t Printer::crc32(const unsigned char* data, size_t length) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            t[n] = c;
+        }
+        return t;
+    }();
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (size_t i = 0; i < length; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -145,9 +161,9 @@ void Printer::emit(const std::string& bytes, int delayMs, bool drop) {
     if (faults_.splitBytes > 0 && !drop) {
         const size_t step = static_cast<size_t>(faults_.splitBytes);
         for (size_t at = 0; at < bytes.size(); at += step)
-            output_.push_back({bytes.substr(at, step), at == 0 ? delayMs : 0, false});
+            output_.push_back({bytes.substr(at, step), at == 0 ? delayMs : 0, false, std::chrono::steady_clock::now()});
     } else {
-        output_.push_back({bytes, delayMs, drop});
+        output_.push_back({bytes, delayMs, drop, std::chrono::steady_clock::now()});
     }
 }
 

@@ -6,6 +6,7 @@
 // any particular host: transports (TcpServer, PtyServer, or a test's own in-process adapter) feed it
 // the host's bytes and send out what it answers. All members are safe to call from any thread.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -43,13 +44,18 @@ struct Faults {
     std::string lineEnd = "\r\n";  // some boards end their lines with CR LF NUL
 };
 
-// One piece of output. A transport waits delayMs before sending it; dropConnection asks it to reset
-// the connection right after.
+// One piece of output. A transport sends it no earlier than delayMs after it was made (see
+// waitUntilDue); dropConnection asks it to reset the connection right after.
 struct Output {
     std::string bytes;
     int delayMs = 0;
     bool dropConnection = false;
+    std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
 };
+
+// Waits until the output is due. The last stretch is spun rather than slept: a sleep overshoots by
+// a fraction of a millisecond, which would distort a delay of one millisecond.
+void waitUntilDue(const Output& out);
 
 // The printer's own data, answered to the queries.
 struct PrinterData {

@@ -60,7 +60,7 @@ void PtyServer::run() {
         }
         Output out;
         while (printer_.takeOutput(out)) {
-            if (out.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(out.delayMs));
+            waitUntilDue(out);
             writeAll(out.bytes);
         }
         const Faults faults = printer_.faults();

@@ -18,7 +18,7 @@ void sleepMs(int ms) {
 }
 
 // Closing with a zero linger time sends a reset, as a module that lost its link does.
-void resetConnection(int& fd) {
+void resetSocket(int& fd) {
     const linger hard{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     ::close(fd);
@@ -48,18 +48,22 @@ TcpServer::~TcpServer() {
     ::close(listener_);
 }
 
+void TcpServer::resetConnection() {
+    reset_ = true;
+    for (int i = 0; i < 400 && reset_; ++i) sleepMs(5);
+}
+
 void TcpServer::sendOutput(int& client) {
     Output out;
     while (client >= 0 && printer_.takeOutput(out)) {
-        sleepMs(out.delayMs);
-        if (out.dropConnection) sleepMs(5);  // let the host settle into waiting for this answer
+        waitUntilDue(out);
         size_t done = 0;
         while (done < out.bytes.size()) {
             const ssize_t n = send(client, out.bytes.data() + done, out.bytes.size() - done, MSG_NOSIGNAL);
             if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
-        if (out.dropConnection) resetConnection(client);
+        if (out.dropConnection) resetSocket(client);
     }
 }
 
@@ -95,6 +99,10 @@ void TcpServer::run() {
             }
         }
         sendOutput(client);
+        if (reset_) {
+            if (client >= 0) resetSocket(client);
+            reset_ = false;
+        }
         const int every = printer_.faults().chatterEveryMs;
         if (every > 0 && std::chrono::steady_clock::now() - lastChatter > std::chrono::milliseconds(every)) {
             chatter(client);

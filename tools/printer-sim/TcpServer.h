@@ -20,6 +20,9 @@ public:
     int connections() const { return connections_.load(); }
     // Stops answering: accepted connections are held open but nothing is read from them.
     void setDeaf(bool deaf) { deaf_ = deaf; }
+    // Resets the current connection (as a module that lost its radio link) and returns when done,
+    // so that a test can break the connection at an exact point of the host's dialogue.
+    void resetConnection();
 
 private:
     void run();
@@ -31,6 +34,7 @@ private:
     unsigned short port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> deaf_{false};
+    std::atomic<bool> reset_{false};
     std::atomic<int> connections_{0};
     std::thread thread_;
 };

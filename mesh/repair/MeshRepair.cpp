@@ -1,0 +1,44 @@
+#include "MeshRepair.h"
+
+#include "ModelRepairData.h"
+
+namespace tvrepair {
+
+void RepairDataDeleter::operator()(ModelRepairData* data) const { delete data; }
+
+RepairDataPtr createRepairData(const MeshArrays& input) {
+    // The caller reports the failure (an empty handle makes repairMesh return -1).
+    try {
+        return RepairDataPtr(new ModelRepairData(input));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, void* user) {
+    if (!data) return -1;
+    auto report = [&](unsigned percent) {
+        if (cb) cb(percent, user);
+    };
+    ModelRepairData& d = *data;
+    d.removeSmallComponents(10);
+    report(10);
+    d.repairCrowdedEdges();
+    report(20);
+    d.repairTripleEdges();
+    report(30);
+    d.removeFoldedFaces();
+    report(40);
+    d.removeSpikeFaces();
+    report(50);
+    d.fillSmallHoles();
+    report(60);
+    d.fillHole();
+    report(100);
+    d.writeResult(out);
+    return 0;
+}
+
+void destroyRepairData(RepairDataPtr& data) { data.reset(); }
+
+}  // namespace tvrepair

@@ -1,0 +1,534 @@
+#include "ModelRepairData.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+#include "MeshRepair.h"
+
+namespace tvrepair {
+
+namespace {
+
+// Map from a vertex pair to its edge id while the edges are made, with open addressing. Slots hold
+// edge ids only and the pair is read back from the edge, which a hit visits anyway to take the
+// face; four-byte slots keep the table small on meshes of millions of edges.
+class EdgeMap {
+public:
+    EdgeMap(const std::vector<RepairEdge*>& edges, size_t expected) : edges_(edges) {
+        size_t cap = 64;
+        while (cap < expected) cap <<= 1;
+        slots_.assign(cap, kEmpty);
+    }
+
+    int find(uint32_t low, uint32_t high) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash(low, high) & mask;; i = (i + 1) & mask) {
+            const uint32_t id = slots_[i];
+            if (id == kEmpty) return -1;
+            const RepairEdge& e = *edges_[id];
+            if (e.lowVertex == low && e.highVertex == high) return static_cast<int>(id);
+        }
+    }
+
+    // Asks for the slot of a pair that will be looked up soon; a probe is a cache miss on big meshes.
+    void prefetch(uint32_t low, uint32_t high) const {
+        __builtin_prefetch(&slots_[hash(low, high) & (slots_.size() - 1)]);
+    }
+
+    void insert(uint32_t low, uint32_t high, uint32_t id) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        place(low, high, id);
+        ++used_;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+
+    static size_t hash(uint32_t low, uint32_t high) { return static_cast<uint32_t>(low * 0x7FFFFFC3u + high); }
+
+    void place(uint32_t low, uint32_t high, uint32_t id) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash(low, high) & mask;
+        while (slots_[i] != kEmpty) i = (i + 1) & mask;
+        slots_[i] = id;
+    }
+
+    void grow() {
+        std::vector<uint32_t> old(slots_.size() * 2, kEmpty);
+        old.swap(slots_);
+        for (uint32_t id : old)
+            if (id != kEmpty) place(edges_[id]->lowVertex, edges_[id]->highVertex, id);
+    }
+
+    const std::vector<RepairEdge*>& edges_;
+    std::vector<uint32_t> slots_;
+    size_t used_ = 0;
+};
+
+// Appends id to a list kept in ascending order by construction (faces are numbered as they are
+// made), so that a repeat can only be the last entry.
+template <class List>
+void appendAscending(List& list, int id) {
+    if (list.empty() || list.back() < id)
+        list.push_back(id);
+    else
+        addUniqueId(list, id);
+}
+
+}  // namespace
+
+ModelRepairData::ModelRepairData(const MeshArrays& input) {
+    const size_t pointCount = input.vertexCoords.size() / 3;
+    points.resize(pointCount);
+    for (size_t i = 0; i < pointCount; ++i)
+        points[i] = {input.vertexCoords[3 * i], input.vertexCoords[3 * i + 1], input.vertexCoords[3 * i + 2]};
+    const size_t normalCount = input.faceNormals.size() / 3;
+    faceNormals.resize(normalCount);
+    for (size_t i = 0; i < normalCount; ++i)
+        faceNormals[i] = {input.faceNormals[3 * i], input.faceNormals[3 * i + 1], input.faceNormals[3 * i + 2]};
+    indices = input.indices;
+    // Every corner must name a vertex; the repair reads the coordinates by corner number.
+    for (uint32_t v : indices)
+        if (v >= pointCount) throw std::invalid_argument("corner number beyond the vertex count");
+    try {
+        init();
+    } catch (...) {
+        releaseNodes();
+        throw;
+    }
+}
+
+ModelRepairData::~ModelRepairData() { releaseNodes(); }
+
+void ModelRepairData::releaseNodes() {
+    for (RepairVertex* v : vertexNodes)
+        if (v) vertexPool.destroy(v);
+    for (RepairEdge* e : edgeNodes)
+        if (e) edgePool.destroy(e);
+    for (RepairFace* f : faceNodes)
+        if (f) facePool.destroy(f);
+    std::vector<RepairVertex*>().swap(vertexNodes);
+    std::vector<RepairEdge*>().swap(edgeNodes);
+    std::vector<RepairFace*>().swap(faceNodes);
+    vertexPool.purge();
+    edgePool.purge();
+    facePool.purge();
+}
+
+void ModelRepairData::init() {
+    const size_t recordCount = indices.size() / 3;
+    auto sortedOf = [&](size_t t) {
+        std::array<uint32_t, 3> r = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    // Records ordered by their largest number, then the middle one, then the smallest: a counting
+    // sort on the largest (every number names a vertex, so all are far below 2^31 and compare the
+    // same signed or unsigned) and a small sort inside each bucket.
+    std::vector<uint32_t> order(recordCount);
+    {
+        std::vector<uint32_t> start(points.size() + 1, 0);
+        for (size_t t = 0; t < recordCount; ++t) ++start[sortedOf(t)[2] + 1];
+        for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (size_t t = 0; t < recordCount; ++t) order[next[sortedOf(t)[2]]++] = static_cast<uint32_t>(t);
+        for (size_t v = 0; v + 1 < start.size(); ++v)
+            if (start[v + 1] - start[v] > 1)
+                std::sort(order.begin() + start[v], order.begin() + start[v + 1], [&](uint32_t a, uint32_t b) {
+                    const auto x = sortedOf(a), y = sortedOf(b);
+                    return x[1] != y[1] ? x[1] < y[1] : x[0] < y[0];
+                });
+    }
+    int degenerate = 0;
+    for (uint32_t t : order) {
+        const auto r = sortedOf(t);
+        if (r[0] == r[1] || r[1] == r[2]) ++degenerate;
+    }
+    faceNodes.reserve(recordCount - static_cast<size_t>(degenerate));
+    for (uint32_t t : order) {
+        const auto r = sortedOf(t);
+        if (r[0] != r[1] && r[1] != r[2]) makeFace(indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]);
+    }
+    const size_t removed = recordCount - faceNodes.size();
+    report = "del depulate face:0, degenerate face:" + std::to_string(degenerate) + ", toatal:" + std::to_string(removed);
+    std::printf("ModelRepairData::init --- facesize=%d\n", static_cast<int>(faceNodes.size()));
+    createTopology();
+}
+
+void ModelRepairData::createTopology() {
+    std::printf("ModelRepairData::createTopology --- 1");
+    vertexNodes.clear();
+    vertexNodes.reserve(indices.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        vertexNodes.push_back(nullptr);
+        vertexNodes.back() = vertexPool.make(points.data(), static_cast<uint32_t>(i));
+    }
+    for (size_t i = 0; i < faceNodes.size(); ++i) {
+        RepairFace& f = *faceNodes[i];
+        f.id = static_cast<uint32_t>(i);
+        for (uint32_t c : f.corners) appendAscending(vertex(c).faces, static_cast<int>(i));
+    }
+
+    std::printf("ModelRepairData::createTopology --- 2");
+    const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
+    edgeNodes.clear();
+    edgeNodes.reserve(reserveCount);
+    EdgeMap map(edgeNodes, reserveCount);
+    constexpr size_t kAhead = 8;
+    for (size_t n = 0; n < faceNodes.size(); ++n) {
+        if (n + kAhead < faceNodes.size()) {
+            const RepairFace& later = *faceNodes[n + kAhead];
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t a = later.corners[i], b = later.corners[(i + 1) % 3];
+                map.prefetch(std::min(a, b), std::max(a, b));
+            }
+        }
+        RepairFace* f = faceNodes[n];
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
+            const uint32_t b = std::max(f->corners[i], f->corners[(i + 1) % 3]);
+            const int found = map.find(a, b);
+            if (found >= 0) {
+                appendAscending(edge(found).faces, static_cast<int>(f->id));
+                f->edges[i] = static_cast<uint32_t>(found);
+            } else {
+                RepairEdge& e = makeEdge(a, b);
+                e.faces.push_back(static_cast<int>(f->id));
+                f->edges[i] = e.id;
+                map.insert(a, b, e.id);
+            }
+        }
+    }
+
+    std::printf("ModelRepairData::createTopology --- 3");
+    linkNeighbours();
+    std::printf("ModelRepairData::createTopology --- 4");
+    listVertexEdges();
+    std::printf("ModelRepairData::createTopology --- 5");
+    fixOrientation();
+}
+
+// Neighbours and vertex edge lists start empty here, so a stamp per candidate replaces the search
+// for repeats; crowded edges and busy vertices would otherwise make this cubic.
+void ModelRepairData::linkNeighbours() {
+    std::vector<uint32_t> stamp(faceNodes.size(), 0);
+    for (RepairFace* f : faceNodes)
+        for (uint32_t e : f->edges)
+            for (int g : edge(e).faces)
+                if (g != static_cast<int>(f->id) && stamp[static_cast<size_t>(g)] != f->id + 1) {
+                    stamp[static_cast<size_t>(g)] = f->id + 1;
+                    f->neighbours.push_back(g);
+                }
+}
+
+void ModelRepairData::listVertexEdges() {
+    std::vector<uint32_t> stamp(edgeNodes.size(), 0);
+    for (RepairVertex* v : vertexNodes)
+        for (int fid : v->faces)
+            for (uint32_t e : face(fid).edges)
+                if (edge(e).hasEnd(v->id) && stamp[e] != v->id + 1) {
+                    stamp[e] = v->id + 1;
+                    v->edges.push_back(static_cast<int>(e));
+                }
+}
+
+RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
+    faceNodes.push_back(nullptr);
+    try {
+        faceNodes.back() = facePool.make(points.data(), a, b, c);
+    } catch (...) {
+        faceNodes.pop_back();
+        throw;
+    }
+    faceNodes.back()->id = static_cast<uint32_t>(faceNodes.size() - 1);
+    return *faceNodes.back();
+}
+
+RepairEdge& ModelRepairData::makeEdge(uint32_t a, uint32_t b) {
+    edgeNodes.push_back(nullptr);
+    try {
+        edgeNodes.back() = edgePool.make(points.data(), static_cast<uint32_t>(edgeNodes.size() - 1), a, b);
+    } catch (...) {
+        edgeNodes.pop_back();
+        throw;
+    }
+    return *edgeNodes.back();
+}
+
+float ModelRepairData::cornerCosine(const RepairFace& f, uint32_t v) const {
+    const int s = f.cornerSlot(v);
+    if (s < 0) return 0.0f;
+    const Vec3 d1 = snapNormalized(f.p((s + 1) % 3) - f.p(s));
+    const Vec3 d2 = snapNormalized(f.p((s + 2) % 3) - f.p(s));
+    return d1.dot(d2);
+}
+
+int ModelRepairData::oppositeCorner(const RepairFace& f, uint32_t e) const {
+    for (int i = 0; i < 3; ++i)
+        if (f.edges[i] == e) return static_cast<int>(f.corners[(i + 2) % 3]);
+    return -1;
+}
+
+float ModelRepairData::oppositeCosine(const RepairFace& f, uint32_t e) const {
+    const int c = oppositeCorner(f, e);
+    return c < 0 ? 0.0f : cornerCosine(f, static_cast<uint32_t>(c));
+}
+
+Vec3 ModelRepairData::vertexNormal(uint32_t v) {
+    RepairVertex& vx = vertex(v);
+    Vec3 n;
+    for (int fid : vx.faces) {
+        const RepairFace& f = face(fid);
+        if (!f.isDeleted()) n += f.normal * clampedAcos(cornerCosine(f, v));
+    }
+    snapNormalize(n);
+    vx.normal = n;
+    return n;
+}
+
+Vec3 ModelRepairData::vertexUmbrella(uint32_t v) {
+    RepairVertex& vx = vertex(v);
+    Vec3 u;
+    if (!vx.edges.empty()) {
+        for (int e : vx.edges) {
+            const RepairEdge& ed = edge(e);
+            u += points[ed.lowVertex == v ? ed.highVertex : ed.lowVertex];
+        }
+        u = u / static_cast<float>(vx.edges.size()) - vx.point();
+    }
+    vx.umbrella = u;
+    return u;
+}
+
+int ModelRepairData::boundaryEdgeFrom(uint32_t a, uint32_t b) const {
+    const RepairVertex& va = vertex(a);
+    const RepairVertex& vb = vertex(b);
+    if (va.edges.size() <= vb.edges.size()) return findBoundaryEdge(va.edges, a, b);
+    int found = -1;
+    for (int e : vb.edges) {
+        const RepairEdge& ed = edge(e);
+        if (ed.faces.size() != 1 || !ed.joins(a, b)) continue;
+        if (found >= 0) return findBoundaryEdge(va.edges, a, b);  // several: the order of a's list decides
+        found = e;
+    }
+    return found;
+}
+
+int ModelRepairData::overlapVictim(const RepairEdge& e, const RepairFace& f, const RepairFace& g) const {
+    const int of = oppositeCorner(f, e.id), og = oppositeCorner(g, e.id);
+    if (of < 0 || og < 0) return -1;
+    if (!sameSide(points[e.lowVertex], points[e.highVertex], points[static_cast<size_t>(of)], points[static_cast<size_t>(og)]))
+        return -1;
+    return static_cast<int>(oppositeCosine(f, e.id) > oppositeCosine(g, e.id) ? f.id : g.id);
+}
+
+bool ModelRepairData::isDangling(const RepairFace& f, uint32_t e) const {
+    for (uint32_t other : f.edges) {
+        if (other == e) continue;
+        for (int g : edge(other).faces)
+            if (g != static_cast<int>(f.id)) return false;
+    }
+    return true;
+}
+
+template <class Pred>
+void ModelRepairData::listEdges(std::vector<int>& list, uint32_t flag, bool clearFlag, Pred&& pred) {
+    const uint32_t cleared = RepairEdge::MARK | (clearFlag ? flag : 0u);
+    list.clear();
+    for (RepairEdge* e : edgeNodes) {
+        if (!e->isDeleted()) e->flags &= ~cleared;
+        if (pred(*e)) {
+            e->flags |= flag;
+            list.push_back(static_cast<int>(e->id));
+        }
+    }
+}
+
+void ModelRepairData::collectBoundaryEdges() {
+    if (!boundaryListed_) {
+        listEdges(boundaryEdges, RepairEdge::BOUNDARY, false, [](const RepairEdge& e) { return e.faces.size() == 1; });
+        boundaryListed_ = true;
+        edgesTouched_.clear();
+        return;
+    }
+    // Only an edge whose face list changed since the last listing can have joined or left it (and
+    // bit 1, cleared by a full walk, is never set).
+    std::vector<int> list;
+    list.reserve(boundaryEdges.size() + edgesTouched_.size());
+    for (int id : boundaryEdges)
+        if (edge(id).faces.size() == 1) list.push_back(id);
+    for (uint32_t id : edgesTouched_)
+        if (edge(id).faces.size() == 1) list.push_back(static_cast<int>(id));
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    for (int id : list) edge(id).flags |= RepairEdge::BOUNDARY;
+    boundaryEdges.swap(list);
+    edgesTouched_.clear();
+}
+
+void ModelRepairData::collectFoldedEdges() {
+    listEdges(foldedEdges, RepairEdge::FOLDED, true, [this](const RepairEdge& e) {
+        if (e.faces.size() != 2) return false;
+        const RepairFace& f = face(e.faces[0]);
+        const RepairFace& g = face(e.faces[1]);
+        if (std::fabs(f.normal.dot(g.normal)) != 1.0f) return false;
+        const int of = oppositeCorner(f, e.id), og = oppositeCorner(g, e.id);
+        return of >= 0 && og >= 0 &&
+               sameSide(points[e.lowVertex], points[e.highVertex], points[static_cast<size_t>(of)],
+                        points[static_cast<size_t>(og)]);
+    });
+}
+
+void ModelRepairData::collectTripleEdges() {
+    listEdges(tripleEdges, RepairEdge::THREE_FACES, true, [](const RepairEdge& e) { return e.faces.size() == 3; });
+}
+
+void ModelRepairData::collectCrowdedEdges() {
+    listEdges(crowdedEdges, RepairEdge::CROWDED, true, [](const RepairEdge& e) { return e.faces.size() > 3; });
+}
+
+void ModelRepairData::unlinkFace(RepairFace& f) {
+    const int id = static_cast<int>(f.id);
+    deletedFaces_.push_back(id);
+    for (int i = 0; i < 3; ++i) {
+        RepairEdge& e = edge(f.edges[i]);
+        RepairVertex& v = vertex(f.corners[i]);
+        removeId(e.faces, id);
+        edgesTouched_.push_back(e.id);
+        removeId(v.faces, id);
+        if (e.faces.empty()) {
+            e.flags |= RepairEdge::DELETED;
+            removeId(v.edges, static_cast<int>(e.id));
+        }
+    }
+}
+
+void ModelRepairData::unlinkFromNeighbours(const RepairFace& f) {
+    for (int n : f.neighbours) {
+        RepairFace& g = face(n);
+        if (g.isDeleted()) continue;
+        removeId(g.neighbours, static_cast<int>(f.id));
+        markForOrientation(n);
+    }
+}
+
+void ModelRepairData::detachFaces(const std::vector<int>& faceIds) {
+    for (int id : faceIds) {
+        RepairFace& f = face(id);
+        unlinkFace(f);
+        unlinkFromNeighbours(f);
+    }
+}
+
+void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
+    // New faces have the largest ids, so the ascending face lists of their corners just grow.
+    for (int id : faceIds)
+        for (uint32_t c : face(id).corners) appendAscending(vertex(c).faces, id);
+
+    for (int id : faceIds) {
+        RepairFace& f = face(id);
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t a = f.corners[i], b = f.corners[(i + 1) % 3];
+            const int found = boundaryEdgeFrom(a, b);
+            if (found < 0) {
+                RepairEdge& e = makeEdge(a, b);
+                e.faces.push_back(id);
+                edgesTouched_.push_back(e.id);
+                f.edges[i] = e.id;
+                // A new edge is in no list yet: no search for a repeat (fan centres are long).
+                vertex(a).edges.push_back(static_cast<int>(e.id));
+                vertex(b).edges.push_back(static_cast<int>(e.id));
+            } else {
+                RepairEdge& e = edge(found);
+                e.addFace(id);
+                edgesTouched_.push_back(e.id);
+                f.edges[i] = e.id;
+                if (e.faces.size() > 1) e.flags &= ~RepairEdge::BOUNDARY;
+            }
+        }
+    }
+
+    for (int id : faceIds) {
+        RepairFace& f = face(id);
+        markForOrientation(id);
+        for (uint32_t e : f.edges)
+            for (int q : edge(e).faces)
+                if (q != id) {
+                    f.addNeighbour(q);
+                    face(q).addNeighbour(id);
+                    markForOrientation(q);
+                }
+    }
+
+    addCornerEdges(faceIds);
+}
+
+// What a corner's faces add to its edge list does not depend on which new face names the corner,
+// so each corner is done once, and busy corners check repeats through a set.
+void ModelRepairData::addCornerEdges(const std::vector<int>& faceIds) {
+    std::vector<uint32_t> corners;
+    corners.reserve(faceIds.size() * 3);
+    for (int id : faceIds) corners.insert(corners.end(), face(id).corners, face(id).corners + 3);
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    for (uint32_t c : corners) {
+        RepairVertex& v = vertex(c);
+        const bool busy = v.faces.size() > 16;
+        std::unordered_set<int> present;
+        if (busy) present.insert(v.edges.begin(), v.edges.end());
+        for (int fid : v.faces)
+            for (uint32_t e : face(fid).edges) {
+                if (!edge(e).hasEnd(c)) continue;
+                if (busy ? present.insert(static_cast<int>(e)).second : !containsId(v.edges, static_cast<int>(e)))
+                    v.edges.push_back(static_cast<int>(e));
+            }
+    }
+}
+
+void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
+    const uint32_t c[3] = {f.corners[0], f.corners[1], f.corners[2]};
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t a = c[k], b = c[(k + 1) % 3], x = c[(k + 2) % 3];
+        int across = knownFaces[k];
+        if (across < 0) {
+            const int e = boundaryEdgeFrom(a, b);
+            if (e < 0) continue;
+            const RepairEdge& ed = edge(e);
+            const RepairFace& u = face(ed.faces[0]);
+            if (u.isDeleted()) continue;
+            // A split copy lies on the edge it was split from: the face across it says nothing.
+            if (oppositeCorner(u, ed.id) != static_cast<int>(x) && (ed.flags & RepairEdge::SPLIT_COPY)) continue;
+            across = static_cast<int>(u.id);
+        }
+        // Consistent winding: a shared side runs one way in each face.
+        if (face(across).runsFrom(a, b)) {
+            f.flip();
+            return;
+        }
+    }
+}
+
+void ModelRepairData::writeResult(MeshArrays& out) const {
+    MeshArrays result;
+    result.vertexCoords.reserve(vertexNodes.size() * 3);
+    for (const RepairVertex* v : vertexNodes) {
+        const Vec3& p = v->point();
+        result.vertexCoords.insert(result.vertexCoords.end(), {p.x, p.y, p.z});
+    }
+    size_t kept = 0;
+    for (const RepairFace* f : faceNodes)
+        if (!f->isDeleted()) ++kept;
+    result.indices.reserve(kept * 3);
+    result.faceNormals.reserve(kept * 3);
+    for (const RepairFace* f : faceNodes) {
+        if (f->isDeleted()) continue;
+        result.indices.insert(result.indices.end(), {f->corners[0], f->corners[1], f->corners[2]});
+        result.faceNormals.insert(result.faceNormals.end(), {f->normal.x, f->normal.y, f->normal.z});
+    }
+    out = std::move(result);
+}
+
+}  // namespace tvrepair

@@ -1,0 +1,144 @@
+#pragma once
+// The working model of the mesh repair: a pooled vertex, edge and face topology built once from
+// the input arrays and then changed in place by the repair steps. Faces are never freed during a
+// repair: a removed face is flagged deleted and detached, and the output leaves it out.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "ModelData.h"
+#include "RepairNodes.h"
+
+namespace tvrepair {
+
+struct MeshArrays;
+class BoundaryGraph;
+
+class ModelRepairData final : public ModelData {
+public:
+    // Copies the arrays and builds the topology. Throws (std::bad_alloc, std::out_of_range, or
+    // std::invalid_argument for a corner number that names no vertex) with nothing left allocated.
+    explicit ModelRepairData(const MeshArrays& input);
+    ~ModelRepairData();
+
+    bool buildTriangleLists() override { return true; }
+
+    // The repair steps, in the order the repair runs them; each returns its count.
+    int removeSmallComponents(int limit);
+    int repairCrowdedEdges();
+    int repairTripleEdges();
+    int removeFoldedFaces();
+    int removeSpikeFaces();
+    int fillSmallHoles();
+    int fillHole();
+    void fixOrientation();
+
+    // Writes every vertex and every face that is not deleted, in list order.
+    void writeResult(MeshArrays& out) const;
+
+    // Range-checked node access by id.
+    RepairVertex& vertex(int64_t id) const { return *at(vertexNodes, id); }
+    RepairEdge& edge(int64_t id) const { return *at(edgeNodes, id); }
+    RepairFace& face(int64_t id) const { return *at(faceNodes, id); }
+
+    // Measures.
+    float cornerCosine(const RepairFace& f, uint32_t v) const;
+    float oppositeCosine(const RepairFace& f, uint32_t e) const;
+    int oppositeCorner(const RepairFace& f, uint32_t e) const;
+    Vec3 vertexNormal(uint32_t v);
+    Vec3 vertexUmbrella(uint32_t v);
+    // findBoundaryEdge over the edges of a, searched through the shorter edge list of the two
+    // ends: every one-face edge is listed at both of its ends, so a single match is the same.
+    int boundaryEdgeFrom(uint32_t a, uint32_t b) const;
+    // The first listed edge with exactly one face that joins a and b; -1 if none.
+    template <class List>
+    int findBoundaryEdge(const List& edgeIds, uint32_t a, uint32_t b) const {
+        for (int e : edgeIds) {
+            const RepairEdge& ed = edge(e);
+            if (ed.faces.size() == 1 && ed.joins(a, b)) return e;
+        }
+        return -1;
+    }
+    // The face to delete of two coplanar faces overlapping across the edge, or -1.
+    int overlapVictim(const RepairEdge& e, const RepairFace& f, const RepairFace& g) const;
+    bool isDangling(const RepairFace& f, uint32_t e) const;
+
+    // Edge listings: flag and list the edges with one face, folded pairs, three faces, more.
+    void collectBoundaryEdges();
+    void collectFoldedEdges();
+    void collectTripleEdges();
+    void collectCrowdedEdges();
+
+    // Topology changes. detachFaces takes faces already flagged deleted out of every list;
+    // attachFaces links faces made by makeFace into the topology.
+    void detachFaces(const std::vector<int>& faceIds);
+    void attachFaces(const std::vector<int>& faceIds);
+    // Makes a face in the pool and appends it to faceNodes (not yet linked in).
+    RepairFace& makeFace(uint32_t a, uint32_t b, uint32_t c);
+    // Turns a new face so that its sides run opposite to the faces across them. knownFaces[k], when
+    // not -1, is the face across side k where the topology does not know it yet.
+    void orientNewFace(RepairFace& f, const int knownFaces[3]);
+
+    void removeDanglingFaces(std::vector<int>& edgeIds, std::vector<int>& removed);
+    void removeSliverFaces(const std::vector<int>& edgeIds, float limit, std::vector<int>& removed);
+
+    std::unique_ptr<BoundaryGraph> buildBoundaryGraph();
+    void addTriangles(const std::vector<std::vector<int>>& triangles);
+
+    std::vector<RepairVertex*> vertexNodes;
+    std::vector<RepairFace*> faceNodes;
+    std::vector<RepairEdge*> edgeNodes;
+    NodePool<RepairVertex> vertexPool;
+    NodePool<RepairEdge> edgePool;
+    NodePool<RepairFace> facePool;
+    std::vector<int> boundaryEdges;
+    std::vector<int> foldedEdges;
+    std::vector<int> tripleEdges;
+    std::vector<int> crowdedEdges;
+    std::vector<std::vector<int>> holes;  // triangles to add, or closed hole loops
+
+private:
+    template <class T>
+    static T* at(const std::vector<T*>& list, int64_t id) {
+        if (id < 0 || static_cast<uint64_t>(id) >= list.size()) throw std::out_of_range("invalid vector<T> subscript");
+        return list[static_cast<size_t>(id)];
+    }
+
+    std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
+    std::vector<uint32_t> graphNodeOf_;    // node of each marked vertex in the graph being built
+    // Edges whose face list changed since the boundary edges were last listed.
+    bool boundaryListed_ = false;
+    std::vector<uint32_t> edgesTouched_;
+
+    // The orientation pass decides a face from its own normal and its neighbours' normals and
+    // flags only. After the first full walk, later walks visit just the faces where one of those
+    // changed (and the deleted faces, whose neighbours no longer list them), which gives the same
+    // turns as walking every face.
+    bool orientationWalked_ = false;
+    std::vector<uint8_t> orientationDirty_;
+    std::vector<int> orientationPending_;
+    std::vector<int> deletedFaces_;
+    void markForOrientation(int faceId);
+
+    void init();
+    void createTopology();
+    void linkNeighbours();
+    void listVertexEdges();
+    void addCornerEdges(const std::vector<int>& faceIds);
+    void releaseNodes();
+    RepairEdge& makeEdge(uint32_t a, uint32_t b);
+    // Takes a face out of its edges' face lists (emptied edges are flagged deleted and leave the
+    // edge list of the corner at that side) and out of its corners' face lists.
+    void unlinkFace(RepairFace& f);
+    void unlinkFromNeighbours(const RepairFace& f);
+    template <class Pred>
+    void listEdges(std::vector<int>& list, uint32_t flag, bool clearFlag, Pred&& pred);
+    // The edge repairs' shared passes over overlapping faces.
+    int removeCrowdedOverlaps();
+    int thinCrowdedEdges();
+    void splitTripleEdges();
+    void splitEdge(RepairEdge& e);
+};
+
+}  // namespace tvrepair

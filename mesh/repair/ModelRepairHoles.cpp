@@ -1,0 +1,88 @@
+// Hole closing: three-edge holes through the boundary graph, the loop census, and ring filling.
+#include <cstdio>
+
+#include "BoundaryGraph.h"
+#include "HoleFiller.h"
+#include "ModelRepairData.h"
+
+namespace tvrepair {
+
+std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
+    // Bit 1 of an edge is never set, so clearing it is left out; vertex marks are set only on the
+    // ends of boundary edges, so only the last graph's nodes need clearing.
+    for (uint32_t v : graphVertices_) vertex(v).flags &= ~RepairVertex::MARKED;
+    graphVertices_.clear();
+    // Nodes in the order in which the edges first reach their ends, the low end first.
+    for (int id : boundaryEdges) {
+        const RepairEdge& e = edge(id);
+        for (uint32_t v : {e.lowVertex, e.highVertex}) {
+            RepairVertex& vx = vertex(v);
+            if (vx.flags & RepairVertex::MARKED) continue;
+            vx.flags |= RepairVertex::MARKED;
+            graphVertices_.push_back(v);
+        }
+    }
+    auto graph = std::make_unique<BoundaryGraph>(static_cast<int>(graphVertices_.size()), points.data());
+    graphNodeOf_.resize(vertexNodes.size());  // valid for the marked vertices only
+    for (uint32_t v : graphVertices_) graphNodeOf_[v] = static_cast<uint32_t>(graph->addNode(v));
+    for (int id : boundaryEdges) {
+        const RepairEdge& e = edge(id);
+        const uint32_t f = graphNodeOf_[e.lowVertex], g = graphNodeOf_[e.highVertex];
+        graph->addLink(f, g, 0, e.id);
+        graph->addLink(g, f, 0, e.id);
+        ++graph->linkCount;
+    }
+    return graph;
+}
+
+void ModelRepairData::addTriangles(const std::vector<std::vector<int>>& triangles) {
+    static const int unknown[3] = {-1, -1, -1};
+    std::vector<int> made;
+    made.reserve(triangles.size());
+    for (const std::vector<int>& t : triangles) {
+        RepairFace& f = makeFace(static_cast<uint32_t>(t.at(0)), static_cast<uint32_t>(t.at(1)), static_cast<uint32_t>(t.at(2)));
+        made.push_back(static_cast<int>(f.id));
+        orientNewFace(f, unknown);
+    }
+    attachFaces(made);
+}
+
+int ModelRepairData::fillSmallHoles() {
+    collectBoundaryEdges();
+    {
+        const std::unique_ptr<BoundaryGraph> graph = buildBoundaryGraph();
+        for (int pass = 0; pass < 5; ++pass) {
+            holes.clear();
+            if (!graph->takeTriangles(holes)) break;
+            addTriangles(holes);
+        }
+    }
+    buildTriangleLists();
+    fixOrientation();
+
+    holes.clear();
+    collectBoundaryEdges();
+    buildBoundaryGraph()->findLoops(holes);
+    return static_cast<int>(holes.size());
+}
+
+int ModelRepairData::fillHole() {
+    for (int pass = 0; pass < 2; ++pass) {
+        std::printf("ModelRepairData::fillHole --- %d\n", pass);
+        HoleFiller filler(*this);
+        filler.buildRings(holes);
+        filler.fillRings();
+        if (pass == 0) removeFoldedFaces();
+        buildTriangleLists();
+        if (fillSmallHoles() == 0) break;
+    }
+    if (!holes.empty()) {
+        HoleFiller filler(*this);
+        filler.buildRings(holes);
+        filler.fillRings();
+        buildTriangleLists();
+    }
+    return fillSmallHoles();
+}
+
+}  // namespace tvrepair

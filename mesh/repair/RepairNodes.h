@@ -1,0 +1,206 @@
+#pragma once
+// Nodes of the repair topology. Vertices, edges and faces refer to each other by id, their position
+// in the repair data's node lists; each kind is made in its own node pool.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include <boost/container/small_vector.hpp>
+#include <boost/pool/pool.hpp>
+
+#include "mesh/Vec.h"
+
+namespace tvrepair {
+
+using tvmesh::Vec3;
+
+// A list of ids; the first N live inside the node, so that most nodes need no allocation of their own.
+template <std::size_t N>
+using IdList = boost::container::small_vector<int, N>;
+
+template <class List>
+bool containsId(const List& list, int id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+// Appends id unless present. Lists are short, so a linear search is the fast way.
+template <class List>
+bool addUniqueId(List& list, int id) {
+    if (containsId(list, id)) return false;
+    list.push_back(id);
+    return true;
+}
+
+// Removes the first occurrence of id, keeping the order of the others.
+template <class List>
+void removeId(List& list, int id) {
+    const auto it = std::find(list.begin(), list.end(), id);
+    if (it != list.end()) list.erase(it);
+}
+
+// snapNormalize: scales v to unit length when it is positive and sets components of magnitude at
+// most 0.0001 to zero (without normalizing again), so that nearly axis-aligned normals compare
+// exactly. Returns the length before scaling.
+inline float snapNormalize(Vec3& v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (len > 0.0f) v *= 1.0f / len;
+    for (int a = 0; a < 3; ++a)
+        if (std::fabs(v[a]) <= 0.0001f) v[a] = 0.0f;
+    return len;
+}
+
+inline Vec3 snapNormalized(Vec3 v) {
+    snapNormalize(v);
+    return v;
+}
+
+// acos clamped to [0, pi] for arguments outside [-1, 1].
+inline float clampedAcos(float x) {
+    static const float pi = static_cast<float>(4.0 * std::atan(1.0));
+    if (x <= -1.0f) return pi;
+    if (x >= 1.0f) return 0.0f;
+    return std::acos(x);
+}
+
+// True when X and Y lie on the same side of the line AB (the triangles ABX and ABY turn alike).
+inline bool sameSide(const Vec3& a, const Vec3& b, const Vec3& x, const Vec3& y) {
+    return (x - a).cross(x - b).dot((y - a).cross(y - b)) > 0.0f;
+}
+
+struct RepairVertex {
+    enum : uint32_t { MARKED = 1 };
+
+    uint32_t id;
+    uint32_t coordIndex;
+    uint32_t flags = 0;
+    IdList<6> edges;  // edges ending here, no repeats
+    IdList<6> faces;  // faces using this vertex, no repeats
+    const Vec3* coords;
+    Vec3 normal;
+    Vec3 umbrella;
+
+    RepairVertex(const Vec3* coordArray, uint32_t index) : id(index), coordIndex(index), coords(coordArray) {}
+
+    const Vec3& point() const { return coords[coordIndex]; }
+    bool addEdge(int e) { return addUniqueId(edges, e); }
+    bool addFace(int f) { return addUniqueId(faces, f); }
+};
+
+struct RepairEdge {
+    enum : uint32_t {
+        MARK = 1,
+        DELETED = 2,
+        SPLIT_COPY = 4,
+        BOUNDARY = 0x10,
+        FOLDED = 0x20,
+        THREE_FACES = 0x40,
+        CROWDED = 0x80,
+    };
+
+    uint32_t id;
+    uint32_t lowVertex;
+    uint32_t highVertex;
+    uint32_t flags = 0;
+    const Vec3* coords;
+    IdList<2> faces;  // in order of arrival, no repeats
+
+    RepairEdge(const Vec3* coordArray, uint32_t edgeId, uint32_t a, uint32_t b)
+        : id(edgeId), lowVertex(std::min(a, b)), highVertex(std::max(a, b)), coords(coordArray) {}
+
+    bool addFace(int f) { return addUniqueId(faces, f); }
+    bool joins(uint32_t a, uint32_t b) const {
+        return (lowVertex == a && highVertex == b) || (lowVertex == b && highVertex == a);
+    }
+    bool hasEnd(uint32_t v) const { return lowVertex == v || highVertex == v; }
+    bool isDeleted() const { return (flags & DELETED) != 0; }
+};
+
+struct RepairFace {
+    enum : uint32_t { REACHED = 1, DELETED = 2, SMALL_GROUP = 0x40 };
+
+    uint32_t id = 0;
+    uint32_t corners[3];
+    uint32_t edges[3] = {0, 0, 0};  // edges[i] joins corners[i] and corners[(i + 1) % 3]
+    uint32_t flags = 0;
+    Vec3 normal;
+    float perimeter = 0;
+    int component = 0;
+    IdList<3> neighbours;  // faces sharing an edge, no repeats
+    const Vec3* coords;
+
+    RepairFace(const Vec3* coordArray, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c}, coords(coordArray) {
+        updateNormal();
+        perimeter = (p(1) - p(0)).length() + (p(2) - p(1)).length() + (p(0) - p(2)).length();
+    }
+
+    const Vec3& p(int i) const { return coords[corners[i]]; }
+    bool isDeleted() const { return (flags & DELETED) != 0; }
+    bool addNeighbour(int f) { return addUniqueId(neighbours, f); }
+    // Corner slot of vertex v, or -1.
+    int cornerSlot(uint32_t v) const {
+        for (int i = 0; i < 3; ++i)
+            if (corners[i] == v) return i;
+        return -1;
+    }
+    // True when the face runs from a straight to b along one of its sides.
+    bool runsFrom(uint32_t a, uint32_t b) const {
+        const int i = cornerSlot(a);
+        return i >= 0 && corners[(i + 1) % 3] == b;
+    }
+
+    void updateNormal() {
+        normal = (p(1) - p(0)).cross(p(2) - p(0));
+        snapNormalize(normal);
+    }
+    // Reverses the winding; edges[i] again joins corners[i] and corners[i + 1].
+    void flip() {
+        std::swap(corners[1], corners[2]);
+        updateNormal();
+        std::swap(edges[0], edges[2]);
+    }
+    // Moves the face from oldEdge to newEdge and forgets the faces it shared only through oldEdge.
+    template <class List>
+    void replaceEdge(uint32_t oldEdge, uint32_t newEdge, const List& facesOfOld) {
+        for (uint32_t& e : edges)
+            if (e == oldEdge) {
+                e = newEdge;
+                break;
+            }
+        for (int f : facesOfOld)
+            if (f != static_cast<int>(id)) removeId(neighbours, f);
+    }
+};
+
+// A pool of nodes of one kind: the first block holds 32 nodes, each further block twice as many.
+template <class T>
+class NodePool {
+public:
+    NodePool() : pool_(sizeof(T), 32, 0) {}
+    NodePool(const NodePool&) = delete;
+    NodePool& operator=(const NodePool&) = delete;
+
+    // A node whose constructor throws goes back to the pool.
+    template <class... Args>
+    T* make(Args&&... args) {
+        void* p = pool_.malloc();
+        if (!p) throw std::bad_alloc();
+        try {
+            return new (p) T(std::forward<Args>(args)...);
+        } catch (...) {
+            pool_.free(p);
+            throw;
+        }
+    }
+    // Ends a node's life; its memory returns with the pool's blocks in purge(). Handing millions of
+    // nodes back one by one would only touch all of them once more.
+    void destroy(T* node) { node->~T(); }
+    // Frees every block; all nodes must have been destroyed.
+    void purge() { pool_.purge_memory(); }
+
+private:
+    boost::pool<> pool_;
+};
+
+}  // namespace tvrepair

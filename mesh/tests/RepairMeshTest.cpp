@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <random>
+
+#include "RepairTestUtil.h"
+#include "mesh/MeshIo.h"
+#include "support/TempDir.h"
+
+using namespace repair_test;
+using namespace tvrepair;
+
+namespace {
+
+std::vector<unsigned> g_progress;
+void recordProgress(unsigned p, void* user) {
+    g_progress.push_back(p);
+    EXPECT_EQ(user, &g_progress);
+}
+
+struct RunResult {
+    int code;
+    MeshArrays out;
+    std::string log;
+};
+
+RunResult runRepair(const MeshArrays& in, ProgressCallback cb = nullptr) {
+    RunResult r{-2, {}, {}};
+    r.log = captured([&] {
+        RepairDataPtr d = createRepairData(in);
+        r.code = repairMesh(d, r.out, cb, &g_progress);
+        destroyRepairData(d);
+    });
+    return r;
+}
+
+TEST(RepairMesh, EmptyHandleTouchesNothing) {
+    RepairDataPtr none;
+    MeshArrays out;
+    out.indices = {7, 8, 9};
+    g_progress.clear();
+    EXPECT_EQ(repairMesh(none, out, recordProgress, &g_progress), -1);
+    EXPECT_TRUE(g_progress.empty());
+    EXPECT_EQ(out.indices, (std::vector<uint32_t>{7, 8, 9}));
+    destroyRepairData(none);
+    EXPECT_FALSE(none);
+}
+
+TEST(RepairMesh, ReportsTheStepsInOrder) {
+    g_progress.clear();
+    const RunResult r = runRepair(makeArrays(cubePoints(), cubeIndices()), recordProgress);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(g_progress, (std::vector<unsigned>{10, 20, 30, 40, 50, 60, 100}));
+}
+
+TEST(RepairMesh, CornerBeyondTheVerticesIsRefused) {
+    MeshArrays a = makeArrays(cubePoints(), cubeIndices());
+    a.indices[5] = 8;
+    RepairDataPtr d;
+    captured([&] { d = createRepairData(a); });
+    EXPECT_FALSE(d);
+}
+
+struct PipelineCase {
+    const char* name;
+    std::vector<Vec3> points;
+    std::vector<uint32_t> indices;
+    size_t expectedTriangles;
+};
+
+class RepairPipeline : public testing::TestWithParam<PipelineCase> {};
+
+TEST_P(RepairPipeline, KeepsEveryVertexAndRecomputesNormals) {
+    const PipelineCase& c = GetParam();
+    MeshArrays in = makeArrays(c.points, c.indices);
+    in.faceNormals.assign(in.indices.size(), 7.0f);  // wrong on purpose: never used
+    const RunResult r = runRepair(in);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.vertexCoords, in.vertexCoords);
+    ASSERT_EQ(r.out.indices.size(), c.expectedTriangles * 3);
+    ASSERT_EQ(r.out.faceNormals.size(), c.expectedTriangles * 3);
+    for (size_t t = 0; t < c.expectedTriangles; ++t) {
+        const float* n = &r.out.faceNormals[3 * t];
+        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f);
+    }
+}
+
+std::vector<Vec3> withLooseVertex(std::vector<Vec3> p) {
+    p.push_back({5, 5, 5});
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RepairPipeline,
+    testing::Values(PipelineCase{"NoTriangles", cubePoints(), {}, 0},
+                    PipelineCase{"Tetrahedron", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2}, 0},
+                    PipelineCase{"ClosedCube", cubePoints(), cubeIndices(), 12},
+                    PipelineCase{"UnusedVertex", withLooseVertex(cubePoints()), cubeIndices(), 12}),
+    [](const testing::TestParamInfo<PipelineCase>& i) { return std::string(i.param.name); });
+
+TEST(RepairMesh, ClosedMeshComesBackSortedByCorners) {
+    const RunResult r = runRepair(makeArrays(cubePoints(), cubeIndices()));
+    ASSERT_EQ(r.out.indices.size(), 36u);
+    EXPECT_TRUE(closedAndConsistent(r.out.indices));
+    auto key = [&](size_t t) {
+        std::array<uint32_t, 3> s = {r.out.indices[3 * t], r.out.indices[3 * t + 1], r.out.indices[3 * t + 2]};
+        std::sort(s.begin(), s.end());
+        return std::array<uint32_t, 3>{s[2], s[1], s[0]};
+    };
+    for (size_t t = 1; t < 12; ++t) EXPECT_LE(key(t - 1), key(t));
+    EXPECT_NEAR(signedVolume(r.out), 1.0, 1e-6);
+}
+
+// A cube missing its top two triangles: the cap between the vertical walls must be wound like the
+// walls whatever the numbering of the four top corners.
+TEST(RepairMesh, OpenCubeClosesForEveryTopNumbering) {
+    std::array<uint32_t, 4> perm = {0, 1, 2, 3};
+    int runs = 0;
+    do {
+        std::vector<Vec3> base = cubePoints(), pts(8);
+        std::vector<uint32_t> idx = openCubeIndices();
+        auto renumber = [&](uint32_t v) { return v < 4 ? v : 4 + perm[v - 4]; };
+        for (uint32_t v = 0; v < 8; ++v) pts[renumber(v)] = base[v];
+        for (uint32_t& i : idx) i = renumber(i);
+        const RunResult r = runRepair(makeArrays(pts, idx));
+        ASSERT_EQ(r.code, 0);
+        EXPECT_EQ(r.out.indices.size(), 36u) << runs;
+        EXPECT_TRUE(closedAndConsistent(r.out.indices)) << runs;
+        EXPECT_NEAR(signedVolume(r.out), 1.0, 1e-6) << runs;
+        ++runs;
+    } while (std::next_permutation(perm.begin(), perm.end()));
+    EXPECT_EQ(runs, 24);
+}
+
+// Triangle soup with crowded edges, repeated corners and a few coordinates that are not numbers:
+// the repair must finish and write only faces whose corners name vertices.
+TEST(RepairMesh, TriangleSoupFinishes) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<uint32_t> corner(0, 59);
+    std::uniform_real_distribution<float> coord(-5, 5);
+    std::vector<Vec3> pts(60);
+    for (Vec3& p : pts) p = {coord(rng), coord(rng), coord(rng)};
+    pts[7].x = std::nanf("");
+    std::vector<uint32_t> idx(3 * 800);
+    for (uint32_t& i : idx) i = corner(rng);
+    const RunResult r = runRepair(makeArrays(pts, idx));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.vertexCoords.size(), 180u);
+    for (uint32_t i : r.out.indices) EXPECT_LT(i, 60u);
+}
+
+MeshArrays toArrays(const tvmesh::Mesh& m) {
+    MeshArrays a;
+    for (const Vec3& v : m.vertices) a.vertexCoords.insert(a.vertexCoords.end(), {v.x, v.y, v.z});
+    for (const Vec3& n : m.normals) a.faceNormals.insert(a.faceNormals.end(), {n.x, n.y, n.z});
+    a.indices = m.indices;
+    return a;
+}
+
+tvmesh::MeshPtr toMesh(const MeshArrays& a) {
+    auto m = std::make_shared<tvmesh::Mesh>("repaired");
+    for (size_t i = 0; i + 2 < a.vertexCoords.size(); i += 3)
+        m->vertices.push_back({a.vertexCoords[i], a.vertexCoords[i + 1], a.vertexCoords[i + 2]});
+    m->indices = a.indices;
+    m->computeFaceNormals();
+    m->updateBBox();
+    return m;
+}
+
+// Removes every triangle with a corner within radius of one of the centres.
+MeshArrays cutAway(MeshArrays a, const std::vector<Vec3>& centres, float radius) {
+    std::vector<uint32_t> kept;
+    for (size_t t = 0; t + 2 < a.indices.size(); t += 3) {
+        bool cut = false;
+        for (int k = 0; k < 3 && !cut; ++k) {
+            const uint32_t v = a.indices[t + k];
+            const Vec3 p{a.vertexCoords[3 * v], a.vertexCoords[3 * v + 1], a.vertexCoords[3 * v + 2]};
+            for (const Vec3& c : centres) cut = cut || (p - c).length() < radius;
+        }
+        if (!cut) kept.insert(kept.end(), a.indices.begin() + static_cast<long>(t), a.indices.begin() + static_cast<long>(t) + 3);
+    }
+    a.indices = kept;
+    a.faceNormals.assign(kept.size(), 0.0f);
+    return a;
+}
+
+// admesh's count in the original column of one of its statistics lines.
+int admeshCount(const std::string& report, const std::string& label) {
+    const size_t at = report.find(label);
+    if (at == std::string::npos) return -1;
+    const size_t colon = report.find(':', at);
+    return std::atoi(report.c_str() + colon + 1);
+}
+
+std::string runAdmesh(const std::string& path) {
+    std::string out;
+    FILE* p = popen(("admesh --exact '" + path + "' 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+struct OpenMeshCase {
+    const char* name;
+    const char* path;  // relative to the test data, or absolute
+    std::vector<Vec3> cutCentres;
+    float cutRadius;
+};
+
+class RepairRealMesh : public testing::TestWithParam<OpenMeshCase> {};
+
+TEST_P(RepairRealMesh, ComesBackClosedAndOutward) {
+    const OpenMeshCase& c = GetParam();
+    const std::string path = c.path[0] == '/' ? c.path : testing_support::dataFile(c.path);
+    tvmesh::MeshPtr mesh;
+    captured([&] { mesh = tvmesh::loadMesh(path); });
+    ASSERT_TRUE(mesh) << path;
+    MeshArrays in = cutAway(toArrays(*mesh), c.cutCentres, c.cutRadius);
+    ASSERT_FALSE(closedAndConsistent(in.indices));
+
+    const RunResult r = runRepair(in);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(closedAndConsistent(r.out.indices));
+    EXPECT_GT(signedVolume(r.out), 0.0);
+
+    testing_support::TempDir dir;
+    const std::string saved = dir.file("repaired.stl");
+    tvmesh::MeshPtr repaired = toMesh(r.out);
+    captured([&] { ASSERT_EQ(tvmesh::saveMesh(saved, {{repaired, tvmesh::Mat4()}}, true), 0); });
+    const std::string report = runAdmesh(saved);
+    ASSERT_NE(report.find("Backwards edges"), std::string::npos) << report;
+    EXPECT_EQ(admeshCount(report, "Total disconnected facets"), 0) << report;
+    EXPECT_EQ(admeshCount(report, "Backwards edges"), 0) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RepairRealMesh,
+    testing::Values(OpenMeshCase{"AssimpSphereWithHole", "/usr/share/assimp/models/STL/sphereWithHole.stl", {}, 0},
+                    OpenMeshCase{"OpenscadSphereCut", "mesh/openscad-sphere.stl", {{5, 0, 0}, {0, -5, 0}, {0, 0, 5}}, 1.5f},
+                    OpenMeshCase{"OpenscadRingCut", "mesh/openscad-ring.stl", {{10, 0, 4}, {0, 6, 0}}, 1.2f}),
+    [](const testing::TestParamInfo<OpenMeshCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
