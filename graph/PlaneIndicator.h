@@ -34,6 +34,7 @@ public:
     Scene* scene() const { return scene_; }
     // The disc's placement, brought up to date.
     const tvmesh::Mat4& discMatrix();
+    const tvmesh::MeshPtr& discMesh() const { return disc_.renderMesh.mesh(); }
 
 private:
     void notify();

@@ -30,6 +30,23 @@ int presetOfFace(int face) {
     return presets[face];
 }
 
+// Keeps in result the nearest of the objects' own ray hits, measured from the ray origin; record
+// notes which object it was. Strictly nearer hits only: among equals the first in the list wins.
+template <typename Objects, typename Record>
+bool pickNearest(const Objects& objects, const tvmesh::Ray& ray, PickResult& result, Record record) {
+    bool hit = false;
+    for (const auto& object : objects) {
+        PickResult candidate;
+        if (!object->pickByRay(candidate, ray)) continue;
+        candidate.distance = (candidate.point - ray.origin).length();
+        if (candidate.distance >= result.distance) continue;
+        result = candidate;
+        record(result, object);
+        hit = true;
+    }
+    return hit;
+}
+
 void copyHit(PickResult& to, const PickResult& from) {
     to.point = from.point;
     to.normal = from.normal;
@@ -48,17 +65,8 @@ bool Scene::pickModel(PickResult& result, const float windowPoint[2]) {
     const tvmesh::Ray sceneRay = pickRay(pickMatrix(), windowPoint);
     const ScaffoldLevel& level = levels_.back();
     const tvmesh::Ray ray = transformRay(sceneRay, Mat4::translation({0, 0, -level.height}));
-    bool hit = false;
-    for (const ModelPtr& m : level.models) {
-        PickResult candidate;
-        if (!m->pickByRay(candidate, ray)) continue;
-        // Both ends in the level's frame, so that the distance does not depend on the level height.
-        candidate.distance = (ray.origin - candidate.point).length();
-        if (candidate.distance >= result.distance) continue;
-        result = candidate;
-        result.model = m;
-        hit = true;
-    }
+    // Both ends in the level's frame, so that the distance does not depend on the level height.
+    bool hit = pickNearest(level.models, ray, result, [](PickResult& r, const ModelPtr& m) { r.model = m; });
     if (planeIndicator_) {
         planeIndicator_->setActive(false);
         PickResult onDisc;
@@ -103,17 +111,8 @@ bool Scene::pickScaffoldSupport(PickResult& result, const float windowPoint[2]) 
     if (levels_.empty()) return false;
     const ScaffoldLevel& level = levels_.back();
     const tvmesh::Ray ray = pickRay(pickMatrix().mul(Mat4::translation({0, 0, level.height})), windowPoint);
-    bool hit = false;
-    for (const ScaffoldSupportPtr& c : level.columns) {
-        PickResult candidate;
-        if (!c->pickByRay(candidate, ray)) continue;
-        candidate.distance = (candidate.point - ray.origin).length();
-        if (candidate.distance >= result.distance) continue;
-        result = candidate;
-        result.column = c;
-        hit = true;
-    }
-    return hit;
+    return pickNearest(level.columns, ray, result,
+                       [](PickResult& r, const ScaffoldSupportPtr& c) { r.column = c; });
 }
 
 bool Scene::pickBuildVolumeFace(const float windowPoint[2], int& faceCode) {

@@ -40,7 +40,6 @@ constexpr int kClipKeepBelow = 2;
 constexpr float kSlcAlphaShare = 0.2f;
 constexpr float kOtherLevelsAlpha = 0.05f;
 constexpr float kSecondPassAlpha = 0.3f;
-constexpr int kImageSamples = 4;
 
 class MatrixScope {
 public:
@@ -296,7 +295,6 @@ QImage Scene::renderToImage(int width, int height, const ImageOptions& options) 
     // Drawn into a framebuffer of its own: the window's buffer may be smaller, covered or absent.
     QOpenGLFramebufferObjectFormat format;
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    format.setSamples(kImageSamples);
     QOpenGLFramebufferObject target(width, height, format);
     if (!target.isValid()) return {};
     target.bind();
@@ -320,8 +318,9 @@ QImage Scene::renderToImage(int width, int height, const ImageOptions& options) 
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     const BBox screen = contentScreenBox(view, projection, options.withSupports);
     const float bw = screen.max.x - screen.min.x, bh = screen.max.y - screen.min.y;
-    // An empty scene, or content that covers no area on screen, leaves the image cleared.
-    if (!screen.isEmpty() && (bw > 0 || bh > 0)) {
+    // An empty scene, or content that covers no area on screen, leaves the image cleared (the
+    // screen box has no depth, so only its x and y tell).
+    if (bw >= 0 && bh >= 0 && (bw > 0 || bh > 0)) {
         const float fw = bw > 0 ? 2.0f / bw : FLT_MAX, fh = bh > 0 ? 2.0f / bh : FLT_MAX;
         const float f = options.zoom * std::min(fw, fh);
         glLoadIdentity();
@@ -343,17 +342,13 @@ QImage Scene::renderToImage(int width, int height, const ImageOptions& options) 
     glPopMatrix();
     glPopAttrib();
 
-    // Resolve the samples, then read rows bottom to top.
-    QOpenGLFramebufferObjectFormat plain;
-    QOpenGLFramebufferObject resolved(width, height, plain);
-    QOpenGLFramebufferObject::blitFramebuffer(&resolved, &target);
-    resolved.bind();
     QImage image(width, height, options.transparent ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, options.transparent ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.bits());
     glPopClientAttrib();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    // OpenGL rows run bottom to top.
     return image.mirrored();
 }
 

@@ -24,6 +24,8 @@ protected:
         graph::ShaderManager* shaders = graph::ShaderManager::instance();
         if (!shaders->isInitialized()) shaders->initialize();
         ASSERT_TRUE(shaders->isInitialized());
+        // The scene sets its own viewport when it comes into being: let that happen before ours.
+        graph::Scene::instance();
         glViewport(0, 0, Ctx::SIZE, Ctx::SIZE);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

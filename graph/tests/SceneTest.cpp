@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "SceneDoubles.h"
 #include "TestObjects.h"
@@ -182,6 +183,11 @@ TEST_F(SceneTest, APreviewDecidesTheBoxInPreviewMode) {
     EXPECT_TRUE(scene->clearPreview());
     EXPECT_FALSE(scene->hasPrintPreview());
 }
+
+// Image options are set by name: a brace list in any order of bools and a float does not compile.
+static_assert(!std::is_aggregate_v<graph::ImageOptions>);
+static_assert(!std::is_constructible_v<graph::ImageOptions, bool, bool, float>);
+static_assert(!std::is_constructible_v<graph::ImageOptions, bool, float, bool>);
 
 // --- view ---
 

@@ -1,0 +1,92 @@
+// Frame time of a plate with ten models of about 100,000 triangles each (one million in all) in model
+// editing with outlines on, and the time of a 256 x 256 off-screen image of the same plate. Run it
+// under Xvfb: the context is an off-screen compatibility context drawing into an 800 x 600
+// framebuffer object, as the 3D view's would.
+//   bench_scene_frame [frames]
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "graph/MeshModel.h"
+#include "graph/Scene.h"
+#include "graph/ShaderManager.h"
+#include "mesh/Simple3DObject.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 20;
+    QGuiApplication app(argc, argv);
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 1);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QOpenGLContext context;
+    context.setFormat(format);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        std::fprintf(stderr, "no OpenGL context\n");
+        return 1;
+    }
+    QOpenGLFramebufferObjectFormat fboFormat;
+    fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    QOpenGLFramebufferObject fbo(800, 600, fboFormat);
+    fbo.bind();
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    graph::ShaderManager::instance()->initialize();
+    graph::Scene* scene = graph::Scene::instance();
+    scene->setViewport(0, 0, 800, 600);
+    scene->initialize(200, 200, 200);
+
+    // 2 x 250 x 200 = 100,000 triangles per sphere.
+    auto start = Clock::now();
+    size_t triangles = 0;
+    for (int i = 0; i < 10; ++i) {
+        auto model = std::make_shared<graph::MeshModel>(Simple3DObject::makeSphere(15, 250, 201));
+        triangles += model->renderMesh().mesh()->triangleCount();
+        model->translate({-70.0f + 35.0f * (i % 5), i < 5 ? -30.0f : 30.0f, 15}, false);
+        scene->addModel(model);
+    }
+    std::printf("models: 10, triangles: %zu, built in %.1f ms\n", triangles, msSince(start));
+    for (const bool outline : {false, true}) {
+        scene->setShowOutline(outline);
+        scene->render();
+        glFinish();
+        start = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            scene->render();
+            glFinish();
+        }
+        std::printf("frame (mode 0, outline %s): %.1f ms mean over %d frames\n", outline ? "on" : "off",
+                    msSince(start) / frames, frames);
+    }
+
+    graph::ImageOptions options;
+    options.withSupports = true;
+    options.transparent = true;
+    scene->renderToImage(256, 256, options);
+    start = Clock::now();
+    const int images = 5;
+    for (int i = 0; i < images; ++i) scene->renderToImage(256, 256, options);
+    std::printf("off-screen image 256 x 256: %.1f ms mean over %d\n", msSince(start) / images, images);
+    return 0;
+}
