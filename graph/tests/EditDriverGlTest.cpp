@@ -58,13 +58,6 @@ protected:
         }
     }
 
-    void pick(const ModelPtrs& models) {
-        graph::Selection* s = graph::Selection::instance();
-        s->clearModels();
-        s->pickMode = 2;
-        for (const ModelPtr& m : models) s->pickModel(m);
-        s->pickMode = graph::Selection::PICK_REPLACE;
-    }
 
     Scene* scene = nullptr;
     graph::CommandStack* stack = graph::CommandStack::instance();
@@ -83,7 +76,7 @@ TEST_F(EditDriverGlTest, EditingSessionUndoesBackToTheStartingScene) {
     const BBox start = scene->boundingBox(true, false, false);
     const size_t startCommands = stack->currentPair().undoList.size();
 
-    pick({first});
+    graph_test::pickModels({first});
     ASSERT_EQ(editor.duplicatePickedModel(), 0);
     ASSERT_TRUE(editor.movePickedModel(5, 0, 0));
     ASSERT_TRUE(editor.rotatePickedModel(0, 0, 1, 45));

@@ -30,13 +30,6 @@ protected:
         stack->clear();
     }
 
-    void pick(const ModelPtrs& models) {
-        graph::Selection* s = graph::Selection::instance();
-        s->clearModels();
-        s->pickMode = 2;
-        for (const ModelPtr& m : models) s->pickModel(m);
-        s->pickMode = graph::Selection::PICK_REPLACE;
-    }
 
     template <class C>
     C* lastCommand() {
@@ -95,7 +88,7 @@ TEST_F(EditManagerTest, PickedOperationsNeedModelEditingAndAPick) {
         [&] { return editor.duplicatePickedModel() == 0; },
     };
     for (const Op& op : ops) EXPECT_FALSE(op());  // nothing picked
-    pick({a});
+    graph_test::pickModels({a});
     scene->setMode(Scene::MODE_SUPPORT, true);
     for (const Op& op : ops) EXPECT_FALSE(op());
     EXPECT_FALSE(stack->canUndo());
@@ -107,7 +100,7 @@ TEST_F(EditManagerTest, PickedOperationsNeedModelEditingAndAPick) {
 }
 
 TEST_F(EditManagerTest, PickedOperationsPushOneCommandEach) {
-    pick({a, b});
+    graph_test::pickModels({a, b});
     ASSERT_TRUE(editor.movePickedModel(1, 2, 3));
     EXPECT_EQ(lastCommand<graph::MoveCommand>()->offset(), (Vec3{1, 2, 3}));
     ASSERT_TRUE(editor.rotatePickedModel(0, 0, 1, 90));
@@ -124,7 +117,7 @@ TEST_F(EditManagerTest, PickedOperationsPushOneCommandEach) {
 }
 
 TEST_F(EditManagerTest, MaximizeUsesThePlatformAndHalfTheWidthForTwoHeads) {
-    pick({a});
+    graph_test::pickModels({a});
     scene->setBuildVolume(200, 100, 50);
     ASSERT_TRUE(editor.maximizePickedModel(false, 0));
     auto* max = lastCommand<graph::ScaleMaximizeCommand>();
@@ -141,7 +134,7 @@ TEST_F(EditManagerTest, MaximizeUsesThePlatformAndHalfTheWidthForTwoHeads) {
 }
 
 TEST_F(EditManagerTest, ExtruderOperations) {
-    pick({a});
+    graph_test::pickModels({a});
     scene->clearUpdateReason();
     EXPECT_TRUE(editor.setPickedModelExtruder(2, 0));
     EXPECT_EQ(a->extruder(), 2);
@@ -161,7 +154,7 @@ TEST_F(EditManagerTest, PickedSizeAndPosition) {
     EXPECT_EQ(editor.pickedSize(x, y, z), 0);
     EXPECT_EQ(x, -1);
     a->addSupport(std::make_shared<graph_test::BoxSupport>(tvmesh::BBox{{10, -10, 0}, {30, 10, 5}}));
-    pick({a});
+    graph_test::pickModels({a});
     EXPECT_EQ(editor.pickedSize(x, y, z), 1);
     EXPECT_FLOAT_EQ(x, 40);
     EXPECT_FLOAT_EQ(z, 20);
@@ -178,7 +171,7 @@ TEST_F(EditManagerTest, PickedSizeAndPosition) {
 TEST_F(EditManagerTest, DuplicatePlacesCopiesBesideWithTheirPlacementInTheBase) {
     a->translate({0, 0, 4}, true);
     a->rotateAxisAngle(Vec3::UNIT_Z, 0.3f, false, Vec3::ZERO);
-    pick({a});
+    graph_test::pickModels({a});
     ASSERT_EQ(editor.duplicatePickedModel(), 0);
     const ModelPtrs level = scene->models(true);
     ASSERT_EQ(level.size(), 3u);
@@ -231,7 +224,7 @@ TEST_F(EditManagerTest, LayoutPushesOneCommandForTheCurrentLevel) {
 }
 
 TEST_F(EditManagerTest, UndoAndRedoArePausedInPrintPreview) {
-    pick({a});
+    graph_test::pickModels({a});
     editor.movePickedModel(1, 0, 0);
     scene->setMode(Scene::MODE_PREVIEW, true);
     EXPECT_FALSE(editor.undoEdit());

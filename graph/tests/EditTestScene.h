@@ -70,6 +70,15 @@ inline graph::ModelPtr boxModel(const tvmesh::Vec3& lo, const tvmesh::Vec3& hi) 
     return m;
 }
 
+// Picks exactly the given models, in order.
+inline void pickModels(const graph::ModelPtrs& models) {
+    graph::Selection* s = graph::Selection::instance();
+    s->clearModels();
+    s->pickMode = 2;  // add without toggling
+    for (const graph::ModelPtr& m : models) s->pickModel(m);
+    s->pickMode = graph::Selection::PICK_REPLACE;
+}
+
 class EditTest : public ::testing::Test {
 protected:
     void SetUp() override {
