@@ -4,6 +4,7 @@
 // scaffold plane that records its size. Boxes are hit by rays through the mesh library's box test.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,16 @@ public:
     bool pick(graph::PickResult& r, bool& hitsOwn, const tvmesh::Ray& ray) override {
         hitsOwn = pickBox(box_, ray, r);
         return hitsOwn;
+    }
+    // The whole support counts as inside when its box's window box lies within the rectangle.
+    bool supportsInRect(std::vector<graph::PickResult>&, bool& whole, const float corner1[2], const float corner2[2],
+                        const tvmesh::Mat4& matrix, const double projection[16], const int viewport[4]) override {
+        float lo[2], hi[2];
+        graph::projectBoxToScreen(box_, matrix, projection, viewport, lo, hi);
+        whole = true;
+        for (int a = 0; a < 2; ++a)
+            whole = whole && lo[a] >= std::min(corner1[a], corner2[a]) && hi[a] <= std::max(corner1[a], corner2[a]);
+        return whole;
     }
 
 private:

@@ -353,6 +353,16 @@ TEST_F(SceneGlTest, PicksFindModelsSupportsColumnsAndTheNearerHit) {
     ASSERT_TRUE(scene->pickModelsInRect(inRect, c1, c2));
     ASSERT_EQ(inRect.size(), 1u);
     EXPECT_EQ(inRect[0].model, front);
+
+    // A rectangle round both posts finds the model's support and the free one.
+    windowOf({-60, -20, -20}, c1);
+    windowOf({60, 20, 30}, c2);
+    std::vector<graph::PickResult> supports;
+    ASSERT_TRUE(scene->pickSupportsInRect(supports, c1, c2));
+    ASSERT_EQ(supports.size(), 2u);
+    EXPECT_EQ(supports[0].support, support);
+    EXPECT_EQ(supports[0].model, back);
+    EXPECT_EQ(supports[1].support, freeSupports[0]);
 }
 
 TEST_F(SceneGlTest, ModelsOfLowerLevelsAreNotPicked) {

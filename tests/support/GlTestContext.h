@@ -41,7 +41,7 @@ public:
         surface_->setFormat(context_->format());
         surface_->create();
         ASSERT_TRUE(makeCurrent());
-        pinDriverModules();
+        pinLoadedModules();
         QOpenGLFramebufferObjectFormat fmt;
         fmt.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
         fbo_ = std::make_unique<QOpenGLFramebufferObject>(SIZE, SIZE, fmt);
@@ -85,13 +85,14 @@ public:
     }
 
 private:
-    // Mesa unloads its DRI driver when the display closes, before LeakSanitizer looks; memory that
-    // the driver's globals still point to then looks leaked, from a module without a name. Keeping
-    // the driver mapped until exit leaves that memory reachable, as it really is.
-    static void pinDriverModules() {
+    // Closing the display unloads Mesa's driver and the libraries it pulled in, before LeakSanitizer
+    // looks at the process: memory the driver's globals still point to then looks leaked, and the
+    // scan of thread-local storage can follow a stale entry of an unloaded library and crash.
+    // Keeping every library loaded so far mapped until exit avoids both.
+    static void pinLoadedModules() {
         dl_iterate_phdr(
             [](dl_phdr_info* info, size_t, void*) {
-                if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                if (info->dlpi_name && info->dlpi_name[0])
                     dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
                 return 0;
             },
@@ -124,3 +125,9 @@ inline bool colorNear(QColor actual, QColor expected, int tolerance = 8) {
 }
 
 }  // namespace testing_support
+
+// LeakSanitizer's end-of-run scan follows the dynamic thread-local blocks that it records through
+// __tls_get_addr, and with the libraries of Mesa and Qt's xcb platform loaded that scan now and
+// then crashed ("Tracer caught signal 11"). Without the recording the blocks are not scanned as
+// roots: that could only add leak reports, never hide one. Options given in ASAN_OPTIONS win.
+extern "C" inline __attribute__((used)) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
