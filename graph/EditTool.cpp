@@ -94,7 +94,7 @@ void EditTool::render() {
         gizmo_.render();
         break;
     case SCALE:
-        if (wireframe_.visible) wireframe_.render();
+        wireframe_.render();
         break;
     default:
         break;
