@@ -203,13 +203,26 @@ TEST_F(SceneGlTest, PlatformGridFollowsThePlateSize) {
 }
 
 TEST_F(SceneGlTest, ContentLeavingTheVolumeTurnsTheWallRed) {
-    auto m = addCube(10, 95.002f, 0);
-    const int inside = countPixels(frame(256), isRed);
-    m->translate({0.001f, 0, 0}, false);
-    const QImage out = frame(256);
-    out.save("/tmp/mondrel-red-wall.png");
-    EXPECT_TRUE(scene->platform()->outOfVolume(graph::Platform::RIGHT));
-    EXPECT_GT(countPixels(out, isRed), inside + 5000);
+    for (const float size : {90.0f, 200.0f}) {
+        graph_test::resetScene(size, size, size);
+        auto m = addCube(10, size / 2 - 5 + 0.002f, 0);
+        const int inside = countPixels(frame(256), isRed);
+        m->translate({0.001f, 0, 0}, false);
+        const QImage out = frame(256);
+        out.save(QString("/tmp/mondrel-red-wall-%1.png").arg(size));
+        EXPECT_TRUE(scene->platform()->outOfVolume(graph::Platform::RIGHT)) << size;
+        EXPECT_GT(countPixels(out, isRed), inside + 5000) << size;
+        scene->removeModel(m);
+    }
+}
+
+TEST_F(SceneGlTest, PlateSeenFromBelowInSupportEditingLosesItsBorderBands) {
+    scene->applyViewPreset(Scene::VIEW_BOTTOM);
+    auto blueBand = [](QColor c) { return c.blue() > c.red() + 60 && c.green() > c.red() + 30; };
+    const int modelEditing = countPixels(frame(256), blueBand);
+    scene->setMode(Scene::MODE_SUPPORT);
+    const int supportEditing = countPixels(frame(256), blueBand);
+    EXPECT_GT(modelEditing, supportEditing + 200);
 }
 
 TEST_F(SceneGlTest, PreviewModeDrawsThePreviewThroughItsInterface) {
