@@ -10,8 +10,10 @@
 
 #include "SceneDoubles.h"
 #include "support/GlTestContext.h"
+#include "graph/BoxWireframe.h"
 #include "graph/EditToolHook.h"
 #include "graph/MeshModel.h"
+#include "graph/MoveIndicator.h"
 #include "graph/PlaneIndicator.h"
 #include "graph/Platform.h"
 #include "graph/RotationGizmo.h"
@@ -441,6 +443,15 @@ protected:
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // The colour at a point of the view (x, y in mm).
+    static QColor pixel(const QImage& image, float x, float y) {
+        const float pixels = Ctx::SIZE / (2 * HALF);
+        return image.pixelColor(static_cast<int>(Ctx::SIZE / 2.0f + x * pixels),
+                                Ctx::SIZE - 1 - static_cast<int>(Ctx::SIZE / 2.0f + y * pixels));
     }
 
     // Window point at an angle on a circle of the given radius about the centre.
@@ -452,6 +463,22 @@ protected:
 
     double projection[16];
 };
+
+TEST_F(GizmoGlTest, WireframeAndMoveArrowsDrawWhereTheyAreSet) {
+    graph::BoxWireframe wireframe;
+    wireframe.box = {{-10, -10, 0}, {10, 10, 5}};
+    wireframe.render();
+    graph::MoveIndicator move;
+    move.position = {-15, -15, 0};
+    move.offset = {12, 0, 0};
+    move.visible = true;
+    move.render();
+    const QImage image = Ctx::get().image();
+    EXPECT_EQ(pixel(image, 10, 3), QColor(255, 255, 255));
+    EXPECT_EQ(pixel(image, 3, 3), QColor(0, 0, 0));
+    EXPECT_EQ(pixel(image, -10, -15), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(image, -15, -10), QColor(0, 0, 0));
+}
 
 TEST_F(GizmoGlTest, PicksTheZRingAndUnwrapsTheDragAngle) {
     graph::RotationGizmo gizmo(10);
