@@ -18,9 +18,6 @@ using tvmesh::Vec3;
 
 namespace {
 
-// Tolerance of the determinant when the accumulated rotation is inverted.
-constexpr float kInverseTolerance = 0.001f;
-
 // The model's pivot moved there and back: T(p) x m x T(-p).
 Mat4 aboutPivot(const Mat4& m, const Vec3& p) {
     return Mat4::translation(p).mul(m).mul(Mat4::translation(-p));
@@ -117,7 +114,7 @@ void Model::rotateAxisAngle(const Vec3& axis, float angleRad, bool aboutPoint, c
 }
 
 void Model::resetRotation(const Mat3& target) {
-    rotate(target.mul(rotation_.inverse(kInverseTolerance)), false, Vec3::ZERO);
+    rotate(target.mul(rotation_.inverse(INVERSE_TOLERANCE)), false, Vec3::ZERO);
     invalidateTransform();
 }
 

@@ -60,8 +60,8 @@ int RenderMesh::buildDisplayLists() {
     auto failed = [&](int line) -> int {
         const unsigned code = glErrorCode();
         if (code == GL_NO_ERROR) return 0;
-        std::printf("[%s, %d]: OpenGL Error, ErrorCode = %u, ErrorString = %s\n", __FILE__, line, code,
-                    reinterpret_cast<const char*>(gluErrorString(code)));
+        std::printf("[%s, %d]: OpenGL Error, ErrorCode = %d, ErrorString = %s\n", __FILE__, line,
+                    static_cast<int>(code), reinterpret_cast<const char*>(gluErrorString(code)));
         deleteLists(ids);
         if (code == GL_OUT_OF_MEMORY) {
             renderError_ = true;

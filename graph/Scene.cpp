@@ -343,9 +343,14 @@ PlaneIndicator* Scene::setPlaneIndicator(PlaneIndicator* indicator) {
     return previous;
 }
 
-void Scene::setGcodePreview(PrintPreview* preview) { gcodePreview_.reset(preview); }
+// Handing over the preview already held must not delete it.
+void Scene::setGcodePreview(PrintPreview* preview) {
+    if (preview != gcodePreview_.get()) gcodePreview_.reset(preview);
+}
 
-void Scene::setSlicePreview(PrintPreview* preview) { slicePreview_.reset(preview); }
+void Scene::setSlicePreview(PrintPreview* preview) {
+    if (preview != slicePreview_.get()) slicePreview_.reset(preview);
+}
 
 bool Scene::clearPreview() {
     gcodePreview_.reset();

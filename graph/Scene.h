@@ -204,6 +204,9 @@ private:
     void renderModels(bool primary, const tvmesh::BBox& sceneBox, float alpha);
     void renderLevel(const ScaffoldLevel& level, int clipKind, float clipHeight, int drawMode,
                      const tvmesh::BBox& sceneBox, float alpha);
+    // The models and their supports clipped at heights of their own.
+    void renderLevelClipped(const ScaffoldLevel& level, int clipKind, float modelClipHeight, float supportClipHeight,
+                            int drawMode, const tvmesh::BBox& sceneBox, float alpha);
     void renderTemplatePlane();
     void renderTemplateColumn();
     void renderFaceMarker();

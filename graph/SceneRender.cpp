@@ -102,11 +102,16 @@ void Scene::setModelsExtruder(int index) {
 
 void Scene::renderLevel(const ScaffoldLevel& level, int clipKind, float clipHeight, int drawMode,
                         const BBox& sceneBox, float alpha) {
+    renderLevelClipped(level, clipKind, clipHeight, clipHeight, drawMode, sceneBox, alpha);
+}
+
+void Scene::renderLevelClipped(const ScaffoldLevel& level, int clipKind, float modelClipHeight,
+                               float supportClipHeight, int drawMode, const BBox& sceneBox, float alpha) {
     MatrixScope lift(level.height);
     for (const ModelPtr& m : level.models) {
         const float a = dynamic_cast<SlcModel*>(m.get()) ? alpha * kSlcAlphaShare : alpha;
-        m->render(drawMode, sceneBox, clipKind, clipHeight, a);
-        m->renderSupports(drawMode, sceneBox, clipKind, clipHeight, a);
+        m->render(drawMode, sceneBox, clipKind, modelClipHeight, a);
+        m->renderSupports(drawMode, sceneBox, clipKind, supportClipHeight, a);
     }
 }
 
@@ -120,15 +125,7 @@ void Scene::renderModels(bool primary, const BBox& sceneBox, float alpha) {
             drawMode = kDrawTranslucent;
             alpha /= 2;
         }
-        const ScaffoldLevel& current = levels_.back();
-        {
-            MatrixScope lift(current.height);
-            for (const ModelPtr& m : current.models) {
-                const float a = dynamic_cast<SlcModel*>(m.get()) ? alpha * kSlcAlphaShare : alpha;
-                m->render(drawMode, sceneBox, clipKind, layerClipHeight_, a);
-                m->renderSupports(drawMode, sceneBox, clipKind, -FLT_MAX, a);
-            }
-        }
+        renderLevelClipped(levels_.back(), clipKind, layerClipHeight_, -FLT_MAX, drawMode, sceneBox, alpha);
         if (drawMode != kDrawTranslucent) return;
         for (size_t i = 0; i + 1 < levels_.size(); ++i)
             renderLevel(levels_[i], kClipNone, FLT_MAX, kDrawTranslucent, sceneBox, kOtherLevelsAlpha);

@@ -13,9 +13,6 @@ using tvmesh::Vec3;
 
 namespace {
 
-// Normalising inverse tolerance of the mesh library's 3x3 inverse.
-constexpr float kInverseTolerance = 0.001f;
-
 void growScreenBox(BBox& box, double x, double y) {
     const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
     box.min.x = std::min(box.min.x, fx);
@@ -126,7 +123,7 @@ tvmesh::Ray transformRay(const tvmesh::Ray& ray, const Mat4& m) {
 }
 
 Mat3 normalMatrix(const Mat4& m) {
-    Mat3 n = m.upperLeft().inverse(kInverseTolerance).transposed();
+    Mat3 n = m.upperLeft().inverse(INVERSE_TOLERANCE).transposed();
     n.orthonormalize();
     return n;
 }

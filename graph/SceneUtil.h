@@ -8,6 +8,9 @@
 
 namespace graph {
 
+// Determinant below which the 3x3 inverses of normals and rotations treat a matrix as singular.
+constexpr float INVERSE_TOLERANCE = 0.001f;
+
 // Box of the points, each transformed with perspective divide; the empty box for no points.
 tvmesh::BBox transformedPointsBox(const std::vector<tvmesh::Vec3>& points, const tvmesh::Mat4& m);
 // Box of the eight transformed corners of a box.

@@ -7,9 +7,8 @@ scripts/install-deps.sh --bench
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMONDREL_TESTS=OFF -DMONDREL_BENCH=ON
 cmake --build "$build" -j"$(nproc)"
-# The scene benchmarks draw with OpenGL: without a display they run on Xvfb.
-run=()
-[[ -z "${DISPLAY:-}" ]] && run=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# Benchmarks that draw need an X display with OpenGL: each runs on its own Xvfb with Mesa.
+export QT_QPA_PLATFORM=xcb
 for b in "$build"/bench/*/bench_*; do
-  [[ -x "$b" ]] && "${run[@]}" "$b" "$@"
+  [[ -x "$b" ]] && xvfb-run -a -s "-screen 0 1280x1024x24" "$b" "$@"
 done

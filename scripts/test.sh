@@ -9,8 +9,6 @@ build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMONDREL_SANITIZE=ON -DMONDREL_TESTS=ON
 cmake --build "$build" -j"$(nproc)"
 
-# libxkbcommon-x11 hands strndup a keymap name that is not zero-terminated, which is valid but fails
-# the strict string checks while the X connection is set up: tests/asan.supp suppresses it.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=$PWD/tests/asan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0

@@ -7,6 +7,8 @@
 #include "GlFixture.h"
 #include "graph/GlError.h"
 #include "graph/RenderMesh.h"
+#include "mesh/MeshIo.h"
+#include "support/TempDir.h"
 
 using namespace graph;
 using graph_test::squareMesh;
@@ -164,17 +166,6 @@ TEST_F(RenderMeshGl, OtherErrorsReturnTheirCode) {
     EXPECT_EQ(mesh->displayLists.size(), 1u);
 }
 
-// A closed axis-aligned box, outward wound.
-tvmesh::MeshPtr boxMesh() {
-    auto m = std::make_shared<tvmesh::Mesh>("box");
-    m->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    m->indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                  1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
-    m->computeFaceNormals();
-    m->updateBBox();
-    return m;
-}
-
 struct RayCase {
     const char* name;
     tvmesh::Ray ray;
@@ -186,7 +177,8 @@ class RenderMeshPick : public graph_test::GlTest, public ::testing::WithParamInt
 
 TEST_P(RenderMeshPick, HitsFacingTrianglesOnly) {
     const RayCase& c = GetParam();
-    const RenderMesh r(boxMesh());
+    // The closed 10 x 20 x 30 mm box of the fixture file.
+    const RenderMesh r(tvmesh::loadMesh(testing_support::dataFile("mesh/openscad-cube.stl")));
     std::vector<MeshHit> hits(3);
     EXPECT_EQ(r.pick(c.ray, hits), c.hits > 0);
     ASSERT_EQ(hits.size(), c.hits);
@@ -199,10 +191,11 @@ TEST_P(RenderMeshPick, HitsFacingTrianglesOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderMeshPick,
     ::testing::Values(
-        RayCase{"FromAboveHitsTopOnly", {{0.3f, 0.6f, 5}, {0, 0, -1}}, 1, 4},
-        RayCase{"FromInsideHitsNothing", {{0.5f, 0.5f, 0.5f}, {0, 0, -1}}, 0, 0},
-        RayCase{"Misses", {{3, 3, 5}, {0, 0, -1}}, 0, 0},
-        RayCase{"AwayFromBox", {{0.5f, 0.5f, 5}, {0, 0, 1}}, 0, 0}),
+        RayCase{"FromAboveHitsTopOnly", {{3, 6, 50}, {0, 0, -1}}, 1, 20},
+        RayCase{"FromTheSideHitsOneWall", {{-10, 6, 7}, {1, 0, 0}}, 1, 10},
+        RayCase{"FromInsideHitsNothing", {{5, 10, 15}, {0, 0, -1}}, 0, 0},
+        RayCase{"Misses", {{30, 30, 50}, {0, 0, -1}}, 0, 0},
+        RayCase{"AwayFromBox", {{5, 10, 50}, {0, 0, 1}}, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderMeshGl, PickSkipsBarelyFacingTrianglesAndSortsHits) {

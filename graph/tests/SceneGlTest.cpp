@@ -10,8 +10,10 @@
 
 #include "SceneDoubles.h"
 #include "support/GlTestContext.h"
+#include "graph/BoxWireframe.h"
 #include "graph/EditToolHook.h"
 #include "graph/MeshModel.h"
+#include "graph/MoveIndicator.h"
 #include "graph/PlaneIndicator.h"
 #include "graph/Platform.h"
 #include "graph/RotationGizmo.h"
@@ -203,13 +205,26 @@ TEST_F(SceneGlTest, PlatformGridFollowsThePlateSize) {
 }
 
 TEST_F(SceneGlTest, ContentLeavingTheVolumeTurnsTheWallRed) {
-    auto m = addCube(10, 95.002f, 0);
-    const int inside = countPixels(frame(256), isRed);
-    m->translate({0.001f, 0, 0}, false);
-    const QImage out = frame(256);
-    out.save("/tmp/mondrel-red-wall.png");
-    EXPECT_TRUE(scene->platform()->outOfVolume(graph::Platform::RIGHT));
-    EXPECT_GT(countPixels(out, isRed), inside + 5000);
+    for (const float size : {90.0f, 200.0f}) {
+        graph_test::resetScene(size, size, size);
+        auto m = addCube(10, size / 2 - 5 + 0.002f, 0);
+        const int inside = countPixels(frame(256), isRed);
+        m->translate({0.001f, 0, 0}, false);
+        const QImage out = frame(256);
+        out.save(QString("/tmp/mondrel-red-wall-%1.png").arg(size));
+        EXPECT_TRUE(scene->platform()->outOfVolume(graph::Platform::RIGHT)) << size;
+        EXPECT_GT(countPixels(out, isRed), inside + 5000) << size;
+        scene->removeModel(m);
+    }
+}
+
+TEST_F(SceneGlTest, PlateSeenFromBelowInSupportEditingLosesItsBorderBands) {
+    scene->applyViewPreset(Scene::VIEW_BOTTOM);
+    auto blueBand = [](QColor c) { return c.blue() > c.red() + 60 && c.green() > c.red() + 30; };
+    const int modelEditing = countPixels(frame(256), blueBand);
+    scene->setMode(Scene::MODE_SUPPORT);
+    const int supportEditing = countPixels(frame(256), blueBand);
+    EXPECT_GT(modelEditing, supportEditing + 200);
 }
 
 TEST_F(SceneGlTest, PreviewModeDrawsThePreviewThroughItsInterface) {
@@ -428,6 +443,15 @@ protected:
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // The colour at a point of the view (x, y in mm).
+    static QColor pixel(const QImage& image, float x, float y) {
+        const float pixels = Ctx::SIZE / (2 * HALF);
+        return image.pixelColor(static_cast<int>(Ctx::SIZE / 2.0f + x * pixels),
+                                Ctx::SIZE - 1 - static_cast<int>(Ctx::SIZE / 2.0f + y * pixels));
     }
 
     // Window point at an angle on a circle of the given radius about the centre.
@@ -439,6 +463,22 @@ protected:
 
     double projection[16];
 };
+
+TEST_F(GizmoGlTest, WireframeAndMoveArrowsDrawWhereTheyAreSet) {
+    graph::BoxWireframe wireframe;
+    wireframe.box = {{-10, -10, 0}, {10, 10, 5}};
+    wireframe.render();
+    graph::MoveIndicator move;
+    move.position = {-15, -15, 0};
+    move.offset = {12, 0, 0};
+    move.visible = true;
+    move.render();
+    const QImage image = Ctx::get().image();
+    EXPECT_EQ(pixel(image, 10, 3), QColor(255, 255, 255));
+    EXPECT_EQ(pixel(image, 3, 3), QColor(0, 0, 0));
+    EXPECT_EQ(pixel(image, -10, -15), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(image, -15, -10), QColor(0, 0, 0));
+}
 
 TEST_F(GizmoGlTest, PicksTheZRingAndUnwrapsTheDragAngle) {
     graph::RotationGizmo gizmo(10);

@@ -176,6 +176,7 @@ TEST_F(SceneTest, APreviewDecidesTheBoxInPreviewMode) {
     scene->addModel(box({0, 0, 0}, {1, 1, 1}));
     const BBox preview({-50, -40, 0}, {50, 40, 20});
     scene->setGcodePreview(new graph_test::FakePreview(preview));
+    scene->setGcodePreview(scene->gcodePreview());  // handing it over again keeps it alive
     scene->setMode(Scene::MODE_PREVIEW);
     EXPECT_EQ(scene->boundingBox(true, false, false).max, preview.max);
     EXPECT_TRUE(scene->isGcodePreviewInBuildArea(scene->gcodePreview()));

@@ -9,15 +9,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+
+#include "GlContext.h"
 
 namespace testing_support {
 
@@ -35,13 +32,13 @@ public:
         static char name[] = "gl-test";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QGuiApplication>(argc, argv);
-        context_ = createContext(nullptr);
+        context_ = createCompatibilityContext(nullptr);
         ASSERT_TRUE(context_) << "no OpenGL context";
         surface_ = std::make_unique<QOffscreenSurface>();
         surface_->setFormat(context_->format());
         surface_->create();
         ASSERT_TRUE(makeCurrent());
-        pinLoadedModules();
+        keepLoadedLibrariesMapped();
         QOpenGLFramebufferObjectFormat fmt;
         fmt.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
         fbo_ = std::make_unique<QOpenGLFramebufferObject>(SIZE, SIZE, fmt);
@@ -65,40 +62,12 @@ public:
         return true;
     }
     // A second context that shares objects (display lists, programs) with the main one.
-    std::unique_ptr<QOpenGLContext> createSharedContext() { return createContext(context_.get()); }
+    std::unique_ptr<QOpenGLContext> createSharedContext() { return createCompatibilityContext(context_.get()); }
     QOffscreenSurface* surface() { return surface_.get(); }
     QOpenGLContext* context() { return context_.get(); }
     QImage image() { return fbo_->toImage(); }
 
-    static std::unique_ptr<QOpenGLContext> createContext(QOpenGLContext* share) {
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGL);
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setVersion(2, 1);
-        format.setDepthBufferSize(24);
-        format.setStencilBufferSize(8);
-        auto context = std::make_unique<QOpenGLContext>();
-        context->setFormat(format);
-        if (share) context->setShareContext(share);
-        if (!context->create()) return nullptr;
-        return context;
-    }
-
 private:
-    // Closing the display unloads Mesa's driver and the libraries it pulled in, before LeakSanitizer
-    // looks at the process: memory the driver's globals still point to then looks leaked, and the
-    // scan of thread-local storage can follow a stale entry of an unloaded library and crash.
-    // Keeping every library loaded so far mapped until exit avoids both.
-    static void pinLoadedModules() {
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void*) {
-                if (info->dlpi_name && info->dlpi_name[0])
-                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                return 0;
-            },
-            nullptr);
-    }
-
     friend GlTestContext* registerGlTestContext();
     static inline GlTestContext* instance_ = nullptr;
 
