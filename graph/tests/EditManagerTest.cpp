@@ -2,6 +2,9 @@
 // queries and the undo operations.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+
 #include "EditTestScene.h"
 #include "graph/EditManagerImpl.h"
 #include "graph/ExtruderCommands.h"

@@ -3,6 +3,8 @@
 // rotation rings and the commands left on the undo history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EditTestScene.h"
 #include "graph/ColorTable.h"
 #include "graph/EditManagerImpl.h"
