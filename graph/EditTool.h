@@ -37,6 +37,7 @@ public:
     bool needsRedraw() const;
     // The ring under the window point (rotate tool with rings shown), else 0.
     int hitTest(const float windowPoint[2]);
+    int hoveredRing() const { return hoveredRing_; }
 
     void beginDrag(const float windowPoint[2]);
     // A vertical move changes the height instead of the floor position.
