@@ -16,13 +16,6 @@ using tvmesh::Vec3;
 
 namespace {
 
-// Draw modes and clip kinds of the render passes.
-constexpr int kDrawHighlighted = 1;
-constexpr int kDrawTranslucent = 2;
-constexpr int kDrawLayerHeights = 3;
-constexpr int kClipNone = 0;
-constexpr int kClipKeepAbove = 1;
-constexpr int kClipKeepBelow = 2;
 // A model whose box ends this close to the clip height has nothing to show on that side.
 constexpr float kClipTolerance = 0.001f;
 // Pick hits this far below the layer clip height still count.
@@ -146,7 +139,7 @@ void MeshModel::silhouettePass(const Rgba& color) {
     glStencilFunc(GL_ALWAYS, 1, 0xFFFF);
     glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    shadedPass(kClipNone, 0.0f, 0.0f);
+    shadedPass(CLIP_NONE, 0.0f, 0.0f);
 
     glDisable(GL_LIGHTING);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFFFF);
@@ -179,14 +172,14 @@ void MeshModel::edgeOverlay() {
 void MeshModel::render(int drawMode, const BBox& sceneBox, int clipKind, float clipHeight, float alpha) {
     if (!scene()) return;
     const BBox box = localBoundingBox();
-    if (clipKind == kClipKeepAbove && box.max.z - clipHeight <= kClipTolerance) return;
-    if (clipKind == kClipKeepBelow && box.min.z - clipHeight >= -kClipTolerance) return;
+    if (clipKind == CLIP_KEEP_ABOVE && box.max.z - clipHeight <= kClipTolerance) return;
+    if (clipKind == CLIP_KEEP_BELOW && box.min.z - clipHeight >= -kClipTolerance) return;
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
-    if (drawMode == kDrawTranslucent) {
+    if (drawMode == DRAW_TRANSLUCENT) {
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -198,14 +191,14 @@ void MeshModel::render(int drawMode, const BBox& sceneBox, int clipKind, float c
     applyMatrix(world);
 
     ColorTable* table = ColorTable::instance();
-    if (outlineMode_ == OUTLINE_NONE || clipKind != kClipNone || drawMode == kDrawHighlighted ||
-        drawMode == kDrawLayerHeights) {
-        if (drawMode == kDrawLayerHeights) {
+    if (outlineMode_ == OUTLINE_NONE || clipKind != CLIP_NONE || drawMode == DRAW_HIGHLIGHTED ||
+        drawMode == DRAW_LAYER_HEIGHTS) {
+        if (drawMode == DRAW_LAYER_HEIGHTS) {
             glEnable(GL_TEXTURE_1D);
             ShaderManager::instance()->bindGradualColorProgram(world, sceneBox.max.z);
             renderMesh_.draw();
             ShaderManager::instance()->releaseGradualColorProgram();
-        } else if (meshCheckState_ != MESH_HAS_ERRORS || clipKind != kClipNone) {
+        } else if (meshCheckState_ != MESH_HAS_ERRORS || clipKind != CLIP_NONE) {
             shadedPass(clipKind, alpha, clipHeight);
         } else {
             silhouettePass(table->meshErrorColor());

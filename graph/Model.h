@@ -25,6 +25,14 @@ public:
     static constexpr int PIVOT_ORIGIN = 0;
     static constexpr int PIVOT_CENTER = 1;
     static constexpr int PIVOT_POINT = 2;
+    // Draw modes and clip kinds of render and renderSupports (explained there).
+    static constexpr int DRAW_NORMAL = 0;
+    static constexpr int DRAW_HIGHLIGHTED = 1;
+    static constexpr int DRAW_TRANSLUCENT = 2;
+    static constexpr int DRAW_LAYER_HEIGHTS = 3;
+    static constexpr int CLIP_NONE = 0;
+    static constexpr int CLIP_KEEP_ABOVE = 1;
+    static constexpr int CLIP_KEEP_BELOW = 2;
 
     Model() = default;
     explicit Model(std::string name) : Object(std::move(name)) {}

@@ -29,13 +29,6 @@ using tvmesh::Vec3;
 namespace {
 
 constexpr GLbitfield kFrameAttribBits = 0xFFFFF;
-constexpr int kDrawNormal = 0;
-constexpr int kDrawHighlighted = 1;
-constexpr int kDrawTranslucent = 2;
-constexpr int kDrawLayerHeights = 3;
-constexpr int kClipNone = 0;
-constexpr int kClipKeepAbove = 1;
-constexpr int kClipKeepBelow = 2;
 // Slice-contour models are drawn fainter than the pass.
 constexpr float kSlcAlphaShare = 0.2f;
 constexpr float kOtherLevelsAlpha = 0.05f;
@@ -119,23 +112,24 @@ void Scene::renderModels(bool primary, const BBox& sceneBox, float alpha) {
     if (levels_.empty()) return;
     if (mode_ == MODE_SUPPORT) {
         const bool opaque = std::fabs(1.0f - alpha) <= 0.001f;
-        int drawMode = opaque ? kDrawNormal : kDrawTranslucent;
-        const int clipKind = opaque ? kClipKeepAbove : kClipKeepBelow;
+        int drawMode = opaque ? Model::DRAW_NORMAL : Model::DRAW_TRANSLUCENT;
+        const int clipKind = opaque ? Model::CLIP_KEEP_ABOVE : Model::CLIP_KEEP_BELOW;
         if (!primary) {
-            drawMode = kDrawTranslucent;
+            drawMode = Model::DRAW_TRANSLUCENT;
             alpha /= 2;
         }
         renderLevelClipped(levels_.back(), clipKind, layerClipHeight_, -FLT_MAX, drawMode, sceneBox, alpha);
-        if (drawMode != kDrawTranslucent) return;
+        if (drawMode != Model::DRAW_TRANSLUCENT) return;
         for (size_t i = 0; i + 1 < levels_.size(); ++i)
-            renderLevel(levels_[i], kClipNone, FLT_MAX, kDrawTranslucent, sceneBox, kOtherLevelsAlpha);
+            renderLevel(levels_[i], Model::CLIP_NONE, FLT_MAX, Model::DRAW_TRANSLUCENT, sceneBox,
+                        kOtherLevelsAlpha);
         return;
     }
-    int drawMode = showLayerHeights_ ? kDrawLayerHeights : kDrawNormal;
-    int clipKind = kClipNone;
+    int drawMode = showLayerHeights_ ? Model::DRAW_LAYER_HEIGHTS : Model::DRAW_NORMAL;
+    int clipKind = Model::CLIP_NONE;
     if (!primary) {
-        drawMode = kDrawTranslucent;
-        clipKind = kClipKeepAbove;
+        drawMode = Model::DRAW_TRANSLUCENT;
+        clipKind = Model::CLIP_KEEP_ABOVE;
         alpha /= 2;
     }
     for (const ScaffoldLevel& level : levels_) renderLevel(level, clipKind, -FLT_MAX, drawMode, sceneBox, alpha);
@@ -144,13 +138,13 @@ void Scene::renderModels(bool primary, const BBox& sceneBox, float alpha) {
 void Scene::renderTemplatePlane() {
     if (mode_ != MODE_SCAFFOLD || !templatePlane_) return;
     MatrixScope lift(currentLevelHeight());
-    templatePlane_->render(kDrawTranslucent, BBox::EMPTY, kClipNone, -FLT_MAX, 0.1f);
+    templatePlane_->render(Model::DRAW_TRANSLUCENT, BBox::EMPTY, Model::CLIP_NONE, -FLT_MAX, 0.1f);
 }
 
 void Scene::renderTemplateColumn() {
     if (!templateColumn_) return;
     MatrixScope lift(currentLevelHeight());
-    templateColumn_->render(kDrawNormal, BBox::EMPTY, kClipNone, FLT_MAX, 1.0f);
+    templateColumn_->render(Model::DRAW_NORMAL, BBox::EMPTY, Model::CLIP_NONE, FLT_MAX, 1.0f);
 }
 
 void Scene::renderFaceMarker() {
@@ -160,10 +154,11 @@ void Scene::renderFaceMarker() {
 }
 
 void Scene::renderSupportEditing(const BBox& sceneBox, float activeAlpha) {
-    for (const SupportPtr& s : freeSupports()) s->draw(kDrawNormal, BBox::EMPTY, kClipNone, FLT_MAX, 1.0f);
+    for (const SupportPtr& s : freeSupports())
+        s->draw(Model::DRAW_NORMAL, BBox::EMPTY, Model::CLIP_NONE, FLT_MAX, 1.0f);
     if (!activeSupport_) return;
     MatrixScope lift(currentLevelHeight());
-    activeSupport_->draw(kDrawHighlighted, sceneBox, kClipNone, -FLT_MAX, activeAlpha);
+    activeSupport_->draw(Model::DRAW_HIGHLIGHTED, sceneBox, Model::CLIP_NONE, -FLT_MAX, activeAlpha);
 }
 
 void Scene::render() {
@@ -278,7 +273,8 @@ void Scene::renderContentImage(bool withSupports) {
     }
     for (const ScaffoldLevel& level : levels_) {
         MatrixScope lift(level.height);
-        for (const ScaffoldSupportPtr& c : level.columns) c->render(kDrawNormal, BBox::EMPTY, kClipNone, FLT_MAX, 1.0f);
+        for (const ScaffoldSupportPtr& c : level.columns)
+            c->render(Model::DRAW_NORMAL, BBox::EMPTY, Model::CLIP_NONE, FLT_MAX, 1.0f);
     }
 }
 

@@ -106,7 +106,8 @@ TEST(PlatformTest, VolumeFaceClicksGiveTheViewPresetOfTheFace) {
     const struct {
         Vec3 onFace;
         int preset;
-    } cases[] = {{{0, 0, 200}, Scene::VIEW_TOP}, {{0, -100, 100}, Scene::VIEW_FRONT}, {{-100, 0, 100}, Scene::VIEW_LEFT}};
+    } cases[] = {
+        {{0, 0, 200}, Scene::VIEW_TOP}, {{0, -100, 100}, Scene::VIEW_FRONT}, {{-100, 0, 100}, Scene::VIEW_LEFT}};
     for (const auto& c : cases) {
         const Vec3 w = scene->project(c.onFace);
         const float point[2] = {w.x, w.y};

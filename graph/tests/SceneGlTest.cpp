@@ -318,7 +318,8 @@ TEST_F(SceneGlTest, PicksFindModelsSupportsColumnsAndTheNearerHit) {
     auto front = addCube(10, 0, -40);
     auto support = std::make_shared<graph_test::PickBoxSupport>(tvmesh::BBox({30, 0, 0}, {34, 4, 10}));
     back->addSupport(support);
-    graph::SupportPtrs freeSupports{std::make_shared<graph_test::PickBoxSupport>(tvmesh::BBox({-40, 0, 0}, {-36, 4, 10}))};
+    graph::SupportPtrs freeSupports{
+        std::make_shared<graph_test::PickBoxSupport>(tvmesh::BBox({-40, 0, 0}, {-36, 4, 10}))};
     scene->setFreeSupports(&freeSupports);
     auto column = std::make_shared<graph_test::BoxColumn>(tvmesh::BBox({40, 40, 0}, {44, 44, 20}));
     scene->addScaffoldSupport(column);

@@ -118,6 +118,37 @@ TEST_F(SceneTest, OutlineSwitchNeedsALevelAndModifiedLooksAtEveryLevel) {
     EXPECT_TRUE(scene->isModified());
 }
 
+TEST_F(SceneTest, ScaffoldObjectsComeLevelByLevelPlaneFirst) {
+    auto plane = std::make_shared<graph_test::SizedPlane>();
+    auto lowerColumn = std::make_shared<graph_test::BoxColumn>(BBox({0, 0, 0}, {1, 1, 10}));
+    auto upperColumn = std::make_shared<graph_test::BoxColumn>(BBox({0, 0, 0}, {1, 1, 10}));
+    scene->addScaffoldSupport(lowerColumn);
+    ScaffoldLevel upper;
+    upper.height = 10;
+    upper.plane = plane;
+    upper.columns.push_back(upperColumn);
+    scene->insertLevel(upper, -1);
+    EXPECT_EQ(plane->levelHeight(), 10.0f);
+    EXPECT_EQ(upperColumn->scene(), scene);
+    EXPECT_EQ(scene->scaffoldObjects(), (graph::ModelPtrs{lowerColumn, plane, upperColumn}));
+    EXPECT_EQ(scene->currentLevelPlane(), plane);
+    EXPECT_EQ(scene->replaceLevelPlane(nullptr), plane);
+    scene->removeScaffoldSupport(upperColumn);
+    EXPECT_EQ(upperColumn->scene(), nullptr);
+    EXPECT_TRUE(scene->currentLevelScaffoldSupports().empty());
+}
+
+TEST_F(SceneTest, ReleaseLetsGoOfTheCurrentLevelsModelsAndTheCamera) {
+    auto m = box({0, 0, 0}, {1, 1, 1});
+    scene->addModel(m);
+    scene->release();
+    EXPECT_FALSE(scene->isInitialized());
+    EXPECT_EQ(scene->camera(), nullptr);
+    EXPECT_TRUE(scene->models(true).empty());
+    EXPECT_EQ(m->scene(), nullptr);
+    EXPECT_TRUE(scene->isModified());
+}
+
 TEST_F(SceneTest, NegativeExtruderDistanceIsStoredAsZeroAndMarksModified) {
     scene->setExtruderDistance(3);
     EXPECT_FALSE(scene->isModified());
