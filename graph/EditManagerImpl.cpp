@@ -32,8 +32,7 @@ const ModelPtrs& picked() { return Selection::instance()->pickedModels(); }
 
 ModelPtrs currentLevelModels() { return Scene::instance()->models(true); }
 
-// The picked models' box with their supports, measured afresh (they may have moved since picking).
-BBox pickedBox() { return modelsBoundingBox(picked(), true); }
+BBox pickedBox() { return Selection::instance()->boundingBox(); }
 
 // Build volume: width, depth and height.
 Vec3 platformSize() {

@@ -89,10 +89,10 @@ void Selection::setActive(const std::shared_ptr<Object>& object) {
 }
 
 tvmesh::BBox Selection::boundingBox() {
-    if (boxDirty_) {
-        box_ = modelsBoundingBox(models_, true);
-        boxDirty_ = false;
-    }
+    // Picked models move, turn and scale without the selection hearing of it, so the box is measured
+    // afresh on every call (each model keeps its own box cached, so this stays cheap).
+    box_ = modelsBoundingBox(models_, true);
+    boxDirty_ = false;
     return box_;
 }
 

@@ -109,6 +109,15 @@ TEST_F(SelectionTest, BoundingBoxOfPickedModelsWithSupports) {
     EXPECT_EQ(box.max, tvmesh::Vec3(10, 10, 10));
 }
 
+TEST_F(SelectionTest, BoundingBoxFollowsAPickedModelMovedAfterThePick) {
+    sel->pickModel(a);
+    const tvmesh::BBox before = sel->boundingBox();
+    a->translate({5, 0, 0}, true);
+    const tvmesh::BBox after = sel->boundingBox();
+    EXPECT_FLOAT_EQ(after.min.x, before.min.x + 5);
+    EXPECT_FLOAT_EQ(after.max.x, before.max.x + 5);
+}
+
 TEST_F(SelectionTest, UnpickSupportsOfOneModel) {
     auto mine = std::make_shared<BoxSupport>();
     mine->setModel(a.get());
