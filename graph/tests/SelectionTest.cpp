@@ -110,6 +110,7 @@ TEST_F(SelectionTest, BoundingBoxOfPickedModelsWithSupports) {
 }
 
 TEST_F(SelectionTest, BoundingBoxFollowsAPickedModelMovedAfterThePick) {
+    a->invalidateTransform();
     sel->pickModel(a);
     const tvmesh::BBox before = sel->boundingBox();
     a->translate({5, 0, 0}, true);
