@@ -12,12 +12,12 @@ namespace tvrepair {
 
 namespace {
 
-// Map from a vertex pair to its edge id while the edges are made, with open addressing. Slots hold
-// edge ids only and the pair is read back from the edge, which a hit visits anyway to take the
-// face; four-byte slots keep the table small on meshes of millions of edges.
+// Map from a vertex pair to its edge id while the edges are numbered, with open addressing. Slots
+// hold edge ids only and the pair is read back from the list of edge ends (low << 32 | high);
+// four-byte slots keep the table small on meshes of millions of edges.
 class EdgeMap {
 public:
-    EdgeMap(const std::vector<RepairEdge*>& edges, size_t expected) : edges_(edges) {
+    EdgeMap(const std::vector<uint64_t>& ends, size_t expected) : ends_(ends) {
         size_t cap = 64;
         while (cap < expected) cap <<= 1;
         slots_.assign(cap, kEmpty);
@@ -28,8 +28,7 @@ public:
         for (size_t i = hash(low, high) & mask;; i = (i + 1) & mask) {
             const uint32_t id = slots_[i];
             if (id == kEmpty) return -1;
-            const RepairEdge& e = *edges_[id];
-            if (e.lowVertex == low && e.highVertex == high) return static_cast<int>(id);
+            if (ends_[id] == (uint64_t{low} << 32 | high)) return static_cast<int>(id);
         }
     }
 
@@ -60,10 +59,10 @@ private:
         std::vector<uint32_t> old(slots_.size() * 2, kEmpty);
         old.swap(slots_);
         for (uint32_t id : old)
-            if (id != kEmpty) place(edges_[id]->lowVertex, edges_[id]->highVertex, id);
+            if (id != kEmpty) place(static_cast<uint32_t>(ends_[id] >> 32), static_cast<uint32_t>(ends_[id]), id);
     }
 
-    const std::vector<RepairEdge*>& edges_;
+    const std::vector<uint64_t>& ends_;
     std::vector<uint32_t> slots_;
     size_t used_ = 0;
 };
@@ -148,6 +147,7 @@ void ModelRepairData::init() {
         if (r[0] == r[1] || r[1] == r[2]) ++degenerate;
     }
     faceNodes.reserve(recordCount - static_cast<size_t>(degenerate));
+    facePool.reserve(recordCount - static_cast<size_t>(degenerate));
     for (uint32_t t : order) {
         const auto r = sortedOf(t);
         if (r[0] != r[1] && r[1] != r[2]) makeFace(indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]);
@@ -162,6 +162,7 @@ void ModelRepairData::createTopology() {
     std::printf("ModelRepairData::createTopology --- 1");
     vertexNodes.clear();
     vertexNodes.reserve(indices.size());
+    vertexPool.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         vertexNodes.push_back(nullptr);
         vertexNodes.back() = vertexPool.make(points.data(), static_cast<uint32_t>(i));
@@ -176,32 +177,42 @@ void ModelRepairData::createTopology() {
     const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
     edgeNodes.clear();
     edgeNodes.reserve(reserveCount);
-    EdgeMap map(edgeNodes, reserveCount);
-    constexpr size_t kAhead = 8;
-    for (size_t n = 0; n < faceNodes.size(); ++n) {
-        if (n + kAhead < faceNodes.size()) {
-            const RepairFace& later = *faceNodes[n + kAhead];
-            for (int i = 0; i < 3; ++i) {
-                const uint32_t a = later.corners[i], b = later.corners[(i + 1) % 3];
-                map.prefetch(std::min(a, b), std::max(a, b));
+    // Edges are numbered first, so that their nodes can then be made as one block, in id order.
+    {
+        std::vector<uint64_t> ends;
+        {
+            ends.reserve(reserveCount);  // untouched beyond what is used
+            EdgeMap map(ends, reserveCount);
+            constexpr size_t kAhead = 8;
+            for (size_t n = 0; n < faceNodes.size(); ++n) {
+                if (n + kAhead < faceNodes.size()) {
+                    const RepairFace& later = *faceNodes[n + kAhead];
+                    for (int i = 0; i < 3; ++i) {
+                        const uint32_t a = later.corners[i], b = later.corners[(i + 1) % 3];
+                        map.prefetch(std::min(a, b), std::max(a, b));
+                    }
+                }
+                RepairFace* f = faceNodes[n];
+                for (int i = 0; i < 3; ++i) {
+                    const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
+                    const uint32_t b = std::max(f->corners[i], f->corners[(i + 1) % 3]);
+                    const int found = map.find(a, b);
+                    if (found >= 0) {
+                        f->edges[i] = static_cast<uint32_t>(found);
+                    } else {
+                        f->edges[i] = static_cast<uint32_t>(ends.size());
+                        ends.push_back(uint64_t{a} << 32 | b);
+                        map.insert(a, b, f->edges[i]);
+                    }
+                }
             }
         }
-        RepairFace* f = faceNodes[n];
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
-            const uint32_t b = std::max(f->corners[i], f->corners[(i + 1) % 3]);
-            const int found = map.find(a, b);
-            if (found >= 0) {
-                appendAscending(edge(found).faces, static_cast<int>(f->id));
-                f->edges[i] = static_cast<uint32_t>(found);
-            } else {
-                RepairEdge& e = makeEdge(a, b);
-                e.faces.push_back(static_cast<int>(f->id));
-                f->edges[i] = e.id;
-                map.insert(a, b, e.id);
-            }
-        }
+        edgePool.reserve(ends.size());
+        for (uint64_t e : ends) makeEdge(static_cast<uint32_t>(e >> 32), static_cast<uint32_t>(e));
     }
+    // Faces in order, sides in order: each edge's list comes out in order of arrival.
+    for (const RepairFace* f : faceNodes)
+        for (uint32_t e : f->edges) appendAscending(edge(e).faces, static_cast<int>(f->id));
 
     std::printf("ModelRepairData::createTopology --- 3");
     linkNeighbours();

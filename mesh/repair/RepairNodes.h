@@ -174,6 +174,7 @@ struct RepairFace {
 };
 
 // A pool of nodes of one kind: the first block holds 32 nodes, each further block twice as many.
+// Where the number of nodes about to be made is known, reserve() takes them as one block.
 template <class T>
 class NodePool {
 public:
@@ -181,9 +182,28 @@ public:
     NodePool(const NodePool&) = delete;
     NodePool& operator=(const NodePool&) = delete;
 
+    // Takes one block for the next `count` nodes, which make() then hands out in order: they lie
+    // side by side in the order they are made, and the block is not first threaded into a free
+    // list (one more write to every node) nor rounded up to the next doubling. Later blocks start
+    // again at 32 nodes. Does nothing while an earlier reservation is not used up.
+    void reserve(std::size_t count) {
+        static_assert(sizeof(T) % sizeof(void*) == 0, "nodes lie side by side at their own size");
+        if (count == 0 || next_ != end_) return;
+        char* block = static_cast<char*>(pool_.ordered_malloc(count));
+        if (!block) throw std::bad_alloc();
+        next_ = block;
+        end_ = block + count * sizeof(T);
+        pool_.set_next_size(32);
+    }
+
     // A node whose constructor throws goes back to the pool.
     template <class... Args>
     T* make(Args&&... args) {
+        if (next_ != end_) {
+            T* node = new (next_) T(std::forward<Args>(args)...);
+            next_ += sizeof(T);
+            return node;
+        }
         void* p = pool_.malloc();
         if (!p) throw std::bad_alloc();
         try {
@@ -197,10 +217,15 @@ public:
     // nodes back one by one would only touch all of them once more.
     void destroy(T* node) { node->~T(); }
     // Frees every block; all nodes must have been destroyed.
-    void purge() { pool_.purge_memory(); }
+    void purge() {
+        pool_.purge_memory();
+        next_ = end_ = nullptr;
+    }
 
 private:
     boost::pool<> pool_;
+    char* next_ = nullptr;  // the rest of the reserved block
+    char* end_ = nullptr;
 };
 
 }  // namespace tvrepair
