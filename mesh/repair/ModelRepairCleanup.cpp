@@ -61,7 +61,7 @@ void ModelRepairData::fixOrientation() {
             if (static_cast<double>(g.normal.dot(normal)) < -0.8) ++against;
         }
         if (against != live || against < 1) continue;
-        f.flip();
+        f.flip(points.data());
         markForOrientation(id);
         for (int n : f.neighbours) {
             if (n > id)

@@ -165,7 +165,7 @@ void ModelRepairData::createTopology() {
     vertexPool.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         vertexNodes.push_back(nullptr);
-        vertexNodes.back() = vertexPool.make(points.data(), static_cast<uint32_t>(i));
+        vertexNodes.back() = vertexPool.make(static_cast<uint32_t>(i));
     }
     for (size_t i = 0; i < faceNodes.size(); ++i) {
         RepairFace& f = *faceNodes[i];
@@ -261,7 +261,7 @@ RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
 RepairEdge& ModelRepairData::makeEdge(uint32_t a, uint32_t b) {
     edgeNodes.push_back(nullptr);
     try {
-        edgeNodes.back() = edgePool.make(points.data(), static_cast<uint32_t>(edgeNodes.size() - 1), a, b);
+        edgeNodes.back() = edgePool.make(static_cast<uint32_t>(edgeNodes.size() - 1), a, b);
     } catch (...) {
         edgeNodes.pop_back();
         throw;
@@ -272,8 +272,9 @@ RepairEdge& ModelRepairData::makeEdge(uint32_t a, uint32_t b) {
 float ModelRepairData::cornerCosine(const RepairFace& f, uint32_t v) const {
     const int s = f.cornerSlot(v);
     if (s < 0) return 0.0f;
-    const Vec3 d1 = snapNormalized(f.p((s + 1) % 3) - f.p(s));
-    const Vec3 d2 = snapNormalized(f.p((s + 2) % 3) - f.p(s));
+    const Vec3& p = points[f.corners[s]];
+    const Vec3 d1 = snapNormalized(points[f.corners[(s + 1) % 3]] - p);
+    const Vec3 d2 = snapNormalized(points[f.corners[(s + 2) % 3]] - p);
     return d1.dot(d2);
 }
 
@@ -308,7 +309,7 @@ Vec3 ModelRepairData::vertexUmbrella(uint32_t v) {
             const RepairEdge& ed = edge(e);
             u += points[ed.lowVertex == v ? ed.highVertex : ed.lowVertex];
         }
-        u = u / static_cast<float>(vx.edges.size()) - vx.point();
+        u = u / static_cast<float>(vx.edges.size()) - points[v];
     }
     vx.umbrella = u;
     return u;
@@ -516,7 +517,7 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
         }
         // Consistent winding: a shared side runs one way in each face.
         if (face(across).runsFrom(a, b)) {
-            f.flip();
+            f.flip(points.data());
             return;
         }
     }
@@ -526,7 +527,7 @@ void ModelRepairData::writeResult(MeshArrays& out) const {
     MeshArrays result;
     result.vertexCoords.reserve(vertexNodes.size() * 3);
     for (const RepairVertex* v : vertexNodes) {
-        const Vec3& p = v->point();
+        const Vec3& p = points[v->id];
         result.vertexCoords.insert(result.vertexCoords.end(), {p.x, p.y, p.z});
     }
     size_t kept = 0;

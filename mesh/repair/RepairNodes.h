@@ -1,6 +1,7 @@
 #pragma once
 // Nodes of the repair topology. Vertices, edges and faces refer to each other by id, their position
-// in the repair data's node lists; each kind is made in its own node pool.
+// in the repair data's node lists; each kind is made in its own node pool. Nodes keep no pointer to
+// the coordinates: a vertex id is its coordinate index, and the repair data holds the points.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -76,18 +77,15 @@ inline bool sameSide(const Vec3& a, const Vec3& b, const Vec3& x, const Vec3& y)
 struct RepairVertex {
     enum : uint32_t { MARKED = 1 };
 
-    uint32_t id;
-    uint32_t coordIndex;
+    uint32_t id;  // also the coordinate index
     uint32_t flags = 0;
-    IdList<6> edges;  // edges ending here, no repeats
-    IdList<6> faces;  // faces using this vertex, no repeats
-    const Vec3* coords;
     Vec3 normal;
     Vec3 umbrella;
+    IdList<6> edges;  // edges ending here, no repeats
+    IdList<6> faces;  // faces using this vertex, no repeats
 
-    RepairVertex(const Vec3* coordArray, uint32_t index) : id(index), coordIndex(index), coords(coordArray) {}
+    explicit RepairVertex(uint32_t index) : id(index) {}
 
-    const Vec3& point() const { return coords[coordIndex]; }
     bool addEdge(int e) { return addUniqueId(edges, e); }
     bool addFace(int f) { return addUniqueId(faces, f); }
 };
@@ -107,11 +105,10 @@ struct RepairEdge {
     uint32_t lowVertex;
     uint32_t highVertex;
     uint32_t flags = 0;
-    const Vec3* coords;
     IdList<2> faces;  // in order of arrival, no repeats
 
-    RepairEdge(const Vec3* coordArray, uint32_t edgeId, uint32_t a, uint32_t b)
-        : id(edgeId), lowVertex(std::min(a, b)), highVertex(std::max(a, b)), coords(coordArray) {}
+    RepairEdge(uint32_t edgeId, uint32_t a, uint32_t b)
+        : id(edgeId), lowVertex(std::min(a, b)), highVertex(std::max(a, b)) {}
 
     bool addFace(int f) { return addUniqueId(faces, f); }
     bool joins(uint32_t a, uint32_t b) const {
@@ -132,14 +129,13 @@ struct RepairFace {
     float perimeter = 0;
     int component = 0;
     IdList<3> neighbours;  // faces sharing an edge, no repeats
-    const Vec3* coords;
 
-    RepairFace(const Vec3* coordArray, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c}, coords(coordArray) {
-        updateNormal();
-        perimeter = (p(1) - p(0)).length() + (p(2) - p(1)).length() + (p(0) - p(2)).length();
+    RepairFace(const Vec3* coords, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c} {
+        updateNormal(coords);
+        const Vec3 &p0 = coords[a], &p1 = coords[b], &p2 = coords[c];
+        perimeter = (p1 - p0).length() + (p2 - p1).length() + (p0 - p2).length();
     }
 
-    const Vec3& p(int i) const { return coords[corners[i]]; }
     bool isDeleted() const { return (flags & DELETED) != 0; }
     bool addNeighbour(int f) { return addUniqueId(neighbours, f); }
     // Corner slot of vertex v, or -1.
@@ -154,14 +150,15 @@ struct RepairFace {
         return i >= 0 && corners[(i + 1) % 3] == b;
     }
 
-    void updateNormal() {
-        normal = (p(1) - p(0)).cross(p(2) - p(0));
+    void updateNormal(const Vec3* coords) {
+        const Vec3& p0 = coords[corners[0]];
+        normal = (coords[corners[1]] - p0).cross(coords[corners[2]] - p0);
         snapNormalize(normal);
     }
     // Reverses the winding; edges[i] again joins corners[i] and corners[i + 1].
-    void flip() {
+    void flip(const Vec3* coords) {
         std::swap(corners[1], corners[2]);
-        updateNormal();
+        updateNormal(coords);
         std::swap(edges[0], edges[2]);
     }
     // Moves the face from oldEdge to newEdge and forgets the faces it shared only through oldEdge.
