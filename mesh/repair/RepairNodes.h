@@ -8,10 +8,6 @@
 #include <new>
 #include <utility>
 
-#include <sys/mman.h>
-
-#include <cstdlib>
-
 #include <boost/container/small_vector.hpp>
 #include <boost/pool/pool.hpp>
 
@@ -174,26 +170,6 @@ struct RepairFace {
     }
 };
 
-// Memory of the node pools. Large blocks are aligned to 2 MiB and offered to the kernel for huge
-// pages: a mesh of a million faces fills a few hundred MiB of nodes at once, and one fault per
-// 2 MiB instead of one per 4 KiB is much of the time of building the topology.
-struct NodeBlockAllocator {
-    using size_type = std::size_t;
-    using difference_type = std::ptrdiff_t;
-    static constexpr size_type kHugePage = size_type{1} << 21;
-
-    static char* malloc(size_type bytes) {
-        if (bytes < 2 * kHugePage) return static_cast<char*>(std::malloc(bytes));
-        void* block = nullptr;
-        if (posix_memalign(&block, kHugePage, bytes) != 0) return nullptr;
-#ifdef MADV_HUGEPAGE
-        madvise(block, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);  // only advice: failure changes nothing
-#endif
-        return static_cast<char*>(block);
-    }
-    static void free(char* block) { std::free(block); }
-};
-
 // A pool of nodes of one kind: the first block holds 32 nodes, each further block twice as many.
 // Where the number of nodes about to be made is known, reserve() takes them as one block.
 template <class T>
@@ -244,7 +220,7 @@ public:
     }
 
 private:
-    boost::pool<NodeBlockAllocator> pool_;
+    boost::pool<> pool_;
     char* next_ = nullptr;  // the rest of the reserved block
     char* end_ = nullptr;
 };
