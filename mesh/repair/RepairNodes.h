@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
-#include <boost/container/small_vector.hpp>
 #include <boost/pool/pool.hpp>
 
 #include "mesh/Vec.h"
@@ -18,8 +19,80 @@ namespace tvrepair {
 using tvmesh::Vec3;
 
 // A list of ids; the first N live inside the node, so that most nodes need no allocation of their own.
+// Longer lists move to the heap. Size and capacity take 32 bits each and share the node's room
+// with the inline ids: a million-face mesh has millions of these lists.
 template <std::size_t N>
-using IdList = boost::container::small_vector<int, N>;
+class IdList {
+public:
+    using value_type = int;
+    using size_type = std::size_t;
+    using iterator = int*;
+    using const_iterator = const int*;
+
+    IdList() = default;
+    IdList(std::initializer_list<int> ids) {
+        for (int id : ids) push_back(id);
+    }
+    IdList(const IdList& other) {
+        for (int id : other) push_back(id);
+    }
+    IdList& operator=(const IdList& other) {
+        if (this != &other) {
+            size_ = 0;
+            for (int id : other) push_back(id);
+        }
+        return *this;
+    }
+    ~IdList() {
+        if (onHeap()) delete[] heap_;
+    }
+
+    int* begin() { return data(); }
+    int* end() { return data() + size_; }
+    const int* begin() const { return data(); }
+    const int* end() const { return data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    int& operator[](std::size_t i) { return data()[i]; }
+    int operator[](std::size_t i) const { return data()[i]; }
+    int back() const { return data()[size_ - 1]; }
+
+    void push_back(int id) {
+        if (size_ == capacity_) grow();
+        data()[size_++] = id;
+    }
+    // Removes the entry at pos, keeping the order of the others.
+    int* erase(const int* pos) {
+        int* p = begin() + (pos - begin());
+        std::copy(p + 1, end(), p);
+        --size_;
+        return p;
+    }
+
+    bool operator==(const IdList& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+    bool operator!=(const IdList& other) const { return !(*this == other); }
+
+private:
+    bool onHeap() const { return capacity_ > N; }
+    int* data() { return onHeap() ? heap_ : inline_; }
+    const int* data() const { return onHeap() ? heap_ : inline_; }
+    void grow() {
+        if (capacity_ > (UINT32_MAX >> 1)) throw std::length_error("id list too long");
+        const uint32_t capacity = capacity_ * 2;
+        int* ids = new int[capacity];
+        std::copy(begin(), end(), ids);
+        if (onHeap()) delete[] heap_;
+        heap_ = ids;
+        capacity_ = capacity;
+    }
+
+    uint32_t size_ = 0;
+    uint32_t capacity_ = N;
+    union {
+        int inline_[N];
+        int* heap_;
+    };
+};
 
 template <class List>
 bool containsId(const List& list, int id) {
