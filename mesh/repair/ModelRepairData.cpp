@@ -127,10 +127,17 @@ void ModelRepairData::init() {
     // Records ordered by their largest number, then the middle one, then the smallest: a counting
     // sort on the largest (every number names a vertex, so all are far below 2^31 and compare the
     // same signed or unsigned) and a small sort inside each bucket.
+    // Degenerate records are counted on the way, in input order: reading the records in sorted
+    // order once more only to count them would jump all over the index list.
     std::vector<uint32_t> order(recordCount);
+    int degenerate = 0;
     {
         std::vector<uint32_t> start(points.size() + 1, 0);
-        for (size_t t = 0; t < recordCount; ++t) ++start[sortedOf(t)[2] + 1];
+        for (size_t t = 0; t < recordCount; ++t) {
+            const auto r = sortedOf(t);
+            ++start[r[2] + 1];
+            if (r[0] == r[1] || r[1] == r[2]) ++degenerate;
+        }
         for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
         std::vector<uint32_t> next(start.begin(), start.end() - 1);
         for (size_t t = 0; t < recordCount; ++t) order[next[sortedOf(t)[2]]++] = static_cast<uint32_t>(t);
@@ -140,11 +147,6 @@ void ModelRepairData::init() {
                     const auto x = sortedOf(a), y = sortedOf(b);
                     return x[1] != y[1] ? x[1] < y[1] : x[0] < y[0];
                 });
-    }
-    int degenerate = 0;
-    for (uint32_t t : order) {
-        const auto r = sortedOf(t);
-        if (r[0] == r[1] || r[1] == r[2]) ++degenerate;
     }
     faceNodes.reserve(recordCount - static_cast<size_t>(degenerate));
     facePool.reserve(recordCount - static_cast<size_t>(degenerate));
@@ -524,17 +526,13 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
 }
 
 void ModelRepairData::writeResult(MeshArrays& out) const {
+    // Vertex i is point i, so the coordinates come straight from the points. The faces are written
+    // in one walk; room is reserved for all of them, of which only what is written is touched.
     MeshArrays result;
-    result.vertexCoords.reserve(vertexNodes.size() * 3);
-    for (const RepairVertex* v : vertexNodes) {
-        const Vec3& p = points[v->id];
-        result.vertexCoords.insert(result.vertexCoords.end(), {p.x, p.y, p.z});
-    }
-    size_t kept = 0;
-    for (const RepairFace* f : faceNodes)
-        if (!f->isDeleted()) ++kept;
-    result.indices.reserve(kept * 3);
-    result.faceNormals.reserve(kept * 3);
+    result.vertexCoords.reserve(points.size() * 3);
+    for (const Vec3& p : points) result.vertexCoords.insert(result.vertexCoords.end(), {p.x, p.y, p.z});
+    result.indices.reserve(faceNodes.size() * 3);
+    result.faceNormals.reserve(faceNodes.size() * 3);
     for (const RepairFace* f : faceNodes) {
         if (f->isDeleted()) continue;
         result.indices.insert(result.indices.end(), {f->corners[0], f->corners[1], f->corners[2]});
