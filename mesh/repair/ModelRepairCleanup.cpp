@@ -207,7 +207,7 @@ int ModelRepairData::thinCrowdedEdges() {
             chosen->flags |= RepairFace::DELETED;
             removed.push_back(static_cast<int>(chosen->id));
             removeId(e.faces, static_cast<int>(chosen->id));
-            edgesTouched_.push_back(e.id);
+            touchEdge(e.id);
             if (e.faces.empty()) e.flags |= RepairEdge::DELETED;
         }
         detachFaces(removed);
@@ -246,8 +246,8 @@ void ModelRepairData::splitEdge(RepairEdge& e) {
     RepairFace& q = face(e.faces[static_cast<size_t>(pick)]);
     RepairEdge& copy = makeEdge(e.lowVertex, e.highVertex);
     copy.faces.push_back(static_cast<int>(q.id));
-    edgesTouched_.push_back(copy.id);
-    edgesTouched_.push_back(e.id);
+    touchEdge(copy.id);
+    touchEdge(e.id);
     copy.flags |= RepairEdge::SPLIT_COPY;
     q.replaceEdge(e.id, copy.id, e.faces);
     removeId(e.faces, static_cast<int>(q.id));

@@ -383,17 +383,42 @@ void ModelRepairData::collectBoundaryEdges() {
     edgesTouched_.clear();
 }
 
+bool ModelRepairData::isFolded(const RepairEdge& e) const {
+    if (e.faces.size() != 2) return false;
+    const RepairFace& f = face(e.faces[0]);
+    const RepairFace& g = face(e.faces[1]);
+    if (std::fabs(f.normal.dot(g.normal)) != 1.0f) return false;
+    const int of = oppositeCorner(f, e.id), og = oppositeCorner(g, e.id);
+    return of >= 0 && og >= 0 &&
+           sameSide(points[e.lowVertex], points[e.highVertex], points[static_cast<size_t>(of)],
+                    points[static_cast<size_t>(og)]);
+}
+
 void ModelRepairData::collectFoldedEdges() {
-    listEdges(foldedEdges, RepairEdge::FOLDED, true, [this](const RepairEdge& e) {
-        if (e.faces.size() != 2) return false;
-        const RepairFace& f = face(e.faces[0]);
-        const RepairFace& g = face(e.faces[1]);
-        if (std::fabs(f.normal.dot(g.normal)) != 1.0f) return false;
-        const int of = oppositeCorner(f, e.id), og = oppositeCorner(g, e.id);
-        return of >= 0 && og >= 0 &&
-               sameSide(points[e.lowVertex], points[e.highVertex], points[static_cast<size_t>(of)],
-                        points[static_cast<size_t>(og)]);
-    });
+    if (!foldedListed_) {
+        listEdges(foldedEdges, RepairEdge::FOLDED, true, [this](const RepairEdge& e) { return isFolded(e); });
+        foldedListed_ = true;
+        foldedTouched_.clear();
+        return;
+    }
+    // Whether an edge is folded depends on its face list, on its faces' normals up to sign (turning
+    // a face negates its normal exactly and keeps the corner opposite each edge) and on the points,
+    // so only an edge whose face list changed can have joined the listing. Only edges of the last
+    // listing can carry the flag (bit 1 is never set), so the flags need clearing there alone.
+    std::vector<int> candidates(foldedEdges);
+    candidates.insert(candidates.end(), foldedTouched_.begin(), foldedTouched_.end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    foldedEdges.clear();
+    const uint32_t cleared = RepairEdge::MARK | RepairEdge::FOLDED;
+    for (int id : candidates) {
+        RepairEdge& e = edge(id);
+        if (!e.isDeleted()) e.flags &= ~cleared;
+        if (!isFolded(e)) continue;
+        e.flags |= RepairEdge::FOLDED;
+        foldedEdges.push_back(id);
+    }
+    foldedTouched_.clear();
 }
 
 void ModelRepairData::collectTripleEdges() {
@@ -411,7 +436,7 @@ void ModelRepairData::unlinkFace(RepairFace& f) {
         RepairEdge& e = edge(f.edges[i]);
         RepairVertex& v = vertex(f.corners[i]);
         removeId(e.faces, id);
-        edgesTouched_.push_back(e.id);
+        touchEdge(e.id);
         removeId(v.faces, id);
         if (e.faces.empty()) {
             e.flags |= RepairEdge::DELETED;
@@ -450,7 +475,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             if (found < 0) {
                 RepairEdge& e = makeEdge(a, b);
                 e.faces.push_back(id);
-                edgesTouched_.push_back(e.id);
+                touchEdge(e.id);
                 f.edges[i] = e.id;
                 // A new edge is in no list yet: no search for a repeat (fan centres are long).
                 vertex(a).edges.push_back(static_cast<int>(e.id));
@@ -458,7 +483,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             } else {
                 RepairEdge& e = edge(found);
                 e.addFace(id);
-                edgesTouched_.push_back(e.id);
+                touchEdge(e.id);
                 f.edges[i] = e.id;
                 if (e.faces.size() > 1) e.flags &= ~RepairEdge::BOUNDARY;
             }
