@@ -237,15 +237,21 @@ void ModelRepairData::linkNeighbours() {
                 }
 }
 
+// Side i of a face joins its corners i and i + 1, so the face alone tells which of its edges end
+// at the vertex, without reading the edge nodes.
 void ModelRepairData::listVertexEdges() {
     std::vector<uint32_t> stamp(edgeNodes.size(), 0);
     for (RepairVertex* v : vertexNodes)
-        for (int fid : v->faces)
-            for (uint32_t e : face(fid).edges)
-                if (edge(e).hasEnd(v->id) && stamp[e] != v->id + 1) {
+        for (int fid : v->faces) {
+            const RepairFace& f = face(fid);
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t e = f.edges[i];
+                if ((f.corners[i] == v->id || f.corners[(i + 1) % 3] == v->id) && stamp[e] != v->id + 1) {
                     stamp[e] = v->id + 1;
                     v->edges.push_back(static_cast<int>(e));
                 }
+            }
+        }
 }
 
 RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
