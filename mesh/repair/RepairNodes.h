@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
@@ -19,8 +20,9 @@ namespace tvrepair {
 using tvmesh::Vec3;
 
 // A list of ids; the first N live inside the node, so that most nodes need no allocation of their own.
-// Longer lists move to the heap. Size and capacity take 32 bits each and share the node's room
-// with the inline ids: a million-face mesh has millions of these lists.
+// Longer lists move to the heap. Size and capacity take 32 bits each, and the heap address is kept
+// in the room of the inline ids, without asking for 8-byte alignment: a million-face mesh has
+// millions of these lists.
 template <std::size_t N>
 class IdList {
 public:
@@ -44,7 +46,7 @@ public:
         return *this;
     }
     ~IdList() {
-        if (onHeap()) delete[] heap_;
+        if (onHeap()) delete[] heap();
     }
 
     int* begin() { return data(); }
@@ -74,24 +76,27 @@ public:
 
 private:
     bool onHeap() const { return capacity_ > N; }
-    int* data() { return onHeap() ? heap_ : inline_; }
-    const int* data() const { return onHeap() ? heap_ : inline_; }
+    int* heap() const {
+        int* ids;
+        std::memcpy(&ids, ids_, sizeof ids);
+        return ids;
+    }
+    int* data() { return onHeap() ? heap() : ids_; }
+    const int* data() const { return onHeap() ? heap() : ids_; }
     void grow() {
         if (capacity_ > (UINT32_MAX >> 1)) throw std::length_error("id list too long");
         const uint32_t capacity = capacity_ * 2;
         int* ids = new int[capacity];
         std::copy(begin(), end(), ids);
-        if (onHeap()) delete[] heap_;
-        heap_ = ids;
+        if (onHeap()) delete[] heap();
+        std::memcpy(ids_, &ids, sizeof ids);
         capacity_ = capacity;
     }
 
     uint32_t size_ = 0;
     uint32_t capacity_ = N;
-    union {
-        int inline_[N];
-        int* heap_;
-    };
+    static_assert(N * sizeof(int) >= sizeof(int*), "room for the heap address");
+    int ids_[N];  // the ids, or the address of the heap copy
 };
 
 template <class List>
