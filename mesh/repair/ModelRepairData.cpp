@@ -126,9 +126,8 @@ void ModelRepairData::init() {
     };
     // Records ordered by their largest number, then the middle one, then the smallest: a counting
     // sort on the largest (every number names a vertex, so all are far below 2^31 and compare the
-    // same signed or unsigned) and a small sort inside each bucket.
-    // Degenerate records are counted on the way, in input order: reading the records in sorted
-    // order once more only to count them would jump all over the index list.
+    // same signed or unsigned) and a small sort inside each bucket. Degenerate records are counted
+    // on the first walk, in input order, rather than by one more walk in sorted order.
     std::vector<uint32_t> order(recordCount);
     int degenerate = 0;
     {
@@ -176,45 +175,7 @@ void ModelRepairData::createTopology() {
     }
 
     std::printf("ModelRepairData::createTopology --- 2");
-    const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
-    edgeNodes.clear();
-    edgeNodes.reserve(reserveCount);
-    // Edges are numbered first, so that their nodes can then be made as one block, in id order.
-    {
-        std::vector<uint64_t> ends;
-        {
-            ends.reserve(reserveCount);  // untouched beyond what is used
-            EdgeMap map(ends, reserveCount);
-            constexpr size_t kAhead = 8;
-            for (size_t n = 0; n < faceNodes.size(); ++n) {
-                if (n + kAhead < faceNodes.size()) {
-                    const RepairFace& later = *faceNodes[n + kAhead];
-                    for (int i = 0; i < 3; ++i) {
-                        const uint32_t a = later.corners[i], b = later.corners[(i + 1) % 3];
-                        map.prefetch(std::min(a, b), std::max(a, b));
-                    }
-                }
-                RepairFace* f = faceNodes[n];
-                for (int i = 0; i < 3; ++i) {
-                    const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
-                    const uint32_t b = std::max(f->corners[i], f->corners[(i + 1) % 3]);
-                    const int found = map.find(a, b);
-                    if (found >= 0) {
-                        f->edges[i] = static_cast<uint32_t>(found);
-                    } else {
-                        f->edges[i] = static_cast<uint32_t>(ends.size());
-                        ends.push_back(uint64_t{a} << 32 | b);
-                        map.insert(a, b, f->edges[i]);
-                    }
-                }
-            }
-        }
-        edgePool.reserve(ends.size());
-        for (uint64_t e : ends) makeEdge(static_cast<uint32_t>(e >> 32), static_cast<uint32_t>(e));
-    }
-    // Faces in order, sides in order: each edge's list comes out in order of arrival.
-    for (const RepairFace* f : faceNodes)
-        for (uint32_t e : f->edges) appendAscending(edge(e).faces, static_cast<int>(f->id));
+    makeEdges();
 
     std::printf("ModelRepairData::createTopology --- 3");
     linkNeighbours();
@@ -222,6 +183,47 @@ void ModelRepairData::createTopology() {
     listVertexEdges();
     std::printf("ModelRepairData::createTopology --- 5");
     fixOrientation();
+}
+
+// Edges are numbered first, so that their nodes can then be made as one block, in id order, once
+// the map is gone.
+void ModelRepairData::makeEdges() {
+    const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
+    edgeNodes.clear();
+    edgeNodes.reserve(reserveCount);
+    std::vector<uint64_t> ends;   // low << 32 | high, by edge id
+    ends.reserve(reserveCount);  // untouched beyond what is used
+    {
+        EdgeMap map(ends, reserveCount);
+        constexpr size_t kAhead = 8;
+        for (size_t n = 0; n < faceNodes.size(); ++n) {
+            if (n + kAhead < faceNodes.size()) {
+                const RepairFace& later = *faceNodes[n + kAhead];
+                for (int i = 0; i < 3; ++i) {
+                    const uint32_t a = later.corners[i], b = later.corners[(i + 1) % 3];
+                    map.prefetch(std::min(a, b), std::max(a, b));
+                }
+            }
+            RepairFace* f = faceNodes[n];
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
+                const uint32_t b = std::max(f->corners[i], f->corners[(i + 1) % 3]);
+                const int found = map.find(a, b);
+                if (found >= 0) {
+                    f->edges[i] = static_cast<uint32_t>(found);
+                } else {
+                    f->edges[i] = static_cast<uint32_t>(ends.size());
+                    ends.push_back(uint64_t{a} << 32 | b);
+                    map.insert(a, b, f->edges[i]);
+                }
+            }
+        }
+    }
+    edgePool.reserve(ends.size());
+    for (uint64_t e : ends) makeEdge(static_cast<uint32_t>(e >> 32), static_cast<uint32_t>(e));
+    // Faces in order, sides in order: each edge's list comes out in order of arrival.
+    for (const RepairFace* f : faceNodes)
+        for (uint32_t e : f->edges) appendAscending(edge(e).faces, static_cast<int>(f->id));
 }
 
 // Neighbours and vertex edge lists start empty here, so a stamp per candidate replaces the search

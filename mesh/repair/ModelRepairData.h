@@ -131,6 +131,7 @@ private:
 
     void init();
     void createTopology();
+    void makeEdges();
     void linkNeighbours();
     void listVertexEdges();
     void addCornerEdges(const std::vector<int>& faceIds);
