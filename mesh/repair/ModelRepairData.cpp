@@ -526,12 +526,15 @@ void ModelRepairData::addCornerEdges(const std::vector<int>& faceIds) {
         const bool busy = v.faces.size() > 16;
         std::unordered_set<int> present;
         if (busy) present.insert(v.edges.begin(), v.edges.end());
-        for (int fid : v.faces)
-            for (uint32_t e : face(fid).edges) {
-                if (!edge(e).hasEnd(c)) continue;
-                if (busy ? present.insert(static_cast<int>(e)).second : !containsId(v.edges, static_cast<int>(e)))
-                    v.edges.push_back(static_cast<int>(e));
+        for (int fid : v.faces) {
+            const RepairFace& f = face(fid);
+            for (int i = 0; i < 3; ++i) {
+                // Side i joins corners i and i + 1: the face tells the ends without the edge node.
+                if (f.corners[i] != c && f.corners[(i + 1) % 3] != c) continue;
+                const int e = static_cast<int>(f.edges[i]);
+                if (busy ? present.insert(e).second : !containsId(v.edges, e)) v.edges.push_back(e);
             }
+        }
     }
 }
 
