@@ -253,9 +253,12 @@ int main(int argc, char** argv) {
     save(tubePath, *makeTube(50000));
     std::fflush(stdout);
 
-    compare(me, "sphere with 300 patches cut away", patchesPath, 3);
-    compare(me, "sphere with 100,000 open edges in small holes", fansPath, 3);
-    compare(me, "open tube, two rims of 50,000 edges", tubePath, 3);
+    // Best of five: other programs share the machine, and with three the figures still wandered by
+    // a quarter from one run of the benchmark to the next.
+    constexpr int repeats = 5;
+    compare(me, "sphere with 300 patches cut away", patchesPath, repeats);
+    compare(me, "sphere with 100,000 open edges in small holes", fansPath, repeats);
+    compare(me, "open tube, two rims of 50,000 edges", tubePath, repeats);
     if (!std::getenv("MONDREL_BENCH_KEEP"))
         std::filesystem::remove_all(dir);
     else

@@ -61,7 +61,7 @@ void ModelRepairData::fixOrientation() {
             if (static_cast<double>(g.normal.dot(normal)) < -0.8) ++against;
         }
         if (against != live || against < 1) continue;
-        f.flip();
+        f.flip(points.data());
         markForOrientation(id);
         for (int n : f.neighbours) {
             if (n > id)
@@ -207,7 +207,7 @@ int ModelRepairData::thinCrowdedEdges() {
             chosen->flags |= RepairFace::DELETED;
             removed.push_back(static_cast<int>(chosen->id));
             removeId(e.faces, static_cast<int>(chosen->id));
-            edgesTouched_.push_back(e.id);
+            touchEdge(e.id);
             if (e.faces.empty()) e.flags |= RepairEdge::DELETED;
         }
         detachFaces(removed);
@@ -246,8 +246,8 @@ void ModelRepairData::splitEdge(RepairEdge& e) {
     RepairFace& q = face(e.faces[static_cast<size_t>(pick)]);
     RepairEdge& copy = makeEdge(e.lowVertex, e.highVertex);
     copy.faces.push_back(static_cast<int>(q.id));
-    edgesTouched_.push_back(copy.id);
-    edgesTouched_.push_back(e.id);
+    touchEdge(copy.id);
+    touchEdge(e.id);
     copy.flags |= RepairEdge::SPLIT_COPY;
     q.replaceEdge(e.id, copy.id, e.faces);
     removeId(e.faces, static_cast<int>(q.id));
@@ -315,17 +315,26 @@ int ModelRepairData::removeFoldedFaces() {
 
 int ModelRepairData::removeSpikeFaces() {
     int total = 0;
-    std::vector<int> removed;
+    std::vector<int> removed, edgeIds;
     for (int pass = 0; pass < 3; ++pass) {
+        // Only an edge with a face of one neighbour can name a spike: those edges are found through
+        // the faces, a short walk in the order the faces lie in memory, and then taken in id order
+        // as a walk over every edge would take them.
+        edgeIds.clear();
+        for (const RepairFace* f : faceNodes)
+            if (f->neighbours.size() == 1) edgeIds.insert(edgeIds.end(), f->edges, f->edges + 3);
+        std::sort(edgeIds.begin(), edgeIds.end());
+        edgeIds.erase(std::unique(edgeIds.begin(), edgeIds.end()), edgeIds.end());
         removed.clear();
-        for (RepairEdge* e : edgeNodes) {
-            if (e->faces.size() != 2) continue;
-            RepairFace& f = face(e->faces[0]);
-            RepairFace& g = face(e->faces[1]);
+        for (int id : edgeIds) {
+            const RepairEdge& e = edge(id);
+            if (e.faces.size() != 2) continue;
+            RepairFace& f = face(e.faces[0]);
+            RepairFace& g = face(e.faces[1]);
             RepairFace* spike = nullptr;
             if (f.neighbours.size() == 1) {
-                if (static_cast<double>(oppositeCosine(f, e->id)) > 0.95) spike = &f;
-            } else if (g.neighbours.size() == 1 && static_cast<double>(oppositeCosine(g, e->id)) > 0.95) {
+                if (static_cast<double>(oppositeCosine(f, e.id)) > 0.95) spike = &f;
+            } else if (g.neighbours.size() == 1 && static_cast<double>(oppositeCosine(g, e.id)) > 0.95) {
                 spike = &g;
             }
             if (!spike) continue;

@@ -12,12 +12,12 @@ namespace tvrepair {
 
 namespace {
 
-// Map from a vertex pair to its edge id while the edges are made, with open addressing. Slots hold
-// edge ids only and the pair is read back from the edge, which a hit visits anyway to take the
-// face; four-byte slots keep the table small on meshes of millions of edges.
+// Map from a vertex pair to its edge id while the edges are numbered, with open addressing. Slots
+// hold edge ids only and the pair is read back from the list of edge ends (low << 32 | high);
+// four-byte slots keep the table small on meshes of millions of edges.
 class EdgeMap {
 public:
-    EdgeMap(const std::vector<RepairEdge*>& edges, size_t expected) : edges_(edges) {
+    EdgeMap(const std::vector<uint64_t>& ends, size_t expected) : ends_(ends) {
         size_t cap = 64;
         while (cap < expected) cap <<= 1;
         slots_.assign(cap, kEmpty);
@@ -28,8 +28,7 @@ public:
         for (size_t i = hash(low, high) & mask;; i = (i + 1) & mask) {
             const uint32_t id = slots_[i];
             if (id == kEmpty) return -1;
-            const RepairEdge& e = *edges_[id];
-            if (e.lowVertex == low && e.highVertex == high) return static_cast<int>(id);
+            if (ends_[id] == (uint64_t{low} << 32 | high)) return static_cast<int>(id);
         }
     }
 
@@ -60,10 +59,10 @@ private:
         std::vector<uint32_t> old(slots_.size() * 2, kEmpty);
         old.swap(slots_);
         for (uint32_t id : old)
-            if (id != kEmpty) place(edges_[id]->lowVertex, edges_[id]->highVertex, id);
+            if (id != kEmpty) place(static_cast<uint32_t>(ends_[id] >> 32), static_cast<uint32_t>(ends_[id]), id);
     }
 
-    const std::vector<RepairEdge*>& edges_;
+    const std::vector<uint64_t>& ends_;
     std::vector<uint32_t> slots_;
     size_t used_ = 0;
 };
@@ -127,11 +126,17 @@ void ModelRepairData::init() {
     };
     // Records ordered by their largest number, then the middle one, then the smallest: a counting
     // sort on the largest (every number names a vertex, so all are far below 2^31 and compare the
-    // same signed or unsigned) and a small sort inside each bucket.
+    // same signed or unsigned) and a small sort inside each bucket. Degenerate records are counted
+    // on the first walk, in input order, rather than by one more walk in sorted order.
     std::vector<uint32_t> order(recordCount);
+    int degenerate = 0;
     {
         std::vector<uint32_t> start(points.size() + 1, 0);
-        for (size_t t = 0; t < recordCount; ++t) ++start[sortedOf(t)[2] + 1];
+        for (size_t t = 0; t < recordCount; ++t) {
+            const auto r = sortedOf(t);
+            ++start[r[2] + 1];
+            if (r[0] == r[1] || r[1] == r[2]) ++degenerate;
+        }
         for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
         std::vector<uint32_t> next(start.begin(), start.end() - 1);
         for (size_t t = 0; t < recordCount; ++t) order[next[sortedOf(t)[2]]++] = static_cast<uint32_t>(t);
@@ -142,12 +147,8 @@ void ModelRepairData::init() {
                     return x[1] != y[1] ? x[1] < y[1] : x[0] < y[0];
                 });
     }
-    int degenerate = 0;
-    for (uint32_t t : order) {
-        const auto r = sortedOf(t);
-        if (r[0] == r[1] || r[1] == r[2]) ++degenerate;
-    }
     faceNodes.reserve(recordCount - static_cast<size_t>(degenerate));
+    facePool.reserve(recordCount - static_cast<size_t>(degenerate));
     for (uint32_t t : order) {
         const auto r = sortedOf(t);
         if (r[0] != r[1] && r[1] != r[2]) makeFace(indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]);
@@ -162,9 +163,10 @@ void ModelRepairData::createTopology() {
     std::printf("ModelRepairData::createTopology --- 1");
     vertexNodes.clear();
     vertexNodes.reserve(indices.size());
+    vertexPool.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         vertexNodes.push_back(nullptr);
-        vertexNodes.back() = vertexPool.make(points.data(), static_cast<uint32_t>(i));
+        vertexNodes.back() = vertexPool.make(static_cast<uint32_t>(i));
     }
     for (size_t i = 0; i < faceNodes.size(); ++i) {
         RepairFace& f = *faceNodes[i];
@@ -173,35 +175,7 @@ void ModelRepairData::createTopology() {
     }
 
     std::printf("ModelRepairData::createTopology --- 2");
-    const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
-    edgeNodes.clear();
-    edgeNodes.reserve(reserveCount);
-    EdgeMap map(edgeNodes, reserveCount);
-    constexpr size_t kAhead = 8;
-    for (size_t n = 0; n < faceNodes.size(); ++n) {
-        if (n + kAhead < faceNodes.size()) {
-            const RepairFace& later = *faceNodes[n + kAhead];
-            for (int i = 0; i < 3; ++i) {
-                const uint32_t a = later.corners[i], b = later.corners[(i + 1) % 3];
-                map.prefetch(std::min(a, b), std::max(a, b));
-            }
-        }
-        RepairFace* f = faceNodes[n];
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
-            const uint32_t b = std::max(f->corners[i], f->corners[(i + 1) % 3]);
-            const int found = map.find(a, b);
-            if (found >= 0) {
-                appendAscending(edge(found).faces, static_cast<int>(f->id));
-                f->edges[i] = static_cast<uint32_t>(found);
-            } else {
-                RepairEdge& e = makeEdge(a, b);
-                e.faces.push_back(static_cast<int>(f->id));
-                f->edges[i] = e.id;
-                map.insert(a, b, e.id);
-            }
-        }
-    }
+    makeEdges();
 
     std::printf("ModelRepairData::createTopology --- 3");
     linkNeighbours();
@@ -209,6 +183,47 @@ void ModelRepairData::createTopology() {
     listVertexEdges();
     std::printf("ModelRepairData::createTopology --- 5");
     fixOrientation();
+}
+
+// Edges are numbered first, so that their nodes can then be made as one block, in id order, once
+// the map is gone.
+void ModelRepairData::makeEdges() {
+    const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
+    edgeNodes.clear();
+    edgeNodes.reserve(reserveCount);
+    std::vector<uint64_t> ends;   // low << 32 | high, by edge id
+    ends.reserve(reserveCount);  // untouched beyond what is used
+    {
+        EdgeMap map(ends, reserveCount);
+        constexpr size_t kAhead = 8;
+        for (size_t n = 0; n < faceNodes.size(); ++n) {
+            if (n + kAhead < faceNodes.size()) {
+                const RepairFace& later = *faceNodes[n + kAhead];
+                for (int i = 0; i < 3; ++i) {
+                    const uint32_t a = later.corners[i], b = later.corners[(i + 1) % 3];
+                    map.prefetch(std::min(a, b), std::max(a, b));
+                }
+            }
+            RepairFace* f = faceNodes[n];
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t a = std::min(f->corners[i], f->corners[(i + 1) % 3]);
+                const uint32_t b = std::max(f->corners[i], f->corners[(i + 1) % 3]);
+                const int found = map.find(a, b);
+                if (found >= 0) {
+                    f->edges[i] = static_cast<uint32_t>(found);
+                } else {
+                    f->edges[i] = static_cast<uint32_t>(ends.size());
+                    ends.push_back(uint64_t{a} << 32 | b);
+                    map.insert(a, b, f->edges[i]);
+                }
+            }
+        }
+    }
+    edgePool.reserve(ends.size());
+    for (uint64_t e : ends) makeEdge(static_cast<uint32_t>(e >> 32), static_cast<uint32_t>(e));
+    // Faces in order, sides in order: each edge's list comes out in order of arrival.
+    for (const RepairFace* f : faceNodes)
+        for (uint32_t e : f->edges) appendAscending(edge(e).faces, static_cast<int>(f->id));
 }
 
 // Neighbours and vertex edge lists start empty here, so a stamp per candidate replaces the search
@@ -224,15 +239,21 @@ void ModelRepairData::linkNeighbours() {
                 }
 }
 
+// Side i of a face joins its corners i and i + 1, so the face alone tells which of its edges end
+// at the vertex, without reading the edge nodes.
 void ModelRepairData::listVertexEdges() {
     std::vector<uint32_t> stamp(edgeNodes.size(), 0);
     for (RepairVertex* v : vertexNodes)
-        for (int fid : v->faces)
-            for (uint32_t e : face(fid).edges)
-                if (edge(e).hasEnd(v->id) && stamp[e] != v->id + 1) {
+        for (int fid : v->faces) {
+            const RepairFace& f = face(fid);
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t e = f.edges[i];
+                if ((f.corners[i] == v->id || f.corners[(i + 1) % 3] == v->id) && stamp[e] != v->id + 1) {
                     stamp[e] = v->id + 1;
                     v->edges.push_back(static_cast<int>(e));
                 }
+            }
+        }
 }
 
 RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
@@ -250,7 +271,7 @@ RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
 RepairEdge& ModelRepairData::makeEdge(uint32_t a, uint32_t b) {
     edgeNodes.push_back(nullptr);
     try {
-        edgeNodes.back() = edgePool.make(points.data(), static_cast<uint32_t>(edgeNodes.size() - 1), a, b);
+        edgeNodes.back() = edgePool.make(static_cast<uint32_t>(edgeNodes.size() - 1), a, b);
     } catch (...) {
         edgeNodes.pop_back();
         throw;
@@ -261,8 +282,9 @@ RepairEdge& ModelRepairData::makeEdge(uint32_t a, uint32_t b) {
 float ModelRepairData::cornerCosine(const RepairFace& f, uint32_t v) const {
     const int s = f.cornerSlot(v);
     if (s < 0) return 0.0f;
-    const Vec3 d1 = snapNormalized(f.p((s + 1) % 3) - f.p(s));
-    const Vec3 d2 = snapNormalized(f.p((s + 2) % 3) - f.p(s));
+    const Vec3& p = points[f.corners[s]];
+    const Vec3 d1 = snapNormalized(points[f.corners[(s + 1) % 3]] - p);
+    const Vec3 d2 = snapNormalized(points[f.corners[(s + 2) % 3]] - p);
     return d1.dot(d2);
 }
 
@@ -297,7 +319,7 @@ Vec3 ModelRepairData::vertexUmbrella(uint32_t v) {
             const RepairEdge& ed = edge(e);
             u += points[ed.lowVertex == v ? ed.highVertex : ed.lowVertex];
         }
-        u = u / static_cast<float>(vx.edges.size()) - vx.point();
+        u = u / static_cast<float>(vx.edges.size()) - points[v];
     }
     vx.umbrella = u;
     return u;
@@ -369,17 +391,42 @@ void ModelRepairData::collectBoundaryEdges() {
     edgesTouched_.clear();
 }
 
+bool ModelRepairData::isFolded(const RepairEdge& e) const {
+    if (e.faces.size() != 2) return false;
+    const RepairFace& f = face(e.faces[0]);
+    const RepairFace& g = face(e.faces[1]);
+    if (std::fabs(f.normal.dot(g.normal)) != 1.0f) return false;
+    const int of = oppositeCorner(f, e.id), og = oppositeCorner(g, e.id);
+    return of >= 0 && og >= 0 &&
+           sameSide(points[e.lowVertex], points[e.highVertex], points[static_cast<size_t>(of)],
+                    points[static_cast<size_t>(og)]);
+}
+
 void ModelRepairData::collectFoldedEdges() {
-    listEdges(foldedEdges, RepairEdge::FOLDED, true, [this](const RepairEdge& e) {
-        if (e.faces.size() != 2) return false;
-        const RepairFace& f = face(e.faces[0]);
-        const RepairFace& g = face(e.faces[1]);
-        if (std::fabs(f.normal.dot(g.normal)) != 1.0f) return false;
-        const int of = oppositeCorner(f, e.id), og = oppositeCorner(g, e.id);
-        return of >= 0 && og >= 0 &&
-               sameSide(points[e.lowVertex], points[e.highVertex], points[static_cast<size_t>(of)],
-                        points[static_cast<size_t>(og)]);
-    });
+    if (!foldedListed_) {
+        listEdges(foldedEdges, RepairEdge::FOLDED, true, [this](const RepairEdge& e) { return isFolded(e); });
+        foldedListed_ = true;
+        foldedTouched_.clear();
+        return;
+    }
+    // Whether an edge is folded depends on its face list, on its faces' normals up to sign (turning
+    // a face negates its normal exactly and keeps the corner opposite each edge) and on the points,
+    // so only an edge whose face list changed can have joined the listing. Only edges of the last
+    // listing can carry the flag (bit 1 is never set), so the flags need clearing there alone.
+    std::vector<int> candidates(foldedEdges);
+    candidates.insert(candidates.end(), foldedTouched_.begin(), foldedTouched_.end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    foldedEdges.clear();
+    const uint32_t cleared = RepairEdge::MARK | RepairEdge::FOLDED;
+    for (int id : candidates) {
+        RepairEdge& e = edge(id);
+        if (!e.isDeleted()) e.flags &= ~cleared;
+        if (!isFolded(e)) continue;
+        e.flags |= RepairEdge::FOLDED;
+        foldedEdges.push_back(id);
+    }
+    foldedTouched_.clear();
 }
 
 void ModelRepairData::collectTripleEdges() {
@@ -397,7 +444,7 @@ void ModelRepairData::unlinkFace(RepairFace& f) {
         RepairEdge& e = edge(f.edges[i]);
         RepairVertex& v = vertex(f.corners[i]);
         removeId(e.faces, id);
-        edgesTouched_.push_back(e.id);
+        touchEdge(e.id);
         removeId(v.faces, id);
         if (e.faces.empty()) {
             e.flags |= RepairEdge::DELETED;
@@ -436,7 +483,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             if (found < 0) {
                 RepairEdge& e = makeEdge(a, b);
                 e.faces.push_back(id);
-                edgesTouched_.push_back(e.id);
+                touchEdge(e.id);
                 f.edges[i] = e.id;
                 // A new edge is in no list yet: no search for a repeat (fan centres are long).
                 vertex(a).edges.push_back(static_cast<int>(e.id));
@@ -444,7 +491,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             } else {
                 RepairEdge& e = edge(found);
                 e.addFace(id);
-                edgesTouched_.push_back(e.id);
+                touchEdge(e.id);
                 f.edges[i] = e.id;
                 if (e.faces.size() > 1) e.flags &= ~RepairEdge::BOUNDARY;
             }
@@ -479,12 +526,15 @@ void ModelRepairData::addCornerEdges(const std::vector<int>& faceIds) {
         const bool busy = v.faces.size() > 16;
         std::unordered_set<int> present;
         if (busy) present.insert(v.edges.begin(), v.edges.end());
-        for (int fid : v.faces)
-            for (uint32_t e : face(fid).edges) {
-                if (!edge(e).hasEnd(c)) continue;
-                if (busy ? present.insert(static_cast<int>(e)).second : !containsId(v.edges, static_cast<int>(e)))
-                    v.edges.push_back(static_cast<int>(e));
+        for (int fid : v.faces) {
+            const RepairFace& f = face(fid);
+            for (int i = 0; i < 3; ++i) {
+                // Side i joins corners i and i + 1: the face tells the ends without the edge node.
+                if (f.corners[i] != c && f.corners[(i + 1) % 3] != c) continue;
+                const int e = static_cast<int>(f.edges[i]);
+                if (busy ? present.insert(e).second : !containsId(v.edges, e)) v.edges.push_back(e);
             }
+        }
     }
 }
 
@@ -505,24 +555,20 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
         }
         // Consistent winding: a shared side runs one way in each face.
         if (face(across).runsFrom(a, b)) {
-            f.flip();
+            f.flip(points.data());
             return;
         }
     }
 }
 
 void ModelRepairData::writeResult(MeshArrays& out) const {
+    // Vertex i is point i, so the coordinates come straight from the points. The faces are written
+    // in one walk; room is reserved for all of them, of which only what is written is touched.
     MeshArrays result;
-    result.vertexCoords.reserve(vertexNodes.size() * 3);
-    for (const RepairVertex* v : vertexNodes) {
-        const Vec3& p = v->point();
-        result.vertexCoords.insert(result.vertexCoords.end(), {p.x, p.y, p.z});
-    }
-    size_t kept = 0;
-    for (const RepairFace* f : faceNodes)
-        if (!f->isDeleted()) ++kept;
-    result.indices.reserve(kept * 3);
-    result.faceNormals.reserve(kept * 3);
+    result.vertexCoords.reserve(points.size() * 3);
+    for (const Vec3& p : points) result.vertexCoords.insert(result.vertexCoords.end(), {p.x, p.y, p.z});
+    result.indices.reserve(faceNodes.size() * 3);
+    result.faceNormals.reserve(faceNodes.size() * 3);
     for (const RepairFace* f : faceNodes) {
         if (f->isDeleted()) continue;
         result.indices.insert(result.indices.end(), {f->corners[0], f->corners[1], f->corners[2]});

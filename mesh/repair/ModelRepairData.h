@@ -107,9 +107,17 @@ private:
 
     std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
     std::vector<uint32_t> graphNodeOf_;    // node of each marked vertex in the graph being built
-    // Edges whose face list changed since the boundary edges were last listed.
+    // Edges whose face list changed since the boundary edges, and since the folded edges, were
+    // last listed (touchEdge records a change for both).
     bool boundaryListed_ = false;
     std::vector<uint32_t> edgesTouched_;
+    bool foldedListed_ = false;
+    std::vector<uint32_t> foldedTouched_;
+    void touchEdge(uint32_t id) {
+        edgesTouched_.push_back(id);
+        if (foldedListed_) foldedTouched_.push_back(id);
+    }
+    bool isFolded(const RepairEdge& e) const;
 
     // The orientation pass decides a face from its own normal and its neighbours' normals and
     // flags only. After the first full walk, later walks visit just the faces where one of those
@@ -123,6 +131,7 @@ private:
 
     void init();
     void createTopology();
+    void makeEdges();
     void linkNeighbours();
     void listVertexEdges();
     void addCornerEdges(const std::vector<int>& faceIds);

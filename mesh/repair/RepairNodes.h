@@ -1,13 +1,16 @@
 #pragma once
 // Nodes of the repair topology. Vertices, edges and faces refer to each other by id, their position
-// in the repair data's node lists; each kind is made in its own node pool.
+// in the repair data's node lists; each kind is made in its own node pool. Nodes keep no pointer to
+// the coordinates: a vertex id is its coordinate index, and the repair data holds the points.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
-#include <boost/container/small_vector.hpp>
 #include <boost/pool/pool.hpp>
 
 #include "mesh/Vec.h"
@@ -17,8 +20,84 @@ namespace tvrepair {
 using tvmesh::Vec3;
 
 // A list of ids; the first N live inside the node, so that most nodes need no allocation of their own.
+// Longer lists move to the heap. Size and capacity take 32 bits each, and the heap address is kept
+// in the room of the inline ids, without asking for 8-byte alignment: a million-face mesh has
+// millions of these lists.
 template <std::size_t N>
-using IdList = boost::container::small_vector<int, N>;
+class IdList {
+public:
+    using value_type = int;
+    using size_type = std::size_t;
+    using iterator = int*;
+    using const_iterator = const int*;
+
+    IdList() = default;
+    IdList(std::initializer_list<int> ids) {
+        for (int id : ids) push_back(id);
+    }
+    IdList(const IdList& other) {
+        for (int id : other) push_back(id);
+    }
+    IdList& operator=(const IdList& other) {
+        if (this != &other) {
+            size_ = 0;
+            for (int id : other) push_back(id);
+        }
+        return *this;
+    }
+    ~IdList() {
+        if (onHeap()) delete[] heap();
+    }
+
+    int* begin() { return data(); }
+    int* end() { return data() + size_; }
+    const int* begin() const { return data(); }
+    const int* end() const { return data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    int& operator[](std::size_t i) { return data()[i]; }
+    int operator[](std::size_t i) const { return data()[i]; }
+    int back() const { return data()[size_ - 1]; }
+
+    void push_back(int id) {
+        if (size_ == capacity_) grow();
+        data()[size_++] = id;
+    }
+    // Removes the entry at pos, keeping the order of the others.
+    int* erase(const int* pos) {
+        int* p = begin() + (pos - begin());
+        std::copy(p + 1, end(), p);
+        --size_;
+        return p;
+    }
+
+    bool operator==(const IdList& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+    bool operator!=(const IdList& other) const { return !(*this == other); }
+
+private:
+    bool onHeap() const { return capacity_ > N; }
+    int* heap() const {
+        int* ids;
+        std::memcpy(&ids, ids_, sizeof ids);
+        return ids;
+    }
+    int* data() { return onHeap() ? heap() : ids_; }
+    const int* data() const { return onHeap() ? heap() : ids_; }
+    void grow() {
+        if (capacity_ > (UINT32_MAX >> 1)) throw std::length_error("id list too long");
+        const uint32_t capacity = capacity_ * 2;
+        int* ids = new int[capacity];
+        std::copy(begin(), end(), ids);
+        if (onHeap()) delete[] heap();
+        std::memcpy(ids_, &ids, sizeof ids);
+        capacity_ = capacity;
+    }
+
+    uint32_t size_ = 0;
+    uint32_t capacity_ = N;
+    static_assert(N * sizeof(int) >= sizeof(int*), "room for the heap address");
+    int ids_[N];  // the ids, or the address of the heap copy
+};
 
 template <class List>
 bool containsId(const List& list, int id) {
@@ -72,18 +151,15 @@ inline bool sameSide(const Vec3& a, const Vec3& b, const Vec3& x, const Vec3& y)
 struct RepairVertex {
     enum : uint32_t { MARKED = 1 };
 
-    uint32_t id;
-    uint32_t coordIndex;
+    uint32_t id;  // also the coordinate index
     uint32_t flags = 0;
-    IdList<6> edges;  // edges ending here, no repeats
-    IdList<6> faces;  // faces using this vertex, no repeats
-    const Vec3* coords;
     Vec3 normal;
     Vec3 umbrella;
+    IdList<6> edges;  // edges ending here, no repeats
+    IdList<6> faces;  // faces using this vertex, no repeats
 
-    RepairVertex(const Vec3* coordArray, uint32_t index) : id(index), coordIndex(index), coords(coordArray) {}
+    explicit RepairVertex(uint32_t index) : id(index) {}
 
-    const Vec3& point() const { return coords[coordIndex]; }
     bool addEdge(int e) { return addUniqueId(edges, e); }
     bool addFace(int f) { return addUniqueId(faces, f); }
 };
@@ -103,11 +179,10 @@ struct RepairEdge {
     uint32_t lowVertex;
     uint32_t highVertex;
     uint32_t flags = 0;
-    const Vec3* coords;
     IdList<2> faces;  // in order of arrival, no repeats
 
-    RepairEdge(const Vec3* coordArray, uint32_t edgeId, uint32_t a, uint32_t b)
-        : id(edgeId), lowVertex(std::min(a, b)), highVertex(std::max(a, b)), coords(coordArray) {}
+    RepairEdge(uint32_t edgeId, uint32_t a, uint32_t b)
+        : id(edgeId), lowVertex(std::min(a, b)), highVertex(std::max(a, b)) {}
 
     bool addFace(int f) { return addUniqueId(faces, f); }
     bool joins(uint32_t a, uint32_t b) const {
@@ -128,14 +203,13 @@ struct RepairFace {
     float perimeter = 0;
     int component = 0;
     IdList<3> neighbours;  // faces sharing an edge, no repeats
-    const Vec3* coords;
 
-    RepairFace(const Vec3* coordArray, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c}, coords(coordArray) {
-        updateNormal();
-        perimeter = (p(1) - p(0)).length() + (p(2) - p(1)).length() + (p(0) - p(2)).length();
+    RepairFace(const Vec3* coords, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c} {
+        updateNormal(coords);
+        const Vec3 &p0 = coords[a], &p1 = coords[b], &p2 = coords[c];
+        perimeter = (p1 - p0).length() + (p2 - p1).length() + (p0 - p2).length();
     }
 
-    const Vec3& p(int i) const { return coords[corners[i]]; }
     bool isDeleted() const { return (flags & DELETED) != 0; }
     bool addNeighbour(int f) { return addUniqueId(neighbours, f); }
     // Corner slot of vertex v, or -1.
@@ -150,14 +224,15 @@ struct RepairFace {
         return i >= 0 && corners[(i + 1) % 3] == b;
     }
 
-    void updateNormal() {
-        normal = (p(1) - p(0)).cross(p(2) - p(0));
+    void updateNormal(const Vec3* coords) {
+        const Vec3& p0 = coords[corners[0]];
+        normal = (coords[corners[1]] - p0).cross(coords[corners[2]] - p0);
         snapNormalize(normal);
     }
     // Reverses the winding; edges[i] again joins corners[i] and corners[i + 1].
-    void flip() {
+    void flip(const Vec3* coords) {
         std::swap(corners[1], corners[2]);
-        updateNormal();
+        updateNormal(coords);
         std::swap(edges[0], edges[2]);
     }
     // Moves the face from oldEdge to newEdge and forgets the faces it shared only through oldEdge.
@@ -174,6 +249,7 @@ struct RepairFace {
 };
 
 // A pool of nodes of one kind: the first block holds 32 nodes, each further block twice as many.
+// Where the number of nodes about to be made is known, reserve() takes them as one block.
 template <class T>
 class NodePool {
 public:
@@ -181,9 +257,28 @@ public:
     NodePool(const NodePool&) = delete;
     NodePool& operator=(const NodePool&) = delete;
 
+    // Takes one block for the next `count` nodes, which make() then hands out in order: they lie
+    // side by side in the order they are made, and the block is not first threaded into a free
+    // list (one more write to every node) nor rounded up to the next doubling. Later blocks start
+    // again at 32 nodes. Does nothing while an earlier reservation is not used up.
+    void reserve(std::size_t count) {
+        static_assert(sizeof(T) % sizeof(void*) == 0, "nodes lie side by side at their own size");
+        if (count == 0 || next_ != end_) return;
+        char* block = static_cast<char*>(pool_.ordered_malloc(count));
+        if (!block) throw std::bad_alloc();
+        next_ = block;
+        end_ = block + count * sizeof(T);
+        pool_.set_next_size(32);
+    }
+
     // A node whose constructor throws goes back to the pool.
     template <class... Args>
     T* make(Args&&... args) {
+        if (next_ != end_) {
+            T* node = new (next_) T(std::forward<Args>(args)...);
+            next_ += sizeof(T);
+            return node;
+        }
         void* p = pool_.malloc();
         if (!p) throw std::bad_alloc();
         try {
@@ -197,10 +292,15 @@ public:
     // nodes back one by one would only touch all of them once more.
     void destroy(T* node) { node->~T(); }
     // Frees every block; all nodes must have been destroyed.
-    void purge() { pool_.purge_memory(); }
+    void purge() {
+        pool_.purge_memory();
+        next_ = end_ = nullptr;
+    }
 
 private:
     boost::pool<> pool_;
+    char* next_ = nullptr;  // the rest of the reserved block
+    char* end_ = nullptr;
 };
 
 }  // namespace tvrepair
