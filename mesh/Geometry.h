@@ -98,7 +98,25 @@ struct RayHit {
 };
 
 RayHit intersectRayBox(const Ray& ray, const BBox& box);
-// Two-sided Moeller-Trumbore; t is not tested for sign.
-RayHit intersectRayTriangle(const Ray& ray, const Vec3& p, const Vec3& q, const Vec3& r);
+// Two-sided Moeller-Trumbore; t is not tested for sign. Inline: picks run it on every triangle.
+inline RayHit intersectRayTriangle(const Ray& ray, const Vec3& p, const Vec3& q, const Vec3& r) {
+    const Vec3 e1 = q - p, e2 = r - p;
+    const Vec3 h = ray.direction.cross(e2);
+    float det = h.dot(e1);
+    Vec3 s;
+    if (det > 0.0f) {
+        s = ray.origin - p;
+    } else {
+        s = p - ray.origin;
+        det = -det;
+    }
+    if (det < 1e-6f) return {};
+    const float u = s.dot(h);
+    if (u < 0.0f || u > det) return {};
+    const Vec3 qv = s.cross(e1);
+    const float v = ray.direction.dot(qv);
+    if (v < 0.0f || u + v > det) return {};
+    return {true, e2.dot(qv) / det};
+}
 
 }  // namespace tvmesh
