@@ -263,7 +263,8 @@ bool Mesh::findBasePlane(Plane& out) const {
 
     // Only regions above the threshold survive, so most regions (every facet of a curved
     // surface) never become candidates. The threshold is at least 0.2 % of the total, and the
-    // total only grows, so a region below 0.15 % of the total so far can be forgotten at once.
+    // total only grows, so a region below 0.15 % of the total so far can be forgotten at once
+    // (areas that are not numbers compare false and are kept; no region passes then anyway).
     std::vector<Region> regions;
     double total = 0;
     const std::unique_ptr<WalkFace[]> faces = packedFaces(*this);

@@ -103,7 +103,8 @@ bool plainBasePlane(const Mesh& m, Plane& out) {
     for (const PlaneCandidate& r : regions)
         if (r.area >= threshold) c.push_back(r);
     auto largestFirst = [&c] {
-        std::stable_sort(c.begin(), c.end(), [](const PlaneCandidate& a, const PlaneCandidate& b) { return a.area > b.area; });
+        std::stable_sort(c.begin(), c.end(),
+                         [](const PlaneCandidate& a, const PlaneCandidate& b) { return a.area > b.area; });
     };
     largestFirst();
     for (size_t i = 0; i < c.size(); ++i)
@@ -277,7 +278,8 @@ TEST(LayFlat, SearchFindsThePlaneOfItsRegions) {
     const std::vector<Mesh> solids(meshes.end() - 6, meshes.end());
     for (const Mesh& solid : solids)  // and each turned every way
         for (int k = 0; k < 3; ++k)
-            meshes.push_back(transformed(solid, Mat4::fromMat3(Mat3::fromEulerXYZ(angle(rng), angle(rng), angle(rng)))));
+            meshes.push_back(
+                transformed(solid, Mat4::fromMat3(Mat3::fromEulerXYZ(angle(rng), angle(rng), angle(rng)))));
     for (size_t i = 0; i < meshes.size(); ++i) {
         Plane expected = Plane::fromNormalOffset({1, 2, 3}, 4), found = expected;
         const bool plain = plainBasePlane(meshes[i], expected);
