@@ -1,7 +1,9 @@
 // The lay-flat search of Mesh: flat regions on the triangle adjacency, the largest hull face wins.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "Mesh.h"
 
@@ -30,20 +32,46 @@ struct Region {
     float area;
 };
 
+// What the region walk reads of a triangle: its neighbour slots and its area.
+struct WalkFace {
+    std::array<uint32_t, 3> neighbours;
+    float area;
+};
+
+// The public adjacency with the areas beside it in their own array.
+struct SplitFaces {
+    struct View {
+        const std::array<uint32_t, 3>& neighbours;
+        float area;
+    };
+    const FaceAdjacency& adjacency;
+    const std::vector<float>& areas;
+    View operator()(uint32_t t) const { return {adjacency[t], areas[t]}; }
+    void prefetch(uint32_t t) const {
+        __builtin_prefetch(&adjacency[t]);
+        __builtin_prefetch(&areas[t]);
+    }
+};
+
+// Both in one record per triangle: one cache line holds everything the walk needs of four.
+struct PackedFaces {
+    const WalkFace* faces;
+    const WalkFace& operator()(uint32_t t) const { return faces[t]; }
+    void prefetch(uint32_t t) const { __builtin_prefetch(faces + t); }
+};
+
 // Grows every flat region from the lowest unvisited triangle, calling emit(Region). A neighbour
 // joins when its normal is within kSameNormal of the seed's, so which triangles form a region does
 // not depend on the order they are reached in. They are taken first in, first out: the queue then
 // says early which triangles come next, and their data is fetched from memory while others are
-// worked on, where a last-in-first-out walk would wait for each one in turn.
-template <typename Emit>
-void growRegions(const Mesh& m, const FaceAdjacency& adjacency, Emit&& emit) {
+// worked on, where a last-in-first-out walk would wait for each one in turn. faces(t) gives a
+// triangle's neighbour slots and area (as one record, or from two arrays).
+template <typename Faces, typename Emit>
+void growRegions(const Mesh& m, Faces&& faces, Emit&& emit) {
     const size_t count = m.triangleCount();
     std::vector<uint32_t> visited((count + 31) / 32, 0u);
     auto isVisited = [&visited](uint32_t t) { return (visited[t >> 5] >> (t & 31)) & 1u; };
     auto mark = [&visited](uint32_t t) { visited[t >> 5] |= 1u << (t & 31); };
-    // Areas in one pass in triangle order, which reads the vertices far more in sequence.
-    std::vector<float> areas(count);
-    for (size_t t = 0; t < count; ++t) areas[t] = triangleArea(m, t);
     constexpr size_t kAhead = 8;  // queue places between fetching a triangle's neighbours and using them
     std::vector<uint32_t> queue;
     for (uint32_t seed = 0; seed < count; ++seed) {
@@ -55,18 +83,18 @@ void growRegions(const Mesh& m, const FaceAdjacency& adjacency, Emit&& emit) {
         queue.assign(1, seed);
         for (size_t head = 0; head < queue.size(); ++head) {
             if (head + kAhead < queue.size())
-                for (const uint32_t nb : adjacency[queue[head + kAhead]])
+                for (const uint32_t nb : faces(queue[head + kAhead]).neighbours)
                     if (nb != NO_NEIGHBOUR) __builtin_prefetch(&m.normals[nb]);
             const uint32_t g = queue[head];
-            const float a = areas[g];
+            const auto& face = faces(g);
+            const float a = face.area;
             area += a;
             if (a > region.area) region = {g, a};
-            for (const uint32_t nb : adjacency[g]) {
+            for (const uint32_t nb : face.neighbours) {
                 if (nb == NO_NEIGHBOUR || isVisited(nb) || seedNormal.dot(m.normals[nb]) <= kSameNormal) continue;
                 mark(nb);
                 queue.push_back(nb);
-                __builtin_prefetch(&adjacency[nb]);
-                __builtin_prefetch(&areas[nb]);
+                faces.prefetch(nb);
             }
         }
         region.area = static_cast<float>(area);
@@ -125,6 +153,41 @@ private:
     uint32_t free_ = kNil;
 };
 
+// Matches the triangles' edges in index order: start(t) runs before triangle t's edges, and
+// link(t, s) then link(s, t) for each edge of t that meets a waiting reverse edge of s.
+template <typename Start, typename Link>
+void matchEdges(const Mesh& m, Start&& start, Link&& link) {
+    const auto count = static_cast<uint32_t>(m.triangleCount());
+    PendingEdges table(m.vertices.size());
+    for (uint32_t t = 0; t < count; ++t) {
+        start(t);
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t s = table.matchOrStore(m.indices[3 * t + k], m.indices[3 * t + (k + 1) % 3], t);
+            if (s == NO_NEIGHBOUR) continue;
+            link(t, s);
+            link(s, t);
+        }
+    }
+}
+
+void fillFirstFreeSlot(std::array<uint32_t, 3>& slots, uint32_t neighbour) {
+    for (uint32_t& slot : slots)
+        if (slot == NO_NEIGHBOUR) {
+            slot = neighbour;
+            return;
+        }
+}
+
+// The adjacency and the areas in the same one pass: triangle t's record is written when t comes
+// up (its neighbours so far all come before it), so no array is cleared beforehand.
+std::unique_ptr<WalkFace[]> packedFaces(const Mesh& m) {
+    std::unique_ptr<WalkFace[]> faces(new WalkFace[m.triangleCount()]);
+    matchEdges(
+        m, [&](uint32_t t) { faces[t] = {{NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR}, triangleArea(m, t)}; },
+        [&](uint32_t t, uint32_t s) { fillFirstFreeSlot(faces[t].neighbours, s); });
+    return faces;
+}
+
 PlaneCandidate candidateOf(const Mesh& m, const Region& region) {
     const Vec3& n = m.normals[region.largest];
     return {Plane::fromNormalPoint(n, m.vertices[m.indices[3 * region.largest]]), region.area};
@@ -162,29 +225,19 @@ bool onHull(const Mesh& m, const Plane& plane) {
 }  // namespace
 
 FaceAdjacency Mesh::buildFaceAdjacency() const {
-    const size_t count = triangleCount();
-    FaceAdjacency adjacency(count, {NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR});
-    auto link = [&adjacency](uint32_t t, uint32_t neighbour) {
-        for (uint32_t& slot : adjacency[t])
-            if (slot == NO_NEIGHBOUR) {
-                slot = neighbour;
-                return;
-            }
-    };
-    PendingEdges table(vertices.size());
-    for (uint32_t t = 0; t < count; ++t)
-        for (size_t k = 0; k < 3; ++k) {
-            const uint32_t s = table.matchOrStore(indices[3 * t + k], indices[3 * t + (k + 1) % 3], t);
-            if (s == NO_NEIGHBOUR) continue;
-            link(t, s);
-            link(s, t);
-        }
+    FaceAdjacency adjacency(triangleCount(), {NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR});
+    matchEdges(
+        *this, [](uint32_t) {}, [&](uint32_t t, uint32_t s) { fillFirstFreeSlot(adjacency[t], s); });
     return adjacency;
 }
 
 std::vector<PlaneCandidate> Mesh::collectPlanarRegions(const FaceAdjacency& adjacency) const {
+    // Areas in one pass in triangle order, which reads the vertices far more in sequence.
+    std::vector<float> areas(triangleCount());
+    for (size_t t = 0; t < areas.size(); ++t) areas[t] = triangleArea(*this, t);
     std::vector<PlaneCandidate> candidates;
-    growRegions(*this, adjacency, [&](const Region& r) { candidates.push_back(candidateOf(*this, r)); });
+    growRegions(*this, SplitFaces{adjacency, areas},
+                [&](const Region& r) { candidates.push_back(candidateOf(*this, r)); });
     return candidates;
 }
 
@@ -209,12 +262,15 @@ bool Mesh::findBasePlane(Plane& out) const {
     if (count == 0 || normals.size() != count) return false;
 
     // Only regions above the threshold survive, so most regions (every facet of a curved
-    // surface) are kept as two numbers and never become candidates.
+    // surface) never become candidates. The threshold is at least 0.2 % of the total, and the
+    // total only grows, so a region below 0.15 % of the total so far can be forgotten at once
+    // (areas that are not numbers compare false and are kept; no region passes then anyway).
     std::vector<Region> regions;
     double total = 0;
-    growRegions(*this, buildFaceAdjacency(), [&](const Region& r) {
+    const std::unique_ptr<WalkFace[]> faces = packedFaces(*this);
+    growRegions(*this, PackedFaces{faces.get()}, [&](const Region& r) {
         total += r.area;
-        regions.push_back(r);
+        if (!(r.area < 0.0015 * total)) regions.push_back(r);
     });
     const float threshold = smallRegionThreshold(static_cast<float>(total));
     std::vector<PlaneCandidate> candidates;

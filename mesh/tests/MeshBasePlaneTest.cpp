@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <random>
@@ -87,6 +90,44 @@ FaceAdjacency edgeTableWalk(const Mesh& m) {
     return expected;
 }
 
+
+// The search as plainly described, from the public regions: threshold, merge, bonus, resting
+// order, first face on the hull. The search itself takes a faster road to the same plane.
+bool plainBasePlane(const Mesh& m, Plane& out) {
+    if (m.triangleCount() == 0 || m.normals.size() != m.triangleCount()) return false;
+    const std::vector<PlaneCandidate> regions = m.collectPlanarRegions(m.buildFaceAdjacency());
+    double total = 0;
+    for (const PlaneCandidate& r : regions) total += r.area;
+    const float threshold = smallRegionThreshold(static_cast<float>(total));
+    std::vector<PlaneCandidate> c;
+    for (const PlaneCandidate& r : regions)
+        if (r.area >= threshold) c.push_back(r);
+    auto largestFirst = [&c] {
+        std::stable_sort(c.begin(), c.end(),
+                         [](const PlaneCandidate& a, const PlaneCandidate& b) { return a.area > b.area; });
+    };
+    largestFirst();
+    for (size_t i = 0; i < c.size(); ++i)
+        for (size_t j = i + 1; j < c.size() && c[i].area > 0; ++j)
+            if (c[j].area > 0 && c[i].plane.normal.dot(c[j].plane.normal) > 0.99999f &&
+                std::fabs(c[i].plane.d - c[j].plane.d) < 0.0001f) {
+                c[i].area += c[j].area;
+                c[j].area = 0;
+            }
+    largestFirst();
+    while (!c.empty() && c.back().area <= 0) c.pop_back();
+    for (PlaneCandidate& x : c)
+        if (x.plane.normal.z < -0.9999999f) x.area *= 1.5f;
+    sortRestingOrder(c);
+    for (const PlaneCandidate& x : c) {
+        bool onHull = true;
+        for (const Vec3& v : m.vertices) onHull = onHull && !(x.plane.normal.dot(v) + x.plane.d > 0.005f);
+        if (!onHull) continue;
+        out = x.plane;
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 TEST(LayFlat, CubeRestsOnItsBottom) {
@@ -183,6 +224,69 @@ TEST(LayFlat, AdjacencyMatchesAnEdgeTableWalk) {
     for (const uint32_t t : order)
         shuffled.indices.insert(shuffled.indices.end(), sphere->indices.begin() + 3 * t, sphere->indices.begin() + 3 * t + 3);
     EXPECT_EQ(shuffled.buildFaceAdjacency(), edgeTableWalk(shuffled));
+}
+
+TEST(LayFlat, SearchFindsThePlaneOfItsRegions) {
+    // Bit for bit: ties of equal areas (grids) make the largest triangle of a region depend on
+    // the order the region is walked in, and that order is part of the result.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(-5, 5), angle(-3.2f, 3.2f);
+    std::vector<Mesh> meshes;
+    for (int round = 0; round < 1000; ++round) {  // tangled: repeated, reversed and degenerate edges
+        Mesh m;
+        std::uniform_int_distribution<uint32_t> vertex(0, 2 + round % 13);
+        std::uniform_int_distribution<int> grid(-2, 2);
+        for (uint32_t v = 0; v <= 2u + round % 13; ++v)
+            m.vertices.push_back(round % 2 ? Vec3(coord(rng), coord(rng), coord(rng))
+                                           : Vec3(float(grid(rng)), float(grid(rng)), float(grid(rng) % 2)));
+        for (int i = 0; i < 3 * (1 + round % 60); ++i) m.indices.push_back(vertex(rng));
+        m.computeFaceNormals();
+        if (round % 5 == 3)  // normals as a file may give them: any length or direction, zero, not a number
+            for (Vec3& n : m.normals) {
+                const unsigned kind = rng() % 6;
+                if (kind < 2) n = n * (static_cast<float>(kind) * 1.5f);
+                if (kind == 2) n = {NAN, 0, 1};
+                if (kind == 3) n = {coord(rng), coord(rng), coord(rng)};
+            }
+        meshes.push_back(m);
+    }
+    for (const int jitter : {0, 1, 5}) {  // a sloping sheet of equal squares, flat or slightly wavy
+        Mesh m;
+        const uint32_t n = 24;
+        for (uint32_t i = 0; i <= n; ++i)
+            for (uint32_t j = 0; j <= n; ++j)
+                m.vertices.emplace_back(float(i), float(j), 0.25f * float(i + 2 * j) + 0.001f * jitter * coord(rng));
+        // The first square is cut in four, so the region's seed is not among its largest, equal
+        // triangles: the walk's order picks the one whose corner fixes the plane's offset.
+        const auto centre = static_cast<uint32_t>(m.vertices.size());
+        m.vertices.emplace_back(0.5f, 0.5f, 0.375f);
+        m.indices.insert(m.indices.end(), {0, n + 1, centre, n + 1, n + 2, centre, n + 2, 1, centre, 1, 0, centre});
+        for (uint32_t i = 0; i < n; ++i)
+            for (uint32_t j = i == 0 ? 1 : 0; j < n; ++j) {
+                const uint32_t a = i * (n + 1) + j, b = a + n + 1;
+                m.indices.insert(m.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+            }
+        m.computeFaceNormals();
+        meshes.push_back(m);
+    }
+    meshes.push_back(*Simple3DObject::makeSphere(20, 60, 31));
+    meshes.push_back(*Simple3DObject::makeTorus(10, 3, 30, 60));
+    Mesh feet;
+    appendBox(feet, {0, 0, 0}, {10, 10, 5});
+    appendBox(feet, {12, 0, 0}, {22, 10, 5});
+    meshes.push_back(feet);
+    const std::vector<Mesh> solids(meshes.end() - 6, meshes.end());
+    for (const Mesh& solid : solids)  // and each turned every way
+        for (int k = 0; k < 3; ++k)
+            meshes.push_back(
+                transformed(solid, Mat4::fromMat3(Mat3::fromEulerXYZ(angle(rng), angle(rng), angle(rng)))));
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        Plane expected = Plane::fromNormalOffset({1, 2, 3}, 4), found = expected;
+        const bool plain = plainBasePlane(meshes[i], expected);
+        ASSERT_EQ(meshes[i].findBasePlane(found), plain) << "mesh " << i;
+        EXPECT_EQ(std::memcmp(&found.normal, &expected.normal, sizeof(Vec3)), 0) << "mesh " << i;
+        EXPECT_EQ(std::memcmp(&found.d, &expected.d, sizeof(float)), 0) << "mesh " << i;
+    }
 }
 
 TEST(LayFlat, EmptyMeshFindsNothing) {
