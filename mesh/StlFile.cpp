@@ -117,6 +117,11 @@ int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
     for (LineReader::Status st; (st = reader.next(line)) != LineReader::Status::End;) {
         if (st == LineReader::Status::Error) return -1;
         if (st == LineReader::Status::TooLong) continue;
+        // Only vertex and endsolid lines matter: the others are passed over before being split.
+        const size_t first = line.find_first_not_of(" \t\r\v\f");
+        if (first == std::string_view::npos) continue;
+        const char lead = static_cast<char>(line[first] | 0x20);  // ASCII letters in lower case
+        if (lead != 'v' && lead != 'e') continue;
         std::string_view words[4];
         if (splitWords(line, words, 4) < 4) continue;
         if (words[0].size() == 6 && startsWithKeyword(words[0], "VERTEX")) {
