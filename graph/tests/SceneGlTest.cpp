@@ -198,7 +198,6 @@ TEST_F(SceneGlTest, PlatformGridFollowsThePlateSize) {
         // Grid lines 0.6 mm wide must cover at least a pixel each.
         scene->zoom(2, Vec3::ZERO);
         const QImage image = frame(512);
-        image.save(QString("/tmp/mondrel-platform-%1.png").arg(size.first));
         EXPECT_EQ(scene->platform()->gridStep(), size.second);
         expectGridStep(scene, image, size.second);
     }
@@ -211,7 +210,6 @@ TEST_F(SceneGlTest, ContentLeavingTheVolumeTurnsTheWallRed) {
         const int inside = countPixels(frame(256), isRed);
         m->translate({0.001f, 0, 0}, false);
         const QImage out = frame(256);
-        out.save(QString("/tmp/mondrel-red-wall-%1.png").arg(size));
         EXPECT_TRUE(scene->platform()->outOfVolume(graph::Platform::RIGHT)) << size;
         EXPECT_GT(countPixels(out, isRed), inside + 5000) << size;
         scene->removeModel(m);
