@@ -10,5 +10,5 @@ cmake --build "$build" -j"$(nproc)"
 # Benchmarks that draw need an X display with OpenGL: each runs on its own Xvfb with Mesa.
 export QT_QPA_PLATFORM=xcb
 for b in "$build"/bench/*/bench_*; do
-  [[ -x "$b" ]] && xvfb-run -a -s "-screen 0 1280x1024x24" "$b" "$@"
+  [[ -x "$b" ]] && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$b" "$@"
 done

@@ -13,7 +13,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppr
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb
-# A test that fails is run once more before it counts: on a loaded machine an OpenGL test process
-# now and then cannot open its connection to the X server. A real fault fails both times.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# -noreset: by default the X server resets whenever its last client leaves, and a test process that
+# connects during that moment fails; with tests starting and ending in parallel that happens.
+# A test that fails is still run once more before it counts; a real fault fails both times.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2 "$@"
