@@ -7,10 +7,11 @@
 #include <random>
 
 #include "graph/Layout.h"
+#include "graph/tests/InertModel.h"
 
 namespace {
 
-class BoxModel : public graph::Model {
+class BoxModel : public graph_test::Inert<graph::Model> {
 public:
     explicit BoxModel(const tvmesh::BBox& box) : box_(box) {}
     tvmesh::BBox localBoundingBox() override {
@@ -20,16 +21,6 @@ public:
     }
     tvmesh::BBox worldBoundingBox() override { return localBoundingBox(); }
     tvmesh::Vec3 center() const override { return box_.center(); }
-    void render(int, const tvmesh::BBox&, int, float, float) override {}
-    bool pickByRay(graph::PickResult&, const tvmesh::Ray&) override { return false; }
-    bool pickSupportByRay(graph::PickResult&, const tvmesh::Ray&) override { return false; }
-    bool intersectsRect(const float*, const float*, const tvmesh::Mat4&, const double*, const int*) override {
-        return false;
-    }
-    bool supportsInRect(std::vector<graph::PickResult>&, const float*, const float*, const tvmesh::Mat4&,
-                        const double*, const int*) override {
-        return false;
-    }
 
 private:
     tvmesh::BBox box_;

@@ -9,6 +9,7 @@
 #include "graph/ColorTable.h"
 #include "graph/EditManagerImpl.h"
 #include "graph/SlcModel.h"
+#include "InertModel.h"
 
 namespace {
 
@@ -143,18 +144,8 @@ TEST_F(EditToolTest, RotationRingsFitTheModelsAndThePlate) {
     tool.updateGizmo();
     EXPECT_FLOAT_EQ(tool.rotationGizmo().radius(), Vec3(200, 200, 100).length() * 0.5f + ring);
     // A slice-contour model turns about z only.
-    struct SlcPoints : graph::SlcModel {
+    struct SlcPoints : graph_test::Inert<graph::SlcModel> {
         tvmesh::Vec3 center() const override { return {}; }
-        void render(int, const tvmesh::BBox&, int, float, float) override {}
-        bool pickByRay(graph::PickResult&, const tvmesh::Ray&) override { return false; }
-        bool pickSupportByRay(graph::PickResult&, const tvmesh::Ray&) override { return false; }
-        bool intersectsRect(const float*, const float*, const tvmesh::Mat4&, const double*, const int*) override {
-            return false;
-        }
-        bool supportsInRect(std::vector<graph::PickResult>&, const float*, const float*, const tvmesh::Mat4&,
-                            const double*, const int*) override {
-            return false;
-        }
     };
     editor.addModels({std::make_shared<SlcPoints>()}, 0, true);
     tool.updateGizmo();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "InertModel.h"
 #include "graph/PrintPreview.h"
 #include "graph/ScaffoldPlane.h"
 #include "graph/ScaffoldSupport.h"
@@ -73,21 +74,12 @@ private:
     tvmesh::BBox box_;
 };
 
-class BoxColumn : public graph::ScaffoldSupport {
+class BoxColumn : public Inert<graph::ScaffoldSupport> {
 public:
     explicit BoxColumn(tvmesh::BBox box) : box_(box) {}
     tvmesh::BBox localBoundingBox() override { return box_; }
     tvmesh::Vec3 center() const override { return box_.center(); }
-    void render(int, const tvmesh::BBox&, int, float, float) override {}
     bool pickByRay(graph::PickResult& r, const tvmesh::Ray& ray) override { return pickBox(box_, ray, r); }
-    bool pickSupportByRay(graph::PickResult&, const tvmesh::Ray&) override { return false; }
-    bool intersectsRect(const float*, const float*, const tvmesh::Mat4&, const double*, const int*) override {
-        return false;
-    }
-    bool supportsInRect(std::vector<graph::PickResult>&, const float*, const float*, const tvmesh::Mat4&,
-                        const double*, const int*) override {
-        return false;
-    }
 
 private:
     tvmesh::BBox box_;

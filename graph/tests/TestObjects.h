@@ -4,14 +4,15 @@
 
 #include "graph/Model.h"
 #include "graph/SceneUtil.h"
+#include "InertModel.h"
 
 namespace graph_test {
 
 // A model whose geometry is a list of points; its box is the box of the placed points.
-class PointModel : public graph::Model {
+class PointModel : public Inert<graph::Model> {
 public:
     explicit PointModel(std::vector<tvmesh::Vec3> points = {{0, 0, 0}, {10, 10, 10}})
-        : graph::Model("points"), points_(std::move(points)) {}
+        : Inert("points"), points_(std::move(points)) {}
 
     tvmesh::BBox localBoundingBox() override {
         if (modelBoxStale_) {
@@ -26,16 +27,6 @@ public:
         return b.center();
     }
     graph::ModelPtr clone() const override { return std::make_shared<PointModel>(*this); }
-    void render(int, const tvmesh::BBox&, int, float, float) override {}
-    bool pickByRay(graph::PickResult&, const tvmesh::Ray&) override { return false; }
-    bool pickSupportByRay(graph::PickResult&, const tvmesh::Ray&) override { return false; }
-    bool intersectsRect(const float*, const float*, const tvmesh::Mat4&, const double*, const int*) override {
-        return false;
-    }
-    bool supportsInRect(std::vector<graph::PickResult>&, const float*, const float*, const tvmesh::Mat4&,
-                        const double*, const int*) override {
-        return false;
-    }
 
 private:
     std::vector<tvmesh::Vec3> points_;
