@@ -8,7 +8,8 @@
 
 #include <cstdio>
 
-#include "com/PrivateFolder.h"
+#include "base/PrivateFolder.h"
+#include "com/ComLog.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ PathTable::PathTable(const QString& home, const QString& configHome, const QStri
     // Logs and slicing temp files go here: other users must not read them or plant files or links.
     QDir().mkpath(cacheHome);
     std::string why;
-    if (!com::makePrivateFolder(QFile::encodeName(paths_[TempDir]).toStdString(), &why))
+    if (!base::makePrivateFolder(QFile::encodeName(paths_[TempDir]).toStdString(), &why))
         std::printf("temp work folder unusable: %s\n", why.c_str());
     makeFolder(paths_[DocumentsDir]);
 }

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "PathTable.h"
-#include "com/PrivateFolder.h"
+#include "base/PrivateFolder.h"
 #include "UiTextTable.h"
 
 namespace {
@@ -52,7 +52,7 @@ bool openLogFileAt(const QString& path) {
 
 bool openLogFile() {
     const QString folder = PathTable::path(TempDir);
-    if (!com::isPrivateFolder(QFile::encodeName(folder).toStdString())) return false;
+    if (!base::isPrivateFolder(QFile::encodeName(folder).toStdString())) return false;
     return openLogFileAt(joinPath(folder, QStringLiteral("ui.log")));
 }
 

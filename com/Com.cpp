@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "PrivateFolder.h"
+#include "ComLog.h"
 
 namespace com {
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "PrivateFolder.h"
+#include "base/PrivateFolder.h"
 
 namespace com {
 
@@ -29,7 +29,7 @@ bool isLogName(const char* name) {
 
 ComLog::ComLog(const std::string& folder, bool enabled, std::time_t nowUtc) {
     if (!enabled) return;
-    if (!isPrivateFolder(folder)) throw std::runtime_error("open log file failure");
+    if (!base::isPrivateFolder(folder)) throw std::runtime_error("open log file failure");
     path_ = folder + "/" + fileName(nowUtc);
     file_ = std::make_unique<ComFile>(path_, false, true);
     if (!file_->open()) throw std::runtime_error("open log file failure");
@@ -71,5 +71,12 @@ int ComLog::removeOld(const std::string& folder, long ageSeconds, std::time_t no
     closedir(dir);
     return found ? 0 : -1;
 }
+
+namespace {
+std::string g_logFolder;
+}
+
+void setLogFolder(std::string folder) { g_logFolder = std::move(folder); }
+const std::string& logFolder() { return g_logFolder; }
 
 }  // namespace com

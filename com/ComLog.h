@@ -9,9 +9,14 @@
 
 namespace com {
 
+// The folder that a link created with an empty log folder writes to. Set once at start-up, before
+// any link exists, by whoever owns the program's folders.
+void setLogFolder(std::string folder);
+const std::string& logFolder();
+
 class ComLog {
 public:
-    // Enabled: the folder must be private (see PrivateFolder.h) and the file is opened for
+    // Enabled: the folder must be private (base/PrivateFolder.h) and the file is opened for
     // appending; failure raises std::runtime_error "open log file failure". Disabled: no file.
     ComLog(const std::string& folder, bool enabled, std::time_t nowUtc);
 

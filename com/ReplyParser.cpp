@@ -4,7 +4,7 @@
 #include <charconv>
 #include <climits>
 
-#include "mesh/NumberText.h"
+#include "base/NumberText.h"
 
 namespace com {
 
@@ -60,7 +60,7 @@ int parseIntPrefix(std::string_view text) {
 
 float parseFloatText(std::string_view text) {
     float value = 0;
-    tvmesh::parseFloatPrefix(text, value);
+    base::parseFloatPrefix(text, value);
     return value;
 }
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "mesh/FileUtil.h"
+#include "base/FileUtil.h"
 
 namespace tvslicer {
 
@@ -18,12 +18,12 @@ void DiskFile::discard() {
 void DiskFile::open(bool write) {
     discard();
     if (write) {
-        out_ = std::make_unique<tvmesh::ReplacingFile>(path_, true);
+        out_ = std::make_unique<base::ReplacingFile>(path_, true);
         if (!out_->isOpen()) {
             out_.reset();
             throw std::runtime_error("fail to open file " + path_);
         }
-    } else if (!tvmesh::openFileStream(in_, path_, true, false)) {
+    } else if (!base::openFileStream(in_, path_, true, false)) {
         throw std::runtime_error("fail to open file " + path_);
     }
 }

@@ -8,7 +8,7 @@
 
 #include "VirtualFile.h"
 
-namespace tvmesh {
+namespace base {
 class ReplacingFile;
 }
 
@@ -35,7 +35,7 @@ private:
 
     std::string path_;
     std::fstream in_;
-    std::unique_ptr<tvmesh::ReplacingFile> out_;
+    std::unique_ptr<base::ReplacingFile> out_;
 };
 
 }  // namespace tvslicer

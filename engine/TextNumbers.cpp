@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "mesh/NumberText.h"
+#include "base/NumberText.h"
 
 namespace engine {
 
@@ -47,6 +47,6 @@ bool parseFloatText(QStringView text, float& value) {
     return parseWhole(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), value);
 }
 
-QString formatFloat(float value) { return QString::fromStdString(tvmesh::formatGeneral(static_cast<double>(value))); }
+QString formatFloat(float value) { return QString::fromStdString(base::formatGeneral(static_cast<double>(value))); }
 
 }  // namespace engine

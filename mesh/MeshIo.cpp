@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "FileUtil.h"
+#include "base/FileUtil.h"
 #include "ObjParser.h"
 #include "SlcFile.h"
 #include "StlFile.h"
@@ -11,7 +11,7 @@
 namespace tvmesh {
 
 MeshPtr loadMesh(const std::string& path, ProgressCallback cb, void* user) {
-    const std::string suffix = fileSuffix(path);
+    const std::string suffix = base::fileSuffix(path);
     auto mesh = std::make_shared<Mesh>(path);
     int result;
     if (suffix == "stl") {
@@ -38,7 +38,7 @@ MeshPtr loadMesh(const std::string& path, ProgressCallback cb, void* user) {
 int saveMesh(const std::string& path, const std::vector<MeshInstance>& instances, bool binary,
              ProgressCallback cb, void* user) {
     if (path.empty() || instances.empty()) return 0;
-    const std::string suffix = fileSuffix(path);
+    const std::string suffix = base::fileSuffix(path);
     if (suffix == "stl") {
         StlFile file(user);
         return file.save(path, instances, binary, cb);
@@ -56,7 +56,7 @@ int saveMesh(const std::string& path, const std::vector<MeshInstance>& instances
 }
 
 SlcDataPtr loadSlc(const std::string& path, ProgressCallback cb, void* user) {
-    const std::string suffix = fileSuffix(path);
+    const std::string suffix = base::fileSuffix(path);
     if (suffix != "slc") {
         std::printf("Unsupport slc file ext (%s)\n", suffix.c_str());
         return nullptr;
@@ -71,7 +71,7 @@ SlcDataPtr loadSlc(const std::string& path, ProgressCallback cb, void* user) {
 }
 
 int saveSlc(const SlcDataPtr& data, const std::string& path, const Mat4& matrix, ProgressCallback cb, void* user) {
-    const std::string suffix = fileSuffix(path);
+    const std::string suffix = base::fileSuffix(path);
     if (suffix != "slc") {
         std::printf("Unsupport slc file ext (%s)\n", suffix.c_str());
         return -1;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "FileUtil.h"
+#include "base/FileUtil.h"
 #include "LineReader.h"
-#include "NumberText.h"
+#include "base/NumberText.h"
 
 using tvmesh::Mesh;
 using tvmesh::MeshInstance;
@@ -80,7 +80,7 @@ bool parseVertex(std::string_view rest, std::vector<Vec3>& vertices) {
     std::string_view words[3];
     if (tvmesh::splitWords(rest, words, 3) < 3) return true;
     Vec3 v;
-    for (int a = 0; a < 3; ++a) tvmesh::parseFloatPrefix(words[a], v[a]);
+    for (int a = 0; a < 3; ++a) base::parseFloatPrefix(words[a], v[a]);
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
     vertices.push_back(v);
     return true;
@@ -112,7 +112,7 @@ bool ObjParser::checkFileType(const std::string& path) const {
         return false;
     }
     const std::string suffix = path.substr(dot + 1);
-    if (tvmesh::toUpperCopy(suffix) != "OBJ") {
+    if (base::toUpperCopy(suffix) != "OBJ") {
         std::printf("ObjParser: Unsupport File Type (%s)!\n", suffix.c_str());
         return false;
     }
@@ -122,7 +122,7 @@ bool ObjParser::checkFileType(const std::string& path) const {
 int ObjParser::load(const std::string& path, Mesh& mesh, ProgressCallback cb) {
     if (!checkFileType(path)) return -1;
     std::fstream file;
-    if (!tvmesh::openFileStream(file, path, false, false)) return -1;
+    if (!base::openFileStream(file, path, false, false)) return -1;
     tvmesh::LineReader reader(file, kMaxLine);
     const Counts counts = countLines(reader);
     if (!reader.rewind()) return -1;
@@ -162,7 +162,7 @@ int ObjParser::load(const std::string& path, Mesh& mesh, ProgressCallback cb) {
 
 int ObjParser::save(const std::string& path, const std::vector<MeshInstance>& instances, ProgressCallback cb) {
     if (!checkFileType(path)) return -1;
-    tvmesh::ReplacingFile out(path, false);
+    base::ReplacingFile out(path, false);
     if (!out.isOpen()) return -1;
     std::fstream& file = out.stream();
 
@@ -184,11 +184,11 @@ int ObjParser::save(const std::string& path, const std::vector<MeshInstance>& in
         if (!inst.mesh) continue;
         for (const Vec3& v : tvmesh::transformPoints(inst.mesh->vertices, inst.matrix)) {
             text += "v ";
-            tvmesh::appendGeneral(text, v.x);
+            base::appendGeneral(text, v.x);
             text += ' ';
-            tvmesh::appendGeneral(text, v.y);
+            base::appendGeneral(text, v.y);
             text += ' ';
-            tvmesh::appendGeneral(text, v.z);
+            base::appendGeneral(text, v.z);
             text += '\n';
             flushIfLarge();
             progress.advance(step);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "FileUtil.h"
+#include "base/FileUtil.h"
 
 using tvmesh::Mesh;
 using tvmesh::MeshPtr;
@@ -36,7 +36,7 @@ MeshPtr Simple3DObject::newMesh() {
         return std::make_shared<Mesh>();
     } catch (const std::bad_alloc& e) {
         // The wording is the one the log has always carried, whichever shape was being built.
-        tvmesh::logPrintf("src\\Simple3DObject", 260, "Exception In makeCylinder, %s\n", e.what());
+        base::logPrintf("src\\Simple3DObject", 260, "Exception In makeCylinder, %s\n", e.what());
         throw;
     }
 }

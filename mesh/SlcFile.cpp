@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "FileUtil.h"
+#include "base/FileUtil.h"
 
 namespace tvmesh {
 
@@ -101,7 +101,7 @@ bool SlcFile::readLayer(SlcLayer& layer, float scale, uint8_t& result) {
 
 uint8_t SlcFile::load(slc_data_t& data, const std::string& path, ProgressCallback cb, void* user) {
     static_assert(sizeof(Vec2) == 8, "points are read as raw pairs of floats");
-    if (!openFileStream(file_, path, true, false)) {
+    if (!base::openFileStream(file_, path, true, false)) {
         std::printf("Fail To Open slc File(%s)!\n", path.c_str());
         return kCannotOpen;
     }
@@ -158,7 +158,7 @@ void SlcFile::writeLayer(const SlcLayer& layer, float z, const Mat4& m) {
 }
 
 int SlcFile::save(const std::string& path, const slc_data_t& data, const Mat4& m, ProgressCallback cb, void* user) {
-    ReplacingFile out(path, true);
+    base::ReplacingFile out(path, true);
     if (!out.isOpen()) {
         std::printf("Fail To Open slc File(%s)!\n", path.c_str());
         return -1;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "FileUtil.h"
+#include "base/FileUtil.h"
 #include "LineReader.h"
-#include "NumberText.h"
+#include "base/NumberText.h"
 #include "VertexMergeTable.h"
 
 namespace tvmesh {
@@ -21,7 +21,7 @@ constexpr size_t kRecordSize = 50;
 constexpr size_t kMergeBatch = 3 * 4096;
 
 bool hasStlSuffix(const std::string& path) {
-    return path.size() >= 4 && toUpperCopy(path.substr(path.size() - 4)) == ".STL";
+    return path.size() >= 4 && base::toUpperCopy(path.substr(path.size() - 4)) == ".STL";
 }
 
 bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -66,7 +66,7 @@ int StlFile::LoadMesh(Mesh& mesh, const std::string& path, ProgressCallback cb) 
         std::printf("File (%s) Is Not STL!\n", path.c_str());
     } else {
         const bool binary = isBinary(path);
-        openFileStream(file_, path, binary, false);
+        base::openFileStream(file_, path, binary, false);
         result = binary ? readBinary(mesh, cb) : readAscii(mesh, cb);
         file_.close();
     }
@@ -77,7 +77,7 @@ int StlFile::LoadMesh(Mesh& mesh, const std::string& path, ProgressCallback cb) 
 
 bool StlFile::isBinary(const std::string& path) {
     std::fstream in;
-    if (!openFileStream(in, path, false, false)) return true;
+    if (!base::openFileStream(in, path, false, false)) return true;
     LineReader reader(in, kMaxAsciiLine);
     auto nextLineStarts = [&reader](std::string_view keyword) {
         std::string_view line;
@@ -126,7 +126,7 @@ int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
         if (splitWords(line, words, 4) < 4) continue;
         if (words[0].size() == 6 && startsWithKeyword(words[0], "VERTEX")) {
             Vec3 v;
-            for (int a = 0; a < 3; ++a) parseFloatPrefix(words[a + 1], v[a]);
+            for (int a = 0; a < 3; ++a) base::parseFloatPrefix(words[a + 1], v[a]);
             if (!isFinite(v)) {
                 std::printf("STL vertex %lu is not a finite number: refused\n",
                             static_cast<unsigned long>(mesh.indices.size() + pending.size()));
@@ -215,7 +215,7 @@ int StlFile::save(const std::string& path, const std::vector<MeshInstance>& inst
         return -1;
     }
     if (instances.empty()) return 0;
-    ReplacingFile out(path, binary);
+    base::ReplacingFile out(path, binary);
     if (!out.isOpen()) return -1;
     file_.swap(out.stream());
     const int result = binary ? writeBinary(instances, cb) : writeAscii(instances, cb);
@@ -230,7 +230,7 @@ int StlFile::writeBinary(const std::vector<MeshInstance>& instances, ProgressCal
     if (total > 0xFFFFFFFFull) return -1;
 
     char header[84] = {};
-    const std::string text = "tornvale stl export: " + timeStamp();
+    const std::string text = "tornvale stl export: " + base::timeStamp();
     std::memcpy(header, text.data(), std::min<size_t>(text.size(), 80));
     const auto count = static_cast<uint32_t>(total);
     std::memcpy(header + 80, &count, 4);
@@ -268,11 +268,11 @@ int StlFile::writeAscii(const std::vector<MeshInstance>& instances, ProgressCall
 
     std::string text = "solid Tornvale_EXPORT_STL\n";
     auto appendVec = [&text](const Vec3& v) {
-        appendGeneral(text, v.x);
+        base::appendGeneral(text, v.x);
         text += ' ';
-        appendGeneral(text, v.y);
+        base::appendGeneral(text, v.y);
         text += ' ';
-        appendGeneral(text, v.z);
+        base::appendGeneral(text, v.z);
         text += '\n';
     };
     forEachPlacedTriangle(instances, [&](const Vec3& p, const Vec3& q, const Vec3& r) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "FileUtil.h"
+#include "base/FileUtil.h"
 
 namespace tvmesh {
 
@@ -18,7 +18,7 @@ constexpr size_t kChunk = 500;  // elements per read or write, with a progress r
 constexpr char kMarker[16] = "#Strativ100";  // padded with zero bytes
 
 bool checkPath(const std::string& path) {
-    if (path.size() >= 4 && toUpperCopy(path.substr(path.size() - 4)) == ".TVM") return true;
+    if (path.size() >= 4 && base::toUpperCopy(path.substr(path.size() - 4)) == ".TVM") return true;
     std::printf("File (%s) Is Not TVM!\n", path.c_str());
     std::printf("Not valid tvm file\n");
     return false;
@@ -55,7 +55,7 @@ int TvmFile::save(const std::string& path, const std::vector<MeshInstance>& inst
         std::printf("Too many vertices or indices for a tvm file (%s)\n", path.c_str());
         return -1;
     }
-    ReplacingFile out(path, true);
+    base::ReplacingFile out(path, true);
     if (!out.isOpen()) {
         std::printf("Fail to open tvm file(%s)\n", path.c_str());
         return -1;
@@ -107,7 +107,7 @@ int TvmFile::save(const std::string& path, const std::vector<MeshInstance>& inst
 
 int TvmFile::load(Mesh& mesh, const std::string& path, ProgressCallback cb, void* user) {
     if (!checkPath(path)) return -1;
-    if (!openFileStream(file_, path, true, false)) {
+    if (!base::openFileStream(file_, path, true, false)) {
         std::printf("Fail to open tvm file(%s)\n", path.c_str());
         return -1;
     }

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/PathTable.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ protected:
     QString path() const { return QString::fromStdString(dir_.file(name_)); }
     void writeConfig(const std::string& text, const std::string& name = "config") {
         name_ = name;
-        testing_support::writeFile(dir_.file(name_), text);
+        testkit::writeFile(dir_.file(name_), text);
     }
     std::unique_ptr<ConfigMgr> open() { return std::make_unique<ConfigMgr>(path()); }
     std::string name_ = "config";
     QStringList keys() const { return QSettings(path(), QSettings::IniFormat).allKeys(); }
-    testing_support::TempDir dir_;
+    testkit::TempDir dir_;
 };
 
 TEST_F(ConfigMgrTest, FreshStartWritesVersionGeneralAndHistory) {
@@ -108,7 +108,7 @@ TEST_F(ConfigMgrTest, VersionChangeKeepsGeneralAndHistoryAndBacksUpTheOldFile) {
                 "[history]\nwindowRect=@Rect(1 2 3 4)\nmachineId=10\nrecentFile=a.stl, b.stl\n"
                 "[slice]\nraft=0\n[support]\ntype=1\n[img2stl]\nshape=2\n[sliceExpert]\nprefName_9=mine\n"
                 "[solution]\nsingle9_1_0=0.3 0.3 2 3 3 10 1 1 80 100 210 210 50\n");
-    const std::string before = testing_support::readFile(dir_.file("config"));
+    const std::string before = testkit::readFile(dir_.file("config"));
     const auto config = open();
     EXPECT_FALSE(config->firstRun);
     EXPECT_TRUE(config->versionChanged);
@@ -126,7 +126,7 @@ TEST_F(ConfigMgrTest, VersionChangeKeepsGeneralAndHistoryAndBacksUpTheOldFile) {
     QSettings file(path(), QSettings::IniFormat);
     EXPECT_EQ(file.value("version").toString(), "3.26.3");
     EXPECT_EQ(file.childGroups(), (QStringList{"general_", "history"}));
-    EXPECT_EQ(testing_support::readFile(dir_.file("config.3.20.0.bak")), before);
+    EXPECT_EQ(testkit::readFile(dir_.file("config.3.20.0.bak")), before);
 }
 
 TEST_F(ConfigMgrTest, HostileOldVersionDoesNotNameTheBackup) {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/MachineTable.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ class ConfigPresetsTest : public testing::Test {
 protected:
     QString path() const { return QString::fromStdString(dir_.file("config")); }
     std::unique_ptr<ConfigMgr> open(const std::string& text) {
-        testing_support::writeFile(dir_.file("config"), text);
+        testkit::writeFile(dir_.file("config"), text);
         return std::make_unique<ConfigMgr>(path());
     }
-    testing_support::TempDir dir_;
+    testkit::TempDir dir_;
 };
 
 TEST_F(ConfigPresetsTest, WithoutStoredPresetsTheTablesEqualTheCatalogue) {

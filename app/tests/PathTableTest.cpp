@@ -8,8 +8,9 @@
 
 
 #include "TestHome.h"
-#include "com/PrivateFolder.h"
-#include "support/TempDir.h"
+#include "base/PrivateFolder.h"
+#include "com/ComLog.h"
+#include "testkit/TempDir.h"
 
 namespace {
 
@@ -53,12 +54,12 @@ TEST(PathTableTest, FolderTableLiesInTheHomeAndBesideTheProgram) {
         EXPECT_EQ(PathTable::path(row.id), row.path);
         EXPECT_EQ(QDir(row.path).exists(), row.created);
     }
-    EXPECT_TRUE(com::isPrivateFolder(PathTable::path(TempDir).toStdString()));
+    EXPECT_TRUE(base::isPrivateFolder(PathTable::path(TempDir).toStdString()));
     EXPECT_EQ(com::logFolder(), PathTable::path(TempDir).toStdString());  // printer link logs go there too
 }
 
 TEST(PathTableTest, DocumentsFolderIsMadeOneLevelOnly) {
-    testing_support::TempDir dir;
+    testkit::TempDir dir;
     const QString root = q(dir.path().string());
     const PathTable table(root + "/home", root + "/config", root + "/cache", root + "/app");
     EXPECT_TRUE(QDir(table.at(ConfigDir)).exists());
@@ -68,12 +69,12 @@ TEST(PathTableTest, DocumentsFolderIsMadeOneLevelOnly) {
 
 class LocalizedFileTest : public testing::Test {
 protected:
-    void put(const char* name) { testing_support::writeFile(dir_.file(name), "x"); }
+    void put(const char* name) { testkit::writeFile(dir_.file(name), "x"); }
     QString find(const char* language) {
         const QString found = findLocalizedFile(q(dir_.path().string()), "guide_", language, ".pdf");
         return found.isEmpty() ? QString() : found.mid(found.lastIndexOf('/') + 1);
     }
-    testing_support::TempDir dir_;
+    testkit::TempDir dir_;
 };
 
 TEST_F(LocalizedFileTest, PrefersExactThenSameCountryThenAnyCountryThenEnglish) {

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ protected:
     }
 
     QString home() const { return QString::fromStdString(dir_.path().string()); }
-    std::string log() const { return testing_support::readFile(dir_.file(".cache/Mondrel/ui.log")); }
+    std::string log() const { return testkit::readFile(dir_.file(".cache/Mondrel/ui.log")); }
 
-    testing_support::TempDir dir_;
+    testkit::TempDir dir_;
 };
 
 constexpr char kHeader[] = "Linux\nversion 3.26.3, 64 bits\n";
@@ -49,7 +49,7 @@ TEST_F(ProgramTest, StartsLogsAndWritesItsSettings) {
     EXPECT_EQ(config.value("version").toString(), "3.26.3");
     EXPECT_EQ(config.value("history/machineId").toInt(), 9);
 
-    testing_support::writeFile(dir_.file(".cache/Mondrel/ui.log"), log() + "from the first run\n");
+    testkit::writeFile(dir_.file(".cache/Mondrel/ui.log"), log() + "from the first run\n");
     ASSERT_EQ(run("quit"), 0);
     EXPECT_EQ(log().rfind(kHeader, 0), 0u);
     EXPECT_EQ(log().find("from the first run"), std::string::npos);

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/Application.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ protected:
         dup2(saved_, STDOUT_FILENO);
         close(saved_);
     }
-    testing_support::TempDir dir_;
+    testkit::TempDir dir_;
     int saved_ = -1;
 };
 
@@ -88,16 +88,16 @@ TEST_F(LogFileTest, EachStartReplacesTheLogAndQtMessagesLandInIt) {
     qDebug("a debug message");
     qWarning("QGLShader::link: \"No errors.\"");
     qWarning("QGLShader::link: \"No Errors.\"");
-    EXPECT_EQ(testing_support::readFile(path.toStdString()),
+    EXPECT_EQ(testkit::readFile(path.toStdString()),
               "Linux\nversion 3.26.3, 64 bits\na debug message\nQGLShader::link: \"No Errors.\"\n");
 }
 
 TEST_F(LogFileTest, LinkInPlaceOfTheLogIsNotFollowed) {
     const std::string target = dir_.file("elsewhere");
-    testing_support::writeFile(target, "keep");
+    testkit::writeFile(target, "keep");
     ASSERT_EQ(symlink(target.c_str(), dir_.file("ui.log").c_str()), 0);
     EXPECT_FALSE(openLogFileAt(QString::fromStdString(dir_.file("ui.log"))));
-    EXPECT_EQ(testing_support::readFile(target), "keep");
+    EXPECT_EQ(testkit::readFile(target), "keep");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "graph/MeshModel.h"
 #include "graph/Scene.h"
 #include "graph/ShaderManager.h"
-#include "support/GlContext.h"
+#include "testkit/GlContext.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ tvmesh::MeshPtr millionTriangles() {
 
 struct GlSetup {
     QOffscreenSurface surface;
-    std::unique_ptr<QOpenGLContext> context = testing_support::createCompatibilityContext(nullptr);
+    std::unique_ptr<QOpenGLContext> context = testkit::createCompatibilityContext(nullptr);
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
 
     GlSetup() {

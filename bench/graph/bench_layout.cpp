@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "graph/Layout.h"
+#include "graph/edit/Layout.h"
 #include "graph/tests/InertModel.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Rigs.h"
 
-using namespace testing_support;
+using namespace testkit;
 using com::Com;
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Rigs.h"
 #include "com/ComFactory.h"
 
-using namespace testing_support;
+using namespace testkit;
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "Rigs.h"
 #include "com/ComLog.h"
-#include "com/PrivateFolder.h"
+#include "base/PrivateFolder.h"
 
-using namespace testing_support;
+using namespace testkit;
 
 namespace {
 
@@ -125,22 +125,22 @@ TEST(Log, TheFolderMustBePrivate) {
     TempDir dir;
     const std::string fresh = dir.file("work");
     std::string error;
-    ASSERT_TRUE(com::makePrivateFolder(fresh, &error)) << error;
+    ASSERT_TRUE(base::makePrivateFolder(fresh, &error)) << error;
     struct stat st;
     ASSERT_EQ(stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
-    EXPECT_TRUE(com::makePrivateFolder(fresh));  // already there and sound
+    EXPECT_TRUE(base::makePrivateFolder(fresh));  // already there and sound
 
     const std::string open = dir.file("open");
     ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
     chmod(open.c_str(), 0755);
-    EXPECT_FALSE(com::makePrivateFolder(open, &error));
+    EXPECT_FALSE(base::makePrivateFolder(open, &error));
     EXPECT_NE(error.find("mode"), std::string::npos);
     const std::string link = dir.file("link");
     ASSERT_EQ(symlink(fresh.c_str(), link.c_str()), 0);
-    EXPECT_FALSE(com::isPrivateFolder(link, &error));
+    EXPECT_FALSE(base::isPrivateFolder(link, &error));
     EXPECT_NE(error.find("symbolic link"), std::string::npos);
-    EXPECT_FALSE(com::isPrivateFolder(dir.file("missing")));
+    EXPECT_FALSE(base::isPrivateFolder(dir.file("missing")));
 
     SimUsbBus bus;
     try {

@@ -12,9 +12,9 @@
 #include "com/ComSerial.h"
 #include "com/ComUsb.h"
 #include "com/ComWifi.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
-namespace testing_support {
+namespace testkit {
 
 enum class Transport { Usb, Tcp, Pty };
 
@@ -89,4 +89,4 @@ private:
     std::unique_ptr<com::Com> link_;
 };
 
-}  // namespace testing_support
+}  // namespace testkit

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "com/ComWifi.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(SimProgram, ServesOnTheLoopbackPortItNames) {
     unsigned port = 0;
     ASSERT_EQ(std::fscanf(out, "port %u", &port), 1);
 
-    testing_support::TempDir dir;
+    testkit::TempDir dir;
     com::ComWifi link("127.0.0.1", static_cast<unsigned short>(port), dir.path().string(), false);
     ASSERT_EQ(link.open(1000, true), 0);
     int t[6] = {};

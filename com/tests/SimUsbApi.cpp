@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace testing_support {
+namespace testkit {
 
 int SimUsbApi::init() {
     ++bus_.inits;
@@ -84,4 +84,4 @@ int SimUsbApi::bulkTransfer(libusb_device_handle* handle, unsigned char endpoint
     return LIBUSB_SUCCESS;
 }
 
-}  // namespace testing_support
+}  // namespace testkit

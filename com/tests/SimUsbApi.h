@@ -9,7 +9,7 @@
 #include "Printer.h"
 #include "com/UsbApi.h"
 
-namespace testing_support {
+namespace testkit {
 
 struct SimUsbDevice {
     uint16_t vendorId = 0x2B71;
@@ -62,4 +62,4 @@ private:
     SimUsbBus& bus_;
 };
 
-}  // namespace testing_support
+}  // namespace testkit

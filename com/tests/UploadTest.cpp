@@ -6,7 +6,7 @@
 
 #include "Rigs.h"
 
-using namespace testing_support;
+using namespace testkit;
 
 namespace {
 

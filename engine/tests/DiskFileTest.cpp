@@ -4,11 +4,11 @@
 #include <ostream>
 
 #include "engine/DiskFile.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
 using tvslicer::DiskFile;
 
 TEST(DiskFile, NotOpenGivesMinusOne) {

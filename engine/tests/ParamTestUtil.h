@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/SliceParams.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 namespace param_test {
 
@@ -31,7 +31,7 @@ inline std::vector<std::string> splitBar(const std::string& line) {
 }
 
 inline std::vector<TableRow> transcription() {
-    std::ifstream in(testing_support::dataFile("engine/engine-parameters.txt"));
+    std::ifstream in(testkit::dataFile("engine/engine-parameters.txt"));
     std::vector<TableRow> rows;
     std::string section, line;
     while (std::getline(in, line)) {

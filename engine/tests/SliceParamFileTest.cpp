@@ -11,9 +11,9 @@
 #include "engine/SliceParamFile.h"
 
 using namespace param_test;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "GermanLocale.h"
 #include "engine/SliceProfileMgr.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "support/GlTestContext.h"
+#include "testkit/GlTestContext.h"
 #include "graph/Scene.h"
 #include "graph/Selection.h"
 #include "graph/ShaderManager.h"
@@ -17,7 +17,7 @@ namespace graph_test {
 class GlTest : public ::testing::Test {
 protected:
     static constexpr float HALF = 20.0f;  // mm from the centre to the edge of the view
-    using Ctx = testing_support::GlTestContext;
+    using Ctx = testkit::GlTestContext;
 
     void SetUp() override {
         ASSERT_TRUE(Ctx::get().makeCurrent());
@@ -63,7 +63,7 @@ protected:
     // Expects the colour within 3 of 255 per channel.
     static void expectColor(const QImage& image, float x, float y, QColor expected) {
         const QColor got = pixelAt(image, x, y);
-        EXPECT_TRUE(testing_support::colorNear(got, expected, 3))
+        EXPECT_TRUE(testkit::colorNear(got, expected, 3))
             << "at (" << x << ", " << y << "): got " << got.name().toStdString() << ", expected "
             << expected.name().toStdString();
     }

@@ -9,7 +9,7 @@
 #include "graph/ColorTable.h"
 #include "graph/MeshModel.h"
 #include "mesh/MeshIo.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace graph;
 using graph_test::squareMesh;
@@ -40,7 +40,7 @@ protected:
     }
     // The cube of the fixture file, 10 x 20 x 30 mm, centred on the view.
     std::shared_ptr<MeshModel> addCube() {
-        tvmesh::MeshPtr mesh = tvmesh::loadMesh(testing_support::dataFile("mesh/openscad-cube.stl"));
+        tvmesh::MeshPtr mesh = tvmesh::loadMesh(testkit::dataFile("mesh/openscad-cube.stl"));
         EXPECT_TRUE(mesh);
         auto m = addModel(mesh);
         m->translate({-5, -10, 0}, false);

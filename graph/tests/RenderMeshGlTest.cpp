@@ -8,7 +8,7 @@
 #include "graph/GlError.h"
 #include "graph/RenderMesh.h"
 #include "mesh/MeshIo.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace graph;
 using graph_test::squareMesh;
@@ -178,7 +178,7 @@ class RenderMeshPick : public graph_test::GlTest, public ::testing::WithParamInt
 TEST_P(RenderMeshPick, HitsFacingTrianglesOnly) {
     const RayCase& c = GetParam();
     // The closed 10 x 20 x 30 mm box of the fixture file.
-    const RenderMesh r(tvmesh::loadMesh(testing_support::dataFile("mesh/openscad-cube.stl")));
+    const RenderMesh r(tvmesh::loadMesh(testkit::dataFile("mesh/openscad-cube.stl")));
     std::vector<MeshHit> hits(3);
     EXPECT_EQ(r.pick(c.ray, hits), c.hits > 0);
     ASSERT_EQ(hits.size(), c.hits);

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "SceneDoubles.h"
-#include "support/GlTestContext.h"
+#include "testkit/GlTestContext.h"
 #include "graph/BoxWireframe.h"
 #include "graph/EditToolHook.h"
 #include "graph/MeshModel.h"
@@ -25,7 +25,7 @@ namespace {
 using graph::MeshModel;
 using graph::Scene;
 using tvmesh::Vec3;
-using Ctx = testing_support::GlTestContext;
+using Ctx = testkit::GlTestContext;
 
 class SceneGlTest : public ::testing::Test {
 protected:
@@ -276,8 +276,8 @@ TEST_F(SceneGlTest, SupportEditingShowsWhatLiesBelowTheClipHeightTranslucent) {
     const QImage clipped = frame(128);
     scene->setMode(Scene::MODE_MODEL);
     scene->setLayerClipHeight(-FLT_MAX);
-    EXPECT_TRUE(testing_support::colorNear(at(clipped, above), at(whole, above), 3));
-    EXPECT_FALSE(testing_support::colorNear(at(clipped, below), at(whole, below), 10));
+    EXPECT_TRUE(testkit::colorNear(at(clipped, above), at(whole, above), 3));
+    EXPECT_FALSE(testkit::colorNear(at(clipped, below), at(whole, below), 10));
 }
 
 TEST_F(SceneGlTest, FaceMarkerAndEditToolAreDrawnInModelEditingOnly) {

@@ -12,12 +12,12 @@
 #include "MeshChecks.h"
 #include "mesh/MeshIo.h"
 #include "mesh/Simple3DObject.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace tvmesh;
-using testing_support::dataFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using testkit::dataFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 namespace {
 

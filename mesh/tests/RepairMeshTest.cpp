@@ -8,7 +8,7 @@
 
 #include "RepairTestUtil.h"
 #include "mesh/MeshIo.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace repair_test;
 using namespace tvrepair;
@@ -217,7 +217,7 @@ class RepairRealMesh : public testing::TestWithParam<OpenMeshCase> {};
 
 TEST_P(RepairRealMesh, ComesBackClosedAndOutward) {
     const OpenMeshCase& c = GetParam();
-    const std::string path = c.path[0] == '/' ? c.path : testing_support::dataFile(c.path);
+    const std::string path = c.path[0] == '/' ? c.path : testkit::dataFile(c.path);
     tvmesh::MeshPtr mesh;
     captured([&] { mesh = tvmesh::loadMesh(path); });
     ASSERT_TRUE(mesh) << path;
@@ -229,7 +229,7 @@ TEST_P(RepairRealMesh, ComesBackClosedAndOutward) {
     EXPECT_TRUE(closedAndConsistent(r.out.indices));
     EXPECT_GT(signedVolume(r.out), 0.0);
 
-    testing_support::TempDir dir;
+    testkit::TempDir dir;
     const std::string saved = dir.file("repaired.stl");
     tvmesh::MeshPtr repaired = toMesh(r.out);
     captured([&] { ASSERT_EQ(tvmesh::saveMesh(saved, {{repaired, tvmesh::Mat4()}}, true), 0); });

@@ -5,14 +5,14 @@
 #include "MeshChecks.h"
 #include "mesh/MeshIo.h"
 #include "mesh/Simple3DObject.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace tvmesh;
 using mesh_checks::admeshReport;
 using mesh_checks::admeshValue;
 using mesh_checks::expectClosedAndConsistent;
 using mesh_checks::signedVolume;
-using testing_support::TempDir;
+using testkit::TempDir;
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include "MeshChecks.h"
 #include "mesh/MeshIo.h"
 #include "mesh/SlcFile.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace tvmesh;
 using mesh_checks::valueAt;
 using testing::HasSubstr;
-using testing_support::dataFile;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using testkit::dataFile;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 namespace {
 

@@ -4,18 +4,18 @@
 #include <cstring>
 
 #include "MeshChecks.h"
-#include "mesh/FileUtil.h"
+#include "base/FileUtil.h"
 #include "mesh/MeshIo.h"
 #include "mesh/StlFile.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace tvmesh;
 using mesh_checks::expectClosedAndConsistent;
 using mesh_checks::signedVolume;
-using testing_support::dataFile;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using testkit::dataFile;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 namespace {
 
@@ -244,11 +244,11 @@ TEST(StlRead, DispatchBySuffix) {
 }
 
 TEST(StlWrite, BinaryBytesAreExact) {
-    setTimeSource(fixedClock);
+    base::setTimeSource(fixedClock);
     TempDir dir;
     const std::string path = dir.file("cube.stl");
     ASSERT_EQ(saveMesh(path, {{makeCube(), Mat4::IDENTITY}}, true), 0);
-    setTimeSource(nullptr);
+    base::setTimeSource(nullptr);
     const std::string bytes = readFile(path);
     ASSERT_EQ(bytes.size(), 84u + 12u * 50u);
     std::string header(80, '\0');

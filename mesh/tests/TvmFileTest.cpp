@@ -9,16 +9,16 @@
 #include "mesh/MeshIo.h"
 #include "mesh/Simple3DObject.h"
 #include "mesh/TvmFile.h"
-#include "support/TempDir.h"
+#include "testkit/TempDir.h"
 
 using namespace tvmesh;
 using mesh_checks::valueAt;
 using mesh_checks::expectClosedAndConsistent;
 using mesh_checks::signedVolume;
 using testing::HasSubstr;
-using testing_support::readFile;
-using testing_support::TempDir;
-using testing_support::writeFile;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
 
 namespace {
 

@@ -1,0 +1,103 @@
+#include "FileUtil.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+
+namespace base {
+
+std::string toLowerCopy(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string toUpperCopy(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string fileSuffix(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : toLowerCopy(path.substr(dot + 1));
+}
+
+const char* skipBlanks(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    return text;
+}
+
+namespace {
+std::atomic<TimeSource> g_timeSource{nullptr};
+}
+
+void setTimeSource(TimeSource source) { g_timeSource = source; }
+
+std::string timeStamp(std::time_t when) {
+    std::tm local{};
+    if (!localtime_r(&when, &local)) return {};
+    char buffer[80] = {};
+    const size_t n = std::strftime(buffer, sizeof buffer, "%Y%m%d %I:%M:%S", &local);
+    return std::string(buffer, n);
+}
+
+std::string timeStamp() {
+    const TimeSource source = g_timeSource;
+    return timeStamp(source ? source() : std::time(nullptr));
+}
+
+bool openFileStream(std::fstream& stream, const std::string& utf8Path, bool binary, bool write) {
+    if (stream.is_open()) stream.close();
+    std::ios::openmode mode = write ? (std::ios::out | std::ios::trunc) : std::ios::in;
+    if (binary) mode |= std::ios::binary;
+    stream.clear();
+    stream.open(utf8Path, mode);
+    return stream.is_open();
+}
+
+void logPrintf(const char* file, int line, const char* format, ...) {
+    std::printf("[%s, %d]: ", file, line);
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
+
+ReplacingFile::ReplacingFile(std::string target, bool binary) : target_(std::move(target)) {
+    static std::atomic<unsigned> counter{0};
+    // O_EXCL and O_NOFOLLOW: never write through a name someone else placed there.
+    for (int attempt = 0; attempt < 100 && temp_.empty(); ++attempt) {
+        std::string name = target_ + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            temp_ = std::move(name);
+        } else if (errno != EEXIST) {
+            return;
+        }
+    }
+    if (!temp_.empty()) openFileStream(stream_, temp_, binary, true);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (stream_.is_open()) stream_.close();
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool ReplacingFile::commit() {
+    if (!stream_.is_open()) return false;
+    stream_.flush();
+    const bool good = stream_.good();
+    stream_.close();
+    if (!good || stream_.fail()) return false;
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    committed_ = true;
+    return true;
+}
+
+}  // namespace base

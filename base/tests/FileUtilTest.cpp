@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <ctime>
+
+#include "base/FileUtil.h"
+#include "base/NumberText.h"
+#include "testkit/TempDir.h"
+
+using namespace base;
+using testkit::TempDir;
+
+TEST(FileUtil, Suffix) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"model", ""},  {"A.STL", "stl"}, {"D:/scans.old/part", "old/part"},
+        {"x.tar.GZ", "gz"}, {"trailing.", ""}, {"/home/ü/Модель.Obj", "obj"},
+    };
+    for (const auto& [path, suffix] : rows) EXPECT_EQ(fileSuffix(path), suffix) << path;
+    EXPECT_EQ(toLowerCopy("ÄB\xC3\x84x"), "\xC3\x84" "b\xC3\x84x");  // bytes above 127 pass unchanged
+    EXPECT_STREQ(skipBlanks(" \t x "), "x ");
+}
+
+namespace {
+std::time_t fixedClock() {
+    std::tm t{};
+    t.tm_year = 2017 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 3;
+    t.tm_hour = 14;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+}  // namespace
+
+TEST(FileUtil, TimeStampUsesTwelveHourClock) {
+    setTimeSource(fixedClock);
+    EXPECT_EQ(timeStamp(), "20170303 02:05:09");
+    setTimeSource(nullptr);
+    EXPECT_EQ(timeStamp().size(), 17u);
+}
+
+TEST(FileUtil, OpenFileStreamOnUtf8Path) {
+    TempDir dir;
+    const std::string path = dir.file("Ünïcødé модель 模型.txt");
+    std::fstream s;
+    ASSERT_TRUE(openFileStream(s, path, false, true));
+    s << "hello";
+    s.close();
+    ASSERT_TRUE(openFileStream(s, path, false, false));
+    std::string word;
+    s >> word;
+    EXPECT_EQ(word, "hello");
+    EXPECT_FALSE(openFileStream(s, dir.file("missing.txt"), false, false));
+    EXPECT_FALSE(s.is_open());
+}
+
+TEST(FileUtil, ReplacingFileLeavesTargetUntilCommit) {
+    TempDir dir;
+    const std::string target = dir.file("out.bin");
+    testkit::writeFile(target, "good");
+    {
+        ReplacingFile f(target, true);
+        ASSERT_TRUE(f.isOpen());
+        f.stream() << "half";
+        // dropped without commit: the old file stays, the temporary goes
+    }
+    EXPECT_EQ(testkit::readFile(target), "good");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    {
+        ReplacingFile f(target, true);
+        f.stream() << "new";
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_EQ(testkit::readFile(target), "new");
+    ReplacingFile nowhere(dir.file("no/such/folder/x"), true);
+    EXPECT_FALSE(nowhere.isOpen());
+    EXPECT_FALSE(nowhere.commit());
+}
+
+TEST(NumberText, ParsesLikeStrtofInTheCLocale) {
+    struct Row {
+        const char* text;
+        float value;
+        size_t used;
+    };
+    const Row rows[] = {
+        {"1.5", 1.5f, 3},     {"-2e3", -2000.f, 4}, {"+7", 7.f, 2},   {"  3.25x", 3.25f, 6},
+        {"abc", 0.f, 0},      {"", 0.f, 0},         {".5", 0.5f, 2},  {"1e-60", 0.f, 5},
+        {"-0", -0.f, 2},      {"+-1", 0.f, 0},
+    };
+    for (const Row& r : rows) {
+        float v = 99;
+        EXPECT_EQ(parseFloatPrefix(r.text, v), r.used) << r.text;
+        EXPECT_EQ(v, r.value) << r.text;
+    }
+    float v = 0;
+    parseFloatPrefix("1e60", v);
+    EXPECT_TRUE(std::isinf(v));
+    parseFloatPrefix("nan", v);
+    EXPECT_TRUE(std::isnan(v));
+    EXPECT_EQ(formatGeneral(1.0), "1");
+    EXPECT_EQ(formatGeneral(-0.5), "-0.5");
+    EXPECT_EQ(formatGeneral(1234567.0), "1.23457e+06");
+    EXPECT_EQ(formatGeneral(1e-5), "1e-05");
+    EXPECT_EQ(formatGeneral(static_cast<float>(0.1f)), "0.1");
+}
+
+TEST(NumberText, IgnoresTheProcessLocale) {
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not installed";
+    float v = 0;
+    EXPECT_EQ(parseFloatPrefix("1.5", v), 3u);
+    EXPECT_EQ(v, 1.5f);
+    EXPECT_EQ(formatGeneral(2.25), "2.25");
+    std::setlocale(LC_ALL, "C");
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The one implementation of the editing interface. It owns the edit tool and the cut-plane
+// indicator (the scene only points at them while they are installed); everything else lives in the
+// scene, selection and undo-history singletons. GUI thread only.
+#include <memory>
+
+#include "EditManager.h"
+#include "EditTool.h"
+#include "graph/PlaneIndicator.h"
+
+namespace graph {
+
+class Command;
+
+class EditManagerImpl : public EditManager {
+public:
+    EditManagerImpl() = default;
+    EditManagerImpl(const EditManagerImpl&) = delete;
+    EditManagerImpl& operator=(const EditManagerImpl&) = delete;
+    // Takes the tool and the indicator out of the scene if they are installed there.
+    ~EditManagerImpl() override;
+
+    bool addModels(const ModelPtrs& models, int extruder, bool pick) override;
+    bool deleteModels(const ModelPtrs& models) override;
+    bool replaceModels(const ModelPtrs& putIn, const ModelPtrs& takeOut) override;
+    bool centerModels(const ModelPtrs& models) override;
+    bool centerAndDropModels(const ModelPtrs& models) override;
+    int duplicatePickedModel() override;
+    bool deletePickedModel() override;
+    bool movePickedModel(float dx, float dy, float dz) override;
+    bool rotatePickedModel(float axisX, float axisY, float axisZ, float angleDeg) override;
+    bool onPlatformPickedModel() override;
+    bool centerPickedModel() override;
+    bool maximizePickedModel(bool uniform, float margin) override;
+    bool scalePickedModel(float sx, float sy, float sz) override;
+    bool resetPickedModelPos() override;
+    bool resetPickedModelRotation() override;
+    bool resetPickedModelSize() override;
+    bool setPickedModelExtruder(int extruder, int extruderMode) override;
+    bool resetPickedModelExtruder() override;
+    bool resetModelExtruder() override;
+    void setEditTool(int kind) override;
+    int editTool() override { return editTool_.kind(); }
+    void beginToolDrag(int x, int y) override;
+    void dragTool(int x, int y, bool vertical) override;
+    void dimensionLabels(OverlayLabel& x, OverlayLabel& y, OverlayLabel& z) override;
+    void endToolDrag() override;
+    bool canUndo() override;
+    bool canRedo() override;
+    bool undoEdit() override;
+    bool redoEdit() override;
+    int pickedCount() override;
+    int pickedSize(float& x, float& y, float& z) override;
+    int pickedPosition(float& x, float& y, float& z) override;
+    bool orientModel(float x, float y, bool& refused) override;
+    bool layoutModel(float spacing, int mode) override;
+    void clearUndo() override;
+    int levelModel(const ModelPtr& model) override;
+    int moveModels(const ModelPtrs& models) override;
+    int mirrorPickedModel(int axis) override;
+
+    // Model editing with at least one model picked.
+    bool canEditPicked() const;
+    EditTool& tool() { return editTool_; }
+    PlaneIndicator& cutPlaneIndicator() { return cutPlaneIndicator_; }
+
+private:
+    static bool push(std::unique_ptr<Command> command);
+    // Pushes the command for the picked models when they can be edited.
+    template <class C, class... Args>
+    bool pushForPicked(Args&&... args);
+
+    bool toolDragStarted_ = false;
+    EditTool editTool_;
+    int pressX_ = 0, pressY_ = 0;
+    PlaneIndicator cutPlaneIndicator_;
+};
+
+}  // namespace graph

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mesh/LineReader.h"
+
+using namespace tvmesh;
+
+TEST(LineReader, LinesEndsAndOverlongLines) {
+    std::string text = "first\r\nsecond\n\n" + std::string(3000, 'x') + "\nafter\nlast";
+    std::istringstream in(text);
+    LineReader r(in, 1023);
+    std::string_view line;
+    std::vector<std::string> got;
+    for (LineReader::Status st; (st = r.next(line)) != LineReader::Status::End;)
+        got.push_back(st == LineReader::Status::TooLong ? "<long>" : std::string(line));
+    EXPECT_EQ(got, (std::vector<std::string>{"first", "second", "", "<long>", "after", "last"}));
+    ASSERT_TRUE(r.rewind());
+    ASSERT_EQ(r.next(line), LineReader::Status::Line);
+    EXPECT_EQ(line, "first");
+
+    std::string_view words[4];
+    EXPECT_EQ(splitWords(" \tvertex 1\t2  3\r", words, 4), 4u);
+    EXPECT_EQ(words[3], "3");
+    EXPECT_EQ(trimBlanks("\t x \r"), "x");
+    EXPECT_TRUE(startsWithKeyword("facet normal", "FACET"));
+    EXPECT_FALSE(startsWithKeyword("fac", "FACET"));
+}
