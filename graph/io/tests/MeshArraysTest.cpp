@@ -62,6 +62,7 @@ struct BadArrays {
     const char* name;
     MeshArrays arrays;
 };
+void PrintTo(const BadArrays& c, std::ostream* out) { *out << c.name; }
 
 class MeshArraysRefused : public testing::TestWithParam<BadArrays> {};
 

@@ -20,6 +20,7 @@ struct LevelCase {
     bool darkerIsThicker;
     int level;
 };
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.name; }
 
 class ReliefLevel : public testing::TestWithParam<LevelCase> {};
 
@@ -52,6 +53,7 @@ struct FitCase {
     float width, depth;
     QSize fitted;
 };
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 
 class ReliefFit : public testing::TestWithParam<FitCase> {};
 
@@ -83,6 +85,7 @@ struct RefusalCase {
     std::function<QImage()> picture;
     std::function<void(ReliefParams&)> tweak;
 };
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class ReliefRefusal : public testing::TestWithParam<RefusalCase> {};
 

@@ -27,6 +27,7 @@ struct ShapeCase {
     size_t triangles;
     int segments;  // cylinders: points per ring less the seam point
 };
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
 
 void none(ReliefParams&) {}
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "graph/ReliefParams.h"
 #include "mesh/Mesh.h"
 #include "testkit/TempDir.h"
+
+namespace graph {
+inline void PrintTo(ReliefShape shape, std::ostream* out) { *out << "shape " << static_cast<int>(shape); }
+}  // namespace graph
 
 namespace relief_test {
 
