@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 
 #include "graph/MeshModel.h"
+#include "graph/io/LoadStatus.h"
 
 namespace graph {
 
@@ -95,29 +95,18 @@ bool arraysToMesh(tvmesh::Mesh& mesh, const MeshArrays& a) {
 
 int repairMeshModels(RepairedMeshes& repaired, const ModelPtrs& models, ProgressCallback cb, void* user) {
     std::printf("Repair Mesh\n");
-    int result = 0;
-    try {
+    const int result = catchToStatus("Exception: %s\n", [&] {
+        int status = LOAD_OK;
         for (const ModelPtr& model : models) {
             const auto meshModel = std::dynamic_pointer_cast<MeshModel>(model);
             if (!meshModel || !meshModel->renderMesh().mesh()) continue;
             if (!repairOne(repaired, meshModel, *meshModel->renderMesh().mesh(), cb, user)) {
                 std::printf("Repair Model Fail\n");
-                result = 1;
+                status = LOAD_FAILED;
             }
         }
-    } catch (const std::bad_alloc& e) {
-        std::printf("Bad Alloc: %s\n", e.what());
-        result = 2;
-    } catch (const std::runtime_error& e) {
-        std::printf("Runtime Error: %s\n", e.what());
-        result = 3;
-    } catch (const std::exception& e) {
-        std::printf("Exception: %s\n", e.what());
-        result = 3;
-    } catch (...) {
-        std::printf("Unknown Error!\n");
-        result = 1;
-    }
+        return status;
+    });
     std::printf("End repair Mesh\n");
     return result;
 }

@@ -72,6 +72,21 @@ bool buildReliefCylinder(tvmesh::Mesh& mesh, const QImage& image, const Cylinder
 tvmesh::MeshPtr buildReliefSphere(const QImage& image, float equatorialRadius, int ellipsoidMode,
                                   float baseThickness, float reliefDepth, float step, bool darkerIsThicker);
 
+// Writes triangles into an index array sized beforehand, one after another.
+class TriangleWriter {
+public:
+    explicit TriangleWriter(std::vector<uint32_t>& indices) : out_(indices.data()) {}
+    void operator()(uint32_t a, uint32_t b, uint32_t c) {
+        out_[0] = a;
+        out_[1] = b;
+        out_[2] = c;
+        out_ += 3;
+    }
+
+private:
+    uint32_t* out_;
+};
+
 // Positive and finite: what every size, thickness and step must be.
 bool positiveSize(float v);
 

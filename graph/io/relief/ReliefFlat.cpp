@@ -132,13 +132,7 @@ void sealVertices(std::vector<Vec3>& v, const QImage& picture, float width, floa
 
 void sealTriangles(std::vector<uint32_t>& indices, uint32_t w, uint32_t h) {
     indices.resize(6 * (size_t(w) * h + 2 * w + 2 * h - 5));
-    uint32_t* out = indices.data();
-    const auto tri = [&out](uint32_t a, uint32_t b, uint32_t c) {
-        out[0] = a;
-        out[1] = b;
-        out[2] = c;
-        out += 3;
-    };
+    TriangleWriter tri(indices);
     const auto F = [](uint32_t i) { return 1 + 2 * i; };
     const auto K = [](uint32_t i) { return 2 + 2 * i; };
     const auto L = [=](uint32_t j) { return j == 0 ? F(0) : j == h - 1 ? K(0) : 2 * w - 1 + 2 * j; };

@@ -1,37 +1,25 @@
 #include "ReliefModel.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 #include "ReliefMesh.h"
 #include "graph/MeshModel.h"
+#include "graph/io/LoadStatus.h"
 
 namespace graph {
 
 int loadReliefModel(ModelPtr& model, const QImage& image, const ReliefParams& params) {
-    try {
+    return catchToStatus("Unknown Error: %s\n", [&] {
         const tvmesh::MeshPtr mesh = buildReliefMesh(image, params);
         if (!mesh) {
             std::printf("Fail To Make Relief From Image!\n");
-            return 1;
+            return LOAD_FAILED;
         }
         auto relief = std::make_shared<MeshModel>(mesh);
         relief->setMeshCheckState(MeshModel::MESH_SOUND);
         model = std::move(relief);
-        return 0;
-    } catch (const std::bad_alloc& e) {
-        std::printf("Bad Alloc: %s\n", e.what());
-        return 2;
-    } catch (const std::runtime_error& e) {
-        std::printf("Runtime Error: %s\n", e.what());
-        return 3;
-    } catch (const std::exception& e) {
-        std::printf("Unknown Error: %s\n", e.what());
-        return 3;
-    } catch (...) {
-        std::printf("Unknown Error!\n");
-        return 1;
-    }
+        return LOAD_OK;
+    });
 }
 
 }  // namespace graph

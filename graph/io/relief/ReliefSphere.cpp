@@ -56,13 +56,7 @@ SphereGrid spherePicture(const QImage& image, float radius, int ellipsoidMode, f
 // The index list of both surfaces, filled by position; each surface's rings start after its pole.
 void sphereTriangles(std::vector<uint32_t>& indices, uint32_t w, uint32_t h) {
     indices.resize(12 * size_t(w) * (h - 1));
-    uint32_t* out = indices.data();
-    const auto tri = [&out](uint32_t a, uint32_t b, uint32_t c) {
-        out[0] = a;
-        out[1] = b;
-        out[2] = c;
-        out += 3;
-    };
+    TriangleWriter tri(indices);
     const uint32_t perSurface = (h - 1) * w + 2;
     for (int outer = 0; outer < 2; ++outer) {
         const uint32_t N = outer * perSurface, S = N + perSurface - 1;

@@ -65,6 +65,8 @@ TEST_P(ReliefShapes, IsClosedAndWoundAwayFromTheSolid) {
         const uint32_t rings = uint32_t(m->triangleCount() / (2 * c.segments));
         for (uint32_t r = 0; r < rings; ++r) {
             seams[r * ring + c.segments] = r * ring;
+            // The outer rings repeat their first point exactly; the two inner rings nearly.
+            if (r + 2 < rings) EXPECT_EQ(m->vertices[r * ring + c.segments], m->vertices[r * ring]) << "ring " << r;
             EXPECT_LT((m->vertices[r * ring + c.segments] - m->vertices[r * ring]).length(), 1e-5f) << "ring " << r;
         }
     }
