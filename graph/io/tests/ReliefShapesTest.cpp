@@ -66,7 +66,9 @@ TEST_P(ReliefShapes, IsClosedAndWoundAwayFromTheSolid) {
         for (uint32_t r = 0; r < rings; ++r) {
             seams[r * ring + c.segments] = r * ring;
             // The outer rings repeat their first point exactly; the two inner rings nearly.
-            if (r + 2 < rings) EXPECT_EQ(m->vertices[r * ring + c.segments], m->vertices[r * ring]) << "ring " << r;
+            if (r + 2 < rings) {
+                EXPECT_EQ(m->vertices[r * ring + c.segments], m->vertices[r * ring]) << "ring " << r;
+            }
             EXPECT_LT((m->vertices[r * ring + c.segments] - m->vertices[r * ring]).length(), 1e-5f) << "ring " << r;
         }
     }
