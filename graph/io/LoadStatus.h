@@ -1,24 +1,29 @@
 #pragma once
-// The status codes of the model manager's load, save and repair operations, and the one place
-// that turns what such an operation throws into its status and its line on standard output.
+// The status that the model manager's load, save and repair operations return, and the boundary
+// where what their insides throw is printed and becomes that status.
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <stdexcept>
 
 namespace graph {
 
 constexpr int LOAD_OK = 0;
-constexpr int LOAD_FAILED = 1;         // nothing read or made; also a throw that is no std::exception
+// Not read, no result, or an exception of no standard type.
+constexpr int LOAD_FAILED = 1;
 constexpr int LOAD_OUT_OF_MEMORY = 2;
-constexpr int LOAD_ERROR = 3;          // std::runtime_error or another std::exception
+// std::runtime_error or another standard exception.
+constexpr int LOAD_ERROR = 3;
+constexpr int LOAD_UNSUPPORTED = 4;
 
-// Runs `operation` (returning a status) and maps its exceptions: "Bad Alloc: %s" 2, "Runtime
-// Error: %s" 3, any other std::exception through `otherFormat` ("Unknown Error: %s\n" for loads,
-// "Exception: %s\n" for saves and repairs) 3, anything else "Unknown Error!" 1.
-template <class Operation>
-int catchToStatus(const char* otherFormat, Operation&& operation) {
+// How a standard exception other than std::bad_alloc and std::runtime_error is printed: loads say
+// "Unknown Error", saves, repairs and the mesh check "Exception".
+enum class OtherException { Unknown, Plain };
+
+template <typename Body>
+int guardedStatus(OtherException other, Body&& body) {
     try {
-        return operation();
+        return body();
     } catch (const std::bad_alloc& e) {
         std::printf("Bad Alloc: %s\n", e.what());
         return LOAD_OUT_OF_MEMORY;
@@ -26,7 +31,7 @@ int catchToStatus(const char* otherFormat, Operation&& operation) {
         std::printf("Runtime Error: %s\n", e.what());
         return LOAD_ERROR;
     } catch (const std::exception& e) {
-        std::printf(otherFormat, e.what());
+        std::printf(other == OtherException::Unknown ? "Unknown Error: %s\n" : "Exception: %s\n", e.what());
         return LOAD_ERROR;
     } catch (...) {
         std::printf("Unknown Error!\n");

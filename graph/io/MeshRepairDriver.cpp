@@ -95,7 +95,7 @@ bool arraysToMesh(tvmesh::Mesh& mesh, const MeshArrays& a) {
 
 int repairMeshModels(RepairedMeshes& repaired, const ModelPtrs& models, ProgressCallback cb, void* user) {
     std::printf("Repair Mesh\n");
-    const int result = catchToStatus("Exception: %s\n", [&] {
+    const int result = guardedStatus(OtherException::Plain, [&] {
         int status = LOAD_OK;
         for (const ModelPtr& model : models) {
             const auto meshModel = std::dynamic_pointer_cast<MeshModel>(model);

@@ -9,7 +9,7 @@
 namespace graph {
 
 int loadReliefModel(ModelPtr& model, const QImage& image, const ReliefParams& params) {
-    return catchToStatus("Unknown Error: %s\n", [&] {
+    return guardedStatus(OtherException::Unknown, [&] {
         const tvmesh::MeshPtr mesh = buildReliefMesh(image, params);
         if (!mesh) {
             std::printf("Fail To Make Relief From Image!\n");
