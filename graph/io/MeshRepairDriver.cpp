@@ -127,7 +127,7 @@ void applyRepairedMeshes(RepairedMeshes& repaired, const ModelPtrs& models, cons
         mesh->vertices.swap(entry.vertices);
         mesh->normals.swap(entry.normals);
         mesh->indices.swap(entry.indices);
-        meshModel->setMeshCheckState(hasErrors(*mesh) ? MeshModel::MESH_HAS_ERRORS : MeshModel::MESH_SOUND);
+        meshModel->setMeshCheckState(hasErrors(mesh) ? MeshModel::MESH_HAS_ERRORS : MeshModel::MESH_SOUND);
         meshModel->rebuildRenderData();
         meshModel->releaseDisplayList();
     }

@@ -37,7 +37,7 @@ bool arraysToMesh(tvmesh::Mesh& mesh, const tvrepair::MeshArrays& arrays);
 int repairMeshModels(RepairedMeshes& repaired, const ModelPtrs& models, ProgressCallback cb, void* user);
 
 // Whether a mesh has errors (not closed and consistently oriented).
-using MeshErrorTest = std::function<bool(const tvmesh::Mesh&)>;
+using MeshErrorTest = std::function<bool(const tvmesh::MeshPtr&)>;
 
 // The GUI step: for every model of the list with an entry, swaps the repaired arrays into the
 // model's shared mesh, records the mesh test's verdict and rebuilds the render data; an entry with

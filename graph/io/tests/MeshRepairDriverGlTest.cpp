@@ -31,7 +31,7 @@ std::string quietly(F&& f) {
 }
 
 // Every edge used once in each direction: the verdict the model manager's mesh test gives.
-bool hasErrors(const tvmesh::Mesh& m) {
+bool hasErrorsIn(const tvmesh::Mesh& m) {
     std::map<std::pair<uint32_t, uint32_t>, int> edges;
     for (size_t t = 0; t < m.triangleCount(); ++t)
         for (int k = 0; k < 3; ++k) ++edges[{m.indices[3 * t + k], m.indices[3 * t + (k + 1) % 3]}];
@@ -39,6 +39,7 @@ bool hasErrors(const tvmesh::Mesh& m) {
         if (n != 1 || !edges.count({e.second, e.first})) return true;
     return false;
 }
+bool hasErrors(const tvmesh::MeshPtr& m) { return hasErrorsIn(*m); }
 
 tvmesh::MeshPtr load(const std::string& path) {
     tvmesh::MeshPtr m;
@@ -62,7 +63,7 @@ tvmesh::MeshPtr cutAway(tvmesh::MeshPtr m, Vec3 centre, float radius) {
 
 std::shared_ptr<MeshModel> model(tvmesh::MeshPtr mesh) {
     auto m = std::make_shared<MeshModel>(std::move(mesh));
-    m->setMeshCheckState(hasErrors(*m->renderMesh().mesh()) ? MeshModel::MESH_HAS_ERRORS : MeshModel::MESH_SOUND);
+    m->setMeshCheckState(hasErrors(m->renderMesh().mesh()) ? MeshModel::MESH_HAS_ERRORS : MeshModel::MESH_SOUND);
     return m;
 }
 
