@@ -1,8 +1,7 @@
 #pragma once
 // The parameters of a relief model made from a picture: filled by the image-to-relief dialog, carried
 // by value through the relief job to the model manager's builder. All lengths in millimetres.
-
-namespace graph {
+// Outside the scene library's namespace: the dialog and the relief job share it as a plain record.
 
 // Shape codes of the relief record (not the dialog's list order).
 enum class ReliefShape : int { Plane = 0, Tube = 1, Canister = 2, Lamp = 3, Seal = 4, Sphere = 5 };
@@ -24,5 +23,3 @@ struct ReliefParams {
     int ellipsoidMode = 0;       // Sphere: 2 follows the picture's aspect ratio, 0 is a round sphere
     bool darkerIsThicker = true; // darker pixels give more height; else lighter ones do
 };
-
-}  // namespace graph

@@ -22,8 +22,6 @@
 #include "graph/io/relief/ReliefMesh.h"
 
 using Clock = std::chrono::steady_clock;
-using graph::ReliefParams;
-using graph::ReliefShape;
 
 namespace {
 

@@ -14,14 +14,9 @@
 #include "mesh/Mesh.h"
 #include "testkit/TempDir.h"
 
-namespace graph {
 inline void PrintTo(ReliefShape shape, std::ostream* out) { *out << "shape " << static_cast<int>(shape); }
-}  // namespace graph
 
 namespace relief_test {
-
-using graph::ReliefParams;
-using graph::ReliefShape;
 
 inline QImage greyPicture(int w, int h, int grey) {
     QImage image(w, h, QImage::Format_RGB32);
