@@ -11,14 +11,18 @@ constexpr float kTolerance = 0.001f;
 
 SupportEditor* editor() { return SupportEditor::instance(); }
 
+// A support with neither parent nor model is one of the editor's unattached supports (a picked
+// column removed with the others): it leaves and returns to the editor's list.
 void attach(const SupportPtr& s) {
     if (SupportPtr parent = s->parent()) parent->addChild(s);
     else if (Model* m = s->model()) m->addSupport(s);
+    else editor()->addUnattached(s);
 }
 
 void detach(const SupportPtr& s) {
     if (SupportPtr parent = s->parent()) parent->removeChild(s);
     else if (Model* m = s->model()) m->removeSupport(s);
+    else editor()->removeUnattached(s);
 }
 
 void attachUnattached(const SupportPtr& s) {

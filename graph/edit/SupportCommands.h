@@ -1,8 +1,8 @@
 #pragma once
 // The undoable changes of support editing. They keep the support editor's net bookkeeping in step
 // with the scene and hold the supports (and the models they lift) that they can bring back. A
-// support goes back to its parent support when it has one, else to its model; a support with
-// neither is left alone, and one without parent but held by the editor goes back to the editor.
+// support goes back to its parent support when it has one, else to its model, else to the
+// editor's unattached supports.
 #include <vector>
 
 #include "Command.h"
