@@ -86,11 +86,14 @@ SupportUpdateCommand::SupportUpdateCommand(SupportPtrs added, SupportPtrs remove
     }
 }
 
+// The models move with the supports they keep: those were raised with them when the edit lifted
+// them, while the added supports were made for the raised models and are attached only after the
+// move (and taken off before it on undo).
 void SupportUpdateCommand::redo() {
-    for (size_t i = 0; i < models_.size(); ++i)
-        models_[i]->translate({0, 0, bottoms_[i] - models_[i]->localBoundingBox().min.z}, false);
-    for (const SupportPtr& s : added_) attach(s);
     for (const SupportPtr& s : removed_) detach(s);
+    for (size_t i = 0; i < models_.size(); ++i)
+        models_[i]->translate({0, 0, bottoms_[i] - models_[i]->localBoundingBox().min.z}, true);
+    for (const SupportPtr& s : added_) attach(s);
     // Both parameter sets as the edit left them, whatever the lists hold: supports made with the
     // edit's parameters, or removed under them, are described by that set.
     editor()->workingParams = working_;
@@ -98,8 +101,8 @@ void SupportUpdateCommand::redo() {
 }
 
 void SupportUpdateCommand::undo() {
-    raise(models_, lifts_, -1, false);
     for (const SupportPtr& s : added_) detach(s);
+    raise(models_, lifts_, -1, true);
     for (const SupportPtr& s : removed_) attach(s);
     editor()->workingParams = committed_;
     editor()->committedParams = working_;

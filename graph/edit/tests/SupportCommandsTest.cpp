@@ -35,21 +35,15 @@ class SupportCommandsTest : public graph_test::EditTest {
 protected:
     void SetUp() override {
         EditTest::SetUp();
-        resetEditor();
+        graph_test::resetSupportEditor();
         a = boxModel({0, 0, 1}, {10, 10, 11});
         b = boxModel({20, 0, 0}, {30, 10, 10});
         scene->addModel(a);
         scene->addModel(b);
     }
     void TearDown() override {
-        resetEditor();
+        graph_test::resetSupportEditor();
         EditTest::TearDown();
-    }
-    static void resetEditor() {
-        editor()->endEdit();
-        editor()->clearUnattached();
-        editor()->workingParams = SupportParams();
-        editor()->committedParams = SupportParams();
     }
     static void expectLists(const SupportPtrs& added, const SupportPtrs& removed) {
         SupportPtrs gotAdded, gotRemoved;
