@@ -126,6 +126,11 @@ struct Splitter {
     }
 };
 
+// A stage's end as a whole percentage of the range, in integers: 0.95f * 100 falls short of 95.
+void reportStage(const ProgressRange& progress, int percent) {
+    progress.reportPercent(progress.from + (progress.to - progress.from) * percent / 100);
+}
+
 // One unit face normal per triangle (zero for a triangle without area), then the box.
 void finish(Mesh& mesh) {
     const std::vector<Vec3>& v = mesh.vertices;
@@ -175,14 +180,14 @@ void cutModelByPlane(const ProgressRange& progress, const Mesh& source, const Ve
     {
         CutSegments segments;
         splitByPlane(source, planePoint, planeNormal, positive, negative, segments);
-        progress.report(0.3f);
+        reportStage(progress, 30);
         buildSectionLoops(segments, source, positive, planeNormal, loops);
     }
-    progress.report(0.6f);
+    reportStage(progress, 60);
     const std::vector<LoopGroup> groups = nestLoops(loops);
-    progress.report(0.8f);
+    reportStage(progress, 80);
     triangulateCaps(loops, groups, positive, negative);
-    progress.report(0.95f);
+    reportStage(progress, 95);
     finish(positive);
     finish(negative);
     progress.reportPercent(progress.to);
