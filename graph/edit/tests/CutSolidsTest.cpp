@@ -134,3 +134,83 @@ INSTANTIATE_TEST_SUITE_P(Planes, CutSolids, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+struct OpenCase {
+    const char* name;
+    Vec3 point;
+    Vec3 normal;
+    size_t loops;
+};
+
+std::ostream& operator<<(std::ostream& os, const OpenCase& c) { return os << c.name; }
+
+// Counts the loops of the section, then cuts: both halves are made, and a section without loops
+// adds no cap triangle to either half.
+void cutOpen(const Mesh& source, const OpenCase& c) {
+    Mesh positive, negative;
+    graph::CutSegments segments;
+    graph::splitByPlane(source, c.point, c.normal, positive, negative, segments);
+    const size_t splitTriangles = positive.triangleCount() + negative.triangleCount();
+    graph::SectionLoops loops;
+    graph::buildSectionLoops(segments, source, positive, c.normal, loops);
+    EXPECT_EQ(loops.loops.size(), c.loops);
+
+    Mesh cutPositive, cutNegative;
+    graph::cutModelByPlane(ProgressRange(), source, c.point, c.normal, cutPositive, cutNegative);
+    EXPECT_TRUE(cutPositive.isValid());
+    EXPECT_TRUE(cutNegative.isValid());
+    const size_t capTriangles = cutPositive.triangleCount() + cutNegative.triangleCount() - splitTriangles;
+    if (c.loops == 0) EXPECT_EQ(capTriangles, 0u);
+    else EXPECT_GT(capTriangles, 0u);
+}
+
+class OpenSphere : public ::testing::TestWithParam<OpenCase> {};
+
+// assimp's sphere of 3 mm with a hole of about 0.8 mm in its bottom, around (1.5, 1.5, 0.1).
+TEST_P(OpenSphere, SectionThroughTheHoleGetsNoCap) {
+    const MeshPtr source = tvmesh::loadMesh("/usr/share/assimp/models/STL/sphereWithHole.stl");
+    ASSERT_TRUE(source);
+    cutOpen(*source, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, OpenSphere,
+                         ::testing::Values(OpenCase{"across_the_hole", {1.5f, 1.5f, 0.1f}, {0, 0, 1}, 0},
+                                           OpenCase{"down_through_the_hole", {1.5f, 1.5f, 1.5f}, {1, 0, 0}, 0},
+                                           OpenCase{"above_the_hole", {1.5f, 1.5f, 1.5f}, {0, 0, 1}, 1}),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+// Two 10 mm boxes standing corner to corner: their vertical edge at x = y = 10 is shared by four
+// triangles. The corners are numbered 0..7 (bit 0 x, bit 1 y, bit 2 z); the second box's from 8.
+Mesh boxesSharingAnEdge() {
+    Mesh m;
+    const uint32_t faces[] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                              2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    uint32_t corner[16];
+    for (uint32_t box = 0; box < 2; ++box)
+        for (uint32_t i = 0; i < 8; ++i) {
+            const Vec3 p{10.0f * (i & 1) + 10.0f * box, 10.0f * ((i >> 1) & 1) + 10.0f * box, 10.0f * ((i >> 2) & 1)};
+            uint32_t found = 0;
+            while (found < m.vertices.size() && m.vertices[found] != p) ++found;
+            if (found == m.vertices.size()) m.vertices.push_back(p);
+            corner[8 * box + i] = found;
+        }
+    for (uint32_t box = 0; box < 2; ++box)
+        for (const uint32_t f : faces) m.indices.push_back(corner[8 * box + f]);
+    return m;
+}
+
+TEST(OpenSections, NonManifoldEdgeCutsWithoutFault) {
+    const Mesh source = boxesSharingAnEdge();
+    ASSERT_EQ(source.vertices.size(), 14u);
+    // Across the shared edge: the two squares of the section touch at one point.
+    Mesh positive, negative;
+    graph::cutModelByPlane(ProgressRange(), source, {0, 0, 4}, {0, 0, 1}, positive, negative);
+    EXPECT_TRUE(positive.isValid());
+    EXPECT_TRUE(negative.isValid());
+    for (const Vec3& p : positive.vertices) EXPECT_GE(p.z, 4.0f);
+    for (const Vec3& p : negative.vertices) EXPECT_LE(p.z, 4.0f);
+}
+
+}  // namespace
