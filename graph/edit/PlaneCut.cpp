@@ -1,6 +1,7 @@
 #include "PlaneCut.h"
 
 #include <cstring>
+#include <utility>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -89,33 +90,44 @@ struct Splitter {
     WeldedHalf positive, negative;
     CutSegments& segments;
 
-    // The triangle (lone, p1, p2) keeps the source winding; lone is alone on its side.
+    // The triangle (lone, p1, p2) keeps the source winding; lone is alone on its side. A lies on
+    // the edge to p1, B on the edge to p2.
     void split(int32_t triangle, uint32_t lone, uint32_t p1, uint32_t p2) {
         const bool loneNegative = d[lone] < 0;
         const Vec3 a = loneNegative ? crossing(v[lone], d[lone], v[p1], d[p1]) : crossing(v[p1], d[p1], v[lone], d[lone]);
         const Vec3 b = loneNegative ? crossing(v[lone], d[lone], v[p2], d[p2]) : crossing(v[p2], d[p2], v[lone], d[lone]);
-        CutSegment s{triangle, 0, 0, 0, 0};
+        Ends pos, neg;
+        // The lone positive case is the lone negative one with the halves, p1 and p2, A and B
+        // exchanged.
         if (loneNegative) {
-            const uint32_t l = negative.sourceVertex(lone, v[lone]);
-            const uint32_t nb = negative.point(b), na = negative.point(a);
-            negative.addUnlessCollapsed(l, nb, na);
-            const uint32_t q1 = positive.sourceVertex(p1, v[p1]);
-            const uint32_t pa = positive.point(a), pb = positive.point(b);
-            positive.addUnlessCollapsed(q1, pa, pb);
-            positive.addUnlessCollapsed(pb, positive.sourceVertex(p2, v[p2]), q1);
-            s = {triangle, int32_t(pa), int32_t(pb), int32_t(na), int32_t(nb)};
+            splitInto(negative, positive, lone, p1, p2, a, b, neg, pos);
         } else {
-            const uint32_t l = positive.sourceVertex(lone, v[lone]);
-            const uint32_t pa = positive.point(a), pb = positive.point(b);
-            positive.addUnlessCollapsed(l, pa, pb);
-            const uint32_t q2 = negative.sourceVertex(p2, v[p2]);
-            const uint32_t nb = negative.point(b), na = negative.point(a);
-            negative.addUnlessCollapsed(q2, nb, na);
-            negative.addUnlessCollapsed(na, negative.sourceVertex(p1, v[p1]), q2);
-            s = {triangle, int32_t(pa), int32_t(pb), int32_t(na), int32_t(nb)};
+            splitInto(positive, negative, lone, p2, p1, b, a, pos, neg);
+            std::swap(pos.x, pos.y);
+            std::swap(neg.x, neg.y);
         }
         segments.ofTriangle[static_cast<size_t>(triangle)] = static_cast<int32_t>(segments.list.size());
-        segments.list.push_back(s);
+        segments.list.push_back({triangle, int32_t(pos.x), int32_t(pos.y), int32_t(neg.x), int32_t(neg.y)});
+    }
+
+    // Indices of the crossing points x and y in one half.
+    struct Ends {
+        uint32_t x, y;
+    };
+
+    // The lone vertex's half gets (lone, y, x); the other half the quadrilateral (q1, x, y, q2) as
+    // (q1, x, y) and (y, q2, q1). Points are looked up in that order, which numbers new vertices.
+    void splitInto(WeldedHalf& loneHalf, WeldedHalf& otherHalf, uint32_t lone, uint32_t q1, uint32_t q2, const Vec3& x,
+                   const Vec3& y, Ends& loneEnds, Ends& otherEnds) {
+        const uint32_t l = loneHalf.sourceVertex(lone, v[lone]);
+        loneEnds.y = loneHalf.point(y);
+        loneEnds.x = loneHalf.point(x);
+        loneHalf.addUnlessCollapsed(l, loneEnds.y, loneEnds.x);
+        const uint32_t first = otherHalf.sourceVertex(q1, v[q1]);
+        otherEnds.x = otherHalf.point(x);
+        otherEnds.y = otherHalf.point(y);
+        otherHalf.addUnlessCollapsed(first, otherEnds.x, otherEnds.y);
+        otherHalf.addUnlessCollapsed(otherEnds.y, otherHalf.sourceVertex(q2, v[q2]), first);
     }
 
     void whole(WeldedHalf& half, uint32_t a, uint32_t b, uint32_t c) {

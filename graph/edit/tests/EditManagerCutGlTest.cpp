@@ -6,11 +6,7 @@
 
 #include <algorithm>
 
-#include "EditTestScene.h"
-#include "graph/MeshModel.h"
-#include "graph/edit/EditManagerImpl.h"
-#include "graph/tests/GlFixture.h"
-#include "mesh/MeshIo.h"
+#include "EditGlTest.h"
 
 namespace {
 
@@ -22,25 +18,11 @@ using tvmesh::Vec3;
 
 constexpr float kTol = 1e-3f;
 
-class EditManagerCutGlTest : public graph_test::GlTest {
+class EditManagerCutGlTest : public graph_test::EditGlTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        scene = graph_test::resetScene();
-        graph_test::clearAllHistories();
-        scene->setMode(Scene::MODE_MODEL, true);
-    }
     void TearDown() override {
         editor.hideCutPlane();
-        graph_test::clearAllHistories();
-        GlTest::TearDown();
-        graph_test::resetScene();
-    }
-
-    // OpenSCAD's box of 10 x 20 x 30 mm, from the origin.
-    static ModelPtr loadCube() {
-        tvmesh::MeshPtr mesh = tvmesh::loadMesh(MONDREL_TEST_DATA "/mesh/openscad-cube.stl");
-        return mesh ? std::make_shared<graph::MeshModel>(mesh) : nullptr;
+        EditGlTest::TearDown();
     }
 
     // A cube added to the scene and moved by the offset.
@@ -50,12 +32,6 @@ protected:
         editor.addModels({cube}, 0, false);
         cube->translate(offset, true);
         return cube;
-    }
-
-    void windowOf(const Vec3& p, float& x, float& y) {
-        const Vec3 w = scene->project(p);
-        x = w.x;
-        y = w.y;
     }
 
     // The plane as the tool reports it: normal and position.
@@ -68,10 +44,6 @@ protected:
         EXPECT_TRUE(editor.cutPlane(s.normal.x, s.normal.y, s.normal.z, s.position));
         return s;
     }
-
-    Scene* scene = nullptr;
-    graph::CommandStack* stack = graph::CommandStack::instance();
-    graph::EditManagerImpl editor;
 };
 
 TEST_F(EditManagerCutGlTest, PlaneAlongEachAxisThroughThePickedModels) {
@@ -119,24 +91,24 @@ TEST_F(EditManagerCutGlTest, DraggingMovesThePlaneWithTheCursorAlongItsNormal) {
     scene->applyViewPreset(Scene::VIEW_FRONT);  // x across the window, at one depth
     ASSERT_TRUE(editor.showCutPlane(1));
     const Vec3 centre = cube->worldBoundingBox().center();
-    float x0, y0, x1, y1, x2, y2;
-    windowOf(centre, x0, y0);
-    windowOf(centre + Vec3(4, 0, 3), x1, y1);
-    windowOf(centre + Vec3(-2, 0, -7), x2, y2);
+    float p0[2], p1[2], p2[2];
+    windowOf(centre, p0);
+    windowOf(centre + Vec3(4, 0, 3), p1);
+    windowOf(centre + Vec3(-2, 0, -7), p2);
 
     // The cursor is not over the plane: the answer says so, but the press still counts.
     editor.cutPlaneIndicator().setActive(false);
-    EXPECT_FALSE(editor.beginCutPlaneDrag(x0, y0));
-    ASSERT_TRUE(editor.dragCutPlane(x1, y1));
+    EXPECT_FALSE(editor.beginCutPlaneDrag(p0[0], p0[1]));
+    ASSERT_TRUE(editor.dragCutPlane(p1[0], p1[1]));
     EXPECT_NEAR(shown().position, centre.x + 4, 0.05f);  // only the move along x counts
-    ASSERT_TRUE(editor.dragCutPlane(x2, y2));
+    ASSERT_TRUE(editor.dragCutPlane(p2[0], p2[1]));
     EXPECT_NEAR(shown().position, centre.x - 2, 0.05f);
     EXPECT_EQ(shown().normal, Vec3::UNIT_X);
     EXPECT_TRUE(editor.endCutPlaneDrag());
 
     editor.cutPlaneIndicator().setActive(true);
-    EXPECT_TRUE(editor.beginCutPlaneDrag(x2, y2));
-    ASSERT_TRUE(editor.dragCutPlane(x0, y0));
+    EXPECT_TRUE(editor.beginCutPlaneDrag(p2[0], p2[1]));
+    ASSERT_TRUE(editor.dragCutPlane(p0[0], p0[1]));
     EXPECT_NEAR(shown().position, centre.x, 0.05f);
 }
 
@@ -150,16 +122,16 @@ TEST_F(EditManagerCutGlTest, PlaneFromALineDrawnAcrossTheView) {
     // the line's start and the line's end, so the line's two points lie in it, it stands upright
     // and, seen from the front, it faces x.
     const Vec3 bottom = centre - Vec3(0, 0, 10), top = centre + Vec3(0, 0, 10);
-    float x0, y0, x1, y1;
-    windowOf(bottom, x0, y0);
-    windowOf(top, x1, y1);
+    float p0[2], p1[2];
+    windowOf(bottom, p0);
+    windowOf(top, p1);
 
     scene->setMode(Scene::MODE_SUPPORT, true);
-    EXPECT_FALSE(editor.setCutPlaneFromLine(x0, y0, x1, y1));
+    EXPECT_FALSE(editor.setCutPlaneFromLine(p0[0], p0[1], p1[0], p1[1]));
     EXPECT_FALSE(editor.cutPlaneIndicator().isVisible());
     scene->setMode(Scene::MODE_MODEL, true);
 
-    EXPECT_FALSE(editor.setCutPlaneFromLine(x1, y1, x0, y0));  // drawn downwards: the normal still faces +x
+    EXPECT_FALSE(editor.setCutPlaneFromLine(p1[0], p1[1], p0[0], p0[1]));  // drawn downwards: the normal still faces +x
     ASSERT_TRUE(editor.cutPlaneIndicator().isVisible());
     EXPECT_EQ(scene->planeIndicator(), &editor.cutPlaneIndicator());
     const Shown s = shown();
@@ -171,7 +143,7 @@ TEST_F(EditManagerCutGlTest, PlaneFromALineDrawnAcrossTheView) {
 
     // A click draws no line: nothing changes.
     editor.hideCutPlane();
-    EXPECT_FALSE(editor.setCutPlaneFromLine(x0, y0, x0, y0));
+    EXPECT_FALSE(editor.setCutPlaneFromLine(p0[0], p0[1], p0[0], p0[1]));
     EXPECT_FALSE(editor.cutPlaneIndicator().isVisible());
 }
 
