@@ -1,9 +1,9 @@
 #include "PlaneCut.h"
 
 #include <cstring>
-#include <utility>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "CutCaps.h"
 #include "SectionLoops.h"
@@ -30,6 +30,7 @@ Vec3 canonical(Vec3 p) {
     return p;
 }
 
+// The 32-bit wrapping sum of the coordinates' bit patterns.
 struct PointHash {
     size_t operator()(const Vec3& p) const { return bitsOf(p.x) + bitsOf(p.y) + bitsOf(p.z); }
 };
