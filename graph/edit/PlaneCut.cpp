@@ -46,7 +46,9 @@ struct SameBits {
 // gives the same numbering as looking its point up every time.
 class WeldedHalf {
 public:
-    explicit WeldedHalf(size_t sourceVertices) : ofSource_(sourceVertices, -1) {}
+    // Room for every source vertex from the start: growing the map step by step cost the split
+    // half its time.
+    explicit WeldedHalf(size_t sourceVertices) : ofSource_(sourceVertices, -1) { weld_.reserve(sourceVertices); }
 
     uint32_t point(const Vec3& p) {
         const Vec3 c = canonical(p);
