@@ -156,21 +156,21 @@ TEST_F(EditManagerCutGlTest, CutPiecesReplaceTheModelsInOneUndoableStep) {
     const ModelPtr first = placedCube({0, 0, 0}), second = placedCube({30, 0, 0}), high = placedCube({0, 40, 100});
     ASSERT_TRUE(first && second && high);
     second->setExtruder(2);
-    auto points = std::make_shared<graph_test::PointModel>(std::vector<Vec3>{{0, 0, 0}, {1, 1, 1}});
+    const ModelPtr stale = loadCube();
     graph_test::pickModels({first});
     ASSERT_TRUE(editor.showCutPlane(3));  // z = 15, through the two cubes on the plate, under the high one
     const ModelPtrs models = {first, second, high};
     const BBox all = graph::modelsBoundingBox(models, true);
     const float u = 0.1f * all.size().length();
 
-    ModelPtrs pieces = {points}, originals = {points};
+    ModelPtrs pieces = {stale}, originals = {stale};  // replaced, not added to
     Progress progress;
-    ASSERT_EQ(editor.cutModels(pieces, originals, {first, second, high, points}, false, &Progress::record, &progress), 0);
-    EXPECT_EQ(originals, (ModelPtrs{first, second}));  // the high cube is missed, the points have no mesh
+    ASSERT_EQ(editor.cutModels(pieces, originals, models, false, &Progress::record, &progress), 0);
+    EXPECT_EQ(originals, (ModelPtrs{first, second}));  // the high cube is missed
     ASSERT_EQ(pieces.size(), 4u);
-    // Each model's share is a quarter: 0-25, 25-50, 50-75; the points report nothing.
+    // Each model's share is a third, rounded down: 0-33, 33-66, 66-99.
     for (size_t i = 1; i < progress.values.size(); ++i) EXPECT_LE(progress.values[i - 1], progress.values[i]);
-    EXPECT_EQ(progress.values, (std::vector<unsigned>{7, 15, 20, 23, 25, 32, 40, 45, 48, 50, 57, 65, 70, 73, 75}));
+    EXPECT_EQ(progress.values, (std::vector<unsigned>{9, 19, 26, 31, 33, 42, 52, 59, 64, 66, 75, 85, 92, 97, 99}));
 
     // A horizontal plane: the upper piece moves by (u, u), the lower by (-u, -u), neither up nor down.
     for (size_t i = 0; i < 2; ++i) {
@@ -229,7 +229,7 @@ TEST_F(EditManagerCutGlTest, PiecesKeptInPlaceFillTheModelsBox) {
     }
 }
 
-TEST_F(EditManagerCutGlTest, FailuresAndEmptyListsLeaveTheOutputs) {
+TEST_F(EditManagerCutGlTest, ModelsWithoutMeshAreSkippedAndFailuresLeaveTheOutputs) {
     const ModelPtr cube = placedCube({0, 0, 0});
     ASSERT_TRUE(cube);
     graph_test::pickModels({cube});
@@ -239,6 +239,13 @@ TEST_F(EditManagerCutGlTest, FailuresAndEmptyListsLeaveTheOutputs) {
     EXPECT_EQ(editor.cutModels(pieces, originals, {}, false, nullptr, nullptr), 0);
     EXPECT_EQ(pieces, before);
     EXPECT_EQ(originals, before);
+
+    // A model without a mesh (as slice contours are) is passed over.
+    auto points = std::make_shared<graph_test::PointModel>(std::vector<Vec3>{{0, 0, 0}, {1, 1, 1}});
+    EXPECT_EQ(editor.cutModels(pieces, originals, {points, cube}, false, nullptr, nullptr), 0);
+    EXPECT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(originals, before);
+    pieces = before;
 
     // A mesh whose indices run past its vertices is refused as a failure of the cut.
     std::vector<uint32_t>& indices = std::static_pointer_cast<graph::MeshModel>(cube)->renderMesh().mesh()->indices;
