@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include <boost/geometry/algorithms/correct.hpp>
 #include <boost/geometry/algorithms/covered_by.hpp>
+#include <boost/geometry/algorithms/expand.hpp>
+#include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/ring.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include "Tessellator.h"
 
@@ -17,13 +21,10 @@ namespace graph {
 namespace {
 
 namespace bg = boost::geometry;
-using Ring = bg::model::ring<bg::model::d2::point_xy<double>>;
-
-struct Box2 {
-    double minU = DBL_MAX, minV = DBL_MAX, maxU = -DBL_MAX, maxV = -DBL_MAX;
-
-    bool inside(const Box2& o) const { return minU >= o.minU && minV >= o.minV && maxU <= o.maxU && maxV <= o.maxV; }
-};
+namespace bgi = boost::geometry::index;
+using Point = bg::model::d2::point_xy<double>;
+using Ring = bg::model::ring<Point>;
+using Box = bg::model::box<Point>;
 
 // Area enclosed by the loop's points (the first one repeated at the end), without sign.
 double loopArea(const std::vector<LoopPoint>& p) {
@@ -33,14 +34,9 @@ double loopArea(const std::vector<LoopPoint>& p) {
     return std::fabs(0.5 * sum);
 }
 
-Box2 loopBox(const std::vector<LoopPoint>& points) {
-    Box2 b;
-    for (const LoopPoint& p : points) {
-        b.minU = std::min(b.minU, p.u);
-        b.minV = std::min(b.minV, p.v);
-        b.maxU = std::max(b.maxU, p.u);
-        b.maxV = std::max(b.maxV, p.v);
-    }
+Box loopBox(const std::vector<LoopPoint>& points) {
+    Box b(Point(DBL_MAX, DBL_MAX), Point(-DBL_MAX, -DBL_MAX));
+    for (const LoopPoint& p : points) bg::expand(b, Point(p.u, p.v));
     return b;
 }
 
@@ -54,10 +50,12 @@ Ring loopRing(const std::vector<LoopPoint>& points) {
     return r;
 }
 
-// Per loop, the smallest loop that contains it, or -1.
+// Per loop, the smallest loop that contains it, or -1: of the larger loops whose box holds the
+// loop's box, in order of area, the first that covers it. The boxes are found through an R-tree,
+// so that a section of many loops side by side is not compared pair by pair.
 std::vector<int32_t> findParents(const std::vector<SectionLoop>& loops) {
     std::vector<std::pair<int32_t, double>> areaOrder;
-    std::vector<Box2> boxes;
+    std::vector<Box> boxes;
     std::vector<Ring> rings;
     for (size_t i = 0; i < loops.size(); ++i) {
         areaOrder.emplace_back(static_cast<int32_t>(i), loopArea(loops[i].points2d));
@@ -66,12 +64,24 @@ std::vector<int32_t> findParents(const std::vector<SectionLoop>& loops) {
     }
     std::stable_sort(areaOrder.begin(), areaOrder.end(),
                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    using Entry = std::pair<Box, size_t>;  // a loop's box and its place in the area order
+    std::vector<Entry> entries;
+    for (size_t k = 0; k < areaOrder.size(); ++k)
+        if (!loops[static_cast<size_t>(areaOrder[k].first)].points2d.empty())
+            entries.emplace_back(boxes[static_cast<size_t>(areaOrder[k].first)], k);
+    const bgi::rtree<Entry, bgi::rstar<16>> index(entries);
+
     std::vector<int32_t> parents(loops.size(), -1);
-    for (size_t j = 0; j < areaOrder.size(); ++j) {
-        const auto inner = static_cast<size_t>(areaOrder[j].first);
-        for (size_t k = j + 1; k < areaOrder.size(); ++k) {
-            const auto outer = static_cast<size_t>(areaOrder[k].first);
-            if (boxes[inner].inside(boxes[outer]) && bg::covered_by(rings[inner], rings[outer])) {
+    std::vector<Entry> holders;
+    for (const Entry& e : entries) {
+        const auto inner = static_cast<size_t>(areaOrder[e.second].first);
+        holders.clear();
+        index.query(bgi::covers(e.first), std::back_inserter(holders));
+        std::sort(holders.begin(), holders.end(), [](const Entry& a, const Entry& b) { return a.second < b.second; });
+        for (const Entry& h : holders) {
+            if (h.second <= e.second) continue;  // only larger loops, later in the area order
+            const auto outer = static_cast<size_t>(areaOrder[h.second].first);
+            if (bg::covered_by(rings[inner], rings[outer])) {
                 parents[inner] = static_cast<int32_t>(outer);
                 break;
             }

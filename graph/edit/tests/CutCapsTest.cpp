@@ -71,6 +71,18 @@ TEST_P(Nesting, GroupsOuterLoopsWithTheirHoles) {
 INSTANTIATE_TEST_SUITE_P(Loops, Nesting, ::testing::ValuesIn(nestCases()),
                          [](const ::testing::TestParamInfo<NestCase>& info) { return info.param.name; });
 
+TEST(Nesting, ManyRingsSideBySide) {
+    // A 20 x 20 grid of squares, each with a hole: the outer loops first, then the holes.
+    constexpr int kSide = 20, kCells = kSide * kSide;
+    SectionLoops loops;
+    for (int hole = 0; hole < 2; ++hole)
+        for (int c = 0; c < kCells; ++c)
+            loops.loops.push_back(square(10.0 * (c % kSide), 10.0 * (c / kSide), hole ? 2 : 4, 10 * c));
+    std::vector<LoopGroup> expected;
+    for (int32_t c = 0; c < kCells; ++c) expected.push_back({c, kCells + c});
+    EXPECT_EQ(graph::nestLoops(loops), expected);
+}
+
 // Signed area of the triangles in the u, v frame, the indices read through `at`.
 template <class At>
 double signedArea(const std::vector<uint32_t>& indices, size_t from, At at) {
