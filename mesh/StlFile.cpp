@@ -79,9 +79,12 @@ bool StlFile::isBinary(const std::string& path) {
     std::fstream in;
     if (!base::openFileStream(in, path, false, false)) return true;
     LineReader reader(in, kMaxAsciiLine);
+    // A long line is judged by its first characters: a long name after "solid" is still ASCII.
     auto nextLineStarts = [&reader](std::string_view keyword) {
         std::string_view line;
-        return reader.next(line) == LineReader::Status::Line && startsWithKeyword(trimBlanks(line), keyword);
+        const LineReader::Status st = reader.next(line);
+        return (st == LineReader::Status::Line || st == LineReader::Status::TooLong) &&
+               startsWithKeyword(trimBlanks(line), keyword);
     };
     return !(nextLineStarts("SOLID") && nextLineStarts("FACET"));
 }
@@ -95,7 +98,7 @@ int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
     size_t facets = 0;
     for (LineReader::Status st; (st = reader.next(line)) != LineReader::Status::End;) {
         if (st == LineReader::Status::Error) return -1;
-        if (st == LineReader::Status::Line && startsWithKeyword(trimBlanks(line), "FACET")) ++facets;
+        if (startsWithKeyword(trimBlanks(line), "FACET")) ++facets;  // long lines count by their start
     }
     if (facets == 0 || !reader.rewind()) return -1;
 
