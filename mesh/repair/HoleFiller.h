@@ -3,6 +3,7 @@
 // straight, folded and overlapping ears last) is cut off as a triangle until the ring is closed.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace tvrepair {
@@ -60,8 +61,13 @@ public:
 private:
     bool fillRing(HoleRing& ring);
     bool isNewFace(int id) const { return id >= firstNewFace_; }
+    static uint64_t sideKey(int a, int b);
+    // Whether an edge joins a and b, in the mesh or as the new side of an ear cut in this pass
+    // (new faces are linked in only after all rings).
+    bool joined(int a, int b) const;
 
     int firstNewFace_;
+    std::unordered_set<uint64_t> newSides_;
 };
 
 }  // namespace tvrepair

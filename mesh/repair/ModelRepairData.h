@@ -51,6 +51,12 @@ public:
     // findBoundaryEdge over the edges of a, searched through the shorter edge list of the two
     // ends: every one-face edge is listed at both of its ends, so a single match is the same.
     int boundaryEdgeFrom(uint32_t a, uint32_t b) const;
+    // Whether an edge that is not deleted joins a and b.
+    bool hasLiveEdge(uint32_t a, uint32_t b) const {
+        for (int e : vertex(a).edges)
+            if (!edge(e).isDeleted() && edge(e).joins(a, b)) return true;
+        return false;
+    }
     // The first listed edge with exactly one face that joins a and b; -1 if none.
     template <class List>
     int findBoundaryEdge(const List& edgeIds, uint32_t a, uint32_t b) const {
@@ -118,6 +124,7 @@ private:
         if (foldedListed_) foldedTouched_.push_back(id);
     }
     bool isFolded(const RepairEdge& e) const;
+    bool needsTurning(const RepairFace& f) const;
 
     // The orientation pass decides a face from its own normal and its neighbours' normals and
     // flags only. After the first full walk, later walks visit just the faces where one of those
