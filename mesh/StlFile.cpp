@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/FileUtil.h"
+#include "LargeArray.h"
 #include "LineReader.h"
 #include "base/NumberText.h"
 #include "VertexMergeTable.h"
@@ -102,8 +103,8 @@ int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
     }
     if (facets == 0 || !reader.rewind()) return -1;
 
-    mesh.vertices.reserve(facets / 3);
-    mesh.indices.reserve(3 * facets);
+    reserveLarge(mesh.vertices, facets / 2 + 1024);
+    reserveLarge(mesh.indices, 3 * facets);
     VertexMergeTable table(mesh.vertices, facets / 2);
     ProgressReporter progress(cb, user_);
     const double step = 100.0 / (3.0 * static_cast<double>(facets));
@@ -175,8 +176,10 @@ int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
         count = largest;
     }
 
-    mesh.vertices.reserve(count / 3);
-    mesh.indices.reserve(3 * count);
+    // A closed mesh has about half as many vertices as triangles: room for that, so that the
+    // vertices are neither moved while they grow nor copied to a smaller block at the end.
+    reserveLarge(mesh.vertices, count / 2 + 1024);
+    reserveLarge(mesh.indices, 3 * count);
     {
         VertexMergeTable table(mesh.vertices, count / 2);
         ProgressReporter progress(cb, user_);
@@ -204,7 +207,6 @@ int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
             progress.advance(step * static_cast<double>(batch));
             done += batch;
         }
-        mesh.vertices.shrink_to_fit();
         mesh.computeFaceNormals();
         progress.finish();
     }
