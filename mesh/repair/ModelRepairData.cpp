@@ -1,5 +1,7 @@
 #include "ModelRepairData.h"
 
+#include "mesh/LargeArray.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -9,6 +11,8 @@
 #include "MeshRepair.h"
 
 namespace tvrepair {
+
+using tvmesh::reserveLarge;
 
 namespace {
 
@@ -20,6 +24,7 @@ public:
     EdgeMap(const std::vector<uint64_t>& ends, size_t expected) : ends_(ends) {
         size_t cap = 64;
         while (cap < expected) cap <<= 1;
+        reserveLarge(slots_, cap);
         slots_.assign(cap, kEmpty);
     }
 
@@ -79,16 +84,16 @@ void appendAscending(List& list, int id) {
 
 }  // namespace
 
-ModelRepairData::ModelRepairData(const MeshArrays& input) {
+ModelRepairData::ModelRepairData(const MeshArrays& input) : ModelRepairData(MeshArrays{input.vertexCoords, {}, input.indices}) {}
+
+ModelRepairData::ModelRepairData(MeshArrays&& input) {
     const size_t pointCount = input.vertexCoords.size() / 3;
-    points.resize(pointCount);
+    reserveLarge(points, pointCount);
     for (size_t i = 0; i < pointCount; ++i)
-        points[i] = {input.vertexCoords[3 * i], input.vertexCoords[3 * i + 1], input.vertexCoords[3 * i + 2]};
-    const size_t normalCount = input.faceNormals.size() / 3;
-    faceNormals.resize(normalCount);
-    for (size_t i = 0; i < normalCount; ++i)
-        faceNormals[i] = {input.faceNormals[3 * i], input.faceNormals[3 * i + 1], input.faceNormals[3 * i + 2]};
-    indices = input.indices;
+        points.push_back({input.vertexCoords[3 * i], input.vertexCoords[3 * i + 1], input.vertexCoords[3 * i + 2]});
+    std::vector<float>().swap(input.vertexCoords);
+    std::vector<float>().swap(input.faceNormals);
+    indices = std::move(input.indices);
     // Every corner must name a vertex; the repair reads the coordinates by corner number.
     for (uint32_t v : indices)
         if (v >= pointCount) throw std::invalid_argument("corner number beyond the vertex count");
@@ -98,6 +103,8 @@ ModelRepairData::ModelRepairData(const MeshArrays& input) {
         releaseNodes();
         throw;
     }
+    // The topology holds the faces from here on.
+    std::vector<uint32_t>().swap(indices);
 }
 
 ModelRepairData::~ModelRepairData() { releaseNodes(); }
@@ -147,7 +154,7 @@ void ModelRepairData::init() {
                     return x[1] != y[1] ? x[1] < y[1] : x[0] < y[0];
                 });
     }
-    faceNodes.reserve(recordCount - static_cast<size_t>(degenerate));
+    reserveLarge(faceNodes, recordCount - static_cast<size_t>(degenerate));
     facePool.reserve(recordCount - static_cast<size_t>(degenerate));
     for (uint32_t t : order) {
         const auto r = sortedOf(t);
@@ -162,7 +169,7 @@ void ModelRepairData::init() {
 void ModelRepairData::createTopology() {
     std::printf("ModelRepairData::createTopology --- 1");
     vertexNodes.clear();
-    vertexNodes.reserve(indices.size());
+    reserveLarge(vertexNodes, points.size());
     vertexPool.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         vertexNodes.push_back(nullptr);
@@ -190,9 +197,9 @@ void ModelRepairData::createTopology() {
 void ModelRepairData::makeEdges() {
     const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
     edgeNodes.clear();
-    edgeNodes.reserve(reserveCount);
-    std::vector<uint64_t> ends;   // low << 32 | high, by edge id
-    ends.reserve(reserveCount);  // untouched beyond what is used
+    reserveLarge(edgeNodes, reserveCount);
+    std::vector<uint64_t> ends;        // low << 32 | high, by edge id
+    reserveLarge(ends, reserveCount);  // untouched beyond what is used
     {
         EdgeMap map(ends, reserveCount);
         constexpr size_t kAhead = 8;
@@ -565,10 +572,10 @@ void ModelRepairData::writeResult(MeshArrays& out) const {
     // Vertex i is point i, so the coordinates come straight from the points. The faces are written
     // in one walk; room is reserved for all of them, of which only what is written is touched.
     MeshArrays result;
-    result.vertexCoords.reserve(points.size() * 3);
+    reserveLarge(result.vertexCoords, points.size() * 3);
     for (const Vec3& p : points) result.vertexCoords.insert(result.vertexCoords.end(), {p.x, p.y, p.z});
-    result.indices.reserve(faceNodes.size() * 3);
-    result.faceNormals.reserve(faceNodes.size() * 3);
+    reserveLarge(result.indices, faceNodes.size() * 3);
+    reserveLarge(result.faceNormals, faceNodes.size() * 3);
     for (const RepairFace* f : faceNodes) {
         if (f->isDeleted()) continue;
         result.indices.insert(result.indices.end(), {f->corners[0], f->corners[1], f->corners[2]});

@@ -20,6 +20,8 @@ public:
     // Copies the arrays and builds the topology. Throws (std::bad_alloc, std::out_of_range, or
     // std::invalid_argument for a corner number that names no vertex) with nothing left allocated.
     explicit ModelRepairData(const MeshArrays& input);
+    // The same, taking the arrays over: the mesh is never held twice.
+    explicit ModelRepairData(MeshArrays&& input);
     ~ModelRepairData();
 
     bool buildTriangleLists() override { return true; }

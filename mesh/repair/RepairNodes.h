@@ -13,6 +13,7 @@
 
 #include <boost/pool/pool.hpp>
 
+#include "mesh/LargeArray.h"
 #include "mesh/Vec.h"
 
 namespace tvrepair {
@@ -248,6 +249,14 @@ struct RepairFace {
     }
 };
 
+// The pools' blocks: a node block of a big mesh holds many megabytes, on huge pages.
+struct LargeBlockAllocator {
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    static char* malloc(size_type bytes) { return static_cast<char*>(tvmesh::allocateLarge(bytes)); }
+    static void free(char* block) { tvmesh::freeLarge(block); }
+};
+
 // A pool of nodes of one kind: the first block holds 32 nodes, each further block twice as many.
 // Where the number of nodes about to be made is known, reserve() takes them as one block.
 template <class T>
@@ -298,7 +307,7 @@ public:
     }
 
 private:
-    boost::pool<> pool_;
+    boost::pool<LargeBlockAllocator> pool_;
     char* next_ = nullptr;  // the rest of the reserved block
     char* end_ = nullptr;
 };
