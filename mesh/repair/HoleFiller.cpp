@@ -90,8 +90,8 @@ bool HoleFiller::fillRing(HoleRing& ring) {
     for (int n = ring.first; n >= 0; n = ring.nodes[static_cast<size_t>(n)].next) {
         RingEntry& e = ring.entry(n);
         e.costValid = 0;
-        owner.vertexNormal(static_cast<uint32_t>(e.vertex));
-        owner.vertexUmbrella(static_cast<uint32_t>(e.vertex));
+        e.normal = owner.vertexNormal(static_cast<uint32_t>(e.vertex));
+        e.umbrella = owner.vertexUmbrella(static_cast<uint32_t>(e.vertex));
     }
     struct Candidate {
         float cost;
@@ -187,8 +187,7 @@ float HoleFiller::earCost(const HoleRing& ring, int n, int a, int b) const {
         const int m = otherCorner(fA, ea.vertex, en.vertex);
         if (m >= 0 && point(m) != pB && sameSide(pA, pN, pB, point(m))) return angle + 2 * kPi;
     }
-    const RepairVertex& v = owner.vertex(en.vertex);
-    return v.umbrella.dot(v.normal) > 0 ? angle + kPi : angle;
+    return en.umbrella.dot(en.normal) > 0 ? angle + kPi : angle;
 }
 
 int HoleFiller::cutEar(HoleRing& ring, int n, int a, int b) {

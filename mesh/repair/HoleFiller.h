@@ -6,7 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mesh/Vec.h"
+
 namespace tvrepair {
+
+using tvmesh::Vec3;
 
 class ModelRepairData;
 
@@ -16,6 +20,10 @@ struct RingEntry {
     int face;        // face on that side of the hole (a new face once an ear was cut there)
     float cost = 0;
     uint8_t costValid = 0;
+    // The vertex's normal and umbrella vector, computed once per ring from the topology before
+    // the ring's new faces are linked in.
+    Vec3 normal;
+    Vec3 umbrella;
 };
 
 // A ring of hole corners in loop order. Nodes keep their position when others are removed, so a

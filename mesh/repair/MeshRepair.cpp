@@ -24,7 +24,7 @@ RepairDataPtr createRepairData(const MeshArrays& input) { return makeRepairData(
 RepairDataPtr createRepairData(MeshArrays&& input) { return makeRepairData(std::move(input)); }
 
 int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, void* user) {
-    if (!data) return -1;
+    if (!data || data->isSpent()) return -1;
     auto report = [&](unsigned percent) {
         if (cb) cb(percent, user);
     };
@@ -43,6 +43,7 @@ int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, 
     report(60);
     d.fillHole();
     report(100);
+    d.releaseTopology();
     d.writeResult(out);
     return 0;
 }

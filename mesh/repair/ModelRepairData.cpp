@@ -103,8 +103,6 @@ ModelRepairData::ModelRepairData(MeshArrays&& input) {
         releaseNodes();
         throw;
     }
-    // The topology holds the faces from here on.
-    std::vector<uint32_t>().swap(indices);
 }
 
 ModelRepairData::~ModelRepairData() { releaseNodes(); }
@@ -163,6 +161,7 @@ void ModelRepairData::init() {
     const size_t removed = recordCount - faceNodes.size();
     report = "del depulate face:0, degenerate face:" + std::to_string(degenerate) + ", toatal:" + std::to_string(removed);
     std::printf("ModelRepairData::init --- facesize=%d\n", static_cast<int>(faceNodes.size()));
+    std::vector<uint32_t>().swap(indices);  // the faces hold the corners from here on
     createTopology();
 }
 
@@ -195,7 +194,7 @@ void ModelRepairData::createTopology() {
 // Edges are numbered first, so that their nodes can then be made as one block, in id order, once
 // the map is gone.
 void ModelRepairData::makeEdges() {
-    const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
+    const size_t reserveCount = std::max<size_t>(4 * faceNodes.size(), 2) - 2;
     edgeNodes.clear();
     reserveLarge(edgeNodes, reserveCount);
     std::vector<uint64_t> ends;        // low << 32 | high, by edge id
@@ -306,20 +305,19 @@ float ModelRepairData::oppositeCosine(const RepairFace& f, uint32_t e) const {
     return c < 0 ? 0.0f : cornerCosine(f, static_cast<uint32_t>(c));
 }
 
-Vec3 ModelRepairData::vertexNormal(uint32_t v) {
-    RepairVertex& vx = vertex(v);
+Vec3 ModelRepairData::vertexNormal(uint32_t v) const {
+    const RepairVertex& vx = vertex(v);
     Vec3 n;
     for (int fid : vx.faces) {
         const RepairFace& f = face(fid);
         if (!f.isDeleted()) n += f.normal * clampedAcos(cornerCosine(f, v));
     }
     snapNormalize(n);
-    vx.normal = n;
     return n;
 }
 
-Vec3 ModelRepairData::vertexUmbrella(uint32_t v) {
-    RepairVertex& vx = vertex(v);
+Vec3 ModelRepairData::vertexUmbrella(uint32_t v) const {
+    const RepairVertex& vx = vertex(v);
     Vec3 u;
     if (!vx.edges.empty()) {
         for (int e : vx.edges) {
@@ -328,7 +326,6 @@ Vec3 ModelRepairData::vertexUmbrella(uint32_t v) {
         }
         u = u / static_cast<float>(vx.edges.size()) - points[v];
     }
-    vx.umbrella = u;
     return u;
 }
 
@@ -566,6 +563,17 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
             return;
         }
     }
+}
+
+void ModelRepairData::releaseTopology() {
+    for (RepairVertex* v : vertexNodes) vertexPool.destroy(v);
+    for (RepairEdge* e : edgeNodes) edgePool.destroy(e);
+    std::vector<RepairVertex*>().swap(vertexNodes);
+    std::vector<RepairEdge*>().swap(edgeNodes);
+    vertexPool.purge();
+    edgePool.purge();
+    for (std::vector<int>* list : {&boundaryEdges, &foldedEdges, &tripleEdges, &crowdedEdges}) std::vector<int>().swap(*list);
+    spent_ = true;
 }
 
 void ModelRepairData::writeResult(MeshArrays& out) const {

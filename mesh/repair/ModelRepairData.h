@@ -38,6 +38,10 @@ public:
 
     // Writes every vertex and every face that is not deleted, in list order.
     void writeResult(MeshArrays& out) const;
+    // Frees the vertex and edge nodes, which the output does not need, so that the output arrays
+    // do not add to the repair's peak memory. The data is spent then: no step may run on it again.
+    void releaseTopology();
+    bool isSpent() const { return spent_; }
 
     // Range-checked node access by id.
     RepairVertex& vertex(int64_t id) const { return *at(vertexNodes, id); }
@@ -48,8 +52,8 @@ public:
     float cornerCosine(const RepairFace& f, uint32_t v) const;
     float oppositeCosine(const RepairFace& f, uint32_t e) const;
     int oppositeCorner(const RepairFace& f, uint32_t e) const;
-    Vec3 vertexNormal(uint32_t v);
-    Vec3 vertexUmbrella(uint32_t v);
+    Vec3 vertexNormal(uint32_t v) const;
+    Vec3 vertexUmbrella(uint32_t v) const;
     // findBoundaryEdge over the edges of a, searched through the shorter edge list of the two
     // ends: every one-face edge is listed at both of its ends, so a single match is the same.
     int boundaryEdgeFrom(uint32_t a, uint32_t b) const;
@@ -117,6 +121,7 @@ private:
     std::vector<uint32_t> graphNodeOf_;    // node of each marked vertex in the graph being built
     // Edges whose face list changed since the boundary edges, and since the folded edges, were
     // last listed (touchEdge records a change for both).
+    bool spent_ = false;
     bool boundaryListed_ = false;
     std::vector<uint32_t> edgesTouched_;
     bool foldedListed_ = false;

@@ -154,8 +154,6 @@ struct RepairVertex {
 
     uint32_t id;  // also the coordinate index
     uint32_t flags = 0;
-    Vec3 normal;
-    Vec3 umbrella;
     IdList<6> edges;  // edges ending here, no repeats
     IdList<6> faces;  // faces using this vertex, no repeats
 

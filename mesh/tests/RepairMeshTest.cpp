@@ -49,6 +49,29 @@ TEST(RepairMesh, EmptyHandleTouchesNothing) {
     EXPECT_FALSE(none);
 }
 
+// Handed over, the arrays are not copied: the caller's are left empty and the result is the same.
+// A handle repairs once; the second call finds its topology freed and touches nothing.
+TEST(RepairMesh, TakesTheArraysOverAndRepairsOnce) {
+    const MeshArrays open = makeArrays(cubePoints(), openCubeIndices());
+    const RunResult copied = runRepair(open);
+    MeshArrays handed = open, out;
+    captured([&] {
+        RepairDataPtr d = createRepairData(std::move(handed));
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(handed.vertexCoords.empty() && handed.indices.empty() && handed.faceNormals.empty());
+        ASSERT_EQ(repairMesh(d, out, nullptr, nullptr), 0);
+        MeshArrays again;
+        again.indices = {7, 8, 9};
+        g_progress.clear();
+        EXPECT_EQ(repairMesh(d, again, recordProgress, &g_progress), -1);
+        EXPECT_TRUE(g_progress.empty());
+        EXPECT_EQ(again.indices, (std::vector<uint32_t>{7, 8, 9}));
+    });
+    EXPECT_EQ(out.indices, copied.out.indices);
+    EXPECT_EQ(out.vertexCoords, copied.out.vertexCoords);
+    EXPECT_TRUE(closedAndConsistent(out.indices));
+}
+
 TEST(RepairMesh, ReportsTheStepsInOrder) {
     g_progress.clear();
     const RunResult r = runRepair(makeArrays(cubePoints(), cubeIndices()), recordProgress);
