@@ -8,7 +8,7 @@
 namespace tvmesh {
 
 // Below this an array stays on ordinary pages.
-constexpr std::size_t kLargeArrayBytes = std::size_t{1} << 20;
+constexpr std::size_t kLargeArrayBytes = std::size_t{4} << 20;
 
 // Asks for huge pages in [data, data + bytes) before it is touched; a hint that may be ignored.
 void adviseHugePages(const void* data, std::size_t bytes);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-
+#include <new>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -134,7 +134,10 @@ void growRegions(const Mesh& m, Faces&& faces, Emit&& emit) {
 // locality, so only a running front of edges waits at any time and the entries stay in cache.
 class PendingEdges {
 public:
-    explicit PendingEdges(size_t vertexCount) : head_(vertexCount, kNil) {}
+    explicit PendingEdges(size_t vertexCount) {
+        reserveLarge(head_, vertexCount);
+        head_.assign(vertexCount, kNil);
+    }
 
     // The half-edge (b, a) or (a, a) that was waiting for the half-edge h = (a, b), which is then
     // removed; kNone when h is stored instead, or when (a, b) itself is already waiting.
@@ -284,12 +287,18 @@ void fillFirstFreeSlot(std::array<uint32_t, 3>& slots, uint32_t neighbour) {
         }
 }
 
-// The adjacency and the areas in the same one pass: triangle t's record is written when t comes
-// up (its neighbours so far all come before it), so no array is cleared beforehand.
-std::unique_ptr<WalkFace[]> packedFaces(const Mesh& m) {
+// The adjacency and the areas in one record per triangle, for the region walk.
+struct FreeLarge {
+    void operator()(WalkFace* faces) const { freeLarge(faces); }
+};
+using WalkFaces = std::unique_ptr<WalkFace[], FreeLarge>;
+
+WalkFaces packedFaces(const Mesh& m) {
     const size_t count = m.triangleCount();
-    std::unique_ptr<WalkFace[]> faces(new WalkFace[count]);
-    for (size_t t = 0; t < count; ++t) faces[t] = {{NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR}, triangleArea(m, t)};
+    WalkFaces faces(static_cast<WalkFace*>(allocateLarge(count * sizeof(WalkFace))));
+    if (!faces) throw std::bad_alloc();
+    for (size_t t = 0; t < count; ++t)
+        new (&faces[t]) WalkFace{{NO_NEIGHBOUR, NO_NEIGHBOUR, NO_NEIGHBOUR}, triangleArea(m, t)};
     matchEdges(
         m,
         [&](uint32_t later, uint32_t earlier) {
@@ -393,7 +402,7 @@ bool Mesh::findBasePlane(Plane& out) const {
     // (areas that are not numbers compare false and are kept; no region passes then anyway).
     std::vector<Region> regions;
     double total = 0;
-    const std::unique_ptr<WalkFace[]> faces = packedFaces(*this);
+    const WalkFaces faces = packedFaces(*this);
     growRegions(*this, PackedFaces{faces.get()}, [&](const Region& r) {
         total += r.area;
         if (!(r.area < 0.0015 * total)) regions.push_back(r);

@@ -5,17 +5,16 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "ProcessTimes.h"
+#include "Shuffled.h"
 #include "mesh/MeshIo.h"
 
 using namespace tvmesh;
@@ -49,18 +48,6 @@ MeshPtr makeSphere(size_t triangles) {
 }
 
 
-// The same triangles in random order, as files from other programs may come.
-MeshPtr shuffled(const Mesh& m) {
-    std::vector<size_t> order(m.triangleCount());
-    for (size_t t = 0; t < order.size(); ++t) order[t] = t;
-    std::shuffle(order.begin(), order.end(), std::mt19937(1));
-    auto out = std::make_shared<Mesh>();
-    out->vertices = m.vertices;
-    for (const size_t t : order) out->indices.insert(out->indices.end(), &m.indices[3 * t], &m.indices[3 * t] + 3);
-    out->computeFaceNormals();
-    return out;
-}
-
 }  // namespace
 
 // Children: --load FILE loads; --lay-flat FILE loads and then runs the lay-flat search, writing the
@@ -86,7 +73,7 @@ int main(int argc, char** argv) {
         const MeshPtr sphere = makeSphere(triangles);
         saveMesh(bin, {{sphere, Mat4::IDENTITY}}, true);
         saveMesh(ascii, {{sphere, Mat4::IDENTITY}}, false);
-        saveMesh(mixed, {{shuffled(*sphere), Mat4::IDENTITY}}, true);
+        saveMesh(mixed, {{bench::shuffled(*sphere), Mat4::IDENTITY}}, true);
         std::printf("mesh: %zu triangles; binary %.1f MB, ASCII %.1f MB; %d rounds, whole processes taking turns\n",
                     sphere->triangleCount(), std::filesystem::file_size(bin) / 1e6,
                     std::filesystem::file_size(ascii) / 1e6, rounds);

@@ -22,8 +22,8 @@ struct RingEntry {
     uint8_t costValid = 0;
     // The vertex's normal and umbrella vector, computed once per ring from the topology before
     // the ring's new faces are linked in.
-    Vec3 normal;
-    Vec3 umbrella;
+    Vec3 normal = Vec3::ZERO;
+    Vec3 umbrella = Vec3::ZERO;
 };
 
 // A ring of hole corners in loop order. Nodes keep their position when others are removed, so a

@@ -1,8 +1,8 @@
 #include "MeshRepair.h"
 
-#include "ModelRepairData.h"
-
 #include <utility>
+
+#include "ModelRepairData.h"
 
 namespace tvrepair {
 

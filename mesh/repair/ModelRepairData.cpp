@@ -1,7 +1,5 @@
 #include "ModelRepairData.h"
 
-#include "mesh/LargeArray.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <unordered_set>
 
 #include "MeshRepair.h"
+#include "mesh/LargeArray.h"
 
 namespace tvrepair {
 
