@@ -237,7 +237,20 @@ struct OpenMeshCase {
     int randomPatches = 0;  // more centres at vertices picked with the seed
     unsigned seed = 0;
     bool paired = false;  // each random centre with a second one close enough for the holes to merge
+    double dropped = 0;   // or this share of the faces removed at random with the seed
 };
+
+// Removes each face with the given probability: holes of every shape, many touching at a vertex.
+MeshArrays dropAtRandom(const MeshArrays& a, double share, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    MeshArrays out = a;
+    out.indices.clear();
+    for (size_t t = 0; t + 2 < a.indices.size(); t += 3)
+        if (!(u(rng) < share)) out.indices.insert(out.indices.end(), a.indices.begin() + static_cast<long>(t), a.indices.begin() + static_cast<long>(t) + 3);
+    out.faceNormals.assign(out.indices.size(), 0.0f);
+    return out;
+}
 
 // Centres at random vertices; a paired centre is the first vertex 1.2 to 1.8 radii away, so that
 // the two holes cut around them overlap into one.
@@ -270,7 +283,7 @@ TEST_P(RepairRealMesh, ComesBackClosedAndOutward) {
     captured([&] { mesh = tvmesh::loadMesh(path); });
     ASSERT_TRUE(mesh) << path;
     const MeshArrays whole = toArrays(*mesh);
-    MeshArrays in = cutAway(whole, randomCentres(whole, c), c.cutRadius);
+    MeshArrays in = c.dropped > 0 ? dropAtRandom(whole, c.dropped, c.seed) : cutAway(whole, randomCentres(whole, c), c.cutRadius);
     ASSERT_FALSE(closedAndConsistent(in.indices));
 
     const RunResult r = runRepair(in);
@@ -302,7 +315,14 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenMeshCase{"CylinderMergingHoles", "mesh/openscad-cylinder.stl", {}, 2.0f, 6, 1, true},
                     OpenMeshCase{"TorusPatchesSeed2", "mesh/openscad-torus.stl", {}, 2.0f, 6, 2},
                     OpenMeshCase{"TorusPatchesSeed5", "mesh/openscad-torus.stl", {}, 2.0f, 6, 5},
-                    OpenMeshCase{"TorusMergingHoles", "mesh/openscad-torus.stl", {}, 2.0f, 4, 8, true}),
+                    OpenMeshCase{"TorusMergingHoles", "mesh/openscad-torus.stl", {}, 2.0f, 4, 8, true},
+                    // A third of the faces gone: hole loops once crossed from one hole into another
+                    // where they touch at a vertex, and no filling could match both sides.
+                    OpenMeshCase{"SphereThirdGoneSeed1", "mesh/openscad-sphere-fine.stl", {}, 0, 0, 1, false, 0.3},
+                    OpenMeshCase{"SphereThirdGoneSeed3", "mesh/openscad-sphere-fine.stl", {}, 0, 0, 3, false, 0.3},
+                    OpenMeshCase{"TorusThirdGoneSeed4", "mesh/openscad-torus.stl", {}, 0, 0, 4, false, 0.3},
+                    OpenMeshCase{"TorusThirdGoneSeed5", "mesh/openscad-torus.stl", {}, 0, 0, 5, false, 0.3},
+                    OpenMeshCase{"TorusThirdGoneSeed6", "mesh/openscad-torus.stl", {}, 0, 0, 6, false, 0.3}),
     [](const testing::TestParamInfo<OpenMeshCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
