@@ -24,6 +24,12 @@ void adviseHugePages(const void* data, std::size_t bytes) {
 #endif
 }
 
+void releasePages(const void* data, std::size_t bytes) {
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 void* allocateLarge(std::size_t bytes) {
     if (bytes < kLargeArrayBytes) return std::malloc(bytes == 0 ? 1 : bytes);
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;

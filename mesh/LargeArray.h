@@ -28,6 +28,10 @@ void reserveLarge(std::vector<T>& v, std::size_t n) {
     adviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
+// Hands the whole pages in [data, data + bytes) back to the system; what they held reads as
+// zeros afterwards. For the front of a large block that has been used up.
+void releasePages(const void* data, std::size_t bytes);
+
 // A raw block aligned to huge pages, marked for them when large; free it with freeLarge.
 void* allocateLarge(std::size_t bytes);
 void freeLarge(void* block);

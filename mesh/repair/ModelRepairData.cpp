@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "MeshRepair.h"
 #include "mesh/LargeArray.h"
@@ -20,7 +23,7 @@ namespace {
 // four-byte slots keep the table small on meshes of millions of edges.
 class EdgeMap {
 public:
-    EdgeMap(const std::vector<uint64_t>& ends, size_t expected) : ends_(ends) {
+    EdgeMap(const uint64_t* ends, size_t expected) : ends_(ends) {
         size_t cap = 64;
         while (cap < expected) cap <<= 1;
         reserveLarge(slots_, cap);
@@ -66,10 +69,28 @@ private:
             if (id != kEmpty) place(static_cast<uint32_t>(ends_[id] >> 32), static_cast<uint32_t>(ends_[id]), id);
     }
 
-    const std::vector<uint64_t>& ends_;
+    const uint64_t* ends_;
     std::vector<uint32_t> slots_;
     size_t used_ = 0;
 };
+
+struct FreeLarge {
+    void operator()(void* block) const { tvmesh::freeLarge(block); }
+};
+
+// Makes a node and lists it; a node that cannot be listed ends again (its memory returns with the
+// pool).
+template <class T, class... Args>
+T& addNode(NodeList<T>& list, NodePool<T>& pool, Args&&... args) {
+    T* node = pool.make(std::forward<Args>(args)...);
+    try {
+        list.push_back(node);
+    } catch (...) {
+        pool.destroy(node);
+        throw;
+    }
+    return *node;
+}
 
 // Appends id to a list kept in ascending order by construction (faces are numbered as they are
 // made), so that a repeat can only be the last entry.
@@ -113,9 +134,9 @@ void ModelRepairData::releaseNodes() {
         if (e) edgePool.destroy(e);
     for (RepairFace* f : faceNodes)
         if (f) facePool.destroy(f);
-    std::vector<RepairVertex*>().swap(vertexNodes);
-    std::vector<RepairEdge*>().swap(edgeNodes);
-    std::vector<RepairFace*>().swap(faceNodes);
+    vertexNodes.clear();
+    edgeNodes.clear();
+    faceNodes.clear();
     vertexPool.purge();
     edgePool.purge();
     facePool.purge();
@@ -151,7 +172,6 @@ void ModelRepairData::init() {
                     return x[1] != y[1] ? x[1] < y[1] : x[0] < y[0];
                 });
     }
-    reserveLarge(faceNodes, recordCount - static_cast<size_t>(degenerate));
     facePool.reserve(recordCount - static_cast<size_t>(degenerate));
     for (uint32_t t : order) {
         const auto r = sortedOf(t);
@@ -167,12 +187,8 @@ void ModelRepairData::init() {
 void ModelRepairData::createTopology() {
     std::printf("ModelRepairData::createTopology --- 1");
     vertexNodes.clear();
-    reserveLarge(vertexNodes, points.size());
     vertexPool.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        vertexNodes.push_back(nullptr);
-        vertexNodes.back() = vertexPool.make(static_cast<uint32_t>(i));
-    }
+    for (size_t i = 0; i < points.size(); ++i) addNode(vertexNodes, vertexPool, static_cast<uint32_t>(i));
     for (size_t i = 0; i < faceNodes.size(); ++i) {
         RepairFace& f = *faceNodes[i];
         f.id = static_cast<uint32_t>(i);
@@ -193,13 +209,16 @@ void ModelRepairData::createTopology() {
 // Edges are numbered first, so that their nodes can then be made as one block, in id order, once
 // the map is gone.
 void ModelRepairData::makeEdges() {
-    const size_t reserveCount = std::max<size_t>(4 * faceNodes.size(), 2) - 2;
     edgeNodes.clear();
-    reserveLarge(edgeNodes, reserveCount);
-    std::vector<uint64_t> ends;        // low << 32 | high, by edge id
-    reserveLarge(ends, reserveCount);  // untouched beyond what is used
+    // The edge ends by id (low << 32 | high), room for the most there can be, of which only what is
+    // used is touched. Its pages go back while the nodes are made from it, so that the ends and the
+    // edge nodes, the largest block of the repair, are never held whole at the same time.
+    const size_t mostEdges = 3 * faceNodes.size();
+    const std::unique_ptr<uint64_t[], FreeLarge> ends(static_cast<uint64_t*>(tvmesh::allocateLarge(mostEdges * sizeof(uint64_t))));
+    if (!ends) throw std::bad_alloc();
+    size_t edgeCount = 0;
     {
-        EdgeMap map(ends, reserveCount);
+        EdgeMap map(ends.get(), mostEdges);
         constexpr size_t kAhead = 8;
         for (size_t n = 0; n < faceNodes.size(); ++n) {
             if (n + kAhead < faceNodes.size()) {
@@ -217,15 +236,19 @@ void ModelRepairData::makeEdges() {
                 if (found >= 0) {
                     f->edges[i] = static_cast<uint32_t>(found);
                 } else {
-                    f->edges[i] = static_cast<uint32_t>(ends.size());
-                    ends.push_back(uint64_t{a} << 32 | b);
+                    f->edges[i] = static_cast<uint32_t>(edgeCount);
+                    ends[edgeCount++] = uint64_t{a} << 32 | b;
                     map.insert(a, b, f->edges[i]);
                 }
             }
         }
     }
-    edgePool.reserve(ends.size());
-    for (uint64_t e : ends) makeEdge(static_cast<uint32_t>(e >> 32), static_cast<uint32_t>(e));
+    edgePool.reserve(edgeCount);
+    constexpr size_t kStep = (size_t{2} << 20) / sizeof(uint64_t);
+    for (size_t id = 0; id < edgeCount; ++id) {
+        makeEdge(static_cast<uint32_t>(ends[id] >> 32), static_cast<uint32_t>(ends[id]));
+        if ((id + 1) % kStep == 0) tvmesh::releasePages(ends.get(), (id + 1) * sizeof(uint64_t));
+    }
     // Faces in order, sides in order: each edge's list comes out in order of arrival.
     for (const RepairFace* f : faceNodes)
         for (uint32_t e : f->edges) appendAscending(edge(e).faces, static_cast<int>(f->id));
@@ -262,26 +285,13 @@ void ModelRepairData::listVertexEdges() {
 }
 
 RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
-    faceNodes.push_back(nullptr);
-    try {
-        faceNodes.back() = facePool.make(points.data(), a, b, c);
-    } catch (...) {
-        faceNodes.pop_back();
-        throw;
-    }
-    faceNodes.back()->id = static_cast<uint32_t>(faceNodes.size() - 1);
-    return *faceNodes.back();
+    RepairFace& f = addNode(faceNodes, facePool, points.data(), a, b, c);
+    f.id = static_cast<uint32_t>(faceNodes.size() - 1);
+    return f;
 }
 
 RepairEdge& ModelRepairData::makeEdge(uint32_t a, uint32_t b) {
-    edgeNodes.push_back(nullptr);
-    try {
-        edgeNodes.back() = edgePool.make(static_cast<uint32_t>(edgeNodes.size() - 1), a, b);
-    } catch (...) {
-        edgeNodes.pop_back();
-        throw;
-    }
-    return *edgeNodes.back();
+    return addNode(edgeNodes, edgePool, static_cast<uint32_t>(edgeNodes.size()), a, b);
 }
 
 float ModelRepairData::cornerCosine(const RepairFace& f, uint32_t v) const {
@@ -567,8 +577,8 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
 void ModelRepairData::releaseTopology() {
     for (RepairVertex* v : vertexNodes) vertexPool.destroy(v);
     for (RepairEdge* e : edgeNodes) edgePool.destroy(e);
-    std::vector<RepairVertex*>().swap(vertexNodes);
-    std::vector<RepairEdge*>().swap(edgeNodes);
+    vertexNodes.clear();
+    edgeNodes.clear();
     vertexPool.purge();
     edgePool.purge();
     for (std::vector<int>* list : {&boundaryEdges, &foldedEdges, &tripleEdges, &crowdedEdges}) std::vector<int>().swap(*list);

@@ -98,9 +98,9 @@ public:
     std::unique_ptr<BoundaryGraph> buildBoundaryGraph();
     void addTriangles(const std::vector<std::vector<int>>& triangles);
 
-    std::vector<RepairVertex*> vertexNodes;
-    std::vector<RepairFace*> faceNodes;
-    std::vector<RepairEdge*> edgeNodes;
+    NodeList<RepairVertex> vertexNodes;
+    NodeList<RepairFace> faceNodes;
+    NodeList<RepairEdge> edgeNodes;
     NodePool<RepairVertex> vertexPool;
     NodePool<RepairEdge> edgePool;
     NodePool<RepairFace> facePool;
@@ -112,7 +112,7 @@ public:
 
 private:
     template <class T>
-    static T* at(const std::vector<T*>& list, int64_t id) {
+    static T* at(const NodeList<T>& list, int64_t id) {
         if (id < 0 || static_cast<uint64_t>(id) >= list.size()) throw std::out_of_range("invalid vector<T> subscript");
         return list[static_cast<size_t>(id)];
     }

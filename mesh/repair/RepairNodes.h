@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <boost/pool/pool.hpp>
 
@@ -245,6 +246,54 @@ struct RepairFace {
         for (int f : facesOfOld)
             if (f != static_cast<int>(id)) removeId(neighbours, f);
     }
+};
+
+// The nodes of one kind by id. Nodes made one after another from a pool's reserved block lie side
+// by side, so that run is kept as its first address and its length instead of a pointer per node
+// (8 bytes a node, on a mesh of millions); the nodes after it get a pointer each.
+template <class T>
+class NodeList {
+public:
+    class const_iterator {
+    public:
+        const_iterator(const NodeList* list, std::size_t i) : list_(list), i_(i) {}
+        T* operator*() const { return (*list_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+    private:
+        const NodeList* list_;
+        std::size_t i_;
+    };
+
+    std::size_t size() const { return runLength_ + others_.size(); }
+    bool empty() const { return size() == 0; }
+    T* operator[](std::size_t i) const { return i < runLength_ ? run_ + i : others_[i - runLength_]; }
+    T* back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    void push_back(T* node) {
+        if (others_.empty() && (runLength_ == 0 || node == run_ + runLength_)) {
+            if (runLength_ == 0) run_ = node;
+            ++runLength_;
+        } else {
+            others_.push_back(node);
+        }
+    }
+    void clear() {
+        run_ = nullptr;
+        runLength_ = 0;
+        std::vector<T*>().swap(others_);
+    }
+
+private:
+    T* run_ = nullptr;
+    std::size_t runLength_ = 0;
+    std::vector<T*> others_;
 };
 
 // The pools' blocks: a node block of a big mesh holds many megabytes, on huge pages.
