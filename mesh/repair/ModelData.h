@@ -11,7 +11,7 @@ namespace tvrepair {
 class ModelData {
 public:
     std::vector<tvmesh::Vec3> points;       // vertex coordinates
-    std::vector<tvmesh::Vec3> faceNormals;  // left empty: nothing reads the input normals, each face makes its own
+    std::vector<tvmesh::Vec3> faceNormals;  // left empty: each face makes its own normal
     std::vector<uint32_t> indices;          // three vertex numbers per triangle, until the topology is built
     std::string report;                     // summary of the last stage that wrote one
 

@@ -119,9 +119,9 @@ private:
 
     std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
     std::vector<uint32_t> graphNodeOf_;    // node of each marked vertex in the graph being built
+    bool spent_ = false;  // the topology has been freed for the output
     // Edges whose face list changed since the boundary edges, and since the folded edges, were
     // last listed (touchEdge records a change for both).
-    bool spent_ = false;
     bool boundaryListed_ = false;
     std::vector<uint32_t> edgesTouched_;
     bool foldedListed_ = false;
