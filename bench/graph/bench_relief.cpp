@@ -5,7 +5,8 @@
 //   2. the largest round sphere (equatorial diameter 300 mm, picture wider than its column limit):
 //      time and peak memory against the finished mesh's own arrays;
 //   3. meshToArrays plus arraysToMesh on a mesh of about one million triangles, as they stand and
-//      with the renumbering pass, against the repair's own time on the same mesh.
+//      with the renumbering pass, against the repair's own time on the same mesh: on arrays already
+//      in use, and on arrays fresh from the system beside what first touching that much memory costs.
 //   bench_relief
 #include <fcntl.h>
 #include <unistd.h>
@@ -117,10 +118,12 @@ int runConvert() {
         return graph::arraysToMesh(back, arrays) ? since(t0) : -1.0;
     };
     tvrepair::MeshArrays arrays;
+    arrays.vertexCoords.reserve(3 * m->vertices.size() + 3);  // room for the unnamed vertex: no regrowing
     tvmesh::Mesh back;
-    const double cold = convert(arrays, back, false);   // arrays fresh from the system
-    const double warm = convert(arrays, back, false);   // the same arrays again
-    const double renumbered = convert(arrays, back, true);  // one vertex named by nothing
+    const double cold = convert(arrays, back, false);  // arrays fresh from the system
+    const double warm = convert(arrays, back, false);  // the same arrays again
+    convert(arrays, back, true);                       // the renumbering's lookup and arrays, first touched
+    const double renumbered = convert(arrays, back, true);  // one vertex named by nothing, warm
     const double touch = freshTouch(2 * arrayBytes(*m));
 
     double repair = 0;
