@@ -56,13 +56,23 @@ size_t arrayBytes(const tvmesh::Mesh& m) {
     return (m.vertices.size() + m.normals.size()) * sizeof(tvmesh::Vec3) + m.indices.size() * sizeof(uint32_t);
 }
 
+// Seconds to write `bytes` of memory fresh from the system: what first use of new arrays costs here
+// before any copying.
+double freshTouch(size_t bytes) {
+    const auto t0 = Clock::now();
+    std::vector<char> block(bytes, 1);
+    const double s = since(t0);
+    return block[bytes / 2] == 1 ? s : 0;
+}
+
 int runPlane() {
     const QImage picture = busyPicture(2000, 2000);
     const auto t0 = Clock::now();
     const tvmesh::MeshPtr m = graph::buildReliefMesh(picture, reliefParams(ReliefShape::Plane));
     const double s = since(t0);
     if (!m) return 1;
-    std::fprintf(stderr, "%.3f s, %zu triangles, %zu vertices", s, m->triangleCount(), m->vertices.size());
+    std::fprintf(stderr, "%.3f s, %zu triangles, %zu vertices (first touch of as much fresh memory as its arrays: %.3f s)",
+                 s, m->triangleCount(), m->vertices.size(), freshTouch(arrayBytes(*m)));
     return 0;
 }
 
@@ -95,15 +105,6 @@ struct QuietStdout {
         close(saved);
     }
 };
-
-// Seconds to write `bytes` of memory fresh from the system: what first use of new arrays costs here
-// before any copying.
-double freshTouch(size_t bytes) {
-    const auto t0 = Clock::now();
-    std::vector<char> block(bytes, 1);
-    const double s = since(t0);
-    return block[bytes / 2] == 1 ? s : 0;
-}
 
 int runConvert() {
     // A closed plate of 700 x 700 samples: about 985,000 triangles.
