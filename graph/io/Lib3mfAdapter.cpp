@@ -24,7 +24,7 @@ constexpr float kMaxCoordinate = 1e9f;
 // A hostile file can nest components so that a few objects expand into millions (each level
 // naming the one below twice); the walk stops at these bounds instead of exhausting memory.
 constexpr int kMaxComponentDepth = 32;
-constexpr size_t kMaxObjectsVisited = 50000;
+constexpr size_t kMaxObjectsVisited = 10000;
 
 static_assert(sizeof(tvmesh::Vec3) == sizeof(MODELMESHVERTEX), "vertices cross lib3mf as three floats");
 static_assert(sizeof(MODELMESHTRIANGLE) == 3 * sizeof(uint32_t), "triangles cross lib3mf as three uint32");
