@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "PackageMend.h"
 #include "base/FileUtil.h"
 #include "graph/MeshModel.h"
 
@@ -143,10 +144,20 @@ int Lib3mfAdapter::readModels(ModelPtrs& out, const QString& path) {
 }
 
 bool Lib3mfAdapter::openModel(HandleGuard& model, const QString& path) {
-    if (lib3mf_createmodel(model.out()) != LIB3MF_OK) return false;
+    const std::string file = path.toUtf8().toStdString();
     HandleGuard reader;
-    if (lib3mf_model_queryreader(model.get(), "3mf", reader.out()) != LIB3MF_OK) return false;
-    const LIB3MFRESULT result = lib3mf_reader_readfromfileutf8(reader.get(), path.toUtf8().constData());
+    if (lib3mf_createmodel(model.out()) != LIB3MF_OK ||
+        lib3mf_model_queryreader(model.get(), "3mf", reader.out()) != LIB3MF_OK)
+        return false;
+    LIB3MFRESULT result = lib3mf_reader_readfromfileutf8(reader.get(), file.c_str());
+    if (result != LIB3MF_OK) {
+        // A package naming a part it lacks reads once the part is there; a fresh model takes it, as
+        // the failed read may have left things behind.
+        std::string mended = packageWithMissingParts(file);
+        if (!mended.empty() && lib3mf_createmodel(model.out()) == LIB3MF_OK &&
+            lib3mf_model_queryreader(model.get(), "3mf", reader.out()) == LIB3MF_OK)
+            result = lib3mf_reader_readfrombuffer(reader.get(), reinterpret_cast<BYTE*>(&mended[0]), mended.size());
+    }
     if (result != LIB3MF_OK) {
         std::printf("could not parse file: %x\n", static_cast<unsigned>(result));
         return false;

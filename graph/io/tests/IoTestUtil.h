@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/MeshModel.h"
+#include "graph/io/LoadStatus.h"
 #include "graph/io/ModelManagerImpl.h"
 #include "mesh/tests/MeshChecks.h"
 #include "testkit/TempDir.h"
@@ -56,7 +57,8 @@ inline std::vector<PrusaObject> prusaInfo(const std::string& path) {
     std::vector<PrusaObject> objects;
     for (std::string line; std::getline(lines, line);) {
         const size_t eq = line.find(" = ");
-        if (line.rfind("[", 0) == 0) objects.emplace_back();
+        // Each object opens with "[file name]"; the log lines before start with a bracket too.
+        if (!line.empty() && line.front() == '[' && line.back() == ']') objects.emplace_back();
         if (eq == std::string::npos || objects.empty()) continue;
         const std::string key = line.substr(0, eq);
         const char* value = line.c_str() + eq + 3;
