@@ -40,6 +40,7 @@ int ModelManagerImpl::loadModels(ModelPtrs& models, bool& meshError, const QStri
     return guardedStatus(OtherException::Unknown, [&] {
         if (suffix == "stl" || suffix == "obj") return loadMeshFile(models, meshError, path, cb, user);
         if (suffix == "3mf") return load3mf(models, meshError, path);
+        if (suffix == "slc") return loadSlcFile(models, path, cb, user);
         // The mesh reader knows TVM too, but that is the slicing engine's input, not a user's file.
         std::printf("Unsupport File Type(%s)!\n", suffix.c_str());
         return LOAD_UNSUPPORTED;
@@ -75,6 +76,16 @@ int ModelManagerImpl::load3mf(ModelPtrs& models, bool& meshError, const QString&
     for (const ModelPtr& model : read)
         if (static_cast<const MeshModel&>(*model).meshCheckState() == MeshModel::MESH_HAS_ERRORS) meshError = true;
     models.insert(models.end(), read.begin(), read.end());
+    lastFileName_ = path;
+    return LOAD_OK;
+}
+
+int ModelManagerImpl::loadSlcFile(ModelPtrs& models, const QString& path, ProgressCallback cb, void* user) {
+    const tvmesh::SlcDataPtr data = tvmesh::loadSlc(utf8(path), cb, user);
+    if (!data) return LOAD_FAILED;
+    auto model = std::make_shared<SlcModel>(utf8(path));
+    model->setRenderData(std::make_shared<RenderSlcData>(data));
+    models.push_back(std::move(model));
     lastFileName_ = path;
     return LOAD_OK;
 }

@@ -63,6 +63,7 @@ public:
 private:
     int loadMeshFile(ModelPtrs& models, bool& meshError, const QString& path, ProgressCallback cb, void* user);
     int load3mf(ModelPtrs& models, bool& meshError, const QString& path);
+    int loadSlcFile(ModelPtrs& models, const QString& path, ProgressCallback cb, void* user);
     static int writeInstances(const QString& path, const std::vector<tvmesh::MeshInstance>& instances, bool binary,
                               ProgressCallback cb, void* user);
     static int saveModels3mf(const QString& path, const ModelPtrs& models, bool includeSupports);

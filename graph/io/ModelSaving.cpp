@@ -11,7 +11,11 @@
 #include "LoadStatus.h"
 #include "ModelManagerImpl.h"
 #include "base/FileUtil.h"
+#include "graph/ScaffoldPlane.h"
+#include "graph/ScaffoldSupport.h"
+#include "graph/Scene.h"
 #include "graph/SlcModel.h"
+#include "graph/edit/SupportEditor.h"
 #include "mesh/MeshIo.h"
 
 namespace graph {
@@ -20,16 +24,24 @@ using tvmesh::MeshInstance;
 
 namespace {
 
+constexpr int kLineSupport = 1;
+
 std::string utf8(const QString& path) { return path.toUtf8().toStdString(); }
 
 bool isMeshModel(const ModelPtr& model) { return model && typeid(*model) == typeid(MeshModel); }
 
 // The placed meshes of one model in world coordinates, level height included; none for a
-// slice-contour model.
+// slice-contour model, nor for a slab of a kind without mesh.
 void appendInstances(const ModelPtr& model, std::vector<MeshInstance>& out) {
-    if (isMeshModel(model)) {
-        out.push_back({static_cast<const MeshModel&>(*model).renderMesh().mesh(), model->worldMatrix(true)});
-    }
+    std::vector<MeshInstance> placed;
+    if (isMeshModel(model))
+        placed.push_back({static_cast<const MeshModel&>(*model).renderMesh().mesh(), model->worldMatrix(true)});
+    else if (auto* plane = dynamic_cast<ScaffoldPlane*>(model.get()))
+        placed.push_back(plane->meshInstance());
+    else if (auto* column = dynamic_cast<ScaffoldSupport*>(model.get()))
+        placed = column->columnInstances();
+    for (MeshInstance& instance : placed)
+        if (instance.mesh) out.push_back(std::move(instance));
 }
 
 void appendSupportInstances(const ModelPtrs& models, std::vector<MeshInstance>& out) {
@@ -39,6 +51,13 @@ void appendSupportInstances(const ModelPtrs& models, std::vector<MeshInstance>& 
         model->collectSupportInstances(supports);
         out.insert(out.end(), supports.begin(), supports.end());
     }
+}
+
+// While supports are being edited the set in force is the one saved before editing began.
+int supportTypeInForce() {
+    const SupportEditor* editor = SupportEditor::instance();
+    return Scene::instance()->mode() == Scene::MODE_SUPPORT ? editor->workingParams.type
+                                                             : editor->committedParams.type;
 }
 
 }  // namespace
@@ -58,7 +77,7 @@ int ModelManagerImpl::saveModels(const QString& path, const ModelPtrs& models, b
 int ModelManagerImpl::saveModels3mf(const QString& path, const ModelPtrs& models, bool includeSupports) {
     return guardedStatus(OtherException::Plain, [&] {
         // Line supports are left out of 3MF files.
-        const bool withSupports = includeSupports;
+        const bool withSupports = includeSupports && supportTypeInForce() != kLineSupport;
         std::vector<MeshInstance> instances;
         std::vector<MeshInstance> supports;
         for (const ModelPtr& model : models) {
@@ -121,7 +140,10 @@ int ModelManagerImpl::saveSupports(const QString& path, const ModelPtrs& models,
 
 int ModelManagerImpl::saveSlcModel(const QString& path, const ModelPtr& model, ProgressCallback cb, void* user) {
     if (!model || typeid(*model) != typeid(SlcModel)) return LOAD_OK;
-    return LOAD_FAILED;
+    return guardedStatus(OtherException::Plain, [&] {
+        const auto& slc = static_cast<const SlcModel&>(*model);
+        return tvmesh::saveSlc(slc.renderData()->data(), utf8(path), model->worldMatrix(true), cb, user);
+    });
 }
 
 }  // namespace graph

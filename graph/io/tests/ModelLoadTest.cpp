@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "IoTestUtil.h"
+#include "graph/SlcModel.h"
 #include "graph/io/Lib3mfAdapter.h"
 #include "graph/Scene.h"
 #include "graph/SlcModel.h"
@@ -230,4 +231,29 @@ TEST(ModelLoad, HasMeshErrorChecksAnUncheckedMeshOnceAndTrustsAKnownState) {
     known->setMeshCheckState(MeshModel::MESH_SOUND);
     EXPECT_FALSE(manager.hasMeshError(known));
     EXPECT_FALSE(manager.hasMeshError(nullptr));
+}
+
+TEST(ModelLoad, SliceContourFileBecomesASliceContourModelNamedByItsPath) {
+    const std::string path = dataFile("mesh/script-part-inch.slc");
+    ModelManagerImpl manager;
+    ModelPtrs models;
+    bool meshError = true;
+    ASSERT_EQ(manager.loadModels(models, meshError, QString::fromStdString(path), nullptr, nullptr), graph::LOAD_OK);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_FALSE(meshError);
+    EXPECT_TRUE(manager.isSlcModel(models[0]));
+    EXPECT_EQ(models[0]->name(), path);
+    EXPECT_FALSE(static_cast<graph::SlcModel&>(*models[0]).renderData()->data()->layers.empty());
+    EXPECT_EQ(manager.lastFileName().toStdString(), path);
+    EXPECT_FALSE(manager.hasMeshError(models[0]));
+}
+
+TEST(ModelLoad, UnreadableSliceContourFileFailsWithoutAMessageOfTheManager) {
+    testkit::TempDir dir;
+    testing::internal::CaptureStdout();
+    const Loaded loaded = load(dir.file("gone.slc"));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(loaded.status, graph::LOAD_FAILED);
+    EXPECT_TRUE(loaded.models.empty());
+    EXPECT_EQ(printed.find("Fail To Load"), std::string::npos) << printed;
 }

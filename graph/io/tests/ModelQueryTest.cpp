@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "IoTestUtil.h"
+#include "graph/GraphFactory.h"
 #include "graph/Scene.h"
+#include "graph/ScaffoldPlane.h"
+#include "graph/ScaffoldSupport.h"
+#include "graph/SlcModel.h"
 #include "graph/Support.h"
 
 using graph::MeshModel;
@@ -27,23 +31,28 @@ protected:
         graph::ScaffoldLevel lower, upper;
         lower.models = {defaultOne, first};
         upper.height = 20;
-        upper.models = {second};
+        upper.models = {second, contours};
+        upper.plane = plane;
+        upper.columns = {column};
         Scene::instance()->setLevels({lower, upper});
     }
     void TearDown() override { Scene::instance()->clearLevels(); }
 
     graph::ModelManagerImpl manager;
     ModelPtr defaultOne = meshModelOn(0), first = meshModelOn(1), second = meshModelOn(2);
+    ModelPtr contours = std::make_shared<graph::SlcModel>("contours");
+    graph::ScaffoldPlanePtr plane = std::make_shared<graph::ScaffoldPlane>(100, 100);
+    graph::ScaffoldSupportPtr column = std::make_shared<graph::ScaffoldSupport>();
 };
 
 }  // namespace
 
 TEST_F(SceneQueries, ModelsOfAnExtruderTakeTheDefaultOnlyForExtruderZero) {
-    EXPECT_EQ(manager.modelsOfExtruder(0, false), (ModelPtrs{defaultOne, first, second}));
+    EXPECT_EQ(manager.modelsOfExtruder(0, false), (ModelPtrs{defaultOne, first, second, contours}));
     EXPECT_EQ(manager.modelsOfExtruder(1, false), (ModelPtrs{first}));
     EXPECT_EQ(manager.modelsOfExtruder(2, false), (ModelPtrs{second}));
     EXPECT_EQ(manager.modelsOfExtruder(1, true), ModelPtrs());
-    EXPECT_EQ(manager.modelsOfExtruder(0, true), (ModelPtrs{second}));
+    EXPECT_EQ(manager.modelsOfExtruder(0, true), (ModelPtrs{second, contours}));
 }
 
 TEST_F(SceneQueries, TheDefaultExtruderCountsAsExtruderTwo) {
@@ -65,7 +74,15 @@ TEST_F(SceneQueries, SettingAnExtruderReportsThePendingRedraw) {
 TEST_F(SceneQueries, RemovalTakesModelsOnlyFromTheCurrentLevelAndAnswersFalse) {
     EXPECT_FALSE(manager.removeModel(first));
     EXPECT_FALSE(manager.removeModel(second));
-    EXPECT_EQ(Scene::instance()->models(false), (ModelPtrs{defaultOne, first}));
+    EXPECT_EQ(Scene::instance()->models(false), (ModelPtrs{defaultOne, first, contours}));
+}
+
+TEST_F(SceneQueries, SliceContourModelsAndScaffoldsAreFoundByKind) {
+    EXPECT_EQ(manager.slcModels(false), (ModelPtrs{contours}));
+    EXPECT_TRUE(manager.isSlcModel(contours));
+    EXPECT_FALSE(manager.hasMeshError(contours));
+    // The columns carry the slab: a plate saved without them would float.
+    EXPECT_EQ(manager.scaffoldPlanes(), (ModelPtrs{plane, column}));
 }
 
 TEST_F(SceneQueries, SupportCountIsTheModelsOwnList) {
@@ -75,6 +92,14 @@ TEST_F(SceneQueries, SupportCountIsTheModelsOwnList) {
     EXPECT_EQ(manager.supportCount(first), 2);
     EXPECT_EQ(manager.supportCount(nullptr), 0);
     EXPECT_FALSE(manager.isSlcModel(first));
+}
+
+TEST(ModelManager, TheFactoryMakesAnEmptyOneAndTakesItBack) {
+    graph::GraphFactory factory;
+    graph::ModelManager* manager = factory.createModelManager();
+    ASSERT_NE(dynamic_cast<graph::ModelManagerImpl*>(manager), nullptr);
+    EXPECT_TRUE(manager->lastFileName().isEmpty());
+    factory.releaseModelManager(manager);
 }
 
 TEST(ModelManager, AnswersAsWithoutPreviewAndListsItsSuffixes) {

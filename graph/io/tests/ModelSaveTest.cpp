@@ -12,7 +12,12 @@
 #include <filesystem>
 
 #include "IoTestUtil.h"
+#include "graph/ScaffoldPlane.h"
+#include "graph/ScaffoldSupport.h"
+#include "graph/Scene.h"
+#include "graph/SlcModel.h"
 #include "graph/Support.h"
+#include "graph/edit/SupportEditor.h"
 #include "mesh/MeshIo.h"
 
 using graph::MeshModel;
@@ -210,4 +215,62 @@ TEST_F(Plate, FailedSaveKeepsTheOldFile) {
         EXPECT_NE(status, 0);
         EXPECT_EQ(testkit::readFile(dir.file(name)), old);
     }
+}
+
+TEST_F(Plate, ScaffoldSlabAndColumnsAreWrittenAndSliceContourModelsLeftOut) {
+    auto plane = std::make_shared<graph::ScaffoldPlane>(100, 80);
+    auto column = std::make_shared<graph::ScaffoldSupport>();
+    column->setGeometry(graph::ScaffoldSupport::DEFAULT_GEOMETRY);
+    column->moveTo({30, 20, 0});
+    std::vector<MeshInstance> expected = instancesOf(models, false);
+    expected.push_back(plane->meshInstance());
+    for (const MeshInstance& part : column->columnInstances()) expected.push_back(part);
+    models.insert(models.end(), {plane, column, std::make_shared<graph::SlcModel>("contours")});
+    ASSERT_EQ(save("scaffold.stl", false), 0);
+    expectSameWorldTriangles(loadedTriangles("scaffold.stl"), worldTriangles(expected));
+}
+
+TEST_F(Plate, LineSupportsStayOutOf3mfWhileTheTypeInForceSaysLine) {
+    graph::SupportEditor* editor = graph::SupportEditor::instance();
+    graph::Scene* scene = graph::Scene::instance();
+    struct Case {
+        const char* name;
+        int mode, working, committed;
+        size_t supportedTriangles;
+    };
+    // While supports are edited the set from before the edit decides.
+    const Case cases[] = {
+        {"line, editing models", graph::Scene::MODE_MODEL, 0, 1, 4},
+        {"tree, editing models", graph::Scene::MODE_MODEL, 1, 0, 8},
+        {"line before the edit", graph::Scene::MODE_SUPPORT, 1, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->setMode(c.mode);
+        editor->workingParams.type = c.working;
+        editor->committedParams.type = c.committed;
+        ASSERT_EQ(save("plate.3mf", true), 0);
+        const io_test::Loaded loaded = io_test::load(dir.file("plate.3mf"));
+        ASSERT_EQ(loaded.models.size(), 2u);
+        EXPECT_EQ(io_test::meshOf(loaded.models[1]).triangleCount(), c.supportedTriangles);
+    }
+    scene->setMode(graph::Scene::MODE_MODEL);
+    editor->workingParams = editor->committedParams = {};
+}
+
+TEST(SlcSave, ContoursGoOutThroughTheModelsWorldMatrix) {
+    testkit::TempDir dir;
+    const io_test::Loaded loaded = io_test::load(testkit::dataFile("mesh/script-part-inch.slc"));
+    ASSERT_EQ(loaded.status, graph::LOAD_OK);
+    const ModelPtr& model = loaded.models[0];
+    model->translate({5, 0, 0}, false);
+    ModelManagerImpl manager;
+    ASSERT_EQ(manager.saveSlcModel(QString::fromStdString(dir.file("moved.slc")), model, nullptr, nullptr), 0);
+    const tvmesh::SlcDataPtr original = static_cast<graph::SlcModel&>(*model).renderData()->data();
+    const tvmesh::SlcDataPtr back = tvmesh::loadSlc(dir.file("moved.slc"));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->layers.size(), original->layers.size());
+    const tvmesh::Vec2 a = original->layers[0][0][0], b = back->layers[0][0][0];
+    EXPECT_NEAR(b.x, a.x + 5, 1e-3f);
+    EXPECT_NEAR(b.y, a.y, 1e-3f);
 }
