@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 #include "IoTestUtil.h"
 #include "graph/ScaffoldPlane.h"
@@ -44,6 +45,12 @@ public:
 
 private:
     tvmesh::MeshPtr mesh_;
+};
+
+// A support that cannot say where its shape is.
+class BrokenSupport : public graph::Support {
+public:
+    void collectInstances(std::vector<MeshInstance>&) const override { throw std::runtime_error("no shape"); }
 };
 
 // World triangles of placed meshes, each turned to face outward when its placement mirrors.
@@ -186,6 +193,16 @@ TEST_F(Plate, NothingToSaveWritesNoMeshFileButAnEmpty3mf) {
     EXPECT_EQ(io_test::load(dir.file("empty.3mf")).status, graph::LOAD_FAILED);
     EXPECT_EQ(manager.saveSlcModel(QString::fromStdString(dir.file("mesh.slc")), models[0], nullptr, nullptr), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("mesh.slc")));
+}
+
+TEST_F(Plate, GatheringFailureIsAStatusWhenSavingModelsButReachesTheCallerOfSaveSupports) {
+    models[0]->addSupport(std::make_shared<BrokenSupport>());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save("plate.stl", true), graph::LOAD_ERROR);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Runtime Error: no shape"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("plate.stl")));
+    EXPECT_THROW(manager.saveSupports(QString::fromStdString(dir.file("s.stl")), models, true, nullptr, nullptr),
+                 std::runtime_error);
 }
 
 TEST_F(Plate, UnknownSuffixIsRefused) {
