@@ -45,6 +45,13 @@ void renumberUsedVertices(tvmesh::Mesh& mesh, const MeshArrays& a, size_t vertex
     }
 }
 
+// Exchanges the three arrays that make a mesh's geometry, leaving every other member alone.
+void swapGeometry(tvmesh::Mesh& a, tvmesh::Mesh& b) {
+    a.vertices.swap(b.vertices);
+    a.normals.swap(b.normals);
+    a.indices.swap(b.indices);
+}
+
 // One model's repair; the caller catches what it throws. False when the repair failed.
 bool repairOne(RepairedMeshes& repaired, const std::shared_ptr<MeshModel>& model, const tvmesh::Mesh& mesh,
                ProgressCallback cb, void* user) {
@@ -59,10 +66,7 @@ bool repairOne(RepairedMeshes& repaired, const std::shared_ptr<MeshModel>& model
     ok = ok && arraysToMesh(fresh, output);
     if (!ok) return false;
     // The entry is a fresh mesh whatever it held before: only its three arrays are ever set.
-    tvmesh::Mesh& entry = repaired[model];
-    entry.vertices.swap(fresh.vertices);
-    entry.normals.swap(fresh.normals);
-    entry.indices.swap(fresh.indices);
+    swapGeometry(repaired[model], fresh);
     return true;
 }
 
@@ -117,16 +121,12 @@ void applyRepairedMeshes(RepairedMeshes& repaired, const ModelPtrs& models, cons
         const auto it = meshModel ? repaired.find(meshModel) : repaired.end();
         if (it == repaired.end()) continue;
         tvmesh::Mesh entry;
-        entry.vertices.swap(it->second.vertices);
-        entry.normals.swap(it->second.normals);
-        entry.indices.swap(it->second.indices);
+        swapGeometry(entry, it->second);
         repaired.erase(it);
         const tvmesh::MeshPtr& mesh = meshModel->renderMesh().mesh();
         if (!mesh || entry.vertices.empty() || entry.indices.empty()) continue;
         // The model's mesh object is shared with everything that holds it: it changes in place.
-        mesh->vertices.swap(entry.vertices);
-        mesh->normals.swap(entry.normals);
-        mesh->indices.swap(entry.indices);
+        swapGeometry(*mesh, entry);
         meshModel->setMeshCheckState(hasErrors(mesh) ? MeshModel::MESH_HAS_ERRORS : MeshModel::MESH_SOUND);
         meshModel->rebuildRenderData();
         meshModel->releaseDisplayList();
