@@ -19,14 +19,7 @@ using graph::MeshModel;
 using graph::ModelManagerImpl;
 using tvmesh::Vec3;
 
-template <class F>
-std::string quietly(F&& f) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using relief_test::quietly;
 
 // An OpenSCAD solid with the triangles near a few points cut away, written as a binary STL.
 std::string openSolid(const testkit::TempDir& dir, const std::string& fixture, const std::vector<Vec3>& cuts,

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "ReliefTestUtil.h"
 #include "graph/MeshModel.h"
 #include "graph/SlcModel.h"
 #include "graph/tests/InertModel.h"
@@ -21,14 +22,7 @@ using tvmesh::Vec3;
 
 const char* const kSphereWithHole = "/usr/share/assimp/models/STL/sphereWithHole.stl";
 
-template <class F>
-std::string quietly(F&& f) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using relief_test::quietly;
 
 // Every edge used once in each direction: the verdict the model manager's mesh test gives.
 bool hasErrorsIn(const tvmesh::Mesh& m) {

@@ -19,11 +19,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(testkit::GlTestContext::get().makeCurrent()); }
 
     int load(graph::ModelPtr& model, const QImage& picture, const ReliefParams& p) {
-        std::fflush(stdout);
-        testing::internal::CaptureStdout();
-        const int result = graph::loadReliefModel(model, picture, p);
-        std::fflush(stdout);
-        log_ = testing::internal::GetCapturedStdout();
+        int result = -1;
+        log_ = quietly([&] { result = graph::loadReliefModel(model, picture, p); });
         return result;
     }
 
@@ -44,11 +41,12 @@ TEST_P(ReliefModel, BecomesAMeshModelThatExportsAsStl) {
 
     testkit::TempDir dir;
     const std::string path = dir.file("relief.stl");
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    const int saved = tvmesh::saveMesh(path, {{mesh, meshModel->worldMatrix(false)}}, true);
-    const tvmesh::MeshPtr back = tvmesh::loadMesh(path);
-    testing::internal::GetCapturedStdout();
+    int saved = -1;
+    tvmesh::MeshPtr back;
+    quietly([&] {
+        saved = tvmesh::saveMesh(path, {{mesh, meshModel->worldMatrix(false)}}, true);
+        back = tvmesh::loadMesh(path);
+    });
     ASSERT_EQ(saved, 0);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->triangleCount(), mesh->triangleCount());

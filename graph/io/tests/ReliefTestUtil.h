@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstdio>
 #include <map>
 #include <ostream>
 #include <string>
@@ -17,6 +18,17 @@
 inline void PrintTo(ReliefShape shape, std::ostream* out) { *out << "shape " << static_cast<int>(shape); }
 
 namespace relief_test {
+
+// Runs f with standard output captured (the builders and the repair print their steps there) and
+// returns what it printed.
+template <class F>
+std::string quietly(F&& f) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    f();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
 
 inline QImage greyPicture(int w, int h, int grey) {
     QImage image(w, h, QImage::Format_RGB32);
