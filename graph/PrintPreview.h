@@ -4,9 +4,27 @@
 // preview mode ends.
 #include <QMetaType>
 
+#include <string>
+
 #include "mesh/Geometry.h"
 
 namespace graph {
+
+// The slicing values a G-code file's header comments carry, shown beside its preview. A value the
+// file does not give stays -1 (-1.0 for the two floats; the fill pattern stays empty).
+struct GcodeInfo {
+    int perimeterShells = -1;
+    int topSolidLayers = -1;
+    int bottomSolidLayers = -1;
+    int basePrintSpeed = -1;
+    int travelSpeed = -1;
+    int rightExtruderTemperature = -1;
+    int leftExtruderTemperature = -1;
+    int platformTemperature = -1;
+    float layerHeight = -1.0f;
+    float fillDensity = -1.0f;  // a fraction: the file's percentage times 0.01
+    std::string fillPattern;
+};
 
 class PrintPreview {
 public:
