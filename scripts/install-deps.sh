@@ -16,6 +16,8 @@ packages=(
   # and independent programs that check our output
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
   assimp-utils assimp-testmodels python3-aiosmtpd
+  # slicers and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
+  cura-engine gpx
 )
 bench_packages=(libbenchmark-dev openscad
   time  # GNU time: peak memory of the programs a benchmark compares against
