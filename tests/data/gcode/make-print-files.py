@@ -29,13 +29,13 @@ def write(name, data):
         f.write(data)
 
 
-# gx: 1234 s, 439.24 mm of filament on extruder 2 (offset 32), 12.5 mm on extruder 1 (offset 36).
+# gx: 1234 s, 439 mm of filament on extruder 2 (offset 32), 12 mm on extruder 1 (offset 36).
 with open(os.path.join(here, "prusa-box.gcode"), "rb") as f:
     gcode = f.read()
 image = bmp(4, 3, (200, 120, 40))
 header = bytearray(58)
 header[0:11] = b"xgcode 1.0\n"
-struct.pack_into("<IIIIIII", header, 16, 58, 58 + len(image), 58 + len(image), 1234, 439240, 12500, 0)
+struct.pack_into("<IIIIIII", header, 16, 58, 58 + len(image), 58 + len(image), 1234, 439, 12, 0)
 struct.pack_into("<HHHHHHHHBB", header, 40, 1, 300, 0, 2, 60, 60, 200, 200, 255, 255)
 write("prusa-box.gx", bytes(header) + image + gcode)
 
