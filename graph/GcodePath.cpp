@@ -2,13 +2,13 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <new>
 
 #include "RenderMesh.h"
-#include "SceneUtil.h"
 
 namespace graph {
 
@@ -23,11 +23,25 @@ constexpr float SAME_POINT = 0.001f;
 // A bar wider than this many times its length is a blob, not a line.
 constexpr float MAX_WIDTH_PER_LENGTH = 10.0f;
 
-const std::vector<Vec3>& unitBarCorners() {
-    static const std::vector<Vec3> corners = {{0, -0.5f, -0.5f}, {1, -0.5f, -0.5f}, {1, -0.5f, 0.5f},
-                                              {0, -0.5f, 0.5f},  {0, 0.5f, -0.5f},  {1, 0.5f, -0.5f},
-                                              {1, 0.5f, 0.5f},   {0, 0.5f, 0.5f}};
-    return corners;
+// The rotation that turns the x axis onto the unit vector u, as Mat3::fromTwoVectors gives it, by
+// Rodrigues' formula without trigonometry (segments are made by the million). Near the opposite
+// direction the formula loses precision, and fromTwoVectors' own choice of axis is taken.
+tvmesh::Mat3 rotationFromX(const Vec3& u) {
+    const float c = u.x;
+    if (c < -0.99f) return tvmesh::Mat3::fromTwoVectors({1, 0, 0}, u);
+    // v = x cross u = (0, -u.z, u.y); R = I + [v] + [v]^2 / (1 + c).
+    const float vy = -u.z, vz = u.y, k = 1.0f / (1.0f + c);
+    tvmesh::Mat3 r;
+    r(0, 0) = 1 - (vy * vy + vz * vz) * k;
+    r(0, 1) = -vz;
+    r(0, 2) = vy;
+    r(1, 0) = vz;
+    r(1, 1) = 1 - vz * vz * k;
+    r(1, 2) = vy * vz * k;
+    r(2, 0) = -vy;
+    r(2, 1) = vy * vz * k;
+    r(2, 2) = 1 - vy * vy * k;
+    return r;
 }
 
 // The one bar every segment draws; it lives until the process ends.
@@ -41,7 +55,8 @@ RenderMesh& unitBar() {
 void makeCylinder() {
     try {
         auto mesh = std::make_shared<tvmesh::Mesh>();
-        mesh->vertices = unitBarCorners();
+        mesh->vertices = {{0, -0.5f, -0.5f}, {1, -0.5f, -0.5f}, {1, -0.5f, 0.5f}, {0, -0.5f, 0.5f},
+                          {0, 0.5f, -0.5f},  {1, 0.5f, -0.5f},  {1, 0.5f, 0.5f},  {0, 0.5f, 0.5f}};
         // Two triangles per long side; the ends at x = 0 and x = 1 stay open.
         mesh->indices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 2, 6, 3, 3, 6, 7, 0, 5, 1, 0, 4, 5};
         mesh->normals = {{0, -1, 0}, {0, -1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, -1}, {0, 0, -1}};
@@ -77,28 +92,43 @@ void GcodePath::placeSegment(GcodePath& out, const float start[3], const GcodeMo
     const Vec3 a{start[0], start[1], start[2]};
     const Vec3 d = Vec3{to.x, to.y, to.z} - a;
     const float length = d.length();
-    const Vec3 u = length > 0 ? d * (1.0f / length) : d;
+    const Vec3 u = length > 0 ? d / length : d;
     const Vec3 begin = a - u * (width / 2);
     float low = begin.z - thickness;
     if (low < 0 && begin.z > 0) low = 0;
     const float height = std::fabs(begin.z - low);
-    const tvmesh::Mat4 m = tvmesh::Mat4::translation({begin.x, begin.y, (begin.z + low) / 2})
-                               .mul(tvmesh::Mat4::fromMat3(tvmesh::Mat3::fromTwoVectors({1, 0, 0}, u)))
-                               .mul(tvmesh::Mat4::scaling({length + width, width, height}));
-    toGlMatrix(m, out.matrix);
+    // Translate x rotate x scale, written out: the rotation's columns scaled, then the translation.
+    const tvmesh::Mat3 r = rotationFromX(u);
+    const float scale[3] = {length + width, width, height};
+    const float translation[3] = {begin.x, begin.y, (begin.z + low) / 2};
+    for (int c = 0; c < 3; ++c) {
+        for (int row = 0; row < 3; ++row) out.matrix[4 * c + row] = r(row, c) * scale[c];
+        out.matrix[4 * c + 3] = 0;
+        out.matrix[12 + c] = translation[c];
+    }
+    out.matrix[15] = 1;
 }
 
 void GcodePath::drawSegment(const GcodePath& path) {
     if (path.skip) return;
     if (!unitBar().mesh()) makeCylinder();
     glPushMatrix();
-    glMultMatrixd(path.matrix);
+    glMultMatrixf(path.matrix);
     unitBar().draw();
     glPopMatrix();
 }
 
+// The box of the unit bar's eight corners under the matrix, taken axis by axis: the bar spans 0 to 1
+// along its first column and -0.5 to 0.5 along the other two.
 tvmesh::BBox GcodePath::boundingBox(const GcodePath& path) {
-    return transformedPointsBox(unitBarCorners(), toFloatMatrix(path.matrix));
+    const float* m = path.matrix;
+    tvmesh::BBox box;
+    for (int i = 0; i < 3; ++i) {
+        const float along = m[i], across = 0.5f * (std::fabs(m[4 + i]) + std::fabs(m[8 + i]));
+        box.min[i] = m[12 + i] + std::min(along, 0.0f) - across;
+        box.max[i] = m[12 + i] + std::max(along, 0.0f) + across;
+    }
+    return box;
 }
 
 template <typename Thickness>
@@ -115,20 +145,21 @@ void PathLayer::addSegments(const GcodeMove* first, const GcodeMove* last, Segme
         travelOnly_ = travelOnly_ && path.skip;
         (b.model == 1 ? model : support).segments.push_back(path);
     }
-    model.segments.shrink_to_fit();
-    support.segments.shrink_to_fit();
+    // Room left over is given back; a run that used nearly all of it is not copied for that.
+    for (SegmentRun* run : {&model, &support})
+        if (run->segments.capacity() - run->segments.size() > run->segments.size() / 8) run->segments.shrink_to_fit();
 }
 
 void PathLayer::build(const MoveLayer& layer) {
-    for (const MoveRun& run : layer) {
-        if (run.moves.empty()) continue;
-        SegmentRun model{run.thickness, {}}, support{run.thickness, {}};
-        const GcodeMove* first = run.moves.data();
-        addSegments(first, first + run.moves.size(), model, support,
-                    [&run](const GcodeMove&) { return run.thickness; });
-        modelRuns_.push_back(std::move(model));
-        supportRuns_.push_back(std::move(support));
-    }
+    for (const MoveRun& run : layer)
+        if (!run.moves.empty()) addRun(run.moves.data(), run.moves.data() + run.moves.size(), run.thickness);
+}
+
+void PathLayer::addRun(const GcodeMove* first, const GcodeMove* last, float thickness) {
+    SegmentRun model{thickness, {}}, support{thickness, {}};
+    addSegments(first, last, model, support, [thickness](const GcodeMove&) { return thickness; });
+    modelRuns_.push_back(std::move(model));
+    supportRuns_.push_back(std::move(support));
 }
 
 void PathLayer::buildFromMoves(const GcodeMove* first, const GcodeMove* last, float baseHeight) {

@@ -16,8 +16,10 @@ extern const double FILAMENT_SECTION;
 struct GcodePath {
     bool skip = true;  // travel, retraction, extruder change or an implausible width: not drawn
     uint8_t extruder = 2;
-    // Places the unit bar; column-major, as glMultMatrixd takes it.
-    double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Places the unit bar; column-major, as glMultMatrixf takes it. The placement is worked out in
+    // single precision, so floats keep all of it at half the size of doubles (a preview holds
+    // millions of segments).
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     // False when the two moves are 0.001 mm apart or closer (no segment at all).
     static bool makeSegment(GcodePath& out, const GcodeMove& from, const GcodeMove& to, float thickness);
@@ -37,6 +39,8 @@ struct SegmentRun {
 class PathLayer {
 public:
     void build(const MoveLayer& layer);
+    // One run of moves [first, last) as a model and a support run of the given thickness.
+    void addRun(const GcodeMove* first, const GcodeMove* last, float thickness);
     // The moves of a file without layer markers after its last height step; each bar reaches down
     // to the base height.
     void buildFromMoves(const GcodeMove* first, const GcodeMove* last, float baseHeight);

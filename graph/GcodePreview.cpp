@@ -17,8 +17,6 @@ constexpr float MAX_LAYER_STEP = 1.0f;
 // Thickness of a slice that lies below the layer before it, mm.
 constexpr float FALLBACK_THICKNESS = 0.2f;
 
-float thicknessOfLastRun(const MoveLayer& layer) { return layer.back().thickness; }
-
 }  // namespace
 
 GcodePreview::GcodePreview(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -29,8 +27,8 @@ GcodePreview::GcodePreview(std::string fileName, float bx, float by, float bz)
 int GcodePreview::build(const std::vector<MoveLayer>& layers, bool estimate, float minutes, float filament2,
                         float filament1) {
     try {
-        buildLayers(layers);
-        if (boxFromPaths_) updateBox();
+        // Planned before the segments exist, so that the planner's blocks and the segments are
+        // never held at the same time.
         if (estimate) {
             estimate_ = std::make_unique<PrintEstimate>(estimatePrintTime(layers));
         } else {
@@ -39,6 +37,8 @@ int GcodePreview::build(const std::vector<MoveLayer>& layers, bool estimate, flo
             estimate_->filament1 = filament1;
             estimate_->filament2 = filament2;
         }
+        buildLayers(layers);
+        if (boxFromPaths_) updateBox();
     } catch (...) {
         layers_.clear();
         estimate_.reset();
@@ -54,19 +54,17 @@ void GcodePreview::setShownLayers(int n) {
         shownLayers_ = static_cast<uint64_t>(n) >= layers_.size() ? layers_.size() : static_cast<uint64_t>(n);
 }
 
-void GcodePreview::appendLayer(const MoveLayer& layer) {
-    layers_.emplace_back();
-    layers_.back().build(layer);
-}
-
 void GcodePreview::buildLayers(const std::vector<MoveLayer>& layers) {
     if (layers.empty()) return;
     if (layers.size() == 1 && layers[0].size() == 1) {
         splitByHeight(layers[0][0].moves);
         return;
     }
-    for (const MoveLayer& layer : layers)
-        if (!layer.empty()) appendLayer(layer);
+    for (const MoveLayer& layer : layers) {
+        if (layer.empty()) continue;
+        layers_.emplace_back();
+        layers_.back().build(layer);
+    }
     trimTravelLayers();
 }
 
@@ -80,21 +78,26 @@ void GcodePreview::splitByHeight(const std::vector<GcodeMove>& m) {
             break;
         }
     }
-    std::vector<MoveLayer> slices;
+    // Layers of runs over ranges of the moves, which are not copied.
+    struct Slice {
+        float thickness;
+        size_t begin, end;
+    };
+    std::vector<std::vector<Slice>> slices;
     float base = 0;
     bool merge = false;  // the slice before dropped below the last layer: it joins that layer
     for (size_t i = a + 1; i < n; ++i) {
         const float z = m[a].z;
         if (std::fabs(z - m[i].z) <= SAME_HEIGHT) continue;
         if (merge && !slices.empty()) {
-            MoveLayer& last = slices.back();
-            last.push_back(MoveRun{z - base + thicknessOfLastRun(last), {m.begin() + a, m.begin() + i}});
+            std::vector<Slice>& last = slices.back();
+            last.push_back({z - base + last.back().thickness, a, i});
             base = z;
         } else {
             float t = z - base;
             if (t < 0) t = FALLBACK_THICKNESS;
             if (t != 0 && t <= MAX_LAYER_STEP) {
-                slices.push_back({MoveRun{t, {m.begin() + a, m.begin() + i}}});
+                slices.push_back({{t, a, i}});
                 base = z;
             }
         }
@@ -103,14 +106,16 @@ void GcodePreview::splitByHeight(const std::vector<GcodeMove>& m) {
     }
     // A second layer whose thickness differs from the third's belongs to the first: a first layer
     // printed in two heights.
-    if (slices.size() > 3 && std::fabs(thicknessOfLastRun(slices[2]) - thicknessOfLastRun(slices[1])) > SAME_HEIGHT) {
-        MoveRun joined = slices[1].back();
+    if (slices.size() > 3 && std::fabs(slices[2].back().thickness - slices[1].back().thickness) > SAME_HEIGHT) {
+        Slice joined = slices[1].back();
         joined.thickness += slices[0].front().thickness;
-        slices[0].push_back(std::move(joined));
+        slices[0].push_back(joined);
         slices.erase(slices.begin() + 1);
     }
-    for (const MoveLayer& layer : slices)
-        if (!layer.empty()) appendLayer(layer);
+    for (const std::vector<Slice>& layer : slices) {
+        layers_.emplace_back();
+        for (const Slice& s : layer) layers_.back().addRun(m.data() + s.begin, m.data() + s.end, s.thickness);
+    }
     if (n > a + 1) {
         layers_.emplace_back();
         layers_.back().buildFromMoves(m.data() + a, m.data() + n, base);

@@ -50,7 +50,6 @@ private:
     void buildLayers(const std::vector<MoveLayer>& layers);
     // A file without layer markers: layers where the height changes.
     void splitByHeight(const std::vector<GcodeMove>& moves);
-    void appendLayer(const MoveLayer& layer);
     // Drops layers without a drawn segment at both ends; sets the shown layers to the count.
     void trimTravelLayers();
     void updateBox();

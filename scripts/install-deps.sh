@@ -19,7 +19,7 @@ packages=(
   # slicers and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
   cura-engine gpx
 )
-bench_packages=(libbenchmark-dev openscad
+bench_packages=(libbenchmark-dev openscad prusa-slicer
   time  # GNU time: peak memory of the programs a benchmark compares against
 )
 

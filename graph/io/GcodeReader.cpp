@@ -17,6 +17,8 @@ namespace {
 // Lines of this length or more do not fit and are dropped whole.
 constexpr int LINE_BUFFER = 1024;
 constexpr int GX_HEADER_SIZE = 58;
+// 512 MB of moves.
+constexpr size_t MAX_RESERVED_MOVES = size_t(1) << 24;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -76,7 +78,11 @@ LineStatus readLine(std::istream& in, char* buffer, std::string_view& line) {
 // The layers being filled while the lines of a file go by.
 class LayerBuilder {
 public:
-    LayerBuilder(GcodeReader& reader, std::vector<MoveLayer>& layers) : reader_(reader), layers_(layers) {}
+    // A file without layer markers puts every move into its first run: that run is given room
+    // for one move per line up front (up to a bound, past which it grows), instead of being
+    // copied as it grows.
+    LayerBuilder(GcodeReader& reader, std::vector<MoveLayer>& layers, int lineCount)
+        : reader_(reader), layers_(layers), firstRunSize_(std::min<size_t>(static_cast<size_t>(lineCount), MAX_RESERVED_MOVES)) {}
 
     void layerMarker(float height) {
         height_ = height;
@@ -98,7 +104,11 @@ public:
     }
 
     void command(std::string_view text) {
-        if (current_.empty()) current_.push_back(MoveRun{height_ * ratio_, {}});
+        if (current_.empty()) {
+            current_.push_back(MoveRun{height_ * ratio_, {}});
+            current_.back().moves.reserve(firstRunSize_);
+            firstRunSize_ = 0;
+        }
         text = text.substr(0, text.find(';'));
         std::vector<GcodeMove>& moves = current_.back().moves;
         const float e0 = static_cast<float>(reader_.extrusion());
@@ -110,7 +120,13 @@ public:
         if (!layers_.empty() && moves.size() == 1 && extruded && moved) moves.insert(moves.begin(), saved_);
     }
 
-    void finish() { layers_.push_back(std::move(current_)); }
+    void finish() {
+        layers_.push_back(std::move(current_));
+        // Files with markers leave most of the first run's room unused.
+        for (MoveRun& run : layers_.front()) {
+            if (run.moves.capacity() - run.moves.size() > run.moves.size() / 8) run.moves.shrink_to_fit();
+        }
+    }
 
 private:
     GcodeReader& reader_;
@@ -120,6 +136,7 @@ private:
     float height_ = 0.2f;
     float ratio_ = 1.0f;
     GcodeMove saved_;
+    size_t firstRunSize_;
 };
 
 void dispatchLine(LayerBuilder& builder, GcodeReader& reader, std::string_view line) {
@@ -326,7 +343,7 @@ int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<Move
     in.clear();
     in.seekg(start);
 
-    LayerBuilder builder(reader, layers);
+    LayerBuilder builder(reader, layers, lineCount);
     tvmesh::ProgressReporter reporter(progress, user);
     const double step = 100.0 / lineCount;
     char buffer[LINE_BUFFER];

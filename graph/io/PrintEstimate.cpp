@@ -16,52 +16,48 @@ constexpr float JERK_XY = 20, JERK_Z = 20, JERK_E = 60;
 // Start and end speed cap, mm/s.
 constexpr float SAFE_SPEED = 10;
 
-void calculateTrapezoid(PlannerBlock& b, float entryFactor, float exitFactor) {
-    const float v = b.nominalSpeed, a = b.acceleration, len = b.length;
-    const float initial = v * entryFactor, final = v * exitFactor;
-    float accelerate = a != 0 ? (v * v - initial * initial) / (2 * a) : 0;
-    const float decelerate = a != 0 ? (final * final - v * v) / (-2 * a) : 0;
-    float plateau = len - accelerate - decelerate;
-    if (plateau < 0) {
-        accelerate = a != 0 ? (2 * a * len - initial * initial + final * final) / (4 * a) : 0;
-        accelerate = std::min(std::max(accelerate, 0.0f), len);
-        plateau = 0;
-    }
-    b.accelerateUntil = accelerate;
-    b.decelerateAfter = accelerate + plateau;
-    b.initialSpeed = initial;
-    b.finalSpeed = final;
-}
-
 void reverseKernel(PlannerBlock& current, const PlannerBlock& next) {
     if (current.entrySpeed == current.maxEntrySpeed) return;
-    if (current.nominalLength == 0.0f && current.maxEntrySpeed > next.entrySpeed)
+    if (!current.nominalLength && current.maxEntrySpeed > next.entrySpeed)
         current.entrySpeed = std::min(current.maxEntrySpeed, std::sqrt(next.entrySpeed * next.entrySpeed +
                                                                        2 * current.acceleration * current.length));
     else
         current.entrySpeed = current.maxEntrySpeed;
-    current.recalculate = true;
 }
 
 void forwardKernel(const PlannerBlock& previous, PlannerBlock& current) {
-    if (previous.nominalLength != 0.0f || previous.entrySpeed >= current.entrySpeed) return;
-    const float e = std::min(current.entrySpeed, std::sqrt(previous.entrySpeed * previous.entrySpeed +
-                                                           2 * previous.acceleration * previous.length));
-    if (e != current.entrySpeed) {
-        current.entrySpeed = e;
-        current.recalculate = true;
-    }
+    if (previous.nominalLength || previous.entrySpeed >= current.entrySpeed) return;
+    current.entrySpeed = std::min(current.entrySpeed, std::sqrt(previous.entrySpeed * previous.entrySpeed +
+                                                                2 * previous.acceleration * previous.length));
 }
 
-float blockTime(const PlannerBlock& b) {
+float blockTime(const PlannerBlock& b, const Trapezoid& t) {
     const float a = b.acceleration;
-    const float peak = std::sqrt(b.initialSpeed * b.initialSpeed + 2 * a * b.accelerateUntil);
-    const float brake = std::sqrt(b.finalSpeed * b.finalSpeed + 2 * a * (b.length - b.decelerateAfter));
-    return (peak - b.initialSpeed) / a + (b.decelerateAfter - b.accelerateUntil) / b.nominalSpeed +
-           (brake - b.finalSpeed) / a;
+    const float peak = std::sqrt(t.initialSpeed * t.initialSpeed + 2 * a * t.accelerateUntil);
+    const float brake = std::sqrt(t.finalSpeed * t.finalSpeed + 2 * a * (b.length - t.decelerateAfter));
+    return (peak - t.initialSpeed) / a + (t.decelerateAfter - t.accelerateUntil) / b.nominalSpeed +
+           (brake - t.finalSpeed) / a;
 }
 
 }  // namespace
+
+Trapezoid calculateTrapezoid(const PlannerBlock& b, float entryFactor, float exitFactor) {
+    const float v = b.nominalSpeed, a = b.acceleration, len = b.length;
+    Trapezoid t;
+    t.initialSpeed = v * entryFactor;
+    t.finalSpeed = v * exitFactor;
+    float accelerate = a != 0 ? (v * v - t.initialSpeed * t.initialSpeed) / (2 * a) : 0;
+    const float decelerate = a != 0 ? (t.finalSpeed * t.finalSpeed - v * v) / (-2 * a) : 0;
+    float plateau = len - accelerate - decelerate;
+    if (plateau < 0) {
+        accelerate = a != 0 ? (2 * a * len - t.initialSpeed * t.initialSpeed + t.finalSpeed * t.finalSpeed) / (4 * a) : 0;
+        accelerate = std::min(std::max(accelerate, 0.0f), len);
+        plateau = 0;
+    }
+    t.accelerateUntil = accelerate;
+    t.decelerateAfter = accelerate + plateau;
+    return t;
+}
 
 void MotionPlanner::addMove(const GcodeMove& move) {
     const float target[4] = {move.x, move.y, move.z, static_cast<float>(move.extrusion)};
@@ -69,22 +65,22 @@ void MotionPlanner::addMove(const GcodeMove& move) {
         std::copy(target, target + 4, prevPos_);
         return;
     }
-    PlannerBlock b;
+    float delta[4], absDelta[4];
     float longest = 0;
     for (int i = 0; i < 4; ++i) {
-        b.delta[i] = target[i] - prevPos_[i];
-        b.absDelta[i] = std::fabs(b.delta[i]);
-        longest = std::max(longest, b.absDelta[i]);
+        delta[i] = target[i] - prevPos_[i];
+        absDelta[i] = std::fabs(delta[i]);
+        longest = std::max(longest, absDelta[i]);
     }
     if (longest <= 0) return;
     float nominal = std::max(move.feed / 60.0f, MIN_SPEED);
-    float length = std::sqrt(b.delta[0] * b.delta[0] + b.delta[1] * b.delta[1] + b.delta[2] * b.delta[2]);
-    if (length == 0) length = b.absDelta[3];
+    float length = std::sqrt(delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2]);
+    if (length == 0) length = absDelta[3];
 
     float speed[4];
     float factor = 1;
     for (int i = 0; i < 4; ++i) {
-        speed[i] = b.delta[i] * nominal / length;
+        speed[i] = delta[i] * nominal / length;
         if (std::fabs(speed[i]) > MAX_AXIS_SPEED[i]) factor = std::min(factor, MAX_AXIS_SPEED[i] / std::fabs(speed[i]));
     }
     if (factor < 1) {
@@ -93,12 +89,11 @@ void MotionPlanner::addMove(const GcodeMove& move) {
     }
     float accel = DEFAULT_ACCELERATION;
     for (int i = 0; i < 3; ++i)
-        if (b.absDelta[i] / length * accel > AXIS_ACCELERATION[i]) accel = AXIS_ACCELERATION[i];
+        if (absDelta[i] / length * accel > AXIS_ACCELERATION[i]) accel = AXIS_ACCELERATION[i];
     // Extrusion-heavy moves are raised to the extruder's limit, even above the rate reached so far.
-    if (b.absDelta[3] / length * accel > AXIS_ACCELERATION[3]) accel = AXIS_ACCELERATION[3];
+    if (absDelta[3] / length * accel > AXIS_ACCELERATION[3]) accel = AXIS_ACCELERATION[3];
 
     float junction = std::min(SAFE_SPEED, nominal);
-    const float safe = junction;
     if (!blocks_.empty() && prevNominal_ > 0.0001f) {
         const float jx = speed[0] - prevSpeed_[0], jy = speed[1] - prevSpeed_[1];
         const float jerk = std::sqrt(jx * jx + jy * jy);
@@ -110,20 +105,17 @@ void MotionPlanner::addMove(const GcodeMove& move) {
         junction = std::min(prevNominal_, nominal * jerkFactor);
     }
 
+    PlannerBlock b;
     b.maxEntrySpeed = junction;
     const float allowable = std::sqrt(MIN_SPEED * MIN_SPEED + 2 * accel * length);
     b.entrySpeed = std::min(junction, allowable);
-    b.nominalLength = allowable >= nominal ? 1.0f : 0.0f;
-    b.recalculate = true;
+    b.nominalLength = allowable >= nominal;
     b.nominalSpeed = nominal;
     b.length = length;
     b.acceleration = accel;
-    b.longestDelta = longest;
-
     std::copy(speed, speed + 4, prevSpeed_);
     std::copy(target, target + 4, prevPos_);
     prevNominal_ = nominal;
-    calculateTrapezoid(b, b.entrySpeed / nominal, safe / nominal);
     blocks_.push_back(b);
 }
 
@@ -133,21 +125,16 @@ float MotionPlanner::totalTime() {
     // The first block is never adjusted backwards: it starts from rest.
     for (size_t k = n - 1; k-- > 1;) reverseKernel(blocks_[k], blocks_[k + 1]);
     for (size_t k = 1; k < n; ++k) forwardKernel(blocks_[k - 1], blocks_[k]);
-    for (size_t k = 0; k + 1 < n; ++k) {
-        PlannerBlock& current = blocks_[k];
-        const PlannerBlock& next = blocks_[k + 1];
-        if (current.recalculate || next.recalculate) {
-            calculateTrapezoid(current, current.entrySpeed / current.nominalSpeed,
-                               next.entrySpeed / current.nominalSpeed);
-            current.recalculate = false;
-        }
-    }
-    PlannerBlock& last = blocks_.back();
-    calculateTrapezoid(last, last.entrySpeed / last.nominalSpeed, MIN_SPEED / last.nominalSpeed);
-    last.recalculate = false;
+    // Every block's profile is worked out afresh here: each leaves at the next one's entry speed.
     float seconds = 0;
-    for (const PlannerBlock& b : blocks_) seconds += blockTime(b);
+    for (size_t k = 0; k < n; ++k) seconds += blockTime(blocks_[k], profile(k));
     return seconds;
+}
+
+Trapezoid MotionPlanner::profile(size_t k) const {
+    const PlannerBlock& b = blocks_[k];
+    const float exit = k + 1 < blocks_.size() ? blocks_[k + 1].entrySpeed : MIN_SPEED;
+    return calculateTrapezoid(b, b.entrySpeed / b.nominalSpeed, exit / b.nominalSpeed);
 }
 
 RunEstimate estimateRun(const MoveRun& run, double& lastExtrusion1, double& lastExtrusion2) {

@@ -20,23 +20,27 @@ struct PrintEstimate {
     float filament(int extruder) const { return extruder == 1 ? filament1 : filament2; }
 };
 
-// Speeds in mm/s, distances in mm.
+// Speeds in mm/s, distances in mm. A file's moves become blocks by the million, so a block keeps
+// only what the look-ahead passes read: the axis deltas are dropped once the block is made, and
+// the speed profile is worked out when the time is summed.
 struct PlannerBlock {
-    bool recalculate = false;
+    float entrySpeed = 0;
+    float maxEntrySpeed = 0;
+    float nominalSpeed = 0;
+    float length = 0;
+    float acceleration = 0;     // mm/s^2
+    bool nominalLength = false; // the nominal speed is reachable from the minimum speed in the block
+};
+
+// A block's speed profile: accelerate, cruise, decelerate.
+struct Trapezoid {
     float accelerateUntil = 0;  // distance from the start where acceleration ends
     float decelerateAfter = 0;  // distance from the start where deceleration begins
     float initialSpeed = 0;
     float finalSpeed = 0;
-    float entrySpeed = 0;
-    float maxEntrySpeed = 0;
-    float nominalLength = 0;  // 1 when the nominal speed is reachable from the minimum speed in the block
-    float nominalSpeed = 0;
-    float longestDelta = 0;
-    float length = 0;
-    float acceleration = 0;  // mm/s^2
-    float delta[4] = {};     // x, y, z, e
-    float absDelta[4] = {};
 };
+
+Trapezoid calculateTrapezoid(const PlannerBlock& block, float entryFactor, float exitFactor);
 
 class MotionPlanner {
 public:
@@ -47,6 +51,9 @@ public:
     // Runs the look-ahead passes and sums the block times.
     float totalTime();
     const std::vector<PlannerBlock>& blocks() const { return blocks_; }
+    // Block k's profile as totalTime timed it: it leaves at the next block's entry speed, the last
+    // one at the minimum speed.
+    Trapezoid profile(std::size_t k) const;
 
 private:
     float prevSpeed_[4] = {};

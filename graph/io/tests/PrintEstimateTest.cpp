@@ -42,8 +42,11 @@ TEST(MotionPlanner, StraightTravelMove) {
     EXPECT_FLOAT_EQ(b.nominalSpeed, 100);
     EXPECT_FLOAT_EQ(b.acceleration, 800);
     EXPECT_FLOAT_EQ(b.entrySpeed, 10);
-    EXPECT_NEAR(b.accelerateUntil, 6.1875, 1e-4);
-    EXPECT_NEAR(100 - b.decelerateAfter, 6.2475, 1e-4);
+    const graph::Trapezoid t = p.profile(0);
+    EXPECT_FLOAT_EQ(t.initialSpeed, 10);
+    EXPECT_FLOAT_EQ(t.finalSpeed, 2);
+    EXPECT_NEAR(t.accelerateUntil, 6.1875, 1e-4);
+    EXPECT_NEAR(100 - t.decelerateAfter, 6.2475, 1e-4);
     EXPECT_NEAR(seconds, 1.11065, 1e-4);
 }
 
@@ -95,7 +98,7 @@ TEST(MotionPlanner, CornerJunctionIsJerkLimited) {
     EXPECT_NEAR(p.blocks()[1].maxEntrySpeed, 100 * 20 / std::sqrt(2.0f * 100 * 100), 1e-3);
     EXPECT_NEAR(p.blocks()[1].entrySpeed, p.blocks()[1].maxEntrySpeed, 1e-3);
     // The first block leaves at the second's entry speed.
-    EXPECT_NEAR(p.blocks()[0].finalSpeed, p.blocks()[1].entrySpeed, 1e-3);
+    EXPECT_NEAR(p.profile(0).finalSpeed, p.blocks()[1].entrySpeed, 1e-3);
     // Straight on, the junction keeps the full speed.
     MotionPlanner straight;
     plan({move(0, 0, 0, 6000), move(50, 0, 0, 6000), move(100, 0, 0, 6000)}, &straight);
