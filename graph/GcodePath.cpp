@@ -9,6 +9,7 @@
 #include <new>
 
 #include "RenderMesh.h"
+#include "graph/io/LargeBuffer.h"
 
 namespace graph {
 
@@ -135,15 +136,17 @@ template <typename Thickness>
 void PathLayer::addSegments(const GcodeMove* first, const GcodeMove* last, SegmentRun& model, SegmentRun& support,
                             Thickness thicknessOf) {
     if (last - first < 2) return;
-    model.segments.reserve(static_cast<size_t>(last - first - 1));
-    support.segments.reserve(static_cast<size_t>(last - first - 1));
+    reserveLarge(model.segments, static_cast<size_t>(last - first - 1));
+    reserveLarge(support.segments, static_cast<size_t>(last - first - 1));
     for (const GcodeMove* a = first; a + 1 != last; ++a) {
         const GcodeMove& b = a[1];
         if (a->model != b.model) continue;
-        GcodePath path;
-        if (!GcodePath::makeSegment(path, *a, b, thicknessOf(b))) continue;
-        travelOnly_ = travelOnly_ && path.skip;
-        (b.model == 1 ? model : support).segments.push_back(path);
+        std::vector<GcodePath>& segments = (b.model == 1 ? model : support).segments;
+        GcodePath& path = segments.emplace_back();
+        if (GcodePath::makeSegment(path, *a, b, thicknessOf(b)))
+            travelOnly_ = travelOnly_ && path.skip;
+        else
+            segments.pop_back();
     }
     // Room left over is given back; a run that used nearly all of it is not copied for that.
     for (SegmentRun* run : {&model, &support})

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "LargeBuffer.h"
 #include "base/FileUtil.h"
 #include "base/NumberText.h"
 
@@ -106,7 +107,7 @@ public:
     void command(std::string_view text) {
         if (current_.empty()) {
             current_.push_back(MoveRun{height_ * ratio_, {}});
-            current_.back().moves.reserve(firstRunSize_);
+            reserveLarge(current_.back().moves, firstRunSize_);
             firstRunSize_ = 0;
         }
         text = text.substr(0, text.find(';'));

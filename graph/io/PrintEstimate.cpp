@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "LargeBuffer.h"
+
 namespace graph {
 
 namespace {
@@ -58,6 +60,8 @@ Trapezoid calculateTrapezoid(const PlannerBlock& b, float entryFactor, float exi
     t.decelerateAfter = accelerate + plateau;
     return t;
 }
+
+MotionPlanner::MotionPlanner(std::size_t expectedMoves) { reserveLarge(blocks_, expectedMoves); }
 
 void MotionPlanner::addMove(const GcodeMove& move) {
     const float target[4] = {move.x, move.y, move.z, static_cast<float>(move.extrusion)};

@@ -44,7 +44,7 @@ Trapezoid calculateTrapezoid(const PlannerBlock& block, float entryFactor, float
 
 class MotionPlanner {
 public:
-    explicit MotionPlanner(std::size_t expectedMoves = 0) { blocks_.reserve(expectedMoves); }
+    explicit MotionPlanner(std::size_t expectedMoves = 0);
 
     // The first move only sets the position (the previous x is +FLT_MAX until then).
     void addMove(const GcodeMove& move);
