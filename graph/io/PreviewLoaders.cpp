@@ -7,6 +7,7 @@
 #include "X3gReader.h"
 #include "base/FileUtil.h"
 #include "graph/GcodePreview.h"
+#include "graph/SvgxPreview.h"
 
 namespace graph {
 
@@ -35,6 +36,15 @@ GcodePreview* loadX3gPreview(const std::string& path, ProgressCallback progress,
     if (readX3gFile(reader, path, layers, progress, user) != 0) return nullptr;
     auto preview = std::make_unique<GcodePreview>(path);
     preview->build(layers, true, 0, 0, 0);
+    return preview.release();
+}
+
+SvgxPreview* loadSvgxPreview(const std::string& path, ProgressCallback progress, void* user) {
+    SvgxData data;
+    if (readSvgxFile(path, data) != 0) return nullptr;
+    if (progress) progress(50, user);
+    auto preview = std::make_unique<SvgxPreview>(path, data);
+    if (progress) progress(100, user);
     return preview.release();
 }
 

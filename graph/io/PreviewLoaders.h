@@ -9,6 +9,7 @@
 namespace graph {
 
 class GcodePreview;
+class SvgxPreview;
 
 // Estimate mode for loadGcodePreview.
 enum EstimateMode {
@@ -22,5 +23,6 @@ enum EstimateMode {
 GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progress, void* user, const int& estimateMode,
                                int& extruderMode);
 GcodePreview* loadX3gPreview(const std::string& path, ProgressCallback progress, void* user);
+SvgxPreview* loadSvgxPreview(const std::string& path, ProgressCallback progress, void* user);
 
 }  // namespace graph
