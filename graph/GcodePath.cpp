@@ -77,8 +77,8 @@ bool GcodePath::makeSegment(GcodePath& out, const GcodeMove& from, const GcodeMo
     if (from.extruder == to.extruder && to.extrusion >= from.extrusion) {
         const double volume = (to.extrusion - from.extrusion) * FILAMENT_SECTION;
         // Without a thickness the bar is taken as 1.5 times as wide as high.
-        const double width = std::fabs(thickness) > 0.001f ? volume / (length * thickness)
-                                                            : 1.5 * std::sqrt(volume / (length * 1.5));
+        const double width =
+            std::fabs(thickness) > 0.001f ? volume / (length * thickness) : 1.5 * std::sqrt(volume / (length * 1.5));
         if (width > 0.001 && width / length - MAX_WIDTH_PER_LENGTH <= 0.001) {
             const float start[3] = {from.x, from.y, from.z};
             placeSegment(out, start, to, static_cast<float>(width), thickness);

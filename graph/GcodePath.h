@@ -24,8 +24,7 @@ struct GcodePath {
     // False when the two moves are 0.001 mm apart or closer (no segment at all).
     static bool makeSegment(GcodePath& out, const GcodeMove& from, const GcodeMove& to, float thickness);
     // The bar from half a width before the start to half a width beyond the end, never below the platform.
-    static void placeSegment(GcodePath& out, const float start[3], const GcodeMove& to, float width,
-                             float thickness);
+    static void placeSegment(GcodePath& out, const float start[3], const GcodeMove& to, float width, float thickness);
     // Needs the view's OpenGL context; makes the unit bar on first use.
     static void drawSegment(const GcodePath& path);
     static tvmesh::BBox boundingBox(const GcodePath& path);

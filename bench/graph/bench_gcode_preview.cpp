@@ -43,10 +43,12 @@ std::string makeGcode() {
     }
     std::printf("slicing a cylinder with prusa-slicer...\n");
     std::fflush(stdout);
-    const std::string slice = "openscad -o '" + stl + "' '" + scad + "' >/dev/null 2>&1 && prusa-slicer --export-gcode "
+    const std::string slice = "openscad -o '" + stl + "' '" + scad +
+                              "' >/dev/null 2>&1 && prusa-slicer --export-gcode "
                               "--skirts 0 --brim-width 0 --layer-height 0.1 --first-layer-height 0.2 "
                               "--fill-density 40% --fill-pattern gyroid --no-use-relative-e-distances "
-                              "--center 100,100 -o '" + gcode + ".part' '" + stl + "' >/dev/null 2>&1";
+                              "--center 100,100 -o '" +
+                              gcode + ".part' '" + stl + "' >/dev/null 2>&1";
     if (std::system(slice.c_str()) != 0) return {};
     std::filesystem::rename(gcode + ".part", gcode);
     return gcode;
@@ -96,13 +98,15 @@ void reportLoad(const std::string& me, const std::string& path) {
             continue;
         if (r + s + b + p >= best) continue;
         best = r + s + b + p;
-        read = r, segments = s, box = b, plan = p, peak = k, moves = mv, segs = sg, layers = ly, minutes = m, metres = f;
+        read = r, segments = s, box = b, plan = p, peak = k, moves = mv, segs = sg, layers = ly, minutes = m,
+        metres = f;
     }
     std::printf("%s: %.1f MB, %zu moves, %zu segments, %zu layers\n", path.c_str(),
                 std::filesystem::file_size(path) / 1e6, moves, segs, layers);
-    std::printf("  load %.3f s (read %.3f, segments %.3f, box %.3f, estimate %.3f), peak %.0f MB "
-                "(targets: 2 s, 1 GB)\n",
-                best, read, segments, box, plan, peak / 1024.0);
+    std::printf(
+        "  load %.3f s (read %.3f, segments %.3f, box %.3f, estimate %.3f), peak %.0f MB "
+        "(targets: 2 s, 1 GB)\n",
+        best, read, segments, box, plan, peak / 1024.0);
     std::printf("  estimate: %.1f min, %.2f m of filament\n", minutes, metres);
     std::fflush(stdout);
 }

@@ -83,7 +83,9 @@ public:
     // for one move per line up front (up to a bound, past which it grows), instead of being
     // copied as it grows.
     LayerBuilder(GcodeReader& reader, std::vector<MoveLayer>& layers, int lineCount)
-        : reader_(reader), layers_(layers), firstRunSize_(std::min<size_t>(static_cast<size_t>(lineCount), MAX_RESERVED_MOVES)) {}
+        : reader_(reader),
+          layers_(layers),
+          firstRunSize_(std::min<size_t>(static_cast<size_t>(lineCount), MAX_RESERVED_MOVES)) {}
 
     void layerMarker(float height) {
         height_ = height;

@@ -16,8 +16,8 @@ GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progres
     std::vector<MoveLayer> layers;
     GcodeReader reader;
     if (readGcodeFile(reader, path, layers, progress, user) != 0) return nullptr;
-    const bool estimate = estimateMode == ESTIMATE_FROM_MOVES ||
-                          (estimateMode == ESTIMATE_UNLESS_GX && base::fileSuffix(path) != "gx");
+    const bool estimate =
+        estimateMode == ESTIMATE_FROM_MOVES || (estimateMode == ESTIMATE_UNLESS_GX && base::fileSuffix(path) != "gx");
     float box[3];
     std::unique_ptr<GcodePreview> preview = reader.machineBox(box)
                                                 ? std::make_unique<GcodePreview>(path, box[0], box[1], box[2])

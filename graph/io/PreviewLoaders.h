@@ -13,9 +13,9 @@ class SvgxPreview;
 
 // Estimate mode for loadGcodePreview.
 enum EstimateMode {
-    ESTIMATE_FROM_HEADER = 0,   // time and filament from the gx header only
-    ESTIMATE_FROM_MOVES = 1,    // always planned from the moves
-    ESTIMATE_UNLESS_GX = 2,     // planned, except for gx files, whose header has them
+    ESTIMATE_FROM_HEADER = 0,  // time and filament from the gx header only
+    ESTIMATE_FROM_MOVES = 1,   // always planned from the moves
+    ESTIMATE_UNLESS_GX = 2,    // planned, except for gx files, whose header has them
 };
 
 // G-code, "g" and "gx" files. The extruder mode the file sets with M109 (0 without) goes to

@@ -52,7 +52,8 @@ Trapezoid calculateTrapezoid(const PlannerBlock& b, float entryFactor, float exi
     const float decelerate = a != 0 ? (t.finalSpeed * t.finalSpeed - v * v) / (-2 * a) : 0;
     float plateau = len - accelerate - decelerate;
     if (plateau < 0) {
-        accelerate = a != 0 ? (2 * a * len - t.initialSpeed * t.initialSpeed + t.finalSpeed * t.finalSpeed) / (4 * a) : 0;
+        accelerate =
+            a != 0 ? (2 * a * len - t.initialSpeed * t.initialSpeed + t.finalSpeed * t.finalSpeed) / (4 * a) : 0;
         accelerate = std::min(std::max(accelerate, 0.0f), len);
         plateau = 0;
     }

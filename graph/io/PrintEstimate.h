@@ -28,8 +28,8 @@ struct PlannerBlock {
     float maxEntrySpeed = 0;
     float nominalSpeed = 0;
     float length = 0;
-    float acceleration = 0;     // mm/s^2
-    bool nominalLength = false; // the nominal speed is reachable from the minimum speed in the block
+    float acceleration = 0;      // mm/s^2
+    bool nominalLength = false;  // the nominal speed is reachable from the minimum speed in the block
 };
 
 // A block's speed profile: accelerate, cruise, decelerate.

@@ -34,7 +34,9 @@ bool hasAll(const QDomElement& e, std::initializer_list<const char*> names) {
     return true;
 }
 
-QDomNodeList layerGroups(const QDomDocument& doc) { return doc.documentElement().elementsByTagName(QStringLiteral("g")); }
+QDomNodeList layerGroups(const QDomDocument& doc) {
+    return doc.documentElement().elementsByTagName(QStringLiteral("g"));
+}
 
 }  // namespace
 
@@ -46,8 +48,8 @@ int readSvgxFile(const std::string& path, SvgxData& data) {
     const std::string_view marker(header.constData(), strnlen(header.constData(), MARKER_SIZE));
     if (marker.substr(0, 4) != "DLP-") return -1;
     const auto* b = reinterpret_cast<const unsigned char*>(header.constData()) + BODY_OFFSET_AT;
-    const int32_t offset = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                                uint32_t(b[3]) << 24);
+    const int32_t offset =
+        static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     if (!file.seek(offset)) return -1;
     QDomDocument doc;
     if (!doc.setContent(file.readAll())) return -1;

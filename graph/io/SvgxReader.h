@@ -22,11 +22,11 @@ struct SvgxLayer {
 };
 
 struct SvgxData {
-    float layerHeight = 0;     // mm
-    float baseTime = 0;        // seconds of exposure of a normal layer
-    int attachLayers = 0;      // bottom layers exposed with the attach time
-    int buildInLayers = 8;     // layers over which the exposure falls from the attach to the base time
-    float attachTime = 0;      // seconds
+    float layerHeight = 0;  // mm
+    float baseTime = 0;     // seconds of exposure of a normal layer
+    int attachLayers = 0;   // bottom layers exposed with the attach time
+    int buildInLayers = 8;  // layers over which the exposure falls from the attach to the base time
+    float attachTime = 0;   // seconds
     std::vector<SvgxLayer> layers;
 };
 

@@ -11,6 +11,7 @@
 #include "graph/ColorTable.h"
 #include "graph/GcodePreview.h"
 #include "graph/ShaderManager.h"
+#include "graph/io/tests/Moves.h"
 #include "testkit/GlTestContext.h"
 
 namespace {
@@ -22,17 +23,7 @@ using graph::Scene;
 using tvmesh::Vec3;
 using Ctx = testkit::GlTestContext;
 
-GcodeMove move(float x, float y, float z, double e, uint8_t extruder, uint8_t model = 1) {
-    GcodeMove m;
-    m.x = x;
-    m.y = y;
-    m.z = z;
-    m.feed = 1200;
-    m.extrusion = e;
-    m.extruder = extruder;
-    m.model = model;
-    return m;
-}
+using graph_test::makeMove;
 
 // Lines along y 1 mm apart, each 1 mm wide at 0.2 mm thickness, filling x0..x1, y0..y1 at height z.
 std::vector<GcodeMove> hatch(float x0, float x1, float y0, float y1, float z, double& e, uint8_t extruder,
@@ -41,9 +32,9 @@ std::vector<GcodeMove> hatch(float x0, float x1, float y0, float y1, float z, do
     const double perMm = 1.0 * 0.2 / graph::FILAMENT_SECTION;  // filament for 1 mm of a 1 x 0.2 line
     for (float x = x0; x <= x1; x += 1) {
         const float from = (static_cast<int>(x - x0) % 2) ? y1 : y0, to = from == y0 ? y1 : y0;
-        m.push_back(move(x, from, z, e, extruder, model));
+        m.push_back(makeMove(x, from, z, e, extruder, model));
         e += perMm * (y1 - y0);
-        m.push_back(move(x, to, z, e, extruder, model));
+        m.push_back(makeMove(x, to, z, e, extruder, model));
     }
     return m;
 }
@@ -146,11 +137,11 @@ TEST_F(GcodePreviewGlTest, BarsInEachExtrudersColours) {
     scene->setMode(Scene::MODE_PREVIEW);
     scene->applyViewPreset(Scene::VIEW_TOP);
     const QImage image = frame(256);
-    EXPECT_TRUE(reddish(at(image, {-25, 0, 0.2f})));   // extruder 2's model paths
-    EXPECT_TRUE(bluish(at(image, {25, 0, 0.2f})));     // extruder 1's
-    EXPECT_TRUE(greenish(at(image, {0, 38, 0.2f})));   // extruder 2's support
-    EXPECT_TRUE(reddish(at(image, {0, -38, 0.4f})));   // the second layer
-    EXPECT_FALSE(reddish(at(image, {0, 0, 0})));       // between the hatches: the plate
+    EXPECT_TRUE(reddish(at(image, {-25, 0, 0.2f})));  // extruder 2's model paths
+    EXPECT_TRUE(bluish(at(image, {25, 0, 0.2f})));    // extruder 1's
+    EXPECT_TRUE(greenish(at(image, {0, 38, 0.2f})));  // extruder 2's support
+    EXPECT_TRUE(reddish(at(image, {0, -38, 0.4f})));  // the second layer
+    EXPECT_FALSE(reddish(at(image, {0, 0, 0})));      // between the hatches: the plate
     EXPECT_FALSE(bluish(at(image, {0, 0, 0})));
 }
 

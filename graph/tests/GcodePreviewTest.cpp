@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "graph/GcodePreview.h"
+#include "graph/io/tests/Moves.h"
 
 using graph::GcodeMove;
 using graph::GcodePath;
@@ -16,17 +17,7 @@ using graph::PathLayer;
 
 namespace {
 
-GcodeMove move(float x, float y, float z, double e, uint8_t extruder = 2, uint8_t model = 1) {
-    GcodeMove m;
-    m.x = x;
-    m.y = y;
-    m.z = z;
-    m.feed = 1200;
-    m.extrusion = e;
-    m.extruder = extruder;
-    m.model = model;
-    return m;
-}
+using graph_test::makeMove;
 
 // A 10 mm square at height z, each side extruding 0.5 mm of filament, starting from total e.
 std::vector<GcodeMove> square(float z, double& e) {
@@ -34,7 +25,7 @@ std::vector<GcodeMove> square(float z, double& e) {
     const float corners[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
     for (int i = 0; i < 5; ++i) {
         if (i > 0) e += 0.5;
-        m.push_back(move(corners[i][0], corners[i][1], z, e));
+        m.push_back(makeMove(corners[i][0], corners[i][1], z, e));
     }
     return m;
 }
@@ -65,15 +56,15 @@ TEST(GcodePath, SegmentWidthsAndSkips) {
         float width;  // across the move; 0 when skipped
     };
     const Row rows[] = {
-        {"10 mm pushing 0.5 mm", move(0, 0, 0.2f, 0), move(10, 0, 0.2f, 0.5), 0.2f, true, false,
+        {"10 mm pushing 0.5 mm", makeMove(0, 0, 0.2f, 0), makeMove(10, 0, 0.2f, 0.5), 0.2f, true, false,
          static_cast<float>(0.5 * graph::FILAMENT_SECTION / (10 * 0.2))},
-        {"no thickness: 1.5 times as wide as high", move(0, 0, 0.2f, 0), move(1, 0, 0.2f, 1), 0, true, false,
+        {"no thickness: 1.5 times as wide as high", makeMove(0, 0, 0.2f, 0), makeMove(1, 0, 0.2f, 1), 0, true, false,
          static_cast<float>(1.5 * std::sqrt(graph::FILAMENT_SECTION / 1.5))},
-        {"travel", move(0, 0, 0.2f, 1), move(10, 0, 0.2f, 1), 0.2f, true, true, 0},
-        {"retraction", move(0, 0, 0.2f, 1), move(10, 0, 0.2f, 0.5), 0.2f, true, true, 0},
-        {"extruder change", move(0, 0, 0.2f, 0, 2), move(10, 0, 0.2f, 0.5, 1), 0.2f, true, true, 0},
-        {"wider than ten lengths", move(0, 0, 0.2f, 0), move(0.1f, 0, 0.2f, 1), 0.2f, true, true, 0},
-        {"same point", move(0, 0, 0.2f, 0), move(0.0005f, 0, 0.2f, 1), 0.2f, false, true, 0},
+        {"travel", makeMove(0, 0, 0.2f, 1), makeMove(10, 0, 0.2f, 1), 0.2f, true, true, 0},
+        {"retraction", makeMove(0, 0, 0.2f, 1), makeMove(10, 0, 0.2f, 0.5), 0.2f, true, true, 0},
+        {"extruder change", makeMove(0, 0, 0.2f, 0, 2), makeMove(10, 0, 0.2f, 0.5, 1), 0.2f, true, true, 0},
+        {"wider than ten lengths", makeMove(0, 0, 0.2f, 0), makeMove(0.1f, 0, 0.2f, 1), 0.2f, true, true, 0},
+        {"same point", makeMove(0, 0, 0.2f, 0), makeMove(0.0005f, 0, 0.2f, 1), 0.2f, false, true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -91,7 +82,7 @@ TEST(GcodePath, SegmentWidthsAndSkips) {
         EXPECT_NEAR(box.max.x, row.to.x + row.width / 2, 1e-4);
     }
     GcodePath path;
-    ASSERT_TRUE(GcodePath::makeSegment(path, move(0, 0, 0.2f, 0), move(10, 0, 0.2f, 0.5), 0.2f));
+    ASSERT_TRUE(GcodePath::makeSegment(path, makeMove(0, 0, 0.2f, 0), makeMove(10, 0, 0.2f, 0.5), 0.2f));
     const tvmesh::BBox box = GcodePath::boundingBox(path);
     EXPECT_NEAR(box.max.x - box.min.x, 10.601, 1e-3);
     EXPECT_NEAR(box.min.z, 0.0, 1e-6);
@@ -101,7 +92,7 @@ TEST(GcodePath, SegmentWidthsAndSkips) {
 TEST(GcodePath, BarsTurnWithTheMoveAndStayAbovePlatform) {
     GcodePath path;
     // Thicker than the height: the bar stops at the platform.
-    ASSERT_TRUE(GcodePath::makeSegment(path, move(5, 0, 0.2f, 0), move(5, 10, 0.2f, 0.5), 0.3f));
+    ASSERT_TRUE(GcodePath::makeSegment(path, makeMove(5, 0, 0.2f, 0), makeMove(5, 10, 0.2f, 0.5), 0.3f));
     const tvmesh::BBox box = GcodePath::boundingBox(path);
     const float w = static_cast<float>(0.5 * graph::FILAMENT_SECTION / (10 * 0.3));
     EXPECT_NEAR(box.min.z, 0, 1e-6);
@@ -110,16 +101,17 @@ TEST(GcodePath, BarsTurnWithTheMoveAndStayAbovePlatform) {
     EXPECT_NEAR(box.max.y, 10 + w / 2, 1e-4);
     EXPECT_NEAR(box.max.x - box.min.x, w, 1e-4);
     // Above the platform the bar hangs a full thickness below the move.
-    ASSERT_TRUE(GcodePath::makeSegment(path, move(0, 0, 2, 0), move(10, 0, 2, 0.5), 0.3f));
+    ASSERT_TRUE(GcodePath::makeSegment(path, makeMove(0, 0, 2, 0), makeMove(10, 0, 2, 0.5), 0.3f));
     EXPECT_NEAR(GcodePath::boundingBox(path).min.z, 1.7, 1e-5);
 }
 
 TEST(PathLayer, RunsByPathKind) {
     MoveLayer layer = {
-        MoveRun{0.2f, {move(0, 0, 0.2f, 0), move(10, 0, 0.2f, 0.5), move(10, 10, 0.2f, 1, 2, 0),
-                       move(0, 10, 0.2f, 1.5, 2, 0), move(0, 20, 0.2f, 2)}},
+        MoveRun{0.2f,
+                {makeMove(0, 0, 0.2f, 0), makeMove(10, 0, 0.2f, 0.5), makeMove(10, 10, 0.2f, 1, 2, 0),
+                 makeMove(0, 10, 0.2f, 1.5, 2, 0), makeMove(0, 20, 0.2f, 2)}},
         MoveRun{0.1f, {}},
-        MoveRun{0.1f, {move(0, 0, 0.2f, 2), move(5, 0, 0.2f, 2)}},
+        MoveRun{0.1f, {makeMove(0, 0, 0.2f, 2), makeMove(5, 0, 0.2f, 2)}},
     };
     PathLayer path;
     path.build(layer);
@@ -136,7 +128,7 @@ TEST(PathLayer, RunsByPathKind) {
     EXPECT_FALSE(path.isTravelOnly());
 
     PathLayer travel;
-    travel.build({MoveRun{0.2f, {move(0, 0, 0.2f, 1), move(9, 0, 0.2f, 1), move(9, 9, 0.2f, 0.5)}}});
+    travel.build({MoveRun{0.2f, {makeMove(0, 0, 0.2f, 1), makeMove(9, 0, 0.2f, 1), makeMove(9, 9, 0.2f, 0.5)}}});
     EXPECT_TRUE(travel.isTravelOnly());
     EXPECT_TRUE(travel.boundingBox().isEmpty());
 }
@@ -174,13 +166,13 @@ TEST(GcodePreview, UnmarkedFilesAreCutByHeight) {
 TEST(GcodePreview, UnmarkedFileStartsBeforeTheFirstExtrusion) {
     // Travel at z 5 and z 0.2 before anything extrudes: the first layer starts at the move before
     // the first extruding one, so no travel layer is made of them.
-    std::vector<GcodeMove> moves = {move(0, 0, 5, 0), move(0, 0, 0.2f, 0), move(3, 3, 0.2f, 0)};
+    std::vector<GcodeMove> moves = {makeMove(0, 0, 5, 0), makeMove(0, 0, 0.2f, 0), makeMove(3, 3, 0.2f, 0)};
     double e = 0;
     for (float z : {0.2f, 0.4f}) {
         const std::vector<GcodeMove> s = square(z, e);
         moves.insert(moves.end(), s.begin(), s.end());
     }
-    moves.push_back(move(0, 0, 10, e));  // park move at the end
+    moves.push_back(makeMove(0, 0, 10, e));  // park move at the end
     GcodePreview preview("t.gcode");
     preview.build({{MoveRun{0, moves}}}, false, 0, 0, 0);
     ASSERT_EQ(preview.layerCount(), 2u);
@@ -192,7 +184,7 @@ TEST(GcodePreview, UnmarkedFileStartsBeforeTheFirstExtrusion) {
 TEST(GcodePreview, TravelLayersAreTrimmedAtTheEndsOnly) {
     double e = 0;
     const std::vector<GcodeMove> a = square(0.2f, e), b = square(0.6f, e);
-    const MoveLayer travel = {MoveRun{0.2f, {move(0, 0, 0.4f, e), move(5, 5, 0.4f, e)}}};
+    const MoveLayer travel = {MoveRun{0.2f, {makeMove(0, 0, 0.4f, e), makeMove(5, 5, 0.4f, e)}}};
     const std::vector<MoveLayer> layers = {travel, {MoveRun{0.2f, a}}, {}, travel, {MoveRun{0.2f, b}}, travel};
     GcodePreview preview("t.gcode");
     preview.build(layers, false, 0, 0, 0);

@@ -61,7 +61,7 @@ TEST(SvgxPreview, ResinBoxAndLayers) {
     graph::parseSvgPath("M 0 -2 L 1 9 Z", *data.layers[1].paths.emplace(data.layers[1].paths.end()));
     SvgxPreview preview("t.svgx", data);
     EXPECT_FLOAT_EQ(preview.resinAmount(), 5.0f);  // 1000 x 0.1 x 0.05
-    EXPECT_TRUE(data.layers.empty());             // taken over
+    EXPECT_TRUE(data.layers.empty());              // taken over
     ASSERT_EQ(preview.layers().size(), 2u);
     const tvmesh::BBox box = preview.boundingBox();
     EXPECT_EQ(box.min.x, -3);
@@ -81,8 +81,8 @@ TEST(SvgxPreview, ResinBoxAndLayers) {
 TEST(SvgxPreview, LoadsFixtureWithProgress) {
     std::vector<unsigned> reports;
     std::unique_ptr<SvgxPreview> preview(graph::loadSvgxPreview(
-        dataFile("gcode/resin-ramp.svgx"), [](unsigned p, void* u) { static_cast<std::vector<unsigned>*>(u)->push_back(p); },
-        &reports));
+        dataFile("gcode/resin-ramp.svgx"),
+        [](unsigned p, void* u) { static_cast<std::vector<unsigned>*>(u)->push_back(p); }, &reports));
     ASSERT_TRUE(preview);
     EXPECT_EQ(reports, (std::vector<unsigned>{50, 100}));
     EXPECT_EQ(preview->layerCount(), 3u);

@@ -65,8 +65,8 @@ TEST(BadPrintFiles, FailOrLoadWhatTheyHold) {
         {"G-code cut in the middle of a line", "a.gcode", gcode.substr(0, gcode.size() / 2 + 7), Outcome::Partial},
         {"G-code of random bytes", "a.gcode", garbage(200000, 1), Outcome::Empty},
         {"G-code of one line of 4 MB", "a.gcode", std::string(4 << 20, 'G'), Outcome::Fails},
-        {"G-code with a 4 MB line in it", "a.g", gcode.substr(0, 20000) + std::string(4 << 20, 'X') + "\n" +
-                                                     gcode.substr(20000), Outcome::Partial},
+        {"G-code with a 4 MB line in it", "a.g",
+         gcode.substr(0, 20000) + std::string(4 << 20, 'X') + "\n" + gcode.substr(20000), Outcome::Partial},
         {"G-code of only blank lines", "a.gcode", std::string(100000, '\n'), Outcome::Empty},
         {"gx cut inside its header", "a.gx", gx.substr(0, 30), Outcome::Fails},
         {"gx cut before its G-code", "a.gx", gx.substr(0, 100), Outcome::Fails},

@@ -7,12 +7,14 @@
 #include <clocale>
 #include <cstring>
 
+#include "Moves.h"
 #include "graph/io/GcodeReader.h"
 #include "testkit/TempDir.h"
 
 using graph::GcodeMove;
 using graph::GcodeReader;
 using graph::MoveLayer;
+using graph_test::allMoves;
 using testing::HasSubstr;
 using testkit::TempDir;
 using testkit::writeFile;
@@ -25,8 +27,7 @@ struct Read {
     std::string output;  // what the reader printed
 };
 
-Read readFile(GcodeReader& reader, const std::string& path, ProgressCallback progress = nullptr,
-              void* user = nullptr) {
+Read readFile(GcodeReader& reader, const std::string& path, ProgressCallback progress = nullptr, void* user = nullptr) {
     Read r;
     testing::internal::CaptureStdout();
     r.result = graph::readGcodeFile(reader, path, r.layers, progress, user);
@@ -40,16 +41,9 @@ Read readText(GcodeReader& reader, const std::string& text, const std::string& n
     return readFile(reader, dir.file(name));
 }
 
-// Every move of every run, in order.
-std::vector<GcodeMove> allMoves(const std::vector<MoveLayer>& layers) {
-    std::vector<GcodeMove> out;
-    for (const MoveLayer& l : layers)
-        for (const graph::MoveRun& r : l) out.insert(out.end(), r.moves.begin(), r.moves.end());
-    return out;
-}
-
 // A gx file: the 58-byte header with the G-code offset, seconds and filaments, then the text.
-std::string gxFile(uint32_t offset, uint32_t seconds, uint32_t filament2, uint32_t filament1, const std::string& gcode) {
+std::string gxFile(uint32_t offset, uint32_t seconds, uint32_t filament2, uint32_t filament1,
+                   const std::string& gcode) {
     std::string header(std::max<size_t>(58, offset), '\0');
     std::memcpy(header.data(), "xgcode 1.0\n", 11);
     const uint32_t values[4] = {offset, seconds, filament2, filament1};
@@ -305,9 +299,9 @@ TEST(GcodeReader, ProgressClimbsToOneHundred) {
     writeFile(dir.file("t.g"), text);
     std::vector<unsigned> reports;
     GcodeReader reader;
-    const Read r = readFile(reader, dir.file("t.g"), [](unsigned p, void* u) {
-        static_cast<std::vector<unsigned>*>(u)->push_back(p);
-    }, &reports);
+    const Read r = readFile(
+        reader, dir.file("t.g"), [](unsigned p, void* u) { static_cast<std::vector<unsigned>*>(u)->push_back(p); },
+        &reports);
     ASSERT_EQ(r.result, 0);
     ASSERT_FALSE(reports.empty());
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Moves.h"
 #include "graph/io/PrintEstimate.h"
 
 using graph::GcodeMove;
@@ -13,15 +14,9 @@ using graph::MoveRun;
 
 namespace {
 
+// A move with its feed (mm/min) before its extrusion.
 GcodeMove move(float x, float y, float z, float feed, double e = 0, uint8_t extruder = 2) {
-    GcodeMove m;
-    m.x = x;
-    m.y = y;
-    m.z = z;
-    m.feed = feed;
-    m.extrusion = e;
-    m.extruder = extruder;
-    return m;
+    return graph_test::makeMove(x, y, z, e, extruder, 1, feed);
 }
 
 float plan(const std::vector<GcodeMove>& moves, MotionPlanner* out = nullptr) {
@@ -63,7 +58,11 @@ TEST(MotionPlanner, SingleBlockCases) {
         // 10 mm at the minimum of 2 mm/s, entered and left at that speed.
         {"slow feed runs at 2 mm/s", {move(0, 0, 0, 60), move(10, 0, 0, 60)}, 1, 10, 800, 5},
         // A retraction of 2 mm at 40 mm/s: 0.375 mm up from 10, 0.399 mm down to 2.
-        {"retraction is planned on its length", {move(0, 0, 0, 2400, 10), move(0, 0, 0, 2400, 8)}, 1, 2, 2000,
+        {"retraction is planned on its length",
+         {move(0, 0, 0, 2400, 10), move(0, 0, 0, 2400, 8)},
+         1,
+         2,
+         2000,
          0.015f + 1.226f / 40 + 0.019f},
         // The x test lowers the rate to 800, then 6 mm of filament per mm raises it to 4000.
         {"extrusion-heavy move raised to 4000", {move(0, 0, 0, 600, 0), move(1, 0, 0, 600, 6)}, 1, 1, 4000, -1},
@@ -126,12 +125,16 @@ TEST(PrintEstimate, FilamentAndRuns) {
         {"negative totals are ignored", {{MoveRun{0.2f, {move(0, 0, 0, 600, -1), move(9, 0, 0, 600, -2)}}}}, 0, 0, 0},
         {"climbs to 1500 on extruder 2",
          {{MoveRun{0.2f, {move(0, 0, 0, 6000, 0), move(100, 0, 0, 6000, 1500)}}}},
-         -1, 0, 1.5f},
+         -1,
+         0,
+         1.5f},
         // Totals carry over from run to run and from layer to layer; planning restarts.
         {"totals carry across runs",
          {{MoveRun{0.2f, {move(0, 0, 0, 6000, 0, 1), move(100, 0, 0, 6000, 10, 1)}}},
           {MoveRun{0.2f, {move(100, 0, 0, 6000, 10, 1), move(0, 0, 0, 6000, 15, 1)}}}},
-         -1, 0.015f, 0},
+         -1,
+         0.015f,
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

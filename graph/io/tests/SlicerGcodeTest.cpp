@@ -56,7 +56,8 @@ SlicerFigures prusaFigures(const std::string& path) {
         std::istringstream parts(line.substr(time.size()));
         double value;
         char unit;
-        while (parts >> value >> unit) f.seconds += value * (unit == 'd' ? 86400 : unit == 'h' ? 3600 : unit == 'm' ? 60 : 1);
+        while (parts >> value >> unit)
+            f.seconds += value * (unit == 'd' ? 86400 : unit == 'h' ? 3600 : unit == 'm' ? 60 : 1);
     }
     return f;
 }

@@ -76,10 +76,12 @@ TEST(SvgxReader, HeaderParametersAndLayers) {
     };
     const std::string three = kLayer + kLayer + kLayer;
     const std::string noTimes = "<printparams layerheight=\"0.1\" layercount=\"3\"/>";
-    const std::string noCount = "<printparams layerheight=\"0.1\"><projectiontime basetime=\"8\" attachlayer=\"2\" "
-                                "attachtime=\"30\"/></printparams>";
-    const std::string noBase = "<printparams layerheight=\"0.1\" layercount=\"3\"><projectiontime attachlayer=\"2\" "
-                               "attachtime=\"30\"/></printparams>";
+    const std::string noCount =
+        "<printparams layerheight=\"0.1\"><projectiontime basetime=\"8\" attachlayer=\"2\" "
+        "attachtime=\"30\"/></printparams>";
+    const std::string noBase =
+        "<printparams layerheight=\"0.1\" layercount=\"3\"><projectiontime attachlayer=\"2\" "
+        "attachtime=\"30\"/></printparams>";
     std::string negative = kParams;
     negative.replace(negative.find("\"3\""), 3, "\"-1\"");
     std::string huge = kParams;
@@ -137,8 +139,10 @@ TEST(SvgxReader, PathData) {
         std::vector<int> ends;
     };
     const Row rows[] = {
-        {"two contours", "M 0 0 L 10 0 L 10 10 Z M 2 2 L 3 2 L 3 3 Z",
-         {{0, 0}, {10, 0}, {10, 10}, {2, 2}, {3, 2}, {3, 3}}, {3, 6}},
+        {"two contours",
+         "M 0 0 L 10 0 L 10 10 Z M 2 2 L 3 2 L 3 3 Z",
+         {{0, 0}, {10, 0}, {10, 10}, {2, 2}, {3, 2}, {3, 3}},
+         {3, 6}},
         {"negative and fractional", "M-1.5 -2 L.5\t-0.25z", {{-1.5f, -2}, {0.5f, -0.25f}}, {2}},
         {"a comma makes y read 0", "M 1,2 L 3,4", {{1, 0}, {2, 0}, {3, 0}, {4, 0}}, {4}},
         // 1e-5 reads whole, then its exponent text is taken as the next number.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Moves.h"
 #include "graph/GcodePreview.h"
 #include "graph/io/GcodeReader.h"
 #include "graph/io/PreviewLoaders.h"
@@ -15,19 +16,13 @@
 
 using graph::GcodeMove;
 using graph::MoveLayer;
+using graph_test::allMoves;
 using testing::HasSubstr;
 using testkit::dataFile;
 using testkit::TempDir;
 using testkit::writeFile;
 
 namespace {
-
-std::vector<GcodeMove> allMoves(const std::vector<MoveLayer>& layers) {
-    std::vector<GcodeMove> out;
-    for (const MoveLayer& l : layers)
-        for (const graph::MoveRun& r : l) out.insert(out.end(), r.moves.begin(), r.moves.end());
-    return out;
-}
 
 // One point per position: moves that stay where the one before ended (feed or filament only) dropped.
 std::vector<GcodeMove> distinctPoints(const std::vector<GcodeMove>& moves, float tolerance) {
@@ -197,8 +192,9 @@ TEST(X3gReader, CommandLengthsAndEndings) {
     // which is 49 and unknown, so the read fails).
     const std::string longText = X3g().message(std::string(70, '1')).bytes;
     const Row rows[] = {
-        {"known commands are stepped over", X3g().u8(136).u8(0).u8(3).u8(1).u8(2).u8(3).bytes + X3g().u8(153).i32(0).bytes +
-                                                "name" + std::string(1, '\0') + X3g().u8(141).i32(0).u8(0).bytes + point,
+        {"known commands are stepped over",
+         X3g().u8(136).u8(0).u8(3).u8(1).u8(2).u8(3).bytes + X3g().u8(153).i32(0).bytes + "name" +
+             std::string(1, '\0') + X3g().u8(141).i32(0).u8(0).bytes + point,
          0, 1},
         {"message of 64 or more characters", longText + point, -1, 0},
         {"message of 63 characters", X3g().message(std::string(63, '1')).bytes + point, 0, 1},
@@ -227,7 +223,8 @@ TEST(X3gReader, CommandLengthsAndEndings) {
 }
 
 TEST(X3gPreview, LoadsWithEstimateAndNoHeaderValues) {
-    std::unique_ptr<graph::GcodePreview> preview(graph::loadX3gPreview(dataFile("gcode/prusa-box.x3g"), nullptr, nullptr));
+    std::unique_ptr<graph::GcodePreview> preview(
+        graph::loadX3gPreview(dataFile("gcode/prusa-box.x3g"), nullptr, nullptr));
     ASSERT_TRUE(preview);
     // gpx writes no layer texts: the reader's layer before the first and the one layer of moves,
     // which stays one layer (only a single run of a single layer is cut by height).
@@ -236,9 +233,9 @@ TEST(X3gPreview, LoadsWithEstimateAndNoHeaderValues) {
     EXPECT_NEAR(preview->filament(2), 0.439, 0.01);
     EXPECT_EQ(preview->toolChangeCount(), 0u);
     const graph::GcodeInfo& info = preview->gcodeInfo();
-    for (int v : {info.perimeterShells, info.topSolidLayers, info.bottomSolidLayers, info.basePrintSpeed,
-                  info.travelSpeed, info.rightExtruderTemperature, info.leftExtruderTemperature,
-                  info.platformTemperature})
+    for (int v :
+         {info.perimeterShells, info.topSolidLayers, info.bottomSolidLayers, info.basePrintSpeed, info.travelSpeed,
+          info.rightExtruderTemperature, info.leftExtruderTemperature, info.platformTemperature})
         EXPECT_EQ(v, -1);
     EXPECT_EQ(info.layerHeight, -1.0f);
     EXPECT_EQ(info.fillDensity, -1.0f);
