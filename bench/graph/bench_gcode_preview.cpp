@@ -3,11 +3,6 @@
 // and the peak memory of the whole load, in a child process of its own (best of three), then the
 // time of one frame drawing the whole preview. Run it under Xvfb.
 //   bench_gcode_preview [file.gcode]   (without a file: needs openscad and prusa-slicer on the PATH)
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-
 #include <GL/gl.h>
 
 #include <chrono>
@@ -18,6 +13,7 @@
 #include <string>
 
 #include "../ChildRun.h"
+#include "../OffscreenGl.h"
 #include "graph/GcodePreview.h"
 #include "graph/Scene.h"
 #include "graph/ShaderManager.h"
@@ -112,26 +108,8 @@ void reportLoad(const std::string& me, const std::string& path) {
 }
 
 int drawFrames(const std::string& path, int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QOpenGLContext context;
-    context.setFormat(format);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    QOpenGLFramebufferObjectFormat fboFormat;
-    fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    QOpenGLFramebufferObject fbo(800, 600, fboFormat);
-    fbo.bind();
-    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    bench::OffscreenGl gl(argc, argv, 800, 600);
+    if (!gl.ok()) return 1;
     graph::ShaderManager::instance()->initialize();
     graph::Scene* scene = graph::Scene::instance();
     scene->setViewport(0, 0, 800, 600);

@@ -3,17 +3,13 @@
 // under Xvfb: the context is an off-screen compatibility context drawing into an 800 x 600
 // framebuffer object, as the 3D view's would.
 //   bench_scene_frame [frames]
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-
 #include <GL/gl.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "../OffscreenGl.h"
 #include "graph/MeshModel.h"
 #include "graph/Scene.h"
 #include "graph/ShaderManager.h"
@@ -31,26 +27,8 @@ double msSince(Clock::time_point start) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 20;
-    QGuiApplication app(argc, argv);
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QOpenGLContext context;
-    context.setFormat(format);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    QOpenGLFramebufferObjectFormat fboFormat;
-    fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    QOpenGLFramebufferObject fbo(800, 600, fboFormat);
-    fbo.bind();
-    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    bench::OffscreenGl gl(argc, argv, 800, 600);
+    if (!gl.ok()) return 1;
 
     graph::ShaderManager::instance()->initialize();
     graph::Scene* scene = graph::Scene::instance();

@@ -1,13 +1,13 @@
 // The G-code preview drawn by the scene in preview mode into an off-screen image: bars in each
 // extruder's colours, the translucent copy in extruder-1 colours in the copy modes, fewer bars
 // when fewer layers are shown, and a box that does not depend on the unit bar having been made.
-#include <QOpenGLFramebufferObject>
 
 #include <GL/gl.h>
 
 #include <memory>
 
 #include "SceneDoubles.h"
+#include "SceneFrame.h"
 #include "graph/ColorTable.h"
 #include "graph/GcodePreview.h"
 #include "graph/ShaderManager.h"
@@ -84,24 +84,12 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
-    QImage frame(int size) {
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        QOpenGLFramebufferObject fbo(size, size, format);
-        fbo.bind();
-        scene->setViewport(0, 0, size, size);
-        scene->render();
-        QImage image(size, size, QImage::Format_RGB888);
-        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, image.bits());
-        Ctx::get().makeCurrent();
-        return image.mirrored();
-    }
+    QImage frame(int size) { return graph_test::sceneFrame(scene, size); }
 
     // The pixel of a preview point in the first copy; with `second`, in the second copy.
     QColor at(const QImage& image, Vec3 p, bool second = false) {
         if (second) p = scene->firstCopyMatrix().inverse().mul(scene->secondCopyMatrix()).transformPoint(p);
-        const Vec3 w = scene->project(p);
-        return image.pixelColor(static_cast<int>(w.x), image.height() - 1 - static_cast<int>(w.y));
+        return graph_test::scenePixel(scene, image, p);
     }
 
     static int count(const QImage& image, bool (*test)(QColor)) {
