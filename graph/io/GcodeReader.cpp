@@ -219,7 +219,7 @@ void GcodeReader::parseCommand(std::string_view line, std::vector<GcodeMove>& mo
         const size_t t = words.find('T');
         if (t != std::string_view::npos && t + 1 < words.size()) {
             const int index = words[t + 1] == '1' ? 1 : 0;
-            if (index != extruderIndex_) ++toolChanges_;
+            if (index != extruderIndex_ && toolChanges_ < std::numeric_limits<int>::max()) ++toolChanges_;
             extruderIndex_ = index;
         } else {
             extruderIndex_ = 0;
@@ -322,7 +322,8 @@ int countLines(std::istream& in) {
     for (;;) {
         const LineStatus s = readLine(in, buffer, line);
         if (s == LineStatus::End || s == LineStatus::Error) return count;
-        if (s == LineStatus::Line) ++count;
+        // A file of more lines than an int holds (2 GB of line ends) stops counting there.
+        if (s == LineStatus::Line && count < std::numeric_limits<int>::max()) ++count;
     }
 }
 
