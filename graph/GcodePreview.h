@@ -31,8 +31,7 @@ public:
     void render(float alpha, int colorExtruder) override;
 
     const std::string& fileName() const { return fileName_; }
-    GcodeInfo& gcodeInfo() { return info_; }
-    const GcodeInfo& gcodeInfo() const { return info_; }
+    GcodeInfo gcodeInfo() const override { return info_; }
     void setInfo(const GcodeInfo& info) { info_ = info; }
     // Minutes; 0 before the preview is built.
     float printTime() const { return estimate_ ? estimate_->time() : 0.0f; }
