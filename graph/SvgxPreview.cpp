@@ -6,11 +6,14 @@
 
 #include <algorithm>
 
+#include "graph/edit/Tessellator.h"
+
 namespace graph {
 
 SvgxPreview::SvgxPreview(std::string fileName, SvgxData& data) : fileName_(std::move(fileName)) {
     computeStatistics(data);
     computeBox();
+    tessellate();
 }
 
 SvgxPreview::~SvgxPreview() {
@@ -58,6 +61,28 @@ void SvgxPreview::computeBox() {
                 box_.min.y = std::min(box_.min.y, p.second);
                 box_.max.y = std::max(box_.max.y, p.second);
             }
+}
+
+void SvgxPreview::tessellate() {
+    // One tessellator for every outline; it is freed also when GLU or memory fails half-way.
+    Tessellator tessellator;
+    const size_t layers = layers_.size();
+    triangles_.assign(layers, {});
+    fans_.assign(layers, {});
+    strips_.assign(layers, {});
+    std::vector<double> vertices;
+    for (size_t l = 0; l < layers; ++l) {
+        const std::vector<SvgxPath>& paths = layers_[l].paths;
+        triangles_[l].assign(paths.size(), {});
+        fans_[l].assign(paths.size(), {});
+        strips_[l].assign(paths.size(), {});
+        for (size_t k = 0; k < paths.size(); ++k) {
+            vertices.clear();
+            for (const auto& p : paths[k].points) vertices.insert(vertices.end(), {p.first, p.second, 0.0});
+            tessellator.tessellate(vertices.data(), static_cast<int>(paths[k].points.size()), paths[k].contourEnds,
+                                   triangles_[l][k], fans_[l][k], strips_[l][k]);
+        }
+    }
 }
 
 }  // namespace graph

@@ -45,6 +45,7 @@ public:
 private:
     void computeStatistics(SvgxData& data);
     void computeBox();
+    void tessellate();
 
     std::string fileName_;
     uint64_t currentLayer_ = 0;

@@ -15,11 +15,11 @@ packages=(
   # tests: harness, a headless X server with Mesa's software GL, a German locale,
   # and independent programs that check our output
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
-  assimp-utils assimp-testmodels python3-aiosmtpd
+  assimp-utils assimp-testmodels python3-aiosmtpd openscad
   # slicers and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
   cura-engine gpx
 )
-bench_packages=(libbenchmark-dev openscad prusa-slicer
+bench_packages=(libbenchmark-dev prusa-slicer
   time  # GNU time: peak memory of the programs a benchmark compares against
 )
 

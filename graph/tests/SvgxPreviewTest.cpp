@@ -2,9 +2,11 @@
 // the outline box, and a fixture file loaded through its loader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "graph/SvgxPreview.h"
+#include "graph/edit/Tessellator.h"
 #include "graph/io/PreviewLoaders.h"
 #include "testkit/TempDir.h"
 
@@ -23,6 +25,21 @@ SvgxData resin(int layers, int attach, float attachTime, float baseTime, int ram
     d.buildInLayers = rampLayers;
     d.layers.resize(static_cast<size_t>(layers));
     return d;
+}
+
+// Area covered by a path's triangles, fans and strips, all as triangles.
+double tessellatedArea(const SvgxPreview& preview, size_t layer, size_t path) {
+    std::vector<int32_t> triangles = preview.triangles()[layer][path];
+    graph::Tessellator::appendAsTriangles(preview.fans()[layer][path], preview.strips()[layer][path], triangles);
+    const auto& points = preview.layers()[layer].paths[path].points;
+    double area = 0;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const auto& a = points[static_cast<size_t>(triangles[t])];
+        const auto& b = points[static_cast<size_t>(triangles[t + 1])];
+        const auto& c = points[static_cast<size_t>(triangles[t + 2])];
+        area += std::abs((b.first - a.first) * (c.second - a.second) - (c.first - a.first) * (b.second - a.second)) / 2;
+    }
+    return area;
 }
 
 }  // namespace
@@ -74,8 +91,12 @@ TEST(SvgxPreview, ResinBoxAndLayers) {
     preview.setCurrentLayer(77);
     EXPECT_EQ(preview.currentLayer(), 77u);
 
+    // A layer whose one path has no points: nothing to box or to tessellate.
     SvgxData none = resin(1, 1, 60, 8, 8);
-    EXPECT_TRUE(SvgxPreview("t.svgx", none).boundingBox().isEmpty());
+    graph::parseSvgPath("", *none.layers[0].paths.emplace(none.layers[0].paths.end()));
+    const SvgxPreview empty("t.svgx", none);
+    EXPECT_TRUE(empty.boundingBox().isEmpty());
+    EXPECT_TRUE(empty.triangles()[0][0].empty());
 }
 
 TEST(SvgxPreview, LoadsFixtureWithProgress) {
@@ -92,5 +113,12 @@ TEST(SvgxPreview, LoadsFixtureWithProgress) {
     EXPECT_NEAR(preview->resinAmount(), 264 * 0.1 * 0.05, 1e-5);
     EXPECT_EQ(preview->boundingBox().min.x, -5);
     EXPECT_EQ(preview->boundingBox().max.y, 10);
+    // Every outline tessellates: the square with its hole, the square, the square and the triangle.
+    ASSERT_EQ(preview->triangles().size(), 3u);
+    ASSERT_EQ(preview->triangles()[2].size(), 2u);
+    EXPECT_NEAR(tessellatedArea(*preview, 0, 0), 64, 1e-6);
+    EXPECT_NEAR(tessellatedArea(*preview, 1, 0), 100, 1e-6);
+    EXPECT_NEAR(tessellatedArea(*preview, 2, 0), 100, 1e-6);
+    EXPECT_NEAR(tessellatedArea(*preview, 2, 1), 42.5, 1e-6);
     EXPECT_EQ(graph::loadSvgxPreview(dataFile("gcode/prusa-box.gcode"), nullptr, nullptr), nullptr);
 }
