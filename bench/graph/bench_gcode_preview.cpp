@@ -13,14 +13,13 @@
 #include <string>
 
 #include "../ChildRun.h"
-#include "../OffscreenGl.h"
+#include "FrameBench.h"
 #include "graph/GcodePreview.h"
 #include "graph/Scene.h"
-#include "graph/ShaderManager.h"
 #include "graph/io/GcodeReader.h"
 #include "graph/io/PreviewLoaders.h"
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
 
@@ -108,12 +107,9 @@ void reportLoad(const std::string& me, const std::string& path) {
 }
 
 int drawFrames(const std::string& path, int argc, char** argv) {
-    bench::OffscreenGl gl(argc, argv, 800, 600);
-    if (!gl.ok()) return 1;
-    graph::ShaderManager::instance()->initialize();
+    bench::FrameBench bench(argc, argv);
+    if (!bench.ready()) return 1;
     graph::Scene* scene = graph::Scene::instance();
-    scene->setViewport(0, 0, 800, 600);
-    scene->initialize(200, 200, 200);
     int extruderMode = 0;
     scene->setGcodePreview(graph::loadGcodePreview(path, nullptr, nullptr, graph::ESTIMATE_UNLESS_GX, extruderMode));
     scene->setMode(graph::Scene::MODE_PREVIEW);
@@ -126,7 +122,7 @@ int drawFrames(const std::string& path, int argc, char** argv) {
         scene->render();
         glFinish();
     }
-    std::printf("  frame (whole preview): %.0f ms mean over %d frames\n", secondsSince(start) * 1000 / frames, frames);
+    std::printf("  frame (whole preview): %.0f ms mean over %d frames\n", bench::msSince(start) / frames, frames);
     return 0;
 }
 

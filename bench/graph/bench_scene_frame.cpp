@@ -5,35 +5,22 @@
 //   bench_scene_frame [frames]
 #include <GL/gl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "../OffscreenGl.h"
+#include "FrameBench.h"
 #include "graph/MeshModel.h"
 #include "graph/Scene.h"
-#include "graph/ShaderManager.h"
 #include "mesh/Simple3DObject.h"
 
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-}  // namespace
+using bench::Clock;
+using bench::msSince;
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 20;
-    bench::OffscreenGl gl(argc, argv, 800, 600);
-    if (!gl.ok()) return 1;
-
-    graph::ShaderManager::instance()->initialize();
+    bench::FrameBench bench(argc, argv);
+    if (!bench.ready()) return 1;
     graph::Scene* scene = graph::Scene::instance();
-    scene->setViewport(0, 0, 800, 600);
-    scene->initialize(200, 200, 200);
 
     // 2 x 250 x 200 = 100,000 triangles per sphere.
     auto start = Clock::now();
