@@ -1,6 +1,7 @@
 // G-code written by two independent slicers (prusa-slicer and CuraEngine, Debian's) from OpenSCAD
-// solids, loaded as layered previews: layers against the slicer's own layer comments, the box
-// against the solid, filament and print time against the slicer's own figures.
+// solids, loaded as layered previews through the model manager: layers against the slicer's own
+// layer comments, the box against the solid, filament and print time against the slicer's own
+// figures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +10,7 @@
 #include <sstream>
 
 #include "graph/GcodePreview.h"
-#include "graph/io/PreviewLoaders.h"
+#include "graph/io/ModelManagerImpl.h"
 #include "testkit/TempDir.h"
 
 using graph::GcodePreview;
@@ -91,11 +92,14 @@ TEST_P(SlicerGcode, LoadsAsLayeredPreview) {
     ASSERT_GT(figures.layerComments, 0);
     ASSERT_GT(figures.seconds, 0);
 
-    int extruderMode = -1;
-    std::unique_ptr<GcodePreview> preview(
-        graph::loadGcodePreview(path, nullptr, nullptr, graph::ESTIMATE_UNLESS_GX, extruderMode));
+    graph::ModelManagerImpl manager;
+    graph::GcodeId id;
+    id.extruderMode = -1;
+    ASSERT_EQ(manager.loadGcode(id, QString::fromStdString(path), nullptr, nullptr), 0);
+    std::unique_ptr<GcodePreview> preview(dynamic_cast<GcodePreview*>(id.object()));
     ASSERT_TRUE(preview);
-    EXPECT_EQ(extruderMode, 0);
+    EXPECT_EQ(id.kind, graph::GcodeId::KIND_GCODE);
+    EXPECT_EQ(id.extruderMode, 0);
     // Neither slicer writes this program's layer markers: the layers come from the height changes.
     EXPECT_EQ(preview->layerCount(), static_cast<size_t>(figures.layerComments));
     EXPECT_EQ(preview->shownLayers(), preview->layerCount());
