@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "graph/GcodePreview.h"
+#include "graph/GraphFactory.h"
 #include "graph/Scene.h"
+#include "graph/SceneManager.h"
 #include "graph/SvgxPreview.h"
 #include "graph/io/ModelManagerImpl.h"
 #include "graph/io/PreviewLoaders.h"
@@ -157,6 +159,27 @@ TEST_F(PreviewQueries, ResinPreviewShown) {
     EXPECT_EQ(manager.previewCurrentLayer(), 7);
     EXPECT_FLOAT_EQ(manager.previewPrintTime(30), preview->printTime());
     EXPECT_FLOAT_EQ(manager.previewFilament(1), preview->resinAmount());
+}
+
+TEST_F(PreviewQueries, TheSceneShowsWhatTheManagerLoaded) {
+    TempDir dir;
+    writeFile(dir.file("info.gcode"), std::string(";perimeter_shells:3\n;fill_pattern:grid\nM109 T1\n") + kTwoHeads);
+    Loaded l = load(dir.file("info.gcode"));
+    ASSERT_EQ(l.status, 0);
+    EXPECT_EQ(l.id.extruderMode, 2);
+    graph::GraphFactory factory;
+    graph::SceneManager* scenes = factory.createSceneManager();
+    scenes->showPreview(l.id);
+    EXPECT_EQ(Scene::instance()->extruderMode(), 2);
+    graph::GcodeInfo info;
+    ASSERT_TRUE(scenes->gcodeInfo(info));
+    EXPECT_EQ(info.perimeterShells, 3);
+    EXPECT_EQ(info.fillPattern, "grid");
+    EXPECT_EQ(info.topSolidLayers, -1);
+    EXPECT_EQ(manager.previewLayerCount(), 1);
+    scenes->clearPreview();
+    EXPECT_EQ(Scene::instance()->extruderMode(), 0);
+    factory.releaseSceneManager(scenes);
 }
 
 TEST(ModelManagerEstimate, ForTheEngineBridge) {
