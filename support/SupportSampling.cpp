@@ -373,8 +373,11 @@ size_t SupportAreas::thinPoints(SupportPoints& out, size_t count, int d) const {
         if (next != 0) visited[next] = 1;
     }
     size_t kept = 0;
-    for (size_t k = 0; k < count; ++k)
-        if (k == 0 || !removed[k]) out[base + kept++] = std::move(out[base + k]);
+    for (size_t k = 0; k < count; ++k) {
+        if (k != 0 && removed[k]) continue;
+        if (kept != k) out[base + kept] = std::move(out[base + k]);
+        ++kept;
+    }
     out.resize(base + kept);
     return kept;
 }
