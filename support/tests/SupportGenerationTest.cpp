@@ -193,3 +193,72 @@ TEST(Generation, EmptyInputLeavesResultsAlone) {
     EXPECT_EQ(SupportGenerator().generate(results, {0}, SupportInput(), SupportParams(), nullptr, nullptr), 0);
     EXPECT_EQ(results.size(), 3u);
 }
+
+TEST(Conversions, TreePathsBecomeCentreLinesInMillimetres) {
+    SupportParams params;
+    SupportData& data = SupportData::instance();
+    data.initialize(0, 1, 0.3f, 0.4f, 1.8f, 16);
+    SupportPath path;
+    path.points = {{1000, 2000, 50}, {1500, 2000, 40}, {1500, 2000, 10}};
+    path.topContact = true;
+    path.bottomFoot = true;
+    // The top reaches half a layer up into the model; a foot on a model half a layer down into it.
+    SupportStructurePtr s = SupportGeneratorImpl::structureFromPath(data, path, params);
+    EXPECT_EQ(s->points, (std::vector<Vec3>{{1, 2, 10.1f}, {1.5f, 2, 8}, {1.5f, 2, 1.9f}}));
+    EXPECT_TRUE(s->topContact && s->bottomFoot && !s->openTop);
+    EXPECT_EQ(s->meshes.size(), 2u);
+    // On the platform the bottom stays at 0.
+    path.points.back().layer = 0;
+    s = SupportGeneratorImpl::structureFromPath(data, path, params);
+    EXPECT_EQ(s->points.back().z, 0.0f);
+}
+
+TEST(Conversions, LinePathsBecomeColumns) {
+    SupportParams params;
+    SupportData& data = SupportData::instance();
+    data.setCuboidSize(1);
+    EXPECT_FALSE(SupportGeneratorImpl::structureFromLinePath(data, {0, 0, 5}, {0, 0, 5}, params));
+    const SupportStructurePtr s = SupportGeneratorImpl::structureFromLinePath(data, {0, 0, 0}, {1000, 0, 50}, params);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->points, (std::vector<Vec3>{{1, 0, 10.1f}, {0, 0, 0}}));
+    EXPECT_FALSE(s->topContact || s->bottomFoot || s->openTop);
+    EXPECT_EQ(s->meshes.size(), 1u);
+}
+
+TEST(Conversions, ListsFollowTheModelList) {
+    auto one = std::make_shared<SupportStructure>(), two = std::make_shared<SupportStructure>();
+    SupportLists lists{{one}, {}, {two}};
+    SupportGeneratorImpl::reorderByModelIndex(lists, {2, 0});
+    EXPECT_EQ(lists, (SupportLists{{two}, {one}}));
+
+    std::vector<SupportPath> paths(4);
+    for (int k = 0; k < 4; ++k) paths[k].modelIndex = k - 1;
+    SupportGeneratorImpl::filterPathsByModel(paths, {2, 0});
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0].modelIndex, 0);
+    EXPECT_EQ(paths[1].modelIndex, 2);
+
+    AreaStack areas(2);
+    areas[1].resize(3);
+    for (int k = 0; k < 3; ++k) areas[1][k].modelIndex = k;
+    SupportGeneratorImpl::filterRegionsByModel(areas, {2});
+    ASSERT_EQ(areas[1].size(), 1u);
+    EXPECT_EQ(areas[1][0].modelIndex, 2);
+}
+
+TEST(Generation, TouchPlatformOnlyKeepsColumnsThatReachThePlatform) {
+    // The island's supports all stand on its base; the T's reach the platform.
+    const SupportInput island = inputOf({loadFixture("island.stl")});
+    const SupportInput t = inputOf({loadFixture("t-shape.stl")});
+    SupportParams params;
+    params.type = 1;
+    params.touchPlatformOnly = true;
+    SupportLists onBase, onPlatform;
+    SupportGenerator().generate(onBase, {0}, island, params, nullptr, nullptr);
+    SupportGenerator().generate(onPlatform, {0}, t, params, nullptr, nullptr);
+    ASSERT_EQ(onBase.size(), 1u);
+    EXPECT_TRUE(onBase[0].empty());
+    ASSERT_EQ(onPlatform.size(), 1u);
+    EXPECT_FALSE(onPlatform[0].empty());
+    for (const SupportStructurePtr& s : onPlatform[0]) EXPECT_EQ(s->points.back().z, 0.0f);
+}
