@@ -218,3 +218,35 @@ TEST(PathTreeSupport, ProgressRisesFromATenthOfTheRange) {
     EXPECT_LE(log.values.back(), 95u);
     EXPECT_EQ(std::adjacent_find(log.values.begin(), log.values.end()), log.values.end());
 }
+
+TEST(PathTreeSupport, StepTargets) {
+    // A block of 20 x 20 mm in layers 0 to 39; its layer boxes reach 1.3 mm (the clearance) beyond it.
+    ModelSliceData cache = sliced({boxMesh({-10, -10, 0}, {10, 10, 8})});
+    PathTreeSupport trees(&cache);
+    trees.setParams(SupportParams());
+    trees.boxMargin = 1300;
+    using Test = PathTreeSupport::Test;
+    struct Row {
+        const char* name;
+        PathPoint from;
+        Test test;
+        std::optional<std::tuple<int64_t, int64_t, int32_t>> expected;
+    };
+    const Row rows[] = {
+        // Beside the model: drawn toward it by the reach of ten layers, 2 mm at 45 degrees.
+        {"TowardTheModel", {30000, -30000, 30}, Test::Model, std::make_tuple(28000, -28000, 20)},
+        {"StraightDownWhenFree", {11000, 0, 30}, Test::Model, std::make_tuple(11000, 0, 20)},
+        // Within the clearance, and every sideways candidate is too near or outside the box.
+        {"NoneNearTheWall", {11000, 0, 30}, Test::Clearance, std::nullopt},
+        // Below the target layer the reach shrinks to what is left above the platform.
+        {"ClampedAtThePlatform", {11000, 0, 4}, Test::Model, std::make_tuple(11000, 0, 0)},
+        // Under the plate, with no model in the target layer: nowhere to go.
+        {"NothingBelow", {0, 0, 55}, Test::Model, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto target = trees.findStepTarget(r.from, 10, r.test);
+        ASSERT_EQ(target.has_value(), r.expected.has_value());
+        if (target) EXPECT_EQ(std::make_tuple(target->x, target->y, target->layer), *r.expected);
+    }
+}
