@@ -34,13 +34,6 @@ ModelSliceData& slicedFor(const SupportInput& input, const SupportParams& params
     return slices;
 }
 
-SupportData& treeShapes(const SupportParams& params) {
-    SupportData& data = SupportData::instance();
-    data.initialize(params.type, params.postDiameter / 2, params.tipDiameter / 2, params.sphereDiameter / 2,
-                    params.baseDiameter / 2, params.segments);
-    return data;
-}
-
 // The tip length along a contact normal: the tip height, shortened so that its sideways run stays
 // within a post diameter.
 float tipLength(const Vec3& n, float t, float post) {

@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 
+#include "BoostPolygon.h"
 #include "Polygons.h"
 
 using ClipperLib::IntPoint;
@@ -14,10 +13,6 @@ using ClipperLib::Paths;
 namespace support {
 
 namespace {
-
-namespace bg = boost::geometry;
-using BgPoint = bg::model::d2::point_xy<double>;
-using BgPolygon = bg::model::polygon<BgPoint, false, false>;
 
 SupportPath columnTop(const IntPoint& g, int32_t layer, int32_t modelIndex) {
     SupportPath path;
@@ -176,13 +171,8 @@ bool LineSupport::squareTouches(const IntPoint& g, int64_t a, const BoxedPolygon
     const double y0 = static_cast<double>(g.Y - a), y1 = static_cast<double>(g.Y + a);
     BgPolygon square;
     square.outer() = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    BgPolygon shape;
-    for (size_t c = 0; c < polygon.size(); ++c) {
-        auto& ring = c == 0 ? shape.outer() : (shape.inners().emplace_back(), shape.inners().back());
-        for (const IntPoint& p : polygon[c].contour)
-            ring.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
-    }
-    return bg::intersects(square, shape);
+    const BgPolygon shape = toBoostPolygon(polygon.size(), [&](size_t c) -> const ClipperLib::Path& { return polygon[c].contour; });
+    return boost::geometry::intersects(square, shape);
 }
 
 bool LineSupport::insideRegion(const IntPoint& g, int layer, int32_t& modelIndex) const {

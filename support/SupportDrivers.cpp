@@ -51,11 +51,15 @@ std::vector<SupportPath> treePoints(const ModelIndexList& list, const SupportInp
     return paths;
 }
 
-SupportData& shapesFor(const SupportParams& params) {
-    SupportData& data = SupportData::instance();
-    data.initialize(params.type, params.postDiameter / 2, params.tipDiameter / 2, params.sphereDiameter / 2,
-                    params.baseDiameter / 2, params.segments);
-    return data;
+// The start of every driver: both caches exist, the models are sliced within 0..to.
+ModelSliceData& slicedFor(const SupportInput& input, const SupportParams& params, ProgressCallback callback,
+                          void* user, int to) {
+    ModelSliceData& slices = ModelSliceData::instance();
+    SupportData::instance();
+    report(callback, user, 0);
+    slices.update(input, params, callback, user, 0, to);
+    report(callback, user, to);
+    return slices;
 }
 
 }  // namespace
@@ -81,11 +85,7 @@ int SupportGeneratorImpl::generateLine(SupportLists& results, const ModelIndexLi
                                        const SupportParams& params, ProgressCallback callback, void* user) {
     if (input.empty()) return 0;
     results.assign(modelCount(input), {});
-    ModelSliceData& slices = ModelSliceData::instance();
-    SupportData& data = SupportData::instance();
-    report(callback, user, 0);
-    slices.update(input, params, callback, user, 0, 25);
-    report(callback, user, 25);
+    ModelSliceData& slices = slicedFor(input, params, callback, user, 25);
     SupportAreas areas;
     areas.reset();
     areas.setProgress(callback, user, 25, 60);
@@ -100,6 +100,7 @@ int SupportGeneratorImpl::generateLine(SupportLists& results, const ModelIndexLi
     std::vector<SupportPath> paths;
     lines.run(paths, regions, callback, user, 62, 95);
     report(callback, user, 95);
+    SupportData& data = SupportData::instance();
     data.setCuboidSize(params.postDiameter * 0.5f);
     for (const SupportPath& path : paths) {
         if (!validModel(results, path.modelIndex) || path.points.size() < 2 ||
@@ -119,18 +120,14 @@ int SupportGeneratorImpl::generateNodeTree(SupportLists& results, const ModelInd
                                            ProgressCallback callback, void* user) {
     if (input.empty()) return 0;
     results.assign(modelCount(input), {});
-    ModelSliceData& slices = ModelSliceData::instance();
-    SupportData::instance();
-    report(callback, user, 0);
-    slices.update(input, params, callback, user, 0, 15);
-    report(callback, user, 15);
+    ModelSliceData& slices = slicedFor(input, params, callback, user, 15);
     std::vector<SupportPath> paths = treePoints(list, input, params, callback, user, 15, 30);
     snapTips(paths, input, params);
     report(callback, user, 40);
     std::vector<PathNodePtr> nodes;
     NodeTreeSupport(slices).route(nodes, paths, params, callback, user, 40, 100);
     if (paths.empty()) return 0;
-    const SupportData& data = shapesFor(params);
+    const SupportData& data = treeShapes(params);
     for (const PathNodePtr& node : nodes) {
         const SupportPath& path = node->path;
         const size_t n = path.points.size();
@@ -149,11 +146,7 @@ int SupportGeneratorImpl::generatePathTree(SupportLists& results, const ModelInd
                                            const SupportInput& input, const SupportParams& params,
                                            ProgressCallback callback, void* user) {
     if (input.empty()) return 0;
-    ModelSliceData& slices = ModelSliceData::instance();
-    SupportData::instance();
-    report(callback, user, 0);
-    slices.update(input, params, callback, user, 0, 10);
-    report(callback, user, 10);
+    ModelSliceData& slices = slicedFor(input, params, callback, user, 10);
     const std::vector<SupportPath> paths = treePoints(list, input, params, callback, user, 10, 20);
     PathTreeSupport trees(&slices);
     trees.setParams(params);
@@ -161,7 +154,7 @@ int SupportGeneratorImpl::generatePathTree(SupportLists& results, const ModelInd
     trees.route(paths, roots, callback, user, 22, 95);
     report(callback, user, 95);
     results.assign(modelCount(input), {});
-    structuresFromPathTrees(shapesFor(params), roots, params, results);
+    structuresFromPathTrees(treeShapes(params), roots, params, results);
     reorderByModelIndex(results, list);
     report(callback, user, 100);
     return 0;

@@ -64,6 +64,8 @@ public:
     static void filterRegionsByModel(AreaStack& areas, const ModelIndexList& list);
     static void filterPathsByModel(std::vector<SupportPath>& paths, const ModelIndexList& list);
 
+    // The shape cache, built for the tree sizes of the parameters.
+    static SupportData& treeShapes(const SupportParams& params);
     // A line support: one cuboid between its first two points.
     static std::vector<tvmesh::MeshInstance> lineMeshes(const SupportData& data, const SupportStructure& structure);
     // A tree support: balls first (top first), then one shape per segment from the top down. A top

@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include <boost/geometry.hpp>
-#include <boost/geometry/geometries/linestring.hpp>
 #include <boost/geometry/geometries/multi_linestring.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 
+#include "BoostPolygon.h"
 #include "MedialAxis.h"
 #include "Polygons.h"
 #include "SupportAreas.h"
@@ -22,10 +20,6 @@ namespace support {
 namespace {
 
 namespace bg = boost::geometry;
-using BgPoint = bg::model::d2::point_xy<double>;
-using BgLine = bg::model::linestring<BgPoint>;
-// Counter-clockwise outer rings and open rings, as Clipper gives them.
-using BgPolygon = bg::model::polygon<BgPoint, false, false>;
 
 // Angles of sampled corners are measured with pi in single precision.
 constexpr double kPi = 3.1415927410125732;
@@ -48,15 +42,6 @@ void appendPoint(SupportPoints& out, int64_t x, int64_t y) {
     path.points.push_back({x, y, 0});
     path.topContact = true;
     out.push_back(std::move(path));
-}
-
-BgPolygon toBoost(const Paths& polygon) {
-    BgPolygon result;
-    for (size_t c = 0; c < polygon.size(); ++c) {
-        auto& ring = c == 0 ? result.outer() : (result.inners().emplace_back(), result.inners().back());
-        for (const IntPoint& p : polygon[c]) ring.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
-    }
-    return result;
 }
 
 }  // namespace
@@ -148,7 +133,7 @@ size_t SupportAreas::followOutline(const Paths& g, AreaRegion& region, SupportPo
     size_t count = 0;
     for (const Path& contour : g) {
         BgLine line;
-        for (const IntPoint& p : contour) line.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
+        appendPoints(line, contour);
         if (line.size() < 2) continue;
         for (const Paths& band : region.outlineBands) {
             if (band.empty()) continue;
@@ -157,7 +142,8 @@ size_t SupportAreas::followOutline(const Paths& g, AreaRegion& region, SupportPo
             unionToPolygons(band, bandPolygons);
             for (const Paths& bandPolygon : bandPolygons) {
                 bg::model::multi_linestring<BgLine> pieces;
-                bg::intersection(line, toBoost(bandPolygon), pieces);
+                bg::intersection(line, toBoostPolygon(bandPolygon.size(), [&](size_t c) -> const Path& { return bandPolygon[c]; }),
+                                 pieces);
                 for (const BgLine& piece : pieces) {
                     Path t;
                     for (const BgPoint& p : piece)
