@@ -171,7 +171,8 @@ bool LineSupport::squareTouches(const IntPoint& g, int64_t a, const BoxedPolygon
     const double y0 = static_cast<double>(g.Y - a), y1 = static_cast<double>(g.Y + a);
     BgPolygon square;
     square.outer() = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    const BgPolygon shape = toBoostPolygon(polygon.size(), [&](size_t c) -> const ClipperLib::Path& { return polygon[c].contour; });
+    const BgPolygon shape =
+        toBoostPolygon(polygon.size(), [&](size_t c) -> const ClipperLib::Path& { return polygon[c].contour; });
     return boost::geometry::intersects(square, shape);
 }
 

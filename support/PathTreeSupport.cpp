@@ -413,7 +413,9 @@ std::optional<PathTreeSupport::Pair> PathTreeSupport::findBestPairIn(const PathN
             const PathNodePtr& b = group[j];
             if (b == a || b->parent()) continue;
             const PathPoint& lb = b->path.points.back();
-            if (static_cast<float>(std::llabs(la.x - lb.x)) > best || static_cast<float>(std::llabs(la.y - lb.y)) > best)
+            // Too far apart on one axis alone to beat the best pair: no square root needed.
+            if (static_cast<float>(std::llabs(la.x - lb.x)) > best ||
+                static_cast<float>(std::llabs(la.y - lb.y)) > best)
                 continue;
             const float dist = a->endDistance(*b);
             float cost = dist, rest = dist;

@@ -132,7 +132,8 @@ void SupportAreas::findRegions(const LayerStack& prepared, AreaStack& regions) {
             }
             regions[i].push_back(std::move(entry));
         }
-        report(mark1_ + static_cast<int>((mark2_ - mark1_) * static_cast<int64_t>(i + 1) / static_cast<int64_t>(count)));
+        report(mark1_ +
+               static_cast<int>((mark2_ - mark1_) * static_cast<int64_t>(i + 1) / static_cast<int64_t>(count)));
     }
 }
 

@@ -142,8 +142,9 @@ size_t SupportAreas::followOutline(const Paths& g, AreaRegion& region, SupportPo
             unionToPolygons(band, bandPolygons);
             for (const Paths& bandPolygon : bandPolygons) {
                 bg::model::multi_linestring<BgLine> pieces;
-                bg::intersection(line, toBoostPolygon(bandPolygon.size(), [&](size_t c) -> const Path& { return bandPolygon[c]; }),
-                                 pieces);
+                const BgPolygon shape =
+                    toBoostPolygon(bandPolygon.size(), [&](size_t c) -> const Path& { return bandPolygon[c]; });
+                bg::intersection(line, shape, pieces);
                 for (const BgLine& piece : pieces) {
                     Path t;
                     for (const BgPoint& p : piece)

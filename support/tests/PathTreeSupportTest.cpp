@@ -113,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"Apart", 5000, 45, 2500, 57 - 13},
         // 60 degrees routes like 45.
         PairCase{"SteepAngleClamped", 5000, 60, 2500, 57 - 13},
-        // 30 degrees: the sideways reach per layer is smaller, the target lies deeper.
-        PairCase{"ShallowAngle", 5000, 30, 2500, 57 - static_cast<int32_t>((200 + 5000) * (1 / std::tan(30 * 3.1415927f / 180)) * 0.5f / 200)},
+        // 30 degrees: the sideways reach per layer is smaller, the target lies deeper:
+        // trunc(5200 x cot 30 / 2 / 200) = 22 layers.
+        PairCase{"ShallowAngle", 5000, 30, 2500, 57 - 22},
         // Closer than a post radius: joined at once, at the midpoint, trunc(800 / 2 / 200) layers lower.
         PairCase{"CloseMerge", 800, 45, 400, 55}),
     [](const testing::TestParamInfo<PairCase>& info) { return info.param.name; });

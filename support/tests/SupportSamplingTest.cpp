@@ -159,7 +159,8 @@ TEST(SupportSampling, PointsClearTheNextLayers) {
 TEST(SupportSampling, TreePointsOfAFloatingPlate) {
     // Layers 0..4 empty, then a 20 x 10 mm plate in layers 5..9.
     LayerStack stack(10);
-    for (size_t i = 0; i < stack.size(); ++i) stack[i].push_back({3, i >= 5 ? Paths{rectangle(0, 0, 20000, 10000)} : Paths{}});
+    for (size_t i = 0; i < stack.size(); ++i)
+        stack[i].push_back({3, i >= 5 ? Paths{rectangle(0, 0, 20000, 10000)} : Paths{}});
     for (const bool outline : {false, true}) {
         SCOPED_TRACE(outline);
         SupportParams p;
