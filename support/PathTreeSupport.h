@@ -45,6 +45,8 @@ public:
     std::optional<Pair> findBestPair(const std::vector<PathNodePtr>& candidates) const;
     void collapseNode(const PathNodePtr& node) const;
     void shapeEnds();
+    // Cuts the planned structure below node at layer k.
+    void detachBelow(const PathNodePtr& node, int32_t k);
 
 private:
     bool inside(int64_t x, int64_t y, int32_t layer, Test test) const;
@@ -58,7 +60,6 @@ private:
     bool closePosition(const PathNodePtr& node, int32_t k, int64_t r, bool skipRule, IntVec& at) const;
     void mergePairs();
     std::optional<Pair> findBestPairIn(const PathNodePtr* group, size_t count) const;
-    void detachBelow(const PathNodePtr& node, int32_t k);
     void addStepNode(const PathNodePtr& node);
     // end is a copy: it is often the node's own last point, which shaping replaces.
     bool shapeEnd(const PathNodePtr& node, PathPoint end, int32_t a);

@@ -251,3 +251,48 @@ TEST(PathTreeSupport, StepTargets) {
         if (target) EXPECT_EQ(std::make_tuple(target->x, target->y, target->layer), *r.expected);
     }
 }
+
+TEST(PathTreeSupport, ABranchThatReachedItsTargetStaysOnIt) {
+    ModelSliceData cache = sliced();
+    PathTreeSupport trees(&cache);
+    trees.setParams(SupportParams());
+    for (const bool reached : {true, false}) {
+        SCOPED_TRACE(reached);
+        auto target = std::make_shared<PathNode>(), below = std::make_shared<PathNode>();
+        target->path.points = {{1000, 0, 49}};
+        below->path.points = {{1000, 0, 40}};
+        auto a = std::make_shared<PathNode>(tip(0, 0, 55)), b = std::make_shared<PathNode>(tip(2000, 0, 56));
+        // a has reached the target in this step (or, without it, ended beside it).
+        a->path.points.push_back(reached ? PathPoint{1000, 0, 49} : PathPoint{500, 0, 49});
+        target->setFirstChild(a);
+        target->setSecondChild(b);
+        a->setParent(target);
+        b->setParent(target);
+        below->setFirstChild(target);
+        target->setParent(below);
+        // b ends on the model later in the same step at layer 50.
+        trees.detachBelow(b, 50);
+        EXPECT_FALSE(b->parent());
+        EXPECT_FALSE(target->parent());
+        EXPECT_FALSE(below->firstChild());
+        EXPECT_EQ(target->firstChild() == a, reached);
+        EXPECT_EQ(a->parent() == target, reached);
+    }
+}
+
+TEST(PathTreeSupport, SlantedTipsLeaveAlongTheNormalAtMostAPostDiameter) {
+    ModelSliceData cache = sliced();
+    PathTreeSupport trees(&cache);
+    trees.setParams(SupportParams());
+    const float s = std::sqrt(0.5f);
+    std::vector<SupportPath> paths{tip(0, 0, 60, -s), tip(0, 0, 60, -0.1f), tip(0, 0, 60, -1)};
+    paths[0].normal[0] = s;
+    paths[1].normal[0] = std::sqrt(1 - 0.01f);
+    trees.addTips(paths);
+    ASSERT_EQ(paths.size(), 3u);
+    // 45 degrees: three layers of 0.2 mm over |z| along the horizontal part, 0.6 mm.
+    EXPECT_EQ(paths[0].points[1].x, 600);
+    EXPECT_EQ(paths[0].points[1].layer, 57);
+    EXPECT_EQ(paths[1].points[1].x, 2000);
+    EXPECT_EQ(paths[2].points[1].x, 0);
+}
