@@ -262,3 +262,30 @@ TEST(Generation, TouchPlatformOnlyKeepsColumnsThatReachThePlatform) {
     EXPECT_FALSE(onPlatform[0].empty());
     for (const SupportStructurePtr& s : onPlatform[0]) EXPECT_EQ(s->points.back().z, 0.0f);
 }
+
+TEST(Generation, AssimpTestModelsScaledUp) {
+    for (const char* file : {"Spider_binary.stl", "Wuson.stl"}) {
+        const tvmesh::MeshPtr mesh = tvmesh::loadMesh(std::string("/usr/share/assimp/models/STL/") + file);
+        ASSERT_TRUE(mesh) << file;
+        // Ten times larger, standing on the platform.
+        tvmesh::Mat4 m = tvmesh::Mat4::scaling({10, 10, 10});
+        m.m[11] = -10 * mesh->bbox.min.z;
+        SupportInput input;
+        input.meshes.push_back({mesh, m, {m.transformPoint(mesh->bbox.min), m.transformPoint(mesh->bbox.max)}});
+        input.bounds = input.meshes[0].bounds;
+        for (const int32_t type : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(file) + " type " + std::to_string(type));
+            SupportParams params;
+            params.type = type;
+            params.touchPlatformOnly = false;
+            SupportLists results;
+            SupportGenerator().generate(results, {0}, input, params, nullptr, nullptr);
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_FALSE(results[0].empty());
+            for (const auto& line : centreLines(results)) {
+                ASSERT_GE(line.size(), 2u);
+                for (const Vec3& p : line) EXPECT_GE(p.z, 0.0f);
+            }
+        }
+    }
+}
