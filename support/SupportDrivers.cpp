@@ -65,8 +65,13 @@ ModelSliceData& slicedFor(const SupportInput& input, const SupportParams& params
 }  // namespace
 
 bool usableParams(const SupportParams& p) {
-    return p.layerHeight >= 0.001f && p.overhangAngle > 0.0f && p.overhangAngle < 90.0f && p.pointSpacing > 0.0f &&
-           p.postDiameter > 0.0f && p.tipDiameter > 0.0f && p.sphereDiameter > 0.0f && p.baseDiameter > 0.0f;
+    // Lengths beyond ten metres and counts beyond 100000 would overflow the integer micrometres and
+    // layer arithmetic; comparisons also turn away values that are not numbers.
+    const auto length = [](float mm) { return mm > 0.0f && mm <= 10000.0f; };
+    const auto count = [](int32_t n) { return n >= 0 && n <= 100000; };
+    return p.layerHeight >= 0.001f && length(p.layerHeight) && p.overhangAngle > 0.0f && p.overhangAngle < 90.0f &&
+           length(p.pointSpacing) && length(p.postDiameter) && length(p.tipDiameter) && length(p.sphereDiameter) &&
+           length(p.baseDiameter) && std::fabs(p.zOffset) <= 10000.0f && count(p.tipLayers) && count(p.baseLayers);
 }
 
 int SupportGeneratorImpl::generate(SupportLists& results, const ModelIndexList& list, const SupportInput& input,

@@ -15,8 +15,9 @@ namespace support {
 // One list of supports per model.
 using SupportLists = std::vector<std::vector<SupportStructurePtr>>;
 
-// Whether the parameters can make supports at all: settings and projects can hold anything, and
-// the formulas divide by the layer height, the spacing, the angle's tangent and the diameters.
+// Whether the parameters can make supports at all: settings and projects can hold anything, the
+// formulas divide by the layer height, the spacing, the angle's tangent and the diameters, and all
+// lengths become integer micrometres.
 bool usableParams(const SupportParams& params);
 
 class SupportGeneratorImpl {

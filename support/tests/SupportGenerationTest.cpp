@@ -173,6 +173,9 @@ TEST(Generation, UnusableParametersMakeNoSupports) {
         {"no base", [](SupportParams& p) { p.baseDiameter = 0; }},
         {"no spacing", [](SupportParams& p) { p.pointSpacing = 0; }},
         {"not a number", [](SupportParams& p) { p.layerHeight = NAN; }},
+        {"offset not a number", [](SupportParams& p) { p.zOffset = NAN; }},
+        {"huge post", [](SupportParams& p) { p.postDiameter = 1e30f; }},
+        {"negative tip layers", [](SupportParams& p) { p.tipLayers = -1; }},
     };
     for (const auto& row : rows) {
         for (const int32_t type : {0, 1, 2}) {
