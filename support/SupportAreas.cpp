@@ -156,6 +156,8 @@ void SupportAreas::pieceSupportArea(const Paths& piece, const LayerContours& low
     Paths u;
     if (!subtractLower(piece, lower, u)) return;
     openArea(u, openRadius, u);
+    // Nothing left to support: everything below derives from u and would stay empty.
+    if (u.empty()) return;
     Paths s, reach, near;
     subtractPaths(piece, u, s);
     offsetPaths(s, -openRadius, s);
