@@ -211,9 +211,11 @@ void PathTreeSupport::finishActive() {
             path.points.push_back({target.x, target.y, 0});
             continue;
         }
+        // The planned segment drawn on down to the platform.
         const float t = static_cast<float>(last.layer) / static_cast<float>(last.layer - target.layer);
-        path.points.push_back({last.x + static_cast<int64_t>(static_cast<float>(target.x - last.x) * t),
-                               last.y + static_cast<int64_t>(static_cast<float>(target.y - last.y) * t), 0});
+        const IntVec from{last.x, last.y};
+        const IntVec end = pointAdd(from, scalePoint(pointDiff({target.x, target.y}, from), t));
+        path.points.push_back({end.x, end.y, 0});
     }
 }
 

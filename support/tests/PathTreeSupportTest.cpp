@@ -296,3 +296,10 @@ TEST(PathTreeSupport, SlantedTipsLeaveAlongTheNormalAtMostAPostDiameter) {
     EXPECT_EQ(paths[1].points[1].x, 2000);
     EXPECT_EQ(paths[2].points[1].x, 0);
 }
+
+TEST(PathTreeSupport, IntegerPointOperations) {
+    EXPECT_EQ(pointDiff({5, -3}, {2, 4}), (IntVec{3, -7}));
+    EXPECT_EQ(pointAdd({5, -3}, {2, 4}), (IntVec{7, 1}));
+    // Truncated toward zero.
+    EXPECT_EQ(scalePoint({10, -10}, 0.25), (IntVec{2, -2}));
+}
