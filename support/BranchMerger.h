@@ -38,16 +38,15 @@ public:
     int32_t bottomMargin, topMargin, minRise, tallSpan;
     float strutAngle = 0.7853982f;
 
-    // Steps, open for tests.
-    void connect(size_t a, size_t b, float maximum);
+    // The short route's layer when its range holds a single attachment.
     static int32_t singleAttachLayer(int32_t a, int32_t b, int32_t c, int32_t e, int32_t rise);
-    static PathPoint positionAt(const SupportPath& route, int32_t layer);
-    bool strutIsClear(const PathPoint& p, const PathPoint& q) const;
-    void pruneLinks();
-    const std::vector<std::shared_ptr<SupportNode>>& supportNodes() const { return nodes_; }
 
 private:
     bool eligible(size_t i) const;
+    void connect(size_t a, size_t b, float maximum);
+    static PathPoint positionAt(const SupportPath& route, int32_t layer);
+    bool strutIsClear(const PathPoint& p, const PathPoint& q) const;
+    void pruneLinks();
     void attachLayers(int32_t pa, int32_t qa, int32_t pb, int32_t qb, int32_t rise, std::vector<int32_t>& la,
                       std::vector<int32_t>& lb) const;
     void addStruts(size_t a, size_t b, const std::vector<int32_t>& la, const std::vector<int32_t>& lb);
