@@ -35,7 +35,6 @@ public:
     // The steps of route, open for tests.
     enum class Test { Model, Clearance };
     std::optional<PathPoint> findStepTarget(const PathPoint& p, int32_t dl, Test test) const;
-    std::optional<PathPoint> probeModel(int64_t x, int64_t y, int32_t layer) const;
     void addTips(std::vector<SupportPath>& paths) const;
     struct Pair {
         PathNodePtr first, second;
@@ -43,13 +42,14 @@ public:
         float cost = 0;
     };
     std::optional<Pair> findBestPair(const std::vector<PathNodePtr>& candidates) const;
-    void collapseNode(const PathNodePtr& node) const;
-    void shapeEnds();
     // Cuts the planned structure below node at layer k.
     void detachBelow(const PathNodePtr& node, int32_t k);
 
 private:
     bool inside(int64_t x, int64_t y, int32_t layer, Test test) const;
+    std::optional<PathPoint> probeModel(int64_t x, int64_t y, int32_t layer) const;
+    void collapseNode(const PathNodePtr& node) const;
+    void shapeEnds();
     int64_t layerUm() const;
     PathNodePtr newNode();
     void routeLayers(const std::vector<SupportPath>& paths, ProgressCallback callback, void* user, int start, int to);
