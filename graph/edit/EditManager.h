@@ -97,6 +97,28 @@ public:
     virtual bool orientModel(float x, float y, bool& refused) = 0;
     virtual bool layoutModel(float spacing, int mode) = 0;
     virtual void clearUndo() = 0;
+    // The cut plane, through the centre of the picked models: direction 1, 2, 3 gives it the
+    // normal x, y, z. False, and nothing shown, when nothing is picked or the direction is another.
+    virtual bool showCutPlane(int direction) = 0;
+    // In model editing, the plane through a line drawn across the view (window points), shown
+    // through the picked models. Always false.
+    virtual bool setCutPlaneFromLine(float x0, float y0, float x1, float y1) = 0;
+    virtual bool hideCutPlane() = 0;
+    // The shown plane as a x + b y + c z = d with (a, b, c) its unit normal; d is its position.
+    virtual bool cutPlane(float& a, float& b, float& c, float& d) = 0;
+    // Moves the shown plane along its normal to the position (mm).
+    virtual bool setCutPosition(float position) = 0;
+    // Cuts every mesh model of the list by the shown plane, on the task thread: the two pieces of
+    // each cut model, moved apart unless kept in place, and the models they replace. A model the
+    // plane misses, or that has no mesh, is in neither list. The scene is not touched. 0 done
+    // (the outputs replaced), 1 unknown failure, 2 out of memory, 3 another failure (outputs kept).
+    virtual int cutModels(ModelPtrs& pieces, ModelPtrs& originals, const ModelPtrs& models, bool keepInPlace,
+                          ProgressCallback callback, void* user) = 0;
+    // Drags the shown plane along its normal with the cursor. The begin answers whether the
+    // cursor is over the plane; the drag belongs to the plane only then.
+    virtual bool beginCutPlaneDrag(float x, float y) = 0;
+    virtual bool dragCutPlane(float x, float y) = 0;
+    virtual bool endCutPlaneDrag() = 0;
     // Lays a mesh model on the base face found when it was loaded: 0 done, -1 nothing to do.
     virtual int levelModel(const ModelPtr& model) = 0;
     // Moves freshly loaded models into free room beside the others: 0 moved, -1 not moved.

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <new>
-#include <stdexcept>
 
 #include "CommandStack.h"
 #include "ExtruderCommands.h"

@@ -81,6 +81,16 @@ public:
     bool orientModel(float x, float y, bool& refused) override;
     bool layoutModel(float spacing, int mode) override;
     void clearUndo() override;
+    bool showCutPlane(int direction) override;
+    bool setCutPlaneFromLine(float x0, float y0, float x1, float y1) override;
+    bool hideCutPlane() override;
+    bool cutPlane(float& a, float& b, float& c, float& d) override;
+    bool setCutPosition(float position) override;
+    int cutModels(ModelPtrs& pieces, ModelPtrs& originals, const ModelPtrs& models, bool keepInPlace,
+                  ProgressCallback callback, void* user) override;
+    bool beginCutPlaneDrag(float x, float y) override;
+    bool dragCutPlane(float x, float y) override;
+    bool endCutPlaneDrag() override;
     int levelModel(const ModelPtr& model) override;
     int moveModels(const ModelPtrs& models) override;
     int mirrorPickedModel(int axis) override;
@@ -102,13 +112,12 @@ public:
 private:
     // Support placement (defined with the support operations).
     bool placeSupport(const PickResult& pick, const SupportParams& params, bool preview);
-    bool pickSupportTarget(PickResult& pick, const float point[2], bool platformAllowed);
-    void pickSupportEnd(PickResult& pick, const float point[2]);
     // The column from the press point up to the cursor's height, with its meshes; false when it
     // cannot be added (no height, or out of the current level's reach), which also marks it.
     bool unattachedColumn(support::SupportStructure& s, int x, int y, const SupportParams& params);
 
     static bool push(std::unique_ptr<Command> command);
+    void showCutPlaneAt(const tvmesh::Plane& plane);
     // Pushes the command for the picked models when they can be edited.
     template <class C, class... Args>
     bool pushForPicked(Args&&... args);
@@ -120,6 +129,8 @@ private:
     // Where a drawn support or an unattached column was started.
     PickResult pressPick_;
     PlaneIndicator cutPlaneIndicator_;
+    // Plane offset of the cursor at the last cut-plane drag point.
+    float cutDragOffset_ = 0;
 };
 
 }  // namespace graph
