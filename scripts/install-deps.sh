@@ -18,6 +18,7 @@ packages=(
   assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer
 )
 bench_packages=(libbenchmark-dev
+  cura-engine  # the support benchmark compares against it
   time  # GNU time: peak memory of the programs a benchmark compares against
 )
 
