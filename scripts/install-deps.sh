@@ -20,6 +20,7 @@ packages=(
   cura-engine gpx
 )
 bench_packages=(libbenchmark-dev
+  cura-engine  # the support benchmark compares against it
   time  # GNU time: peak memory of the programs a benchmark compares against
 )
 
