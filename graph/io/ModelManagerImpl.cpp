@@ -182,14 +182,4 @@ bool ModelManagerImpl::applyRepair(const ModelPtrs& models) {
     return true;
 }
 
-// Print-file previews and their estimate are not built yet: each operation fails, and the preview
-// queries answer as when no preview is shown.
-int ModelManagerImpl::loadGcode(GcodeId&, const QString&, ProgressCallback, void*) { return LOAD_FAILED; }
-int ModelManagerImpl::estimateGcode(const QString&, float, float&, float&, float&) { return LOAD_FAILED; }
-int ModelManagerImpl::previewLayerCount() const { return 0; }
-int ModelManagerImpl::previewCurrentLayer() const { return -1; }
-void ModelManagerImpl::setPreviewLayer(int) {}
-float ModelManagerImpl::previewPrintTime(float) const { return 0.0f; }
-float ModelManagerImpl::previewFilament(const int&) const { return 0.0f; }
-
 }  // namespace graph
