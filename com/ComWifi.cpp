@@ -200,14 +200,14 @@ int ComWifi::readline(char* line, int size, int* length, int timeoutMs) {
         int room = 0;
         char* at = bufferRoom(&room);
         const ssize_t n = recv(fd_, at, static_cast<size_t>(room), 0);
+        // The printer closed or reset the connection; every later read would bring nothing either.
+        if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+            logMessage(kReadTag, "disconnected");
+            return kDisconnected;
+        }
         if (n < 0) {
             logMessage(kReadTag, "recv failure");
             return kUnknownError;
-        }
-        if (n == 0) {
-            // The printer closed the connection; every later read would bring nothing either.
-            logMessage(kReadTag, "disconnected");
-            return kDisconnected;
         }
         logData(kReadTag, at, static_cast<size_t>(n));
         commitBuffer(static_cast<int>(n));
@@ -299,6 +299,15 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
         ++reconnects;
         return reconnect(t.wifiReconnectTimeoutMs) == kSuccess;
     };
+    // A new connection, then the packet once more: 0 to go on, else the code to give up with.
+    const auto resendOnNewConnection = [&] {
+        if (!reconnectAfterSleep()) return kUnknownError;
+        if (resends >= kMaxRetries) return kDisconnected;
+        sleepMs(t.wifiResendSleepMs);
+        again();
+        ++resends;
+        return kSuccess;
+    };
     for (;;) {
         const int writable = wait(POLLOUT, t.wifiWaitMs);
         if (writable <= 0) {
@@ -310,13 +319,10 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
         reconnects = 0;
         if (!sendAll(packet)) {
             logMessage(kSendTag, "%s, send size: %lld", std::strerror(errno), static_cast<long long>(acknowledged));
-            if (!reconnectAfterSleep()) return kUnknownError;
-            if (resends < kMaxRetries) {
-                sleepMs(t.wifiResendSleepMs);
-                again();
-                ++resends;
-                continue;
-            }
+            const int rc = resendOnNewConnection();
+            if (rc == kSuccess) continue;
+            if (rc != kDisconnected) return rc;
+            // Out of resends: the acknowledgement is still awaited on the new connection.
         }
         // An acknowledgement may already wait in the receive buffer.
         const int readable = bufferEmpty() ? wait(POLLIN, t.wifiWaitMs) : 1;
@@ -336,6 +342,14 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
         }
         std::string line;
         const int rc = readReply(line, timeoutMs);
+        if (rc == kDisconnected) {
+            // Lost while the acknowledgement was awaited, the packet may never have arrived: it is
+            // treated like a send that failed.
+            logMessage(kSendTag, "recv data send ack failed, connection lost");
+            const int code = resendOnNewConnection();
+            if (code != kSuccess) return code;
+            continue;
+        }
         if (rc != kSuccess) {
             logMessage(kSendTag, "recv data send ack failed");
             return rc;

@@ -37,6 +37,7 @@ struct Faults {
     int silentPackets = 0;       // upload packets that get no acknowledgement
     int ackDelayMs = 0;          // each packet acknowledgement waits this long
     int dropAfterPackets = -1;   // after acknowledging this many packets, reset the connection (once)
+    bool dropByClose = false;    // that drop is an orderly close instead of a reset
     int badBinaryReplies = 0;    // binary packets answered with a wrong CRC
     int silentBinaryPackets = 0; // binary packets that get no reply
     std::string chatter;         // sent before every binary reply, and by the servers unprompted

@@ -63,7 +63,12 @@ void TcpServer::sendOutput(int& client) {
             if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
-        if (out.dropConnection) resetSocket(client);
+        if (out.dropConnection && printer_.faults().dropByClose) {
+            ::close(client);
+            client = -1;
+        } else if (out.dropConnection) {
+            resetSocket(client);
+        }
     }
 }
 
