@@ -181,37 +181,29 @@ int ComWifi::readline(char* line, int size, int* length, int timeoutMs) {
         logMessage(kReadTag, "invalid socket");
         return kUnknownError;
     }
-    const int64_t deadline = tickCount() + timeoutMs;
-    for (;;) {
-        const int rc = takeLine(line, size, length);
-        if (rc == kOverflow) logMessage(kReadTag, "receive buf too small");
-        if (rc >= 0) return rc;
-        if (bufferFull()) {
-            // A "line" of 4096 bytes is garbage: drop it so that the link recovers.
-            dropBuffer();
-            logMessage(kReadTag, "receive buf too small");
-            return kOverflow;
-        }
-        const int w = wait(POLLIN, timeoutMs <= 0 ? -1 : static_cast<int>(std::max<int64_t>(0, deadline - tickCount())));
-        if (w <= 0) {
-            logMessage(kReadTag, w < 0 ? "selecet socket failure" : "timeout");
-            return w < 0 ? kUnknownError : kTimeout;
-        }
-        int room = 0;
-        char* at = bufferRoom(&room);
-        const ssize_t n = recv(fd_, at, static_cast<size_t>(room), 0);
-        // The printer closed or reset the connection; every later read would bring nothing either.
-        if (n == 0 || (n < 0 && errno == ECONNRESET)) {
-            logMessage(kReadTag, "disconnected");
-            return kDisconnected;
-        }
-        if (n < 0) {
-            logMessage(kReadTag, "recv failure");
-            return kUnknownError;
-        }
-        logData(kReadTag, at, static_cast<size_t>(n));
-        commitBuffer(static_cast<int>(n));
+    return readBufferedLine(line, size, length, timeoutMs,
+                            [this](char* at, int room, int waitMs, int* got) { return receive(at, room, waitMs, got); });
+}
+
+int ComWifi::receive(char* at, int room, int waitMs, int* got) {
+    *got = 0;
+    const int w = wait(POLLIN, waitMs > 0 ? waitMs : -1);
+    if (w <= 0) {
+        logMessage(kReadTag, w < 0 ? "selecet socket failure" : "timeout");
+        return w < 0 ? kUnknownError : kTimeout;
     }
+    const ssize_t n = recv(fd_, at, static_cast<size_t>(room), 0);
+    // The printer closed or reset the connection; every later read would bring nothing either.
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+        logMessage(kReadTag, "disconnected");
+        return kDisconnected;
+    }
+    if (n < 0) {
+        logMessage(kReadTag, "recv failure");
+        return kUnknownError;
+    }
+    *got = static_cast<int>(n);
+    return kSuccess;
 }
 
 int ComWifi::read(char* data, int size, int* got, int timeoutMs) {
