@@ -195,6 +195,8 @@ bool EditManagerImpl::resetModelExtruder() {
 }
 
 void EditManagerImpl::setEditTool(int kind) {
+    // A drag under way keeps its one command: it is recorded before the tool changes.
+    endToolDrag();
     Scene* scene = Scene::instance();
     if (kind >= EditTool::MOVE && kind <= EditTool::SCALE) {
         scene->setEditTool(&editTool_);
