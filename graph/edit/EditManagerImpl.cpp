@@ -146,7 +146,12 @@ bool EditManagerImpl::movePickedModel(float dx, float dy, float dz) {
 }
 
 bool EditManagerImpl::rotatePickedModel(float axisX, float axisY, float axisZ, float angleDeg) {
-    return pushForPicked<RotateCommand>(Vec3{axisX, axisY, axisZ}, angleDeg * tvmesh::DEG_TO_RAD);
+    // A turn about an axis that is not unit long would shear the models; no axis, no turn.
+    Vec3 axis{axisX, axisY, axisZ};
+    const float length = axis.length();
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    axis.normalize();
+    return pushForPicked<RotateCommand>(axis, angleDeg * tvmesh::DEG_TO_RAD);
 }
 
 bool EditManagerImpl::onPlatformPickedModel() { return pushForPicked<PositionPlatformCommand>(); }
