@@ -228,8 +228,7 @@ void Scene::render() {
 
 // --- off-screen image ---
 
-Mat4 Scene::thumbnailViewMatrix(bool withSupports) {
-    if (levels_.empty()) return Mat4::IDENTITY;
+BBox Scene::imageContentBox(bool withSupports) {
     BBox b = boundingBox(withSupports, false, false);
     for (const ScaffoldLevel& level : levels_) {
         BBox own = BBox::EMPTY;
@@ -239,6 +238,12 @@ Mat4 Scene::thumbnailViewMatrix(bool withSupports) {
         own.translate({0, 0, level.height});
         b.merge(own);
     }
+    return b;
+}
+
+Mat4 Scene::thumbnailViewMatrix(bool withSupports) {
+    if (levels_.empty()) return Mat4::IDENTITY;
+    const BBox b = imageContentBox(withSupports);
     // Nothing to look at: no view to fit either.
     if (b.isEmpty()) return Mat4::IDENTITY;
     const float l = b.size().length();
@@ -305,7 +310,12 @@ QImage Scene::renderToImage(int width, int height, const ImageOptions& options) 
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / height, 1.0, 1000.0);
+    // The view stands one box diagonal away from the content's centre, so all of it lies between
+    // half a diagonal and one and a half diagonals from the eye: near and far planes taken from that
+    // distance keep a model of any size whole, where fixed ones cut off the very small and large.
+    const BBox content = imageContentBox(options.withSupports);
+    const double distance = content.isEmpty() ? 1.0 : std::max(static_cast<double>(content.size().length()), 1e-3);
+    gluPerspective(45.0, static_cast<double>(width) / height, distance / 4, distance * 2);
     const Mat4 view = thumbnailViewMatrix(options.withSupports);
     double projection[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);

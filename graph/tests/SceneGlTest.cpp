@@ -157,6 +157,29 @@ TEST_F(SceneGlTest, ImageKeepsTheCallersFramebufferAndViewport) {
     EXPECT_EQ(viewport[2], Ctx::SIZE);
 }
 
+// Lit pixels of the transparent image of one cube of the given edge: the image fits the content,
+// so a cube of any size that the machine could hold covers the same share of it.
+int cubeImageCoverage(Scene* scene, float edge) {
+    graph_test::resetScene();
+    scene->addModel(std::make_shared<MeshModel>(Simple3DObject::makeCube(edge)));
+    graph::ImageOptions options;
+    options.transparent = true;
+    const QImage image = scene->renderToImage(64, 64, options);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y).alpha() > 0;
+    return n;
+}
+
+TEST_F(SceneGlTest, ImagesOfTinyAndHugeModelsAreWhole) {
+    const int reference = cubeImageCoverage(scene, 20);
+    ASSERT_GT(reference, 64 * 64 / 4);
+    for (const float edge : {0.2f, 0.5f, 2.0f, 300.0f, 700.0f}) {
+        const int n = cubeImageCoverage(scene, edge);
+        EXPECT_NEAR(n, reference, reference / 50) << "cube of " << edge << " mm";
+    }
+}
+
 // --- frames ---
 
 TEST_F(SceneGlTest, EverySevenPresetsDrawsThePlatform) {
