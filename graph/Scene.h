@@ -212,6 +212,8 @@ private:
     void renderFaceMarker();
     void renderSupportEditing(const tvmesh::BBox& sceneBox, float activeAlpha);
     void renderContentImage(bool withSupports);
+    // The projection fitted to the content, the view and the content, into the current target.
+    void renderFittedContent(int width, int height, const ImageOptions& options);
     // What the off-screen image shows: the models (with their supports when asked), the scaffold
     // planes and columns, in scene coordinates.
     tvmesh::BBox imageContentBox(bool withSupports);

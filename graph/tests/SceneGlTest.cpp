@@ -6,7 +6,9 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <new>
 #include <set>
+#include <vector>
 
 #include "SceneDoubles.h"
 #include "testkit/GlTestContext.h"
@@ -178,6 +180,30 @@ TEST_F(SceneGlTest, ImagesOfTinyAndHugeModelsAreWhole) {
         const int n = cubeImageCoverage(scene, edge);
         EXPECT_NEAR(n, reference, reference / 50) << "cube of " << edge << " mm";
     }
+}
+
+TEST_F(SceneGlTest, ImageLeavesNoStatePushedWhenAModelFailsToDraw) {
+    // A model whose display lists cannot be built: drawing it throws, as it does out of memory.
+    struct Failing : MeshModel {
+        using MeshModel::MeshModel;
+        void renderOnFloor() override { throw std::bad_alloc(); }
+    };
+    scene->addModel(std::make_shared<Failing>(Simple3DObject::makeCube(10)));
+    const auto depths = [] {
+        GLint d[4] = {};
+        glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &d[0]);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d[1]);
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d[2]);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &d[3]);
+        return std::vector<GLint>(d, d + 4);
+    };
+    GLint modeBefore = 0, modeAfter = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &modeBefore);
+    const std::vector<GLint> before = depths();
+    EXPECT_THROW(scene->renderToImage(32, 32, graph::ImageOptions()), std::bad_alloc);
+    EXPECT_EQ(depths(), before);
+    glGetIntegerv(GL_MATRIX_MODE, &modeAfter);
+    EXPECT_EQ(modeAfter, modeBefore);
 }
 
 // --- frames ---
