@@ -3,6 +3,7 @@
 // scaled down so that time-outs, resends and reconnects take milliseconds.
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Printer.h"
@@ -19,6 +20,7 @@ namespace testkit {
 enum class Transport { Usb, Tcp, Pty };
 
 inline const char* transportName(Transport t) { return t == Transport::Usb ? "Usb" : t == Transport::Tcp ? "Tcp" : "Pty"; }
+inline void PrintTo(Transport t, std::ostream* out) { *out << transportName(t); }
 
 inline com::Timing fastTiming() {
     com::Timing t;

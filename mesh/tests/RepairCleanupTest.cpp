@@ -65,6 +65,8 @@ struct GroupCase {
     int removed;
 };
 
+void PrintTo(const GroupCase& row, std::ostream* out) { *out << row.name; }
+
 class RepairSmallGroups : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(RepairSmallGroups, Count) {
@@ -135,6 +137,8 @@ struct SpikeCase {
     Vec3 apex;
     int removed;
 };
+
+void PrintTo(const SpikeCase& row, std::ostream* out) { *out << row.name; }
 
 class RepairSpikes : public testing::TestWithParam<SpikeCase> {};
 

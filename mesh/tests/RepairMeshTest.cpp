@@ -71,6 +71,8 @@ struct PipelineCase {
     size_t expectedTriangles;
 };
 
+void PrintTo(const PipelineCase& row, std::ostream* out) { *out << row.name; }
+
 class RepairPipeline : public testing::TestWithParam<PipelineCase> {};
 
 TEST_P(RepairPipeline, KeepsEveryVertexAndRecomputesNormals) {
@@ -212,6 +214,8 @@ struct OpenMeshCase {
     std::vector<Vec3> cutCentres;
     float cutRadius;
 };
+
+void PrintTo(const OpenMeshCase& row, std::ostream* out) { *out << row.name; }
 
 class RepairRealMesh : public testing::TestWithParam<OpenMeshCase> {};
 

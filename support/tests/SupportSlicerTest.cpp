@@ -102,6 +102,8 @@ struct GapCase {
     size_t contours;
 };
 
+void PrintTo(const GapCase& row, std::ostream* out) { *out << row.name; }
+
 class SlicerGap : public testing::TestWithParam<GapCase> {};
 
 TEST_P(SlicerGap, SmallGapsCloseLargerOnesAreDropped) {
