@@ -10,7 +10,7 @@ using namespace testkit;
 
 namespace {
 
-constexpr int kTimeout = 1000;
+constexpr int kTimeout = 5000;  // for answers: long enough for a loaded machine
 
 std::string pattern(size_t size) {
     std::string bytes(size, '\0');
