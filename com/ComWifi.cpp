@@ -285,6 +285,10 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
     int resends = 0;
     int reconnects = 0;
     const auto again = [&] { logMessage(kSendTag, "send %u again", sequence); };
+    const auto resend = [&] {
+        again();
+        ++resends;
+    };
     // Sleeps, reconnects and counts it; false when the new connection could not be made.
     const auto reconnectAfterSleep = [&] {
         sleepMs(t.wifiReconnectSleepMs);
@@ -296,8 +300,7 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
         if (!reconnectAfterSleep()) return kUnknownError;
         if (resends >= kMaxRetries) return kDisconnected;
         sleepMs(t.wifiResendSleepMs);
-        again();
-        ++resends;
+        resend();
         return kSuccess;
     };
     for (;;) {
@@ -320,16 +323,14 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
         const int readable = bufferEmpty() ? wait(POLLIN, t.wifiWaitMs) : 1;
         if (readable < 0) {
             logMessage(kSendTag, "select failed");
-            if (reconnects >= kMaxRetries) return kUnknownError;
-            if (!reconnectAfterSleep()) return kUnknownError;
+            if (reconnects >= kMaxRetries || !reconnectAfterSleep()) return kUnknownError;
             again();
             continue;
         }
         if (readable == 0) {
             logMessage(kSendTag, "wait for ack timeout");
             if (resends >= kMaxRetries) return kTimeout;
-            again();
-            ++resends;
+            resend();
             continue;
         }
         std::string line;
@@ -348,8 +349,7 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
         }
         if (isPacketAck(line, sequence)) return kSuccess;
         if (resends >= kMaxRetries) return kUnknownError;
-        again();
-        ++resends;
+        resend();
     }
 }
 
