@@ -66,9 +66,9 @@ TEST(PathTableTest, TempWorkFolderOfTheUsersOwnIsClosedAndAnythingElseRefusedAlo
                                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                         QFile::ExeOther);
     testing::internal::CaptureStderr();
-    const PathTable open(root + "/home", root + "/config", root + "/cache", root + "/app");
+    const PathTable own(root + "/home", root + "/config", root + "/cache", root + "/app");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_TRUE(base::isPrivateFolder(open.at(TempDir).toStdString()));
+    EXPECT_TRUE(base::isPrivateFolder(own.at(TempDir).toStdString()));
 
     QDir(root + "/cache/Mondrel").removeRecursively();
     ASSERT_TRUE(QFile::link(root + "/home", root + "/cache/Mondrel"));

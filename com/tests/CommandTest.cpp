@@ -201,7 +201,9 @@ TEST(KeyLineQueries, EndAfterTheirTimeOutEvenWhileLinesKeepComing) {
     faults.chatterLines = 1000;
     rig.printer.setFaults(faults);
     std::string name;
-    EXPECT_EQ(rig.link().getInfo(nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSilenceMs), 9);
+    EXPECT_EQ(rig.link().getInfo(nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 kSilenceMs),
+              9);
     EXPECT_LT(rig.printer.chatterSent(), faults.chatterLines);
     EXPECT_EQ(name, "Sim");  // what was parsed before the time-out is kept
 
@@ -213,7 +215,9 @@ TEST(KeyLineQueries, EndAfterTheirTimeOutEvenWhileLinesKeepComing) {
     faults.missingOks = 1;
     quiet.printer.setFaults(faults);
     int x = 0;
-    EXPECT_EQ(quiet.link().getStatus(&x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kSilenceMs), 9);
+    EXPECT_EQ(quiet.link().getStatus(&x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     kSilenceMs),
+              9);
     EXPECT_EQ(x, 1);
 }
 
