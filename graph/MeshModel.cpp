@@ -256,41 +256,9 @@ bool MeshModel::pickByRay(PickResult& r, const tvmesh::Ray& ray) {
     return false;
 }
 
-bool MeshModel::pickSupportByRay(PickResult& r, const tvmesh::Ray& ray) {
-    r.distance = FLT_MAX;
-    for (const SupportPtr& s : supports_) {
-        PickResult candidate;
-        bool hitsOwn = false;
-        if (!s->pick(candidate, hitsOwn, ray)) continue;
-        const float distance = (candidate.point - ray.origin).length();
-        if (distance >= r.distance) continue;
-        r = candidate;
-        r.distance = distance;
-        if (hitsOwn) r.support = s;
-    }
-    return r.distance < FLT_MAX;
-}
-
 bool MeshModel::intersectsRect(const float corner1[2], const float corner2[2], const Mat4& matrix,
                                const double projection[16], const int viewport[4]) {
     return renderMesh_.intersectsRect(matrix.mul(worldMatrix(false)), projection, viewport, corner1, corner2);
-}
-
-bool MeshModel::supportsInRect(std::vector<PickResult>& out, const float corner1[2], const float corner2[2],
-                               const Mat4& matrix, const double projection[16], const int viewport[4]) {
-    for (const SupportPtr& s : supports_) {
-        std::vector<PickResult> found;
-        bool hitsOwn = false;
-        if (!s->supportsInRect(found, hitsOwn, corner1, corner2, matrix, projection, viewport)) continue;
-        if (hitsOwn) {
-            PickResult own;
-            own.support = s;
-            out.push_back(own);
-        } else {
-            out.insert(out.end(), found.begin(), found.end());
-        }
-    }
-    return !out.empty();
 }
 
 }  // namespace graph

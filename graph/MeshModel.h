@@ -35,11 +35,8 @@ public:
                                    bool withSupports) override;
     ModelPtr clone() const override;
     bool pickByRay(PickResult& r, const tvmesh::Ray& ray) override;
-    bool pickSupportByRay(PickResult& r, const tvmesh::Ray& ray) override;
     bool intersectsRect(const float corner1[2], const float corner2[2], const tvmesh::Mat4& matrix,
                         const double projection[16], const int viewport[4]) override;
-    bool supportsInRect(std::vector<PickResult>& out, const float corner1[2], const float corner2[2],
-                        const tvmesh::Mat4& matrix, const double projection[16], const int viewport[4]) override;
     tvmesh::Vec3 center() const override;
 
     bool showOverhang() const { return showOverhang_; }

@@ -34,12 +34,6 @@ Model::Model(const Model& o)
       transform_(o.transform_), rotation_(o.rotation_), position_(o.position_), scale_(o.scale_),
       defaultExtruder_(o.defaultExtruder_), extruder_(o.extruder_) {}
 
-Model::~Model() {
-    // Supports may outlive their model in the selection or in undo commands.
-    for (const SupportPtr& s : supports_)
-        if (s->model() == this) s->setModel(nullptr);
-}
-
 void Model::clean() {
     Object::clean();
     for (const SupportPtr& s : supports_) s->clean();
@@ -210,6 +204,38 @@ size_t Model::collectSupportInstances(std::vector<tvmesh::MeshInstance>& out) co
         }
     }
     return out.size();
+}
+
+bool Model::pickSupportByRay(PickResult& r, const tvmesh::Ray& ray) {
+    r.distance = FLT_MAX;
+    for (const SupportPtr& s : supports_) {
+        PickResult candidate;
+        bool hitsOwn = false;
+        if (!s->pick(candidate, hitsOwn, ray)) continue;
+        const float distance = (candidate.point - ray.origin).length();
+        if (distance >= r.distance) continue;
+        r = candidate;
+        r.distance = distance;
+        if (hitsOwn) r.support = s;
+    }
+    return r.distance < FLT_MAX;
+}
+
+bool Model::supportsInRect(std::vector<PickResult>& out, const float corner1[2], const float corner2[2],
+                           const tvmesh::Mat4& matrix, const double projection[16], const int viewport[4]) {
+    for (const SupportPtr& s : supports_) {
+        std::vector<PickResult> found;
+        bool hitsOwn = false;
+        if (!s->supportsInRect(found, hitsOwn, corner1, corner2, matrix, projection, viewport)) continue;
+        if (hitsOwn) {
+            PickResult own;
+            own.support = s;
+            out.push_back(own);
+        } else {
+            out.insert(out.end(), found.begin(), found.end());
+        }
+    }
+    return !out.empty();
 }
 
 BBox modelsBoundingBox(const ModelPtrs& models, bool withSupports) {

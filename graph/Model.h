@@ -38,7 +38,7 @@ public:
     explicit Model(std::string name) : Object(std::move(name)) {}
     // Takes the placement, boxes and extruders; a copy has no scene, no supports and no clip height.
     Model(const Model& o);
-    ~Model() override;
+    ~Model() override = default;
 
     void clean() override;
     void onAppearanceChanged() override;
@@ -64,11 +64,14 @@ public:
     virtual void invalidateTransform();
     virtual void invalidateBoundingBox() { worldBoxStale_ = true; }
     virtual bool pickByRay(PickResult& r, const tvmesh::Ray& ray) = 0;
-    virtual bool pickSupportByRay(PickResult& r, const tvmesh::Ray& ray) = 0;
+    // The nearest hit among the supports, naming the support whose own shape was hit.
+    virtual bool pickSupportByRay(PickResult& r, const tvmesh::Ray& ray);
     virtual bool intersectsRect(const float corner1[2], const float corner2[2], const tvmesh::Mat4& matrix,
                                 const double projection[16], const int viewport[4]) = 0;
+    // The supports inside a window rectangle: a support whose own shape meets it, else the
+    // branches of it that do.
     virtual bool supportsInRect(std::vector<PickResult>& out, const float corner1[2], const float corner2[2],
-                                const tvmesh::Mat4& matrix, const double projection[16], const int viewport[4]) = 0;
+                                const tvmesh::Mat4& matrix, const double projection[16], const int viewport[4]);
     // Multiplies the current OpenGL matrix by m.
     virtual void applyMatrix(const tvmesh::Mat4& m) const;
     // The centre in the model's own (mesh) coordinates.
@@ -109,6 +112,10 @@ public:
         levelHeight_ = levelHeight;
     }
 
+    // A non-owning reference to this model that expires with it: what its supports keep, since a
+    // support may outlive its model in the undo history.
+    std::weak_ptr<Model*> selfRef() const { return self_; }
+
     const SupportPtrs& supports() const { return supports_; }
     void addSupport(const SupportPtr& support);
     void removeSupport(const SupportPtr& support);
@@ -126,6 +133,8 @@ protected:
     SupportPtrs supports_;
 
 private:
+    // Each model, copies included, has its own.
+    std::shared_ptr<Model*> self_ = std::make_shared<Model*>(this);
     // Stores a new transform unless it holds a non-finite element (a scale by zero followed by a
     // resize would otherwise store NaN); false when refused.
     bool storeTransform(const tvmesh::Mat4& m);

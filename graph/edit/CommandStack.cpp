@@ -11,12 +11,18 @@ CommandStack* CommandStack::instance() {
 
 CommandStack::History& CommandStack::currentPair() {
     const Scene* scene = Scene::instance();
-    const int mode = scene->undoPerMode() ? scene->mode() : 0;
-    return histories_[mode >= 0 && mode < HISTORY_COUNT ? mode : 0];
+    return history(scene->undoPerMode() ? scene->mode() : 0);
 }
 
 bool CommandStack::push(std::unique_ptr<Command> command, bool execute) {
-    History& history = currentPair();
+    return pushOnto(currentPair(), std::move(command), execute);
+}
+
+bool CommandStack::pushTo(int mode, std::unique_ptr<Command> command, bool execute) {
+    return pushOnto(history(mode), std::move(command), execute);
+}
+
+bool CommandStack::pushOnto(History& history, std::unique_ptr<Command> command, bool execute) {
     if (!command) return false;
     if (execute) command->redo();
     history.undoList.push_back(std::move(command));

@@ -24,10 +24,15 @@ public:
 
     // The history of the scene's mode when the scene keeps one per mode, else the first.
     History& currentPair();
+    // The history of a scene mode (an unknown mode gives the first).
+    History& history(int mode) { return histories_[mode >= 0 && mode < HISTORY_COUNT ? mode : 0]; }
     // Runs the command's redo when execute is set (a change the scene already shows is pushed
     // without), appends it to the undo list and drops the redo list. A redo that throws deletes the
     // command and leaves the history as it was. False for a null command.
     bool push(std::unique_ptr<Command> command, bool execute);
+    // The same onto the history of a given scene mode, whatever the current mode is (an edit
+    // finished while leaving its mode belongs to model editing).
+    bool pushTo(int mode, std::unique_ptr<Command> command, bool execute);
     // Move one command between the lists and run its undo (or redo). A command whose operation
     // throws goes back where it came from, and the exception passes on. False on an empty list.
     bool undo();
@@ -42,6 +47,7 @@ public:
 
 private:
     CommandStack() : histories_(HISTORY_COUNT) {}
+    static bool pushOnto(History& history, std::unique_ptr<Command> command, bool execute);
     // Takes the last command of `from`, runs `op` on it and appends it to `to`.
     static bool move(CommandList& from, CommandList& to, void (Command::*op)());
 

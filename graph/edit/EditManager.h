@@ -5,6 +5,10 @@
 // duplicatePickedModel) when they did nothing.
 #include "graph/Model.h"
 #include "graph/OverlayLabel.h"
+#include "graph/ScaffoldPlane.h"
+#include "graph/ScaffoldSupport.h"
+#include "mesh/Progress.h"
+#include "support/SupportParams.h"
 
 namespace graph {
 
@@ -51,16 +55,90 @@ public:
     virtual int pickedSize(float& x, float& y, float& z) = 0;
     // Centre in x and y and bottom in z of the same box.
     virtual int pickedPosition(float& x, float& y, float& z) = 0;
+
+    // --- supports ---
+    // Supports in the picked models' own lists (branches not counted).
+    virtual int pickedModelSupportCount() = 0;
+    // Automatic supports for the models, all models of the current level taking part; nothing in
+    // the scene changes (addGeneratedSupports adds the result). Support editing only: 0 done, 1 not
+    // editing supports, no model or an unknown exception, 2 out of memory, 3 another failure.
+    virtual int generateSupports(SupportPtrs& out, const ModelPtrs& models, const SupportParams& params,
+                                 ProgressCallback callback, void* user) = 0;
+    virtual int generateModelSupports(SupportPtrs& out, const ModelPtr& model, const SupportParams& params,
+                                      ProgressCallback callback, void* user) = 0;
+    virtual int generatePickedSupports(SupportPtrs& out, const SupportParams& params, ProgressCallback callback,
+                                       void* user) = 0;
+    // The preview shown while the mouse moves in support editing.
+    virtual void showActiveSupport() = 0;
+    virtual void hideActiveSupport() = 0;
+    virtual void clearActiveSupport() = 0;
+    // Previews a support under the cursor and/or shows the height line there.
+    virtual bool hoverSupportAt(int x, int y, const SupportParams& params, bool heightLine, bool preview) = 0;
+    // A support drawn from a press point to a release point.
+    virtual bool beginSupportConnection(int x, int y) = 0;
+    virtual bool dragSupportConnection(int x, int y, const SupportParams& params) = 0;
+    virtual bool addSupportConnection(int x, int y, const SupportParams& params) = 0;
+    // A column raised from a platform point, belonging to no model.
+    virtual bool beginUnattachedSupport(int x, int y) = 0;
+    virtual bool dragUnattachedSupport(int x, int y, const SupportParams& params) = 0;
+    virtual bool addUnattachedSupport(int x, int y, const SupportParams& params) = 0;
+    virtual bool placeSupportAt(int x, int y, const SupportParams& params, bool preview) = 0;
+    virtual bool addGeneratedSupports(const SupportPtrs& supports) = 0;
+    virtual bool removeSupportAt(int x, int y) = 0;
+    // The type of the parameters in force (working ones while editing supports).
+    virtual int supportType() = 0;
+    virtual bool hasPickedSupport() = 0;
+    virtual bool deletePickedSupport() = 0;
+    virtual bool clearPickedModelSupports(bool undoable) = 0;
+    // An empty list means every model of the current level.
+    virtual bool clearModelSupports(const ModelPtrs& models, bool undoable) = 0;
+
     // Turns the face under the point down onto the plate; refused when the model carries supports.
     virtual bool orientModel(float x, float y, bool& refused) = 0;
     virtual bool layoutModel(float spacing, int mode) = 0;
     virtual void clearUndo() = 0;
+    // The cut plane, through the centre of the picked models: direction 1, 2, 3 gives it the
+    // normal x, y, z. False, and nothing shown, when nothing is picked or the direction is another.
+    virtual bool showCutPlane(int direction) = 0;
+    // In model editing, the plane through a line drawn across the view (window points), shown
+    // through the picked models. Always false.
+    virtual bool setCutPlaneFromLine(float x0, float y0, float x1, float y1) = 0;
+    virtual bool hideCutPlane() = 0;
+    // The shown plane as a x + b y + c z = d with (a, b, c) its unit normal; d is its position.
+    virtual bool cutPlane(float& a, float& b, float& c, float& d) = 0;
+    // Moves the shown plane along its normal to the position (mm).
+    virtual bool setCutPosition(float position) = 0;
+    // Cuts every mesh model of the list by the shown plane, on the task thread: the two pieces of
+    // each cut model, moved apart unless kept in place, and the models they replace. A model the
+    // plane misses, or that has no mesh, is in neither list. The scene is not touched. 0 done
+    // (the outputs replaced), 1 unknown failure, 2 out of memory, 3 another failure (outputs kept).
+    virtual int cutModels(ModelPtrs& pieces, ModelPtrs& originals, const ModelPtrs& models, bool keepInPlace,
+                          ProgressCallback callback, void* user) = 0;
+    // Drags the shown plane along its normal with the cursor. The begin answers whether the
+    // cursor is over the plane; the drag belongs to the plane only then.
+    virtual bool beginCutPlaneDrag(float x, float y) = 0;
+    virtual bool dragCutPlane(float x, float y) = 0;
+    virtual bool endCutPlaneDrag() = 0;
     // Lays a mesh model on the base face found when it was loaded: 0 done, -1 nothing to do.
     virtual int levelModel(const ModelPtr& model) = 0;
     // Moves freshly loaded models into free room beside the others: 0 moved, -1 not moved.
     virtual int moveModels(const ModelPtrs& models) = 0;
     // Axis 0 x, 1 y, 2 z: 0 done, -1 nothing picked.
     virtual int mirrorPickedModel(int axis) = 0;
+
+    // --- scaffolds (0 done or nothing needed, -1 refused; 1 to 3 as duplicatePickedModel) ---
+    // A new top level on a plane of the given shape.
+    virtual int addScaffold(const ScaffoldPlane::Rect& shape) = 0;
+    // Only the top level can go; index 0, negative or the top's own index mean the top level.
+    virtual int removeScaffold(int index) = 0;
+    virtual int duplicateScaffold(int index) = 0;
+    virtual int addScaffoldPlane(const ScaffoldPlane::Rect& shape) = 0;
+    virtual int removeScaffoldPlane() = 0;
+    virtual int setScaffoldPlaneShape(const ScaffoldPlane::Rect& shape) = 0;
+    // With preview the template column follows the point instead of a column being added.
+    virtual int addScaffoldColumnAt(int x, int y, const ScaffoldSupport::Geometry& geometry, bool preview) = 0;
+    virtual int removeScaffoldColumnAt(int x, int y) = 0;
+    virtual int removeScaffoldColumns() = 0;
 };
 
 }  // namespace graph

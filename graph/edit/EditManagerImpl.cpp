@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <new>
-#include <stdexcept>
 
 #include "CommandStack.h"
 #include "ExtruderCommands.h"
+#include "Guarded.h"
 #include "Layout.h"
 #include "graph/MeshModel.h"
 #include "ModelListCommands.h"
@@ -109,22 +107,12 @@ bool EditManagerImpl::centerAndDropModels(const ModelPtrs& models) {
 int EditManagerImpl::duplicatePickedModel() {
     if (!canEditPicked()) return 1;
     ModelPtrs copies;
-    try {
+    const int failure = runGuarded([&] {
         for (const ModelPtr& m : picked())
             if (ModelPtr copy = m->clone()) copies.push_back(std::move(copy));
-    } catch (const std::bad_alloc& e) {
-        std::printf("Bad Alloc: %s\n", e.what());
-        return 2;
-    } catch (const std::runtime_error& e) {
-        std::printf("Runtime Error: %s\n", e.what());
-        return 3;
-    } catch (const std::exception& e) {
-        std::printf("Unknown Error: %s\n", e.what());
-        return 3;
-    } catch (...) {
-        std::printf("Unknown Error!\n");
-        return 1;
-    }
+        return 0;
+    });
+    if (failure) return failure;
     if (copies.empty()) return 1;
     Vec3 t;
     placeNewModel(plate(), t, currentLevelModels(), picked(), kNewModelSpacing);

@@ -32,11 +32,11 @@ public:
     void setKind(int kind);
     // Fits the rotation rings to the picked models (rotate tool only).
     void updateGizmo();
-    void refresh();
+    void refresh() override;
     void resetGizmo();
     bool needsRedraw() const;
     // The ring under the window point (rotate tool with rings shown), else 0.
-    int hitTest(const float windowPoint[2]);
+    int hitTest(const float windowPoint[2]) override;
     int hoveredRing() const { return hoveredRing_; }
 
     void beginDrag(const float windowPoint[2]);

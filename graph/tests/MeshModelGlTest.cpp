@@ -42,7 +42,7 @@ public:
         }
         return true;
     }
-    SupportPtr clone(Model* owner, Support* parent) const override {
+    SupportPtr clone(Model* owner, const SupportPtr&) const override {
         auto copy = std::make_shared<ScriptedSupport>(*this);
         copy->setModel(owner);
         return copy;

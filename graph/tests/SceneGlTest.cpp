@@ -334,6 +334,8 @@ TEST_F(SceneGlTest, FaceMarkerAndEditToolAreDrawnInModelEditingOnly) {
         void setScene(Scene* s) override { scene = s; }
         int kind() const override { return 2; }
         void render() override { ++renders; }
+        int hitTest(const float*) override { return 0; }
+        void refresh() override {}
         Scene* scene = nullptr;
         int renders = 0;
     } tool;

@@ -5,11 +5,7 @@
 
 #include <cmath>
 
-#include "EditTestScene.h"
-#include "graph/tests/GlFixture.h"
-#include "graph/edit/EditManagerImpl.h"
-#include "graph/MeshModel.h"
-#include "mesh/MeshIo.h"
+#include "EditGlTest.h"
 
 namespace {
 
@@ -22,46 +18,14 @@ using tvmesh::Vec3;
 
 constexpr float kTol = 1e-3f;
 
-class EditDriverGlTest : public graph_test::GlTest {
+class EditDriverGlTest : public graph_test::EditGlTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        scene = graph_test::resetScene();
-        graph_test::clearAllHistories();
-        scene->setMode(Scene::MODE_MODEL, true);
-    }
-    void TearDown() override {
-        graph_test::clearAllHistories();
-        GlTest::TearDown();
-        graph_test::resetScene();
-    }
-
-    // A 10 x 20 x 30 mm box made by OpenSCAD, with the base face found as the loader finds it.
-    static ModelPtr loadCube() {
-        tvmesh::MeshPtr mesh = tvmesh::loadMesh(MONDREL_TEST_DATA "/mesh/openscad-cube.stl");
-        if (!mesh) return nullptr;
-        tvmesh::Plane base;
-        if (mesh->findBasePlane(base)) mesh->setBasePlane(base);
-        return std::make_shared<graph::MeshModel>(mesh);
-    }
-
-    void windowOf(const Vec3& p, float out[2]) {
-        const Vec3 w = scene->project(p);
-        out[0] = w.x;
-        out[1] = w.y;
-    }
-
     static void expectBox(const BBox& got, const BBox& want) {
         for (int a = 0; a < 3; ++a) {
             EXPECT_NEAR(got.min[a], want.min[a], kTol) << "axis " << a;
             EXPECT_NEAR(got.max[a], want.max[a], kTol) << "axis " << a;
         }
     }
-
-
-    Scene* scene = nullptr;
-    graph::CommandStack* stack = graph::CommandStack::instance();
-    graph::EditManagerImpl editor;
 };
 
 TEST_F(EditDriverGlTest, EditingSessionUndoesBackToTheStartingScene) {

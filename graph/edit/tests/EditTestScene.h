@@ -9,6 +9,7 @@
 #include "graph/tests/SceneDoubles.h"
 #include "graph/tests/TestObjects.h"
 #include "graph/edit/CommandStack.h"
+#include "graph/edit/SupportEditor.h"
 
 namespace graph_test {
 
@@ -18,6 +19,15 @@ inline void clearAllHistories() {
         scene->setMode(mode, true);
         graph::CommandStack::instance()->clear();
     }
+}
+
+// The support editor back to its first state: defaults, no edit, no unattached supports.
+inline void resetSupportEditor() {
+    graph::SupportEditor* editor = graph::SupportEditor::instance();
+    editor->endEdit();
+    editor->clearUnattached();
+    editor->workingParams = SupportParams();
+    editor->committedParams = SupportParams();
 }
 
 // Everything a model command may change: placement, extruders, scene membership, the copy mode.

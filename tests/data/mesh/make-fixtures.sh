@@ -19,3 +19,4 @@ scad "$tmp/plate.stl" 'difference(){cube([20,20,10],center=true); cylinder(r=5,h
 assimp export "$tmp/plate.stl" assimp-holed-plate.obj >/dev/null
 rm -rf "$tmp" assimp-holed-plate.mtl
 python3 make-slc.py
+python3 slice-scad.py

@@ -1,0 +1,44 @@
+#include "GraphFactory.h"
+
+#include <cstdio>
+
+#include "MaterialManagerImpl.h"
+#include "SceneManagerImpl.h"
+#include "graph/edit/EditManagerImpl.h"
+
+namespace graph {
+
+namespace {
+
+template <typename Impl>
+Impl* create(const char* failure) {
+    try {
+        return new Impl();
+    } catch (...) {
+        std::printf("%s", failure);
+        throw;
+    }
+}
+
+template <typename Impl, typename Interface>
+void release(Interface* manager) {
+    delete dynamic_cast<Impl*>(manager);
+}
+
+}  // namespace
+
+SceneManager* GraphFactory::createSceneManager() {
+    return create<SceneManagerImpl>("Exception When New SceneManager!");
+}
+
+MaterialManager* GraphFactory::createMaterialManager() {
+    return create<MaterialManagerImpl>("Exception When New MaterialManager!");
+}
+
+EditManager* GraphFactory::createEditManager() { return create<EditManagerImpl>("Exception When New EditManager!"); }
+
+void GraphFactory::releaseSceneManager(SceneManager* manager) { release<SceneManagerImpl>(manager); }
+
+void GraphFactory::releaseEditManager(EditManager* manager) { release<EditManagerImpl>(manager); }
+
+}  // namespace graph
