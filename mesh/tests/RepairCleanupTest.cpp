@@ -200,6 +200,8 @@ struct FoldCase {
     std::array<uint32_t, 3> expected;  // and as the orientation pass leaves it
 };
 
+void PrintTo(const FoldCase& row, std::ostream* out) { *out << row.name; }
+
 class RepairOrientationFold : public testing::TestWithParam<FoldCase> {};
 
 TEST_P(RepairOrientationFold, WindingFollowsTheNeighboursNotTheNormals) {
