@@ -43,9 +43,18 @@ TEST(MedialAxis, EmptyInputGivesNothing) {
     EXPECT_TRUE(medialAxis({Path{}}, 1000).empty());
 }
 
-TEST(MedialAxis, DegenerateInputOnOneLineDoesNotFail) {
-    medialAxis({{{0, 0}, {1000, 0}}}, 1000);
-    medialAxis({{{0, 0}, {1000, 0}, {1000, 0}, {2000, 0}}}, 1000);
+TEST(MedialAxis, DegenerateInputOnOneLineGivesNothingOffThatLine) {
+    const Path rows[] = {{{0, 0}, {1000, 0}}, {{0, 0}, {1000, 0}, {1000, 0}, {2000, 0}}};
+    for (const Path& input : rows) {
+        SCOPED_TRACE(input);
+        // A polygon without area has no inside: whatever centre line comes out lies on its segment.
+        for (const Path& line : medialAxis({input}, 1000))
+            for (const IntPoint& p : line) {
+                EXPECT_EQ(p.Y, 0) << p;
+                EXPECT_GE(p.X, 0) << p;
+                EXPECT_LE(p.X, input.back().X) << p;
+            }
+    }
 }
 
 TEST(MedialAxis, ThinRectangleGivesOneLineReachingBothShortSides) {
