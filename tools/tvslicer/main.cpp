@@ -46,14 +46,14 @@ bool actOnFaults(const std::set<std::string>& modes, const std::vector<std::stri
             std::printf("flood line %d on standard output, long enough to fill pipes quickly\n", i);
             std::fprintf(stderr, "flood line %d on standard error, long enough to fill pipes quickly\n", i);
         }
+    if (modes.count("garbage")) {
+        std::printf("progress:abc\nprogress: 7\nprogress:-3\nnot progress:0.9\nprogress:nan\n");
+        std::fflush(stdout);
+    }
     std::fflush(stdout);
     if (modes.count("silent")) {
         exitCode = 0;
         return false;
-    }
-    if (modes.count("garbage")) {
-        std::printf("progress:abc\nprogress: 7\nprogress:-3\nnot progress:0.9\nprogress:nan\n");
-        std::fflush(stdout);
     }
     if (modes.count("crash")) {
         progressLine(0.1);
