@@ -19,6 +19,7 @@ packages=(
 )
 bench_packages=(libbenchmark-dev
   time  # GNU time: peak memory of the programs a benchmark compares against
+  cura-engine  # the slicing engine ours is timed against (its definitions: apt-get download cura)
 )
 
 if [[ "${1:-}" == "--bench" ]]; then
