@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
+#include <vector>
 
 #include "SliceRun.h"
 #include "mesh/MeshIo.h"
@@ -40,30 +42,28 @@ int check(const std::string& print, const std::string& cutArgs) {
     return std::system(command.c_str());
 }
 
-void slice(tvslicer::Options& o) {
+// Slices the fixture solids, each given as (name, extruder, role), into dir/out.gcode.
+std::string slice(const testkit::TempDir& dir, const std::vector<std::tuple<std::string, int, tvslicer::ModelRole>>& solids) {
+    tvslicer::Options o;
+    o.outPath = dir.file("out.gcode");
+    o.sizeX = o.sizeY = o.sizeZ = 200;
+    for (const auto& [name, extruder, role] : solids) o.models.push_back({toTvm(dir, name), extruder, role, false});
     tvslicer::runSlice(o, fixtureParams(), {[](double) {}, [](const char*) {}});
+    return o.outPath;
 }
 
 TEST(PrintCheck, CubeOnOneExtruder) {
     testkit::TempDir dir;
-    tvslicer::Options o;
-    o.outPath = dir.file("cube.gcode");
-    o.sizeX = o.sizeY = o.sizeZ = 200;
-    o.models.push_back({toTvm(dir, "cube"), 0, tvslicer::ModelRole::Model, false});
-    slice(o);
-    EXPECT_EQ(0, check(o.outPath, "--tool 0:" + kData + "cube-cuts.svg"));
+    const std::string print = slice(dir, {{"cube", 0, tvslicer::ModelRole::Model}});
+    EXPECT_EQ(0, check(print, "--tool 0:" + kData + "cube-cuts.svg"));
 }
 
 TEST(PrintCheck, TwoExtrudersWithSupports) {
     testkit::TempDir dir;
-    tvslicer::Options o;
-    o.outPath = dir.file("dual.gcode");
-    o.sizeX = o.sizeY = o.sizeZ = 200;
-    o.models.push_back({toTvm(dir, "t-shape"), 0, tvslicer::ModelRole::Model, false});
-    o.models.push_back({toTvm(dir, "cylinder"), 1, tvslicer::ModelRole::Model, false});
-    o.models.push_back({toTvm(dir, "t-support"), 1, tvslicer::ModelRole::LineSupport, false});
-    slice(o);
-    EXPECT_EQ(0, check(o.outPath, "--tool 0:" + kData + "t-shape-cuts.svg --tool 1:" + kData +
+    const std::string print = slice(dir, {{"t-shape", 0, tvslicer::ModelRole::Model},
+                                          {"cylinder", 1, tvslicer::ModelRole::Model},
+                                          {"t-support", 1, tvslicer::ModelRole::LineSupport}});
+    EXPECT_EQ(0, check(print, "--tool 0:" + kData + "t-shape-cuts.svg --tool 1:" + kData +
                                       "cylinder-cuts.svg --support " + kData + "t-support-cuts.svg"));
 }
 
@@ -71,11 +71,8 @@ TEST(PrintCheck, TwoExtrudersWithSupports) {
 // cylinder's cuts.
 TEST(PrintCheck, CheckerRefusesPathsOutsideTheCuts) {
     testkit::TempDir dir;
-    tvslicer::Options o;
-    o.outPath = dir.file("cube.gcode");
-    o.models.push_back({toTvm(dir, "cube"), 0, tvslicer::ModelRole::Model, false});
-    slice(o);
-    EXPECT_NE(0, check(o.outPath, "--tool 0:" + kData + "cylinder-cuts.svg > /dev/null"));
+    const std::string print = slice(dir, {{"cube", 0, tvslicer::ModelRole::Model}});
+    EXPECT_NE(0, check(print, "--tool 0:" + kData + "cylinder-cuts.svg > /dev/null"));
 }
 
 }  // namespace
