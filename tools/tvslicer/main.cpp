@@ -5,7 +5,6 @@
 // (non-zero exit), garbage (malformed and out-of-range progress), silent (no output at all),
 // flood (many lines on both outputs), echo (prints every argument as "arg:" lines first).
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,7 +56,7 @@ bool actOnFaults(const std::set<std::string>& modes, const std::vector<std::stri
     }
     if (modes.count("crash")) {
         progressLine(0.1);
-        std::raise(SIGSEGV);
+        std::abort();  // a real crash: the sanitizers leave SIGABRT alone
     }
     if (modes.count("hang")) {
         progressLine(0.1);
