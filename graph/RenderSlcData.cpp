@@ -22,9 +22,35 @@ namespace {
 using Point = bg::model::d2::point_xy<double>;
 using Ring = bg::model::ring<Point>;
 
-void GLAPIENTRY tessBegin(GLenum type) { glBegin(type); }
-void GLAPIENTRY tessVertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
-void GLAPIENTRY tessEnd() { glEnd(); }
+// The tessellator's output for one layer: drawn as the bottom cap while it is recorded, then drawn
+// again at the top. Both caps are the same polygon at two heights, so one tessellation serves both.
+// The normal is set inside each primitive: the caps then have the same vertex layout as the walls,
+// and compiling a list does not start a new vertex block at every switch between them.
+struct CapPrimitives {
+    GLfloat normal[3] = {0, 0, -1};
+    std::vector<GLenum> types;
+    std::vector<size_t> ends;             // one past each primitive's last vertex
+    std::vector<const GLdouble*> points;  // into the layer's vertex buffer
+};
+
+void GLAPIENTRY tessBegin(GLenum type, void* data) {
+    auto* cap = static_cast<CapPrimitives*>(data);
+    glBegin(type);
+    glNormal3fv(cap->normal);
+    cap->types.push_back(type);
+}
+
+void GLAPIENTRY tessVertex(void* vertex, void* data) {
+    const auto* v = static_cast<const GLdouble*>(vertex);
+    glVertex3dv(v);
+    static_cast<CapPrimitives*>(data)->points.push_back(v);
+}
+
+void GLAPIENTRY tessEnd(void* data) {
+    glEnd();
+    auto* cap = static_cast<CapPrimitives*>(data);
+    cap->ends.push_back(cap->points.size());
+}
 
 // Points a cap passes to the tessellator: all but the first, which a closed contour repeats last.
 size_t capPoints(const tvmesh::Contour& c) { return c.empty() ? 0 : c.size() - 1; }
@@ -119,9 +145,9 @@ RenderSlcData::RenderSlcData(tvmesh::SlcDataPtr data) : data_(std::move(data)) {
     if (!data_) data_ = std::make_shared<tvmesh::slc_data_t>();
     tess_ = gluNewTess();
     if (!tess_) throw std::runtime_error("gluNewTess");
-    gluTessCallback(tess_, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(tessBegin));
-    gluTessCallback(tess_, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(tessVertex));
-    gluTessCallback(tess_, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(tessEnd));
+    gluTessCallback(tess_, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(tessBegin));
+    gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(tessVertex));
+    gluTessCallback(tess_, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(tessEnd));
     try {
         computeBox();
         buildDisplayLists();
@@ -201,8 +227,7 @@ int RenderSlcData::buildDisplayLists() {
             glNewList(id, GL_COMPILE_AND_EXECUTE);
             count = 0;
         }
-        drawCap(layer, z, false);
-        drawCap(layer, static_cast<double>(z) + thickness, true);
+        drawCaps(layer, z, thickness);
         drawWalls(layer, z, thickness);
         count += points;
         z += thickness;
@@ -211,9 +236,9 @@ int RenderSlcData::buildDisplayLists() {
     return failed(__LINE__);
 }
 
-void RenderSlcData::drawCap(const tvmesh::SlcLayer& layer, double z, bool facingUp) {
-    glNormal3f(0, 0, facingUp ? 1.0f : -1.0f);
-    gluTessBeginPolygon(tess_, nullptr);
+void RenderSlcData::drawCaps(const tvmesh::SlcLayer& layer, float z, float thickness) {
+    CapPrimitives cap;
+    gluTessBeginPolygon(tess_, &cap);
     for (const tvmesh::Contour& c : layer) {
         gluTessBeginContour(tess_);
         for (size_t k = 1; k < c.size(); ++k) {
@@ -224,6 +249,16 @@ void RenderSlcData::drawCap(const tvmesh::SlcLayer& layer, double z, bool facing
         gluTessEndContour(tess_);
     }
     gluTessEndPolygon(tess_);
+
+    const double top = static_cast<double>(z) + thickness;
+    size_t begin = 0;
+    for (size_t p = 0; p < cap.types.size(); ++p) {
+        glBegin(cap.types[p]);
+        glNormal3f(0, 0, 1);
+        for (size_t k = begin; k < cap.ends[p]; ++k) glVertex3d(cap.points[k][0], cap.points[k][1], top);
+        glEnd();
+        begin = cap.ends[p];
+    }
     vertices_.clear();
 }
 

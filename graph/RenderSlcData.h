@@ -78,7 +78,8 @@ public:
 private:
     void computeBox();
     void buildLayerRecords();
-    void drawCap(const tvmesh::SlcLayer& layer, double z, bool facingUp);
+    // The bottom cap facing down and the top cap facing up, from one tessellation.
+    void drawCaps(const tvmesh::SlcLayer& layer, float z, float thickness);
     static void drawWalls(const tvmesh::SlcLayer& layer, float z, float thickness);
     void deleteLists();
 

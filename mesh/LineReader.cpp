@@ -30,7 +30,11 @@ bool LineReader::fill() {
 }
 
 LineReader::Status LineReader::next(std::string_view& line) {
-    bool skipping = false;  // inside a line that is already known to be too long
+    bool skipping = false;  // inside a line that is already known to be too long; head_ holds its start
+    auto tooLong = [&](const char* start) {
+        line = skipping ? std::string_view(head_) : std::string_view(start, maxLength_);
+        return Status::TooLong;
+    };
     for (;;) {
         const char* start = buffer_.data() + begin_;
         const void* nl = std::memchr(start, '\n', end_ - begin_);
@@ -38,27 +42,31 @@ LineReader::Status LineReader::next(std::string_view& line) {
             const size_t len = static_cast<size_t>(static_cast<const char*>(nl) - start);
             begin_ += len + 1;
             consumed_ += len + 1;
-            if (skipping) return Status::TooLong;
             const size_t shown = (len > 0 && start[len - 1] == '\r') ? len - 1 : len;
-            if (shown > maxLength_) return Status::TooLong;
+            if (skipping || shown > maxLength_) return tooLong(start);
             line = std::string_view(start, shown);
             return Status::Line;
         }
         if (end_ - begin_ > maxLength_ + 1) {  // no line end within reach: drop what is held
+            if (!skipping) head_.assign(start, maxLength_);
             consumed_ += end_ - begin_;
             begin_ = end_ = 0;
             skipping = true;
         }
         if (!fill()) {
             if (error_) return Status::Error;
-            if (skipping) return Status::TooLong;
+            if (skipping) {  // the rest of the long last line is skipped too
+                consumed_ += end_ - begin_;
+                begin_ = end_;
+                return tooLong(nullptr);
+            }
             if (begin_ == end_) return Status::End;
             start = buffer_.data() + begin_;
             size_t len = end_ - begin_;
             consumed_ += len;
             begin_ = end_;
             if (len > 0 && start[len - 1] == '\r') --len;
-            if (len > maxLength_) return Status::TooLong;
+            if (len > maxLength_) return tooLong(start);
             line = std::string_view(start, len);
             return Status::Line;
         }

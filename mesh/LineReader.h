@@ -2,6 +2,7 @@
 // Fast line-by-line reading of text files in large chunks. Lines come without their '\n' and
 // without a '\r' before it (files made on Windows).
 #include <istream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,8 @@ class LineReader {
 public:
     enum class Status { Line, TooLong, End, Error };
 
-    // Lines longer than maxLength characters are reported as TooLong and skipped whole.
+    // Lines longer than maxLength characters are reported as TooLong and skipped whole; `line`
+    // then holds their first maxLength characters.
     LineReader(std::istream& in, size_t maxLength);
 
     // Reads the next line into `line` (valid until the next call).
@@ -27,6 +29,7 @@ private:
     std::istream& in_;
     size_t maxLength_;
     std::vector<char> buffer_;
+    std::string head_;  // the start of a long line whose rest is being skipped
     size_t begin_ = 0, end_ = 0;
     size_t consumed_ = 0;
     bool eof_ = false;

@@ -1,5 +1,7 @@
 #include "Mesh.h"
 
+#include "LargeArray.h"
+
 namespace tvmesh {
 
 Mesh::Mesh(const Mesh& o)
@@ -30,14 +32,15 @@ void Mesh::releaseArrays() {
 
 void Mesh::computeFaceNormals() {
     const size_t n = indices.size() / 3;
-    normals.resize(n);
-    for (size_t i = 0; i < n; ++i) {
+    normals.clear();
+    reserveLarge(normals, n);
+    for (size_t i = 0; i < n; ++i) {  // appended, so each new page is written once
         const Vec3& a = vertices[indices[3 * i]];
         const Vec3& b = vertices[indices[3 * i + 1]];
         const Vec3& c = vertices[indices[3 * i + 2]];
         Vec3 nrm = (b - a).cross(c - a);
         nrm.normalize();
-        normals[i] = nrm;
+        normals.push_back(nrm);
     }
 }
 

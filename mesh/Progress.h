@@ -25,7 +25,8 @@ struct ProgressRange {
 
 namespace tvmesh {
 
-// Reports a running percentage only when its whole part has grown; finish() always reports 100.
+// Reports a running percentage only when its whole part has grown, so each percentage at most
+// once; finish() reports 100 unless the running percentage already got there.
 class ProgressReporter {
 public:
     ProgressReporter(ProgressCallback cb, void* user) : cb_(cb), user_(user) {}
@@ -40,9 +41,7 @@ public:
             cb_(static_cast<unsigned>(whole), user_);
         }
     }
-    void finish() {
-        if (cb_) cb_(100u, user_);
-    }
+    void finish() { reach(100.0); }
 
 private:
     ProgressCallback cb_;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/FileUtil.h"
+#include "LargeArray.h"
 #include "LineReader.h"
 #include "base/NumberText.h"
 #include "VertexMergeTable.h"
@@ -79,9 +80,12 @@ bool StlFile::isBinary(const std::string& path) {
     std::fstream in;
     if (!base::openFileStream(in, path, false, false)) return true;
     LineReader reader(in, kMaxAsciiLine);
+    // A long line is judged by its first characters: a long name after "solid" is still ASCII.
     auto nextLineStarts = [&reader](std::string_view keyword) {
         std::string_view line;
-        return reader.next(line) == LineReader::Status::Line && startsWithKeyword(trimBlanks(line), keyword);
+        const LineReader::Status st = reader.next(line);
+        return (st == LineReader::Status::Line || st == LineReader::Status::TooLong) &&
+               startsWithKeyword(trimBlanks(line), keyword);
     };
     return !(nextLineStarts("SOLID") && nextLineStarts("FACET"));
 }
@@ -95,12 +99,12 @@ int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
     size_t facets = 0;
     for (LineReader::Status st; (st = reader.next(line)) != LineReader::Status::End;) {
         if (st == LineReader::Status::Error) return -1;
-        if (st == LineReader::Status::Line && startsWithKeyword(trimBlanks(line), "FACET")) ++facets;
+        if (startsWithKeyword(trimBlanks(line), "FACET")) ++facets;  // long lines count by their start
     }
     if (facets == 0 || !reader.rewind()) return -1;
 
-    mesh.vertices.reserve(facets / 3);
-    mesh.indices.reserve(3 * facets);
+    reserveLarge(mesh.vertices, facets / 2 + 1024);
+    reserveLarge(mesh.indices, 3 * facets);
     VertexMergeTable table(mesh.vertices, facets / 2);
     ProgressReporter progress(cb, user_);
     const double step = 100.0 / (3.0 * static_cast<double>(facets));
@@ -172,8 +176,10 @@ int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
         count = largest;
     }
 
-    mesh.vertices.reserve(count / 3);
-    mesh.indices.reserve(3 * count);
+    // A closed mesh has about half as many vertices as triangles: room for that, so that the
+    // vertices are neither moved while they grow nor copied to a smaller block at the end.
+    reserveLarge(mesh.vertices, count / 2 + 1024);
+    reserveLarge(mesh.indices, 3 * count);
     {
         VertexMergeTable table(mesh.vertices, count / 2);
         ProgressReporter progress(cb, user_);
@@ -201,7 +207,6 @@ int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
             progress.advance(step * static_cast<double>(batch));
             done += batch;
         }
-        mesh.vertices.shrink_to_fit();
         mesh.computeFaceNormals();
         progress.finish();
     }

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "LargeArray.h"
+
 namespace tvmesh {
 
 VertexMergeTable::VertexMergeTable(std::vector<Vec3>& vertices, size_t expected) : vertices_(vertices) {
     size_t cap = 1024;
     while (cap < expected * 2) cap <<= 1;
-    slots_.assign(cap, Slot{{}, kEmpty});
+    reserveLarge(slots_, cap);
+    slots_.assign(cap, Slot{kEmpty, 0});
 }
 
 inline VertexMergeTable::Key VertexMergeTable::keyOf(const Vec3& v) {
@@ -44,17 +47,20 @@ inline uint64_t VertexMergeTable::hash(const Key& key) {
 
 inline uint32_t VertexMergeTable::insert(const Vec3& v, const Key& key, uint64_t h) {
     const size_t mask = slots_.size() - 1;
+    const auto tag = static_cast<uint32_t>(h >> 32);
     for (size_t i = h & mask;; i = (i + 1) & mask) {
         Slot& s = slots_[i];
         if (s.index == kEmpty) {
-            s = {v, static_cast<uint32_t>(vertices_.size())};
+            s = {static_cast<uint32_t>(vertices_.size()), tag};
             vertices_.push_back(v);
             const uint32_t index = s.index;
             if (++used_ * 2 > slots_.size()) grow();
             return index;
         }
+        if (s.tag != tag) continue;
         // Most repeated vertices of a file are bit-for-bit copies; others need their keys compared.
-        if (s.v == v || keyOf(s.v) == key) return s.index;
+        const Vec3& w = vertices_[s.index];
+        if (w == v || keyOf(w) == key) return s.index;
     }
 }
 
@@ -80,12 +86,14 @@ void VertexMergeTable::add(const Vec3* v, size_t n, uint32_t* indices) {
 }
 
 void VertexMergeTable::grow() {
-    std::vector<Slot> old(slots_.size() * 2, Slot{{}, kEmpty});
+    std::vector<Slot> old;
+    reserveLarge(old, slots_.size() * 2);
+    old.assign(slots_.size() * 2, Slot{kEmpty, 0});
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
         if (s.index == kEmpty) continue;
-        size_t i = hash(keyOf(s.v)) & mask;
+        size_t i = hash(keyOf(vertices_[s.index])) & mask;
         while (slots_[i].index != kEmpty) i = (i + 1) & mask;
         slots_[i] = s;
     }

@@ -29,10 +29,12 @@ public:
     void add(const Vec3* v, size_t n, uint32_t* indices);
 
 private:
-    // The table keeps the first vertex of each key beside its index: one memory load per lookup.
+    // A slot holds the index and 32 more bits of the hash: most probes that meet another key are
+    // told apart without loading its vertex, and the table is half the size it would be with the
+    // vertex itself inside (its memory is fresh, and on first touch that costs more than a load).
     struct Slot {
-        Vec3 v;
         uint32_t index;
+        uint32_t tag;
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 

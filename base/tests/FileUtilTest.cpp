@@ -86,10 +86,15 @@ TEST(NumberText, ParsesLikeStrtofInTheCLocale) {
         float value;
         size_t used;
     };
+    const std::string tiny = "0." + std::string(50, '0') + "1", negativeTiny = "-" + tiny;
     const Row rows[] = {
         {"1.5", 1.5f, 3},     {"-2e3", -2000.f, 4}, {"+7", 7.f, 2},   {"  3.25x", 3.25f, 6},
         {"abc", 0.f, 0},      {"", 0.f, 0},         {".5", 0.5f, 2},  {"1e-60", 0.f, 5},
         {"-0", -0.f, 2},      {"+-1", 0.f, 0},
+        // too small for a float without an exponent, or with a long mantissa: 0, as strtof gives
+        {tiny.c_str(), 0.f, tiny.size()}, {negativeTiny.c_str(), -0.f, negativeTiny.size()},
+        {"000.0000000000000000000000000000000000000000000000001e+2", 0.f, 56},
+        {"0.0000000000000000000000000000000000000000000000000001e60", 1e8f, 57},
     };
     for (const Row& r : rows) {
         float v = 99;
@@ -99,6 +104,14 @@ TEST(NumberText, ParsesLikeStrtofInTheCLocale) {
     float v = 0;
     parseFloatPrefix("1e60", v);
     EXPECT_TRUE(std::isinf(v));
+    // only real overflow is infinite, also with a negative exponent
+    for (const std::string huge : {"1" + std::string(50, '0'), "1" + std::string(60, '0') + "e-5", std::string("1e99999999999999999999")}) {
+        v = 0;
+        EXPECT_EQ(parseFloatPrefix(huge, v), huge.size());
+        EXPECT_TRUE(std::isinf(v)) << huge;
+    }
+    parseFloatPrefix("1e-99999999999999999999", v);
+    EXPECT_EQ(v, 0.f);
     parseFloatPrefix("nan", v);
     EXPECT_TRUE(std::isnan(v));
     EXPECT_EQ(formatGeneral(1.0), "1");

@@ -3,59 +3,24 @@
 // under Xvfb: the context is an off-screen compatibility context drawing into an 800 x 600
 // framebuffer object, as the 3D view's would.
 //   bench_scene_frame [frames]
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-
 #include <GL/gl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "FrameBench.h"
 #include "graph/MeshModel.h"
 #include "graph/Scene.h"
-#include "graph/ShaderManager.h"
 #include "mesh/Simple3DObject.h"
 
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-}  // namespace
+using bench::Clock;
+using bench::msSince;
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 20;
-    QGuiApplication app(argc, argv);
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QOpenGLContext context;
-    context.setFormat(format);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    QOpenGLFramebufferObjectFormat fboFormat;
-    fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    QOpenGLFramebufferObject fbo(800, 600, fboFormat);
-    fbo.bind();
-    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-
-    graph::ShaderManager::instance()->initialize();
+    bench::FrameBench bench(argc, argv);
+    if (!bench.ready()) return 1;
     graph::Scene* scene = graph::Scene::instance();
-    scene->setViewport(0, 0, 800, 600);
-    scene->initialize(200, 200, 200);
 
     // 2 x 250 x 200 = 100,000 triangles per sphere.
     auto start = Clock::now();

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
+#include "Shuffled.h"
 #include "mesh/MeshIo.h"
 #include "mesh/Simple3DObject.h"
 
@@ -40,18 +40,6 @@ MeshPtr griddedBox(uint32_t n, float size) {
     return m;
 }
 
-// The same triangles in random order: no locality left for the readers or the lay-flat walk.
-MeshPtr shuffled(const Mesh& m) {
-    std::vector<size_t> order(m.triangleCount());
-    for (size_t t = 0; t < order.size(); ++t) order[t] = t;
-    std::shuffle(order.begin(), order.end(), std::mt19937(1));
-    auto out = std::make_shared<Mesh>();
-    out->vertices = m.vertices;
-    for (const size_t t : order) out->indices.insert(out->indices.end(), &m.indices[3 * t], &m.indices[3 * t] + 3);
-    out->computeFaceNormals();
-    return out;
-}
-
 struct Files {
     std::string dir;
     MeshPtr sphere, box, mixed;  // as loaded from binary STL, so that lay-flat sees what a load gives it
@@ -65,7 +53,7 @@ struct Files {
             saveMesh(path("sphere", suffix), {{s, Mat4::IDENTITY}}, true);
             saveMesh(path("box", suffix), {{b, Mat4::IDENTITY}}, true);
         }
-        saveMesh(path("mixed", "stl"), {{shuffled(*s), Mat4::IDENTITY}}, true);
+        saveMesh(path("mixed", "stl"), {{bench::shuffled(*s), Mat4::IDENTITY}}, true);
         sphere = loadMesh(path("sphere", "stl"));
         box = loadMesh(path("box", "stl"));
         mixed = loadMesh(path("mixed", "stl"));

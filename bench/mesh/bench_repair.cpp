@@ -3,29 +3,28 @@
 //      against `admesh --fill-holes --normal-directions --remove-unconnected`;
 //   2. the same sphere with about 100,000 boundary edges in small holes;
 //   3. an open tube whose two rims hold 100,000 boundary edges.
-// Each run happens in a child process, so that its peak memory is its own.
-//   bench_repair            (needs openscad and admesh on the PATH)
+// Each run is a whole process (load and repair) taking turns with admesh, timed by GNU time.
+//   bench_repair [rounds]   (needs openscad, admesh and GNU time)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "../ChildRun.h"
+#include "ProcessTimes.h"
 #include "mesh/MeshIo.h"
 #include "mesh/repair/MeshRepair.h"
 
 using namespace tvmesh;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -49,11 +48,10 @@ private:
     int saved_;
 };
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
 tvrepair::MeshArrays toArrays(const Mesh& m) {
     tvrepair::MeshArrays a;
     a.vertexCoords.reserve(m.vertices.size() * 3);
+    a.faceNormals.reserve(m.normals.size() * 3);
     for (const Vec3& v : m.vertices) a.vertexCoords.insert(a.vertexCoords.end(), {v.x, v.y, v.z});
     for (const Vec3& n : m.normals) a.faceNormals.insert(a.faceNormals.end(), {n.x, n.y, n.z});
     a.indices = m.indices;
@@ -79,34 +77,48 @@ size_t boundaryEdges(const std::vector<uint32_t>& idx) {
     return open;
 }
 
-// Child: load, build, repair; prints the three times, the open edges left and the peak memory.
+// Child: load and repair, as a user's repair of a loaded file runs, and nothing more.
 int repairChild(const std::string& path) {
-    const auto t0 = Clock::now();
     QuietStdout quiet;
     MeshPtr m = loadMesh(path);
     if (!m) return 1;
     tvrepair::MeshArrays in = toArrays(*m);
     m.reset();
-    const auto t1 = Clock::now();
-    tvrepair::RepairDataPtr data = tvrepair::createRepairData(in);
-    in = {};
-    const auto t2 = Clock::now();
+    tvrepair::RepairDataPtr data = tvrepair::createRepairData(std::move(in));
     tvrepair::MeshArrays out;
     const int rc = tvrepair::repairMesh(data, out, nullptr, nullptr);
     tvrepair::destroyRepairData(data);
-    const auto t3 = Clock::now();
-    std::fprintf(stderr, "%f %f %f %zu %zu %ld\n", seconds(t0, t1), seconds(t1, t2), seconds(t2, t3),
-                 boundaryEdges(out.indices), out.indices.size() / 3, bench::peakOfThisProgram());
     return rc;
 }
 
-using Run = bench::ChildRun;
-using bench::runChild;
+// Child, not timed: the same repair, the result saved; prints its triangles and open edges.
+int checkChild(const std::string& path, const std::string& saved) {
+    tvrepair::MeshArrays out;
+    {
+        QuietStdout quiet;
+        MeshPtr m = loadMesh(path);
+        if (!m) return 1;
+        tvrepair::RepairDataPtr data = tvrepair::createRepairData(toArrays(*m));
+        if (tvrepair::repairMesh(data, out, nullptr, nullptr) != 0) return 1;
+        auto result = std::make_shared<Mesh>();
+        for (size_t i = 0; i + 2 < out.vertexCoords.size(); i += 3)
+            result->vertices.push_back({out.vertexCoords[i], out.vertexCoords[i + 1], out.vertexCoords[i + 2]});
+        result->indices = out.indices;
+        if (saveMesh(saved, {{result, Mat4::IDENTITY}}, true) != 0) return 1;
+    }
+    std::fprintf(stderr, "%zu %zu\n", out.indices.size() / 3, boundaryEdges(out.indices));
+    return 0;
+}
 
-// The admesh run's peak memory, from GNU time's report.
-Run admeshRun(const std::string& path) {
-    return runChild({"/usr/bin/time", "-f", "%M", "admesh", "--fill-holes", "--normal-directions",
-                    "--remove-unconnected", path});
+// admesh's count on one of its statistics lines.
+long admeshCount(const std::string& path, const char* label) {
+    FILE* p = popen(("admesh --exact '" + path + "' 2>&1").c_str(), "r");
+    char line[512];
+    long n = -1;
+    while (p && std::fgets(line, sizeof line, p))
+        if (std::strstr(line, label)) n = std::atol(std::strchr(line, ':') + 1);
+    if (p) pclose(p);
+    return n;
 }
 
 struct MeshFaces {
@@ -177,35 +189,24 @@ MeshPtr makeTube(int segments) {
     return m;
 }
 
-struct OursRun {
-    double load = 0, build = 0, repair = 0;
-    size_t open = 0, triangles = 0;
-    long peakKiB = 0;
-    double total() const { return load + build + repair; }
-};
-
-// Best of `repeats` runs each, ours and admesh taking turns. Ours is timed inside the child (load,
-// build, repair; the check of the result afterwards is left out), admesh by its wall time.
-void compare(const std::string& me, const std::string& name, const std::string& path, int repeats) {
-    OursRun ours;
-    ours.load = 1e9;
-    Run theirs;
-    theirs.seconds = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        OursRun o;
-        const Run r = runChild({me, "--repair", path});
-        std::sscanf(r.report.c_str(), "%lf %lf %lf %zu %zu %ld", &o.load, &o.build, &o.repair, &o.open, &o.triangles,
-                    &o.peakKiB);
-        if (o.total() < ours.total()) ours = o;
-        const Run a = admeshRun(path);
-        if (a.seconds < theirs.seconds) theirs = a;
-    }
+// Whole processes taking turns with admesh on the same file, then one untimed run whose saved
+// result admesh checks.
+void compare(const std::string& me, const std::string& name, const std::string& path, int rounds) {
     std::printf("%s\n", name.c_str());
-    std::printf("  ours:   %.3f s (load %.3f, build %.3f, repair %.3f), peak %.0f MB, %zu triangles, %zu open edges left\n",
-                ours.total(), ours.load, ours.build, ours.repair, ours.peakKiB / 1024.0, ours.triangles, ours.open);
-    std::printf("  admesh: %.3f s wall, peak %.0f MB\n", theirs.seconds, std::atol(theirs.report.c_str()) / 1024.0);
-    std::printf("  ratio ours/admesh: %.2f with loading, %.2f build and repair only (target at most 2)\n",
-                ours.total() / theirs.seconds, (ours.build + ours.repair) / theirs.seconds);
+    const auto runs = bench::interleave(
+        {{"ours: load + repair", {me, "--repair", path}},
+         {"admesh --fill-holes --normal-directions --remove-unconnected",
+          {"admesh", "--fill-holes", "--normal-directions", "--remove-unconnected", path}}},
+        rounds);
+    for (const bench::Summary& s : runs) s.print();
+    std::printf("  ratio ours/admesh: wall %.2f (target at most 2), peak memory %.2f (target at most 2.5)\n",
+                runs[0].wall() / runs[1].wall(), runs[0].of(&bench::ProcessTimes::peakMB) / runs[1].of(&bench::ProcessTimes::peakMB));
+    const std::string saved = path + ".repaired.stl";
+    const bench::ChildRun check = bench::runChild({me, "--check", path, saved});
+    size_t triangles = 0, open = 0;
+    std::sscanf(check.report.c_str(), "%zu %zu", &triangles, &open);
+    std::printf("  result: %zu triangles, %zu open edges; admesh --exact: %ld backwards edges, %ld facets reversed\n",
+                triangles, open, admeshCount(saved, "Backwards edges"), admeshCount(saved, "Facets reversed"));
     std::fflush(stdout);
 }
 
@@ -213,6 +214,8 @@ void compare(const std::string& me, const std::string& name, const std::string& 
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--repair") return repairChild(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--check") return checkChild(argv[2], argv[3]);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
     const auto dir = std::filesystem::temp_directory_path() / ("mondrel-bench-repair-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string me = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -253,12 +256,9 @@ int main(int argc, char** argv) {
     save(tubePath, *makeTube(50000));
     std::fflush(stdout);
 
-    // Best of five: other programs share the machine, and with three the figures still wandered by
-    // a quarter from one run of the benchmark to the next.
-    constexpr int repeats = 5;
-    compare(me, "sphere with 300 patches cut away", patchesPath, repeats);
-    compare(me, "sphere with 100,000 open edges in small holes", fansPath, repeats);
-    compare(me, "open tube, two rims of 50,000 edges", tubePath, repeats);
+    compare(me, "sphere with 300 patches cut away", patchesPath, rounds);
+    compare(me, "sphere with 100,000 open edges in small holes", fansPath, rounds);
+    compare(me, "open tube, two rims of 50,000 edges", tubePath, rounds);
     if (!std::getenv("MONDREL_BENCH_KEEP"))
         std::filesystem::remove_all(dir);
     else

@@ -1,6 +1,6 @@
-// Loads a one-million-triangle STL (binary and ASCII) and compares with admesh reading the same
-// binary file, in one run. Peak memory of each load is measured in a child process.
-//   bench_stl_load [triangles]
+// Loads a one-million-triangle STL (binary, binary with the triangles shuffled, ASCII) and runs the
+// lay-flat search, each as a whole process taking turns with admesh reading the same file.
+//   bench_stl_load [triangles [rounds]]      (needs admesh and GNU time)
 #include <unistd.h>
 
 #include <malloc.h>
@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "../ChildRun.h"
+#include "ProcessTimes.h"
+#include "Shuffled.h"
 #include "mesh/MeshIo.h"
 
 using namespace tvmesh;
@@ -47,65 +48,63 @@ MeshPtr makeSphere(size_t triangles) {
 }
 
 
-struct Run {
-    double seconds;
-    long peakKiB;
-};
-
-// Runs a command in a child process; its peak memory is what it reports on standard error.
-Run inChild(const std::vector<std::string>& args) {
-    const bench::ChildRun r = bench::runChild(args);
-    return {r.seconds, std::atol(r.report.c_str())};
-}
-
-Run best(int repeats, const std::vector<std::string>& args) {
-    Run r{1e9, 0};
-    for (int i = 0; i < repeats; ++i) {
-        const Run x = inChild(args);
-        if (x.seconds < r.seconds) r = x;
-    }
-    return r;
-}
-
 }  // namespace
 
+// Children: --load FILE loads; --lay-flat FILE loads and then runs the lay-flat search, writing the
+// search's own time to standard error.
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--load") {
+    if (argc == 3 && std::string(argv[1]) == "--load") return loadMesh(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--lay-flat") {
         const MeshPtr m = loadMesh(argv[2]);
-        std::fprintf(stderr, "%ld\n", bench::peakOfThisProgram());
-        return m && m->triangleCount() > 0 ? 0 : 1;
-    }
-    if (argc == 2 && std::string(argv[1]) == "--nothing") {
-        std::fprintf(stderr, "%ld\n", bench::peakOfThisProgram());
+        if (!m) return 1;
+        const auto t0 = Clock::now();
+        Plane p;
+        m->findBasePlane(p);  // a sphere has no face to rest on: finding none is a result too
+        std::fprintf(stderr, "%.6f\n", std::chrono::duration<double>(Clock::now() - t0).count());
         return 0;
     }
-    const size_t triangles = argc > 1 && argv[1][0] != '-' ? std::strtoul(argv[1], nullptr, 10) : 1000000;
+    const size_t triangles = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
     const auto dir = std::filesystem::temp_directory_path() / ("mondrel-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string bin = (dir / "sphere-bin.stl").string(), ascii = (dir / "sphere-ascii.stl").string();
-    MeshPtr sphere = makeSphere(triangles);
-    saveMesh(bin, {{sphere, Mat4::IDENTITY}}, true);
-    saveMesh(ascii, {{sphere, Mat4::IDENTITY}}, false);
-    const auto binSize = std::filesystem::file_size(bin);
-    std::printf("mesh: %zu triangles; binary %.1f MB, ASCII %.1f MB\n", sphere->triangleCount(), binSize / 1e6,
-                std::filesystem::file_size(ascii) / 1e6);
+    const std::string bin = (dir / "sphere-bin.stl").string(), ascii = (dir / "sphere-ascii.stl").string(),
+                      mixed = (dir / "sphere-shuffled.stl").string();
+    {
+        const MeshPtr sphere = makeSphere(triangles);
+        saveMesh(bin, {{sphere, Mat4::IDENTITY}}, true);
+        saveMesh(ascii, {{sphere, Mat4::IDENTITY}}, false);
+        saveMesh(mixed, {{bench::shuffled(*sphere), Mat4::IDENTITY}}, true);
+        std::printf("mesh: %zu triangles; binary %.1f MB, ASCII %.1f MB; %d rounds, whole processes taking turns\n",
+                    sphere->triangleCount(), std::filesystem::file_size(bin) / 1e6,
+                    std::filesystem::file_size(ascii) / 1e6, rounds);
+    }
     std::fflush(stdout);
-    sphere.reset();  // a child's peak memory counts what this process holds when it starts
     malloc_trim(0);
 
-    const std::string self = "/proc/self/exe";
-    const std::string me = std::filesystem::read_symlink(self).string();
-    const Run baseline = best(3, {me, "--nothing"});
-    const Run ours = best(5, {me, "--load", bin});
-    const Run oursAscii = best(3, {me, "--load", ascii});
-    const Run admesh = best(3, {"admesh", bin});
-
-    std::printf("binary STL load:   %.3f s, peak %.1f MB (%.2f x file size)\n", ours.seconds, ours.peakKiB / 1024.0,
-                ours.peakKiB * 1024.0 / binSize);
-    std::printf("ASCII STL load:    %.3f s, peak %.1f MB\n", oursAscii.seconds, oursAscii.peakKiB / 1024.0);
-    std::printf("admesh (binary):   %.3f s\n", admesh.seconds);
-    std::printf("ratio ours/admesh: %.2f (target at most 0.33)\n", ours.seconds / admesh.seconds);
-    std::printf("(empty child process: %.4f s, peak %.1f MB)\n", baseline.seconds, baseline.peakKiB / 1024.0);
+    const std::string me = std::filesystem::read_symlink("/proc/self/exe").string();
+    const auto runs = bench::interleave({{"ours, binary STL", {me, "--load", bin}},
+                                         {"admesh, binary STL", {"admesh", bin}},
+                                         {"ours, shuffled binary STL", {me, "--load", mixed}},
+                                         {"admesh, shuffled binary STL", {"admesh", mixed}},
+                                         {"ours, load + lay-flat", {me, "--lay-flat", bin}},
+                                         {"ours, shuffled load + lay-flat", {me, "--lay-flat", mixed}},
+                                         {"ours, ASCII STL", {me, "--load", ascii}}},
+                                        rounds);
+    for (const bench::Summary& s : runs) s.print();
+    auto flatSeconds = [](const bench::Summary& s) {
+        std::vector<double> v;
+        for (const bench::ProcessTimes& t : s.runs) v.push_back(std::atof(t.report.c_str()));
+        return bench::median(v);
+    };
+    std::printf("binary load, ours / admesh:   %.2f (file order), %.2f (shuffled); target at most 0.33\n",
+                runs[0].wall() / runs[1].wall(), runs[2].wall() / runs[3].wall());
+    std::printf("lay-flat / binary load:       %.0f %% (file order, search %.3f s), %.0f %% (shuffled, search %.3f s); "
+                "target at most 30 %%\n",
+                100 * flatSeconds(runs[4]) / runs[0].wall(), flatSeconds(runs[4]),
+                100 * flatSeconds(runs[5]) / runs[2].wall(), flatSeconds(runs[5]));
+    std::printf("  (as whole processes: load + lay-flat minus load, %.0f %% and %.0f %%)\n",
+                100 * (runs[4].wall() - runs[0].wall()) / runs[0].wall(),
+                100 * (runs[5].wall() - runs[2].wall()) / runs[2].wall());
     if (!std::getenv("MONDREL_BENCH_KEEP")) std::filesystem::remove_all(dir);
     else std::printf("kept %s\n", dir.c_str());
     return 0;

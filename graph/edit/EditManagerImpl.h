@@ -112,8 +112,6 @@ public:
 private:
     // Support placement (defined with the support operations).
     bool placeSupport(const PickResult& pick, const SupportParams& params, bool preview);
-    bool pickSupportTarget(PickResult& pick, const float point[2], bool platformAllowed);
-    void pickSupportEnd(PickResult& pick, const float point[2]);
     // The column from the press point up to the cursor's height, with its meshes; false when it
     // cannot be added (no height, or out of the current level's reach), which also marks it.
     bool unattachedColumn(support::SupportStructure& s, int x, int y, const SupportParams& params);

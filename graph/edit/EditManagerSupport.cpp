@@ -122,6 +122,27 @@ bool columnInReach(const Vec3& foot, const SupportParams& params) {
            foot.y >= box.min.y - g - kTolerance && foot.y <= box.max.y + g + kTolerance;
 }
 
+// A model under the point, or else, where allowed, the plate point under it.
+bool pickSupportTarget(PickResult& pick, const float point[2], bool platformAllowed) {
+    pick = PickResult();
+    if (scene()->pickModel(pick, point)) return true;
+    if (!platformAllowed) return false;
+    platformPick(pick, point);
+    return true;
+}
+
+// The nearer of a model and a support under the point, unless the plate lies in front of it.
+void pickSupportEnd(PickResult& pick, const float point[2]) {
+    pick = PickResult();
+    scene()->pickModel(pick, point);
+    PickResult onSupport;
+    if (scene()->pickSupport(onSupport, point) && pick.distance > onSupport.distance) pick = onSupport;
+    float distance = 0;
+    scene()->screenToPlane(point, 0, false, distance);
+    // The platform in front of the hit, or level with it.
+    if (pick.distance == FLT_MAX || distance - pick.distance <= kTolerance) platformPick(pick, point);
+}
+
 std::shared_ptr<Support> activeSupport() {
     std::shared_ptr<Support> active = scene()->activeSupport();
     if (!active) {
@@ -206,25 +227,6 @@ bool EditManagerImpl::addGeneratedSupports(const SupportPtrs& supports) {
 }
 
 // --- placing single supports ---
-
-bool EditManagerImpl::pickSupportTarget(PickResult& pick, const float point[2], bool platformAllowed) {
-    pick = PickResult();
-    if (scene()->pickModel(pick, point)) return true;
-    if (!platformAllowed) return false;
-    platformPick(pick, point);
-    return true;
-}
-
-void EditManagerImpl::pickSupportEnd(PickResult& pick, const float point[2]) {
-    pick = PickResult();
-    scene()->pickModel(pick, point);
-    PickResult onSupport;
-    if (scene()->pickSupport(onSupport, point) && pick.distance > onSupport.distance) pick = onSupport;
-    float distance = 0;
-    scene()->screenToPlane(point, 0, false, distance);
-    // The platform in front of the hit, or level with it.
-    if (pick.distance == FLT_MAX || distance - pick.distance <= kTolerance) platformPick(pick, point);
-}
 
 bool EditManagerImpl::placeSupport(const PickResult& pick, const SupportParams& params, bool preview) {
     ModelPtrs models = scene()->models(true);

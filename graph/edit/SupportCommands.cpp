@@ -35,9 +35,10 @@ void detachUnattached(const SupportPtr& s) {
     else editor()->removeUnattached(s);
 }
 
+// Models that do not move are left untouched (a move, even by nothing, marks them changed).
 void raise(const ModelPtrs& models, const std::vector<float>& heights, float sign, bool withSupports) {
     for (size_t i = 0; i < models.size() && i < heights.size(); ++i)
-        models[i]->translate({0, 0, sign * heights[i]}, withSupports);
+        if (heights[i] != 0) models[i]->translate({0, 0, sign * heights[i]}, withSupports);
 }
 
 }  // namespace
@@ -91,8 +92,9 @@ SupportUpdateCommand::SupportUpdateCommand(SupportPtrs added, SupportPtrs remove
 // move (and taken off before it on undo).
 void SupportUpdateCommand::redo() {
     for (const SupportPtr& s : removed_) detach(s);
-    for (size_t i = 0; i < models_.size(); ++i)
-        models_[i]->translate({0, 0, bottoms_[i] - models_[i]->localBoundingBox().min.z}, true);
+    std::vector<float> back;
+    for (size_t i = 0; i < models_.size(); ++i) back.push_back(bottoms_[i] - models_[i]->localBoundingBox().min.z);
+    raise(models_, back, 1, true);
     for (const SupportPtr& s : added_) attach(s);
     // Both parameter sets as the edit left them, whatever the lists hold: supports made with the
     // edit's parameters, or removed under them, are described by that set.

@@ -116,6 +116,13 @@ TEST_F(SlcGl, OutOfMemoryLeavesNoListAndSetsTheErrorFlag) {
     glGetError();
 }
 
+TEST_F(SlcGl, DestroyedWithoutAContextLeavesTheListsAlone) {
+    auto r = std::make_unique<RenderSlcData>(slcData({squareContour(0, 0, 5)}, 2));
+    Ctx::get().context()->doneCurrent();
+    EXPECT_NO_FATAL_FAILURE(r.reset());
+    ASSERT_TRUE(Ctx::get().makeCurrent());
+}
+
 TEST_F(SlcGl, ConstructionOutOfMemoryThrowsAndLeavesNothingBehind) {
     setGlErrorFunction(outOfMemory);
     EXPECT_THROW(RenderSlcData(slcData({squareContour(0, 0, 5)}, 2)), std::bad_alloc);

@@ -124,12 +124,19 @@ bool BoundaryGraph::findPath(uint32_t start, uint32_t from, std::vector<int>& pa
         uint32_t node;
         int link;         // next link to try
         bool passedOver;  // some link was skipped because its target was on the path
+        bool otherSide;   // the second round over the links: those that run the other way
     };
-    std::vector<Frame> stack{{from, nodes[from].first, false}};
+    const uint8_t sense = path.empty() ? 0 : links[static_cast<size_t>(path.front())].along;
+    std::vector<Frame> stack{{from, nodes[from].first, false, false}};
     std::vector<int> setAside;
     bool found = false;
     while (budget_ > 0) {
         Frame& top = stack.back();
+        if (top.link < 0 && !top.otherSide) {
+            top.otherSide = true;
+            top.link = nodes[top.node].first;
+            continue;
+        }
         if (top.link < 0) {
             if (stack.size() == 1) break;
             const bool passedOver = top.passedOver;
@@ -149,7 +156,7 @@ bool BoundaryGraph::findPath(uint32_t start, uint32_t from, std::vector<int>& pa
         const int l = top.link;
         const GraphLink& link = links[static_cast<size_t>(l)];
         top.link = link.next;
-        if (link.used) continue;
+        if (link.used || (link.along == sense) == top.otherSide) continue;
         if (link.target == start) {
             setUsed(l, true);
             path.push_back(l);
@@ -163,7 +170,7 @@ bool BoundaryGraph::findPath(uint32_t start, uint32_t from, std::vector<int>& pa
         setUsed(l, true);
         visited[link.target] = 1;
         path.push_back(l);
-        stack.push_back({link.target, nodes[link.target].first, false});
+        stack.push_back({link.target, nodes[link.target].first, false, false});
     }
     for (int l : setAside) setUsed(l, false);
     return found;

@@ -13,6 +13,7 @@ struct GraphLink {
     uint32_t edgeId;
     uint32_t source;
     uint8_t used = 0;
+    uint8_t along = 0;  // the edge's face runs from source to target
     uint32_t weight = 0;
     int next = -1;  // next link of the source, -1 at the end
 };
@@ -42,7 +43,11 @@ public:
     bool takeTriangles(std::vector<std::vector<int>>& holes);
     // Appends every closed loop of boundary edges as its vertex ids; an edge joins at most one loop.
     void findLoops(std::vector<std::vector<int>>& holes);
-    // Depth-first search over unused links from `from` back to `start`, extending path.
+    // Depth-first search over unused links from `from` back to `start`, extending path. Where a
+    // vertex has more than one way on (holes touching at a vertex), the ways along which the faces
+    // run as they do along the path's first link are tried first, so that a loop keeps to one
+    // side of its faces instead of crossing over into the other hole, which no filling of the
+    // loop could match.
     bool findPath(uint32_t start, uint32_t from, std::vector<int>& path);
 
     std::vector<Node> nodes;

@@ -1,5 +1,6 @@
 #include "HoleFiller.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -89,8 +90,8 @@ bool HoleFiller::fillRing(HoleRing& ring) {
     for (int n = ring.first; n >= 0; n = ring.nodes[static_cast<size_t>(n)].next) {
         RingEntry& e = ring.entry(n);
         e.costValid = 0;
-        owner.vertexNormal(static_cast<uint32_t>(e.vertex));
-        owner.vertexUmbrella(static_cast<uint32_t>(e.vertex));
+        e.normal = owner.vertexNormal(static_cast<uint32_t>(e.vertex));
+        e.umbrella = owner.vertexUmbrella(static_cast<uint32_t>(e.vertex));
     }
     struct Candidate {
         float cost;
@@ -139,6 +140,15 @@ bool HoleFiller::fillRing(HoleRing& ring) {
     return ring.count < 3;
 }
 
+uint64_t HoleFiller::sideKey(int a, int b) {
+    const auto lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
+    return static_cast<uint64_t>(lo) << 32 | hi;
+}
+
+bool HoleFiller::joined(int a, int b) const {
+    return newSides_.count(sideKey(a, b)) > 0 || owner.hasLiveEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+}
+
 float HoleFiller::earCost(const HoleRing& ring, int n, int a, int b) const {
     const RingEntry& en = ring.entry(n);
     const RingEntry& ea = ring.entry(a);
@@ -151,6 +161,10 @@ float HoleFiller::earCost(const HoleRing& ring, int n, int a, int b) const {
     if (pA == pB) return FLT_MAX;
     const Vec3 dA = snapNormalized(pA - pN), dB = snapNormalized(pB - pN);
     const float angle = clampedAcos(dA.dot(dB));
+    // Where the mesh, or an ear cut earlier in this pass, already joins A and B (holes that touch
+    // across a bridge), the ear's new side would put a third face on that edge, which is never
+    // closed again: such ears go last of all.
+    if (ring.count > 3 && joined(ea.vertex, eb.vertex)) return angle + 6 * kPi;
     if (angle >= kPi - 0.01f) return angle + 4 * kPi;
     if (angle < 0.01f) return angle;
     const Vec3 normal = snapNormalized(dA.cross(dB));
@@ -173,8 +187,7 @@ float HoleFiller::earCost(const HoleRing& ring, int n, int a, int b) const {
         const int m = otherCorner(fA, ea.vertex, en.vertex);
         if (m >= 0 && point(m) != pB && sameSide(pA, pN, pB, point(m))) return angle + 2 * kPi;
     }
-    const RepairVertex& v = owner.vertex(en.vertex);
-    return v.umbrella.dot(v.normal) > 0 ? angle + kPi : angle;
+    return en.umbrella.dot(en.normal) > 0 ? angle + kPi : angle;
 }
 
 int HoleFiller::cutEar(HoleRing& ring, int n, int a, int b) {
@@ -184,6 +197,7 @@ int HoleFiller::cutEar(HoleRing& ring, int n, int a, int b) {
     RepairFace& f = owner.makeFace(static_cast<uint32_t>(ea.vertex), static_cast<uint32_t>(en.vertex),
                                    static_cast<uint32_t>(eb.vertex));
     newFaces.push_back(static_cast<int>(f.id));
+    if (ring.count > 3) newSides_.insert(sideKey(ea.vertex, eb.vertex));
     // Sides already closed by this filler are not in the topology yet; the ring knows their faces.
     const int known[3] = {isNewFace(ea.face) ? ea.face : -1, isNewFace(en.face) ? en.face : -1, -1};
     owner.orientNewFace(f, known);

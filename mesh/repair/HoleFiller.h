@@ -3,9 +3,14 @@
 // straight, folded and overlapping ears last) is cut off as a triangle until the ring is closed.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
+#include "mesh/Vec.h"
+
 namespace tvrepair {
+
+using tvmesh::Vec3;
 
 class ModelRepairData;
 
@@ -15,6 +20,10 @@ struct RingEntry {
     int face;        // face on that side of the hole (a new face once an ear was cut there)
     float cost = 0;
     uint8_t costValid = 0;
+    // The vertex's normal and umbrella vector, computed once per ring from the topology before
+    // the ring's new faces are linked in.
+    Vec3 normal = Vec3::ZERO;
+    Vec3 umbrella = Vec3::ZERO;
 };
 
 // A ring of hole corners in loop order. Nodes keep their position when others are removed, so a
@@ -60,8 +69,13 @@ public:
 private:
     bool fillRing(HoleRing& ring);
     bool isNewFace(int id) const { return id >= firstNewFace_; }
+    static uint64_t sideKey(int a, int b);
+    // Whether an edge joins a and b, in the mesh or as the new side of an ear cut in this pass
+    // (new faces are linked in only after all rings).
+    bool joined(int a, int b) const;
 
     int firstNewFace_;
+    std::unordered_set<uint64_t> newSides_;
 };
 
 }  // namespace tvrepair

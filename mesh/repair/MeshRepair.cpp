@@ -1,22 +1,30 @@
 #include "MeshRepair.h"
 
+#include <utility>
+
 #include "ModelRepairData.h"
 
 namespace tvrepair {
 
 void RepairDataDeleter::operator()(ModelRepairData* data) const { delete data; }
 
-RepairDataPtr createRepairData(const MeshArrays& input) {
-    // The caller reports the failure (an empty handle makes repairMesh return -1).
+namespace {
+// The caller reports the failure (an empty handle makes repairMesh return -1).
+template <class Input>
+RepairDataPtr makeRepairData(Input&& input) {
     try {
-        return RepairDataPtr(new ModelRepairData(input));
+        return RepairDataPtr(new ModelRepairData(std::forward<Input>(input)));
     } catch (...) {
         return nullptr;
     }
 }
+}  // namespace
+
+RepairDataPtr createRepairData(const MeshArrays& input) { return makeRepairData(input); }
+RepairDataPtr createRepairData(MeshArrays&& input) { return makeRepairData(std::move(input)); }
 
 int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, void* user) {
-    if (!data) return -1;
+    if (!data || data->isSpent()) return -1;
     auto report = [&](unsigned percent) {
         if (cb) cb(percent, user);
     };
@@ -35,6 +43,7 @@ int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, 
     report(60);
     d.fillHole();
     report(100);
+    d.releaseTopology();
     d.writeResult(out);
     return 0;
 }

@@ -27,10 +27,14 @@ using RepairDataPtr = std::unique_ptr<ModelRepairData, RepairDataDeleter>;
 // Copies the arrays and builds the whole repair topology. Empty when anything failed (memory
 // exhaustion, or a corner number that names no vertex); nothing is thrown and nothing leaks.
 RepairDataPtr createRepairData(const MeshArrays& input);
+// The same, taking the arrays over (they are left empty): the mesh is never held twice.
+RepairDataPtr createRepairData(MeshArrays&& input);
 
 // Runs the repair steps, reporting 10, 20, 30, 40, 50, 60 and 100 to cb (when non-null), and
-// writes the repaired mesh into out. -1 for an empty handle (out untouched, nothing reported),
-// otherwise 0. Exceptions of the steps reach the caller; out is then left as it was.
+// writes the repaired mesh into out. -1 for an empty handle, or one already repaired (out
+// untouched, nothing reported), otherwise 0. Exceptions of the steps reach the caller; out is then
+// left as it was. A repair data object is repaired once: its topology is freed before the output
+// is written.
 int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, void* user);
 
 // Frees the repair data, if any, and empties the handle.

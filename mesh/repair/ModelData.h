@@ -11,8 +11,8 @@ namespace tvrepair {
 class ModelData {
 public:
     std::vector<tvmesh::Vec3> points;       // vertex coordinates
-    std::vector<tvmesh::Vec3> faceNormals;  // one per input triangle; copied, never used
-    std::vector<uint32_t> indices;          // three vertex numbers per triangle
+    std::vector<tvmesh::Vec3> faceNormals;  // left empty: each face makes its own normal
+    std::vector<uint32_t> indices;          // three vertex numbers per triangle, until the topology is built
     std::string report;                     // summary of the last stage that wrote one
 
     // Display-list hook called after a repair step changed the mesh. Nothing here draws.

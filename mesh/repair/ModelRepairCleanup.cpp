@@ -18,6 +18,35 @@ void ModelRepairData::markForOrientation(int faceId) {
     orientationPending_.push_back(faceId);
 }
 
+// Orientation follows edge consistency: a face whose shared sides all run opposite to its live
+// neighbours' keeps its winding, one whose shared sides all run the same way is turned. Only where
+// its neighbours disagree does the normal test decide (turn when every live neighbour's normal
+// points against the face's). Decided by the normals alone, a thin ear wound consistently but
+// folded over its neighbours would be turned against all of them.
+bool ModelRepairData::needsTurning(const RepairFace& f) const {
+    int live = 0, against = 0, along = 0, reversed = 0;
+    for (int n : f.neighbours) {
+        const RepairFace& g = face(n);
+        if (g.isDeleted()) continue;
+        ++live;
+        if (static_cast<double>(g.normal.dot(f.normal)) < -0.8) ++against;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = f.corners[k], b = f.corners[(k + 1) % 3];
+            if (g.runsFrom(b, a)) {
+                ++along;
+                break;
+            }
+            if (g.runsFrom(a, b)) {
+                ++reversed;
+                break;
+            }
+        }
+    }
+    if (reversed == 0 && along > 0) return false;
+    if (along == 0 && reversed > 0) return true;
+    return against == live && against >= 1;
+}
+
 void ModelRepairData::fixOrientation() {
     std::vector<int> candidates;
     if (!orientationWalked_) {
@@ -52,15 +81,7 @@ void ModelRepairData::fixOrientation() {
         last = id;
         RepairFace& f = face(id);
         if (f.neighbours.size() <= 1) continue;
-        const Vec3 normal = f.normal;
-        int live = 0, against = 0;
-        for (int n : f.neighbours) {
-            const RepairFace& g = face(n);
-            if (g.isDeleted()) continue;
-            ++live;
-            if (static_cast<double>(g.normal.dot(normal)) < -0.8) ++against;
-        }
-        if (against != live || against < 1) continue;
+        if (!needsTurning(f)) continue;
         f.flip(points.data());
         markForOrientation(id);
         for (int n : f.neighbours) {

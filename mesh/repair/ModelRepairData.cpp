@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "MeshRepair.h"
+#include "mesh/LargeArray.h"
 
 namespace tvrepair {
+
+using tvmesh::reserveLarge;
 
 namespace {
 
@@ -17,9 +23,10 @@ namespace {
 // four-byte slots keep the table small on meshes of millions of edges.
 class EdgeMap {
 public:
-    EdgeMap(const std::vector<uint64_t>& ends, size_t expected) : ends_(ends) {
+    EdgeMap(const uint64_t* ends, size_t expected) : ends_(ends) {
         size_t cap = 64;
         while (cap < expected) cap <<= 1;
+        reserveLarge(slots_, cap);
         slots_.assign(cap, kEmpty);
     }
 
@@ -62,10 +69,28 @@ private:
             if (id != kEmpty) place(static_cast<uint32_t>(ends_[id] >> 32), static_cast<uint32_t>(ends_[id]), id);
     }
 
-    const std::vector<uint64_t>& ends_;
+    const uint64_t* ends_;
     std::vector<uint32_t> slots_;
     size_t used_ = 0;
 };
+
+struct FreeLarge {
+    void operator()(void* block) const { tvmesh::freeLarge(block); }
+};
+
+// Makes a node and lists it; a node that cannot be listed ends again (its memory returns with the
+// pool).
+template <class T, class... Args>
+T& addNode(NodeList<T>& list, NodePool<T>& pool, Args&&... args) {
+    T* node = pool.make(std::forward<Args>(args)...);
+    try {
+        list.push_back(node);
+    } catch (...) {
+        pool.destroy(node);
+        throw;
+    }
+    return *node;
+}
 
 // Appends id to a list kept in ascending order by construction (faces are numbered as they are
 // made), so that a repeat can only be the last entry.
@@ -79,16 +104,16 @@ void appendAscending(List& list, int id) {
 
 }  // namespace
 
-ModelRepairData::ModelRepairData(const MeshArrays& input) {
+ModelRepairData::ModelRepairData(const MeshArrays& input) : ModelRepairData(MeshArrays{input.vertexCoords, {}, input.indices}) {}
+
+ModelRepairData::ModelRepairData(MeshArrays&& input) {
     const size_t pointCount = input.vertexCoords.size() / 3;
-    points.resize(pointCount);
+    reserveLarge(points, pointCount);
     for (size_t i = 0; i < pointCount; ++i)
-        points[i] = {input.vertexCoords[3 * i], input.vertexCoords[3 * i + 1], input.vertexCoords[3 * i + 2]};
-    const size_t normalCount = input.faceNormals.size() / 3;
-    faceNormals.resize(normalCount);
-    for (size_t i = 0; i < normalCount; ++i)
-        faceNormals[i] = {input.faceNormals[3 * i], input.faceNormals[3 * i + 1], input.faceNormals[3 * i + 2]};
-    indices = input.indices;
+        points.push_back({input.vertexCoords[3 * i], input.vertexCoords[3 * i + 1], input.vertexCoords[3 * i + 2]});
+    std::vector<float>().swap(input.vertexCoords);
+    std::vector<float>().swap(input.faceNormals);
+    indices = std::move(input.indices);
     // Every corner must name a vertex; the repair reads the coordinates by corner number.
     for (uint32_t v : indices)
         if (v >= pointCount) throw std::invalid_argument("corner number beyond the vertex count");
@@ -109,9 +134,9 @@ void ModelRepairData::releaseNodes() {
         if (e) edgePool.destroy(e);
     for (RepairFace* f : faceNodes)
         if (f) facePool.destroy(f);
-    std::vector<RepairVertex*>().swap(vertexNodes);
-    std::vector<RepairEdge*>().swap(edgeNodes);
-    std::vector<RepairFace*>().swap(faceNodes);
+    vertexNodes.clear();
+    edgeNodes.clear();
+    faceNodes.clear();
     vertexPool.purge();
     edgePool.purge();
     facePool.purge();
@@ -147,7 +172,6 @@ void ModelRepairData::init() {
                     return x[1] != y[1] ? x[1] < y[1] : x[0] < y[0];
                 });
     }
-    faceNodes.reserve(recordCount - static_cast<size_t>(degenerate));
     facePool.reserve(recordCount - static_cast<size_t>(degenerate));
     for (uint32_t t : order) {
         const auto r = sortedOf(t);
@@ -156,18 +180,15 @@ void ModelRepairData::init() {
     const size_t removed = recordCount - faceNodes.size();
     report = "del depulate face:0, degenerate face:" + std::to_string(degenerate) + ", toatal:" + std::to_string(removed);
     std::printf("ModelRepairData::init --- facesize=%d\n", static_cast<int>(faceNodes.size()));
+    std::vector<uint32_t>().swap(indices);  // the faces hold the corners from here on
     createTopology();
 }
 
 void ModelRepairData::createTopology() {
     std::printf("ModelRepairData::createTopology --- 1");
     vertexNodes.clear();
-    vertexNodes.reserve(indices.size());
     vertexPool.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        vertexNodes.push_back(nullptr);
-        vertexNodes.back() = vertexPool.make(static_cast<uint32_t>(i));
-    }
+    for (size_t i = 0; i < points.size(); ++i) addNode(vertexNodes, vertexPool, static_cast<uint32_t>(i));
     for (size_t i = 0; i < faceNodes.size(); ++i) {
         RepairFace& f = *faceNodes[i];
         f.id = static_cast<uint32_t>(i);
@@ -188,13 +209,16 @@ void ModelRepairData::createTopology() {
 // Edges are numbered first, so that their nodes can then be made as one block, in id order, once
 // the map is gone.
 void ModelRepairData::makeEdges() {
-    const size_t reserveCount = std::max<size_t>(faceNodes.size() + indices.size(), 2) - 2;
     edgeNodes.clear();
-    edgeNodes.reserve(reserveCount);
-    std::vector<uint64_t> ends;   // low << 32 | high, by edge id
-    ends.reserve(reserveCount);  // untouched beyond what is used
+    // The edge ends by id (low << 32 | high), room for the most there can be, of which only what is
+    // used is touched. Its pages go back while the nodes are made from it, so that the ends and the
+    // edge nodes, the largest block of the repair, are never held whole at the same time.
+    const size_t mostEdges = 3 * faceNodes.size();
+    const std::unique_ptr<uint64_t[], FreeLarge> ends(static_cast<uint64_t*>(tvmesh::allocateLarge(mostEdges * sizeof(uint64_t))));
+    if (!ends) throw std::bad_alloc();
+    size_t edgeCount = 0;
     {
-        EdgeMap map(ends, reserveCount);
+        EdgeMap map(ends.get(), mostEdges);
         constexpr size_t kAhead = 8;
         for (size_t n = 0; n < faceNodes.size(); ++n) {
             if (n + kAhead < faceNodes.size()) {
@@ -212,15 +236,19 @@ void ModelRepairData::makeEdges() {
                 if (found >= 0) {
                     f->edges[i] = static_cast<uint32_t>(found);
                 } else {
-                    f->edges[i] = static_cast<uint32_t>(ends.size());
-                    ends.push_back(uint64_t{a} << 32 | b);
+                    f->edges[i] = static_cast<uint32_t>(edgeCount);
+                    ends[edgeCount++] = uint64_t{a} << 32 | b;
                     map.insert(a, b, f->edges[i]);
                 }
             }
         }
     }
-    edgePool.reserve(ends.size());
-    for (uint64_t e : ends) makeEdge(static_cast<uint32_t>(e >> 32), static_cast<uint32_t>(e));
+    edgePool.reserve(edgeCount);
+    constexpr size_t kStep = (size_t{2} << 20) / sizeof(uint64_t);
+    for (size_t id = 0; id < edgeCount; ++id) {
+        makeEdge(static_cast<uint32_t>(ends[id] >> 32), static_cast<uint32_t>(ends[id]));
+        if ((id + 1) % kStep == 0) tvmesh::releasePages(ends.get(), (id + 1) * sizeof(uint64_t));
+    }
     // Faces in order, sides in order: each edge's list comes out in order of arrival.
     for (const RepairFace* f : faceNodes)
         for (uint32_t e : f->edges) appendAscending(edge(e).faces, static_cast<int>(f->id));
@@ -257,26 +285,13 @@ void ModelRepairData::listVertexEdges() {
 }
 
 RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
-    faceNodes.push_back(nullptr);
-    try {
-        faceNodes.back() = facePool.make(points.data(), a, b, c);
-    } catch (...) {
-        faceNodes.pop_back();
-        throw;
-    }
-    faceNodes.back()->id = static_cast<uint32_t>(faceNodes.size() - 1);
-    return *faceNodes.back();
+    RepairFace& f = addNode(faceNodes, facePool, points.data(), a, b, c);
+    f.id = static_cast<uint32_t>(faceNodes.size() - 1);
+    return f;
 }
 
 RepairEdge& ModelRepairData::makeEdge(uint32_t a, uint32_t b) {
-    edgeNodes.push_back(nullptr);
-    try {
-        edgeNodes.back() = edgePool.make(static_cast<uint32_t>(edgeNodes.size() - 1), a, b);
-    } catch (...) {
-        edgeNodes.pop_back();
-        throw;
-    }
-    return *edgeNodes.back();
+    return addNode(edgeNodes, edgePool, static_cast<uint32_t>(edgeNodes.size()), a, b);
 }
 
 float ModelRepairData::cornerCosine(const RepairFace& f, uint32_t v) const {
@@ -299,20 +314,19 @@ float ModelRepairData::oppositeCosine(const RepairFace& f, uint32_t e) const {
     return c < 0 ? 0.0f : cornerCosine(f, static_cast<uint32_t>(c));
 }
 
-Vec3 ModelRepairData::vertexNormal(uint32_t v) {
-    RepairVertex& vx = vertex(v);
+Vec3 ModelRepairData::vertexNormal(uint32_t v) const {
+    const RepairVertex& vx = vertex(v);
     Vec3 n;
     for (int fid : vx.faces) {
         const RepairFace& f = face(fid);
         if (!f.isDeleted()) n += f.normal * clampedAcos(cornerCosine(f, v));
     }
     snapNormalize(n);
-    vx.normal = n;
     return n;
 }
 
-Vec3 ModelRepairData::vertexUmbrella(uint32_t v) {
-    RepairVertex& vx = vertex(v);
+Vec3 ModelRepairData::vertexUmbrella(uint32_t v) const {
+    const RepairVertex& vx = vertex(v);
     Vec3 u;
     if (!vx.edges.empty()) {
         for (int e : vx.edges) {
@@ -321,7 +335,6 @@ Vec3 ModelRepairData::vertexUmbrella(uint32_t v) {
         }
         u = u / static_cast<float>(vx.edges.size()) - points[v];
     }
-    vx.umbrella = u;
     return u;
 }
 
@@ -561,14 +574,25 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
     }
 }
 
+void ModelRepairData::releaseTopology() {
+    for (RepairVertex* v : vertexNodes) vertexPool.destroy(v);
+    for (RepairEdge* e : edgeNodes) edgePool.destroy(e);
+    vertexNodes.clear();
+    edgeNodes.clear();
+    vertexPool.purge();
+    edgePool.purge();
+    for (std::vector<int>* list : {&boundaryEdges, &foldedEdges, &tripleEdges, &crowdedEdges}) std::vector<int>().swap(*list);
+    spent_ = true;
+}
+
 void ModelRepairData::writeResult(MeshArrays& out) const {
     // Vertex i is point i, so the coordinates come straight from the points. The faces are written
     // in one walk; room is reserved for all of them, of which only what is written is touched.
     MeshArrays result;
-    result.vertexCoords.reserve(points.size() * 3);
+    reserveLarge(result.vertexCoords, points.size() * 3);
     for (const Vec3& p : points) result.vertexCoords.insert(result.vertexCoords.end(), {p.x, p.y, p.z});
-    result.indices.reserve(faceNodes.size() * 3);
-    result.faceNormals.reserve(faceNodes.size() * 3);
+    reserveLarge(result.indices, faceNodes.size() * 3);
+    reserveLarge(result.faceNormals, faceNodes.size() * 3);
     for (const RepairFace* f : faceNodes) {
         if (f->isDeleted()) continue;
         result.indices.insert(result.indices.end(), {f->corners[0], f->corners[1], f->corners[2]});

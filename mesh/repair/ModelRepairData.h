@@ -20,6 +20,8 @@ public:
     // Copies the arrays and builds the topology. Throws (std::bad_alloc, std::out_of_range, or
     // std::invalid_argument for a corner number that names no vertex) with nothing left allocated.
     explicit ModelRepairData(const MeshArrays& input);
+    // The same, taking the arrays over: the mesh is never held twice.
+    explicit ModelRepairData(MeshArrays&& input);
     ~ModelRepairData();
 
     bool buildTriangleLists() override { return true; }
@@ -36,6 +38,10 @@ public:
 
     // Writes every vertex and every face that is not deleted, in list order.
     void writeResult(MeshArrays& out) const;
+    // Frees the vertex and edge nodes, which the output does not need, so that the output arrays
+    // do not add to the repair's peak memory. The data is spent then: no step may run on it again.
+    void releaseTopology();
+    bool isSpent() const { return spent_; }
 
     // Range-checked node access by id.
     RepairVertex& vertex(int64_t id) const { return *at(vertexNodes, id); }
@@ -46,11 +52,17 @@ public:
     float cornerCosine(const RepairFace& f, uint32_t v) const;
     float oppositeCosine(const RepairFace& f, uint32_t e) const;
     int oppositeCorner(const RepairFace& f, uint32_t e) const;
-    Vec3 vertexNormal(uint32_t v);
-    Vec3 vertexUmbrella(uint32_t v);
+    Vec3 vertexNormal(uint32_t v) const;
+    Vec3 vertexUmbrella(uint32_t v) const;
     // findBoundaryEdge over the edges of a, searched through the shorter edge list of the two
     // ends: every one-face edge is listed at both of its ends, so a single match is the same.
     int boundaryEdgeFrom(uint32_t a, uint32_t b) const;
+    // Whether an edge that is not deleted joins a and b.
+    bool hasLiveEdge(uint32_t a, uint32_t b) const {
+        for (int e : vertex(a).edges)
+            if (!edge(e).isDeleted() && edge(e).joins(a, b)) return true;
+        return false;
+    }
     // The first listed edge with exactly one face that joins a and b; -1 if none.
     template <class List>
     int findBoundaryEdge(const List& edgeIds, uint32_t a, uint32_t b) const {
@@ -86,9 +98,9 @@ public:
     std::unique_ptr<BoundaryGraph> buildBoundaryGraph();
     void addTriangles(const std::vector<std::vector<int>>& triangles);
 
-    std::vector<RepairVertex*> vertexNodes;
-    std::vector<RepairFace*> faceNodes;
-    std::vector<RepairEdge*> edgeNodes;
+    NodeList<RepairVertex> vertexNodes;
+    NodeList<RepairFace> faceNodes;
+    NodeList<RepairEdge> edgeNodes;
     NodePool<RepairVertex> vertexPool;
     NodePool<RepairEdge> edgePool;
     NodePool<RepairFace> facePool;
@@ -100,13 +112,14 @@ public:
 
 private:
     template <class T>
-    static T* at(const std::vector<T*>& list, int64_t id) {
+    static T* at(const NodeList<T>& list, int64_t id) {
         if (id < 0 || static_cast<uint64_t>(id) >= list.size()) throw std::out_of_range("invalid vector<T> subscript");
         return list[static_cast<size_t>(id)];
     }
 
     std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
     std::vector<uint32_t> graphNodeOf_;    // node of each marked vertex in the graph being built
+    bool spent_ = false;  // the topology has been freed for the output
     // Edges whose face list changed since the boundary edges, and since the folded edges, were
     // last listed (touchEdge records a change for both).
     bool boundaryListed_ = false;
@@ -118,6 +131,7 @@ private:
         if (foldedListed_) foldedTouched_.push_back(id);
     }
     bool isFolded(const RepairEdge& e) const;
+    bool needsTurning(const RepairFace& f) const;
 
     // The orientation pass decides a face from its own normal and its neighbours' normals and
     // flags only. After the first full walk, later walks visit just the faces where one of those

@@ -28,8 +28,9 @@ std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
     for (int id : boundaryEdges) {
         const RepairEdge& e = edge(id);
         const uint32_t f = graphNodeOf_[e.lowVertex], g = graphNodeOf_[e.highVertex];
-        graph->addLink(f, g, 0, e.id);
-        graph->addLink(g, f, 0, e.id);
+        const bool forward = !e.faces.empty() && face(e.faces[0]).runsFrom(e.lowVertex, e.highVertex);
+        if (graph->addLink(f, g, 0, e.id)) graph->links.back().along = forward;
+        if (graph->addLink(g, f, 0, e.id)) graph->links.back().along = !forward;
         ++graph->linkCount;
     }
     return graph;

@@ -10,9 +10,11 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <boost/pool/pool.hpp>
 
+#include "mesh/LargeArray.h"
 #include "mesh/Vec.h"
 
 namespace tvrepair {
@@ -153,8 +155,6 @@ struct RepairVertex {
 
     uint32_t id;  // also the coordinate index
     uint32_t flags = 0;
-    Vec3 normal;
-    Vec3 umbrella;
     IdList<6> edges;  // edges ending here, no repeats
     IdList<6> faces;  // faces using this vertex, no repeats
 
@@ -248,6 +248,62 @@ struct RepairFace {
     }
 };
 
+// The nodes of one kind by id. Nodes made one after another from a pool's reserved block lie side
+// by side, so that run is kept as its first address and its length instead of a pointer per node
+// (8 bytes a node, on a mesh of millions); the nodes after it get a pointer each.
+template <class T>
+class NodeList {
+public:
+    class const_iterator {
+    public:
+        const_iterator(const NodeList* list, std::size_t i) : list_(list), i_(i) {}
+        T* operator*() const { return (*list_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+    private:
+        const NodeList* list_;
+        std::size_t i_;
+    };
+
+    std::size_t size() const { return runLength_ + others_.size(); }
+    bool empty() const { return size() == 0; }
+    T* operator[](std::size_t i) const { return i < runLength_ ? run_ + i : others_[i - runLength_]; }
+    T* back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    void push_back(T* node) {
+        if (others_.empty() && (runLength_ == 0 || node == run_ + runLength_)) {
+            if (runLength_ == 0) run_ = node;
+            ++runLength_;
+        } else {
+            others_.push_back(node);
+        }
+    }
+    void clear() {
+        run_ = nullptr;
+        runLength_ = 0;
+        std::vector<T*>().swap(others_);
+    }
+
+private:
+    T* run_ = nullptr;
+    std::size_t runLength_ = 0;
+    std::vector<T*> others_;
+};
+
+// The pools' blocks: a node block of a big mesh holds many megabytes, on huge pages.
+struct LargeBlockAllocator {
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    static char* malloc(size_type bytes) { return static_cast<char*>(tvmesh::allocateLarge(bytes)); }
+    static void free(char* block) { tvmesh::freeLarge(block); }
+};
+
 // A pool of nodes of one kind: the first block holds 32 nodes, each further block twice as many.
 // Where the number of nodes about to be made is known, reserve() takes them as one block.
 template <class T>
@@ -298,7 +354,7 @@ public:
     }
 
 private:
-    boost::pool<> pool_;
+    boost::pool<LargeBlockAllocator> pool_;
     char* next_ = nullptr;  // the rest of the reserved block
     char* end_ = nullptr;
 };

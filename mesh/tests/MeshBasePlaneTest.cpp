@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 #include "MeshChecks.h"
 #include "mesh/MeshIo.h"
@@ -102,9 +103,11 @@ bool plainBasePlane(const Mesh& m, Plane& out) {
     std::vector<PlaneCandidate> c;
     for (const PlaneCandidate& r : regions)
         if (r.area >= threshold) c.push_back(r);
-    auto largestFirst = [&c] {
-        std::stable_sort(c.begin(), c.end(),
-                         [](const PlaneCandidate& a, const PlaneCandidate& b) { return a.area > b.area; });
+    auto largestFirst = [&c] {  // equal areas by their planes, whatever order the regions came in
+        auto key = [](const PlaneCandidate& x) {
+            return std::make_tuple(-x.area, x.plane.normal.x, x.plane.normal.y, x.plane.normal.z, x.plane.d);
+        };
+        std::stable_sort(c.begin(), c.end(), [&](const PlaneCandidate& a, const PlaneCandidate& b) { return key(a) < key(b); });
     };
     largestFirst();
     for (size_t i = 0; i < c.size(); ++i)
@@ -224,6 +227,94 @@ TEST(LayFlat, AdjacencyMatchesAnEdgeTableWalk) {
     for (const uint32_t t : order)
         shuffled.indices.insert(shuffled.indices.end(), sphere->indices.begin() + 3 * t, sphere->indices.begin() + 3 * t + 3);
     EXPECT_EQ(shuffled.buildFaceAdjacency(), edgeTableWalk(shuffled));
+    // Many triangles on few vertices: long groups of repeated, reversed and degenerate edges.
+    Mesh tangled;
+    std::uniform_int_distribution<uint32_t> few(0, 40);
+    for (int i = 0; i < 3 * 6000; ++i) tangled.indices.push_back(few(rng));
+    EXPECT_EQ(tangled.buildFaceAdjacency(), edgeTableWalk(tangled));
+}
+
+namespace {
+
+// A box whose six faces are grids of n x n squares (two equal triangles each).
+Mesh griddedBox(uint32_t n, float size) {
+    Mesh m;
+    const Vec3 axes[3] = {Vec3::UNIT_X, Vec3::UNIT_Y, Vec3::UNIT_Z};
+    for (int axis = 0; axis < 3; ++axis)
+        for (const float side : {0.0f, 1.0f}) {
+            const Vec3 normal = axes[axis] * (side > 0 ? 1.0f : -1.0f);
+            Vec3 u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
+            if (u.cross(v).dot(normal) < 0) std::swap(u, v);
+            const auto base = static_cast<uint32_t>(m.vertices.size());
+            for (uint32_t i = 0; i <= n; ++i)
+                for (uint32_t j = 0; j <= n; ++j)
+                    m.vertices.push_back((axes[axis] * side + u * (static_cast<float>(i) / n) + v * (static_cast<float>(j) / n)) * size);
+            for (uint32_t i = 0; i < n; ++i)
+                for (uint32_t j = 0; j < n; ++j) {
+                    const uint32_t a = base + i * (n + 1) + j, b = a + n + 1;
+                    m.indices.insert(m.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+                }
+        }
+    m.computeFaceNormals();
+    return m;
+}
+
+// The triangles in another order, numbered as a file reader numbers them (by first use).
+Mesh reordered(const Mesh& src, unsigned seed) {
+    std::vector<uint32_t> order(src.triangleCount());
+    std::iota(order.begin(), order.end(), 0u);
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    Mesh m;
+    std::map<uint32_t, uint32_t> number;
+    for (const uint32_t t : order)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t v = src.indices[3 * t + k];
+            const auto [it, fresh] = number.emplace(v, static_cast<uint32_t>(m.vertices.size()));
+            if (fresh) m.vertices.push_back(src.vertices[v]);
+            m.indices.push_back(it->second);
+        }
+    m.computeFaceNormals();
+    return m;
+}
+
+struct OrderCase {
+    const char* name;
+    Mesh mesh;
+};
+
+std::vector<OrderCase> orderCases() {
+    std::vector<OrderCase> cases;
+    cases.push_back({"Cube", *Simple3DObject::makeCube(10)});
+    cases.push_back({"TiltedCube", transformed(*Simple3DObject::makeCube(10), Mat4::fromMat3(Mat3::fromEulerXYZ(0.3f, -0.2f, 0.1f)))});
+    cases.push_back({"Gamma", *loadMesh(dataFile("mesh/openscad-gamma.stl"))});
+    cases.push_back({"CylinderCaps", *loadMesh(dataFile("mesh/openscad-cylinder.stl"))});
+    Mesh feet;
+    appendBox(feet, {0, 0, 0}, {10, 10, 5});
+    appendBox(feet, {12, 0, 0}, {22, 10, 5});
+    appendBox(feet, {-5, 0, 0}, {-4, 14, 14});
+    cases.push_back({"FeetOnOnePlane", feet});
+    // equal triangles everywhere: the plane goes through one of many, found from any seed
+    cases.push_back({"TiltedGrid", transformed(griddedBox(6, 10), Mat4::fromMat3(Mat3::fromEulerXYZ(0.5f, 0.25f, -0.4f)))});
+    cases.push_back({"LargeTiltedGrid", transformed(griddedBox(30, 10), Mat4::fromMat3(Mat3::fromEulerXYZ(-0.2f, 0.7f, 0.3f)))});
+    return cases;
+}
+
+}  // namespace
+
+// Files from other programs list their triangles in any order: the plane is the same bit for bit.
+// (Which triangles form a region of a curved surface does depend on the triangle that seeds it,
+// as the rule grows regions from a seed's normal; such regions are far below the size threshold.)
+TEST(LayFlat, SamePlaneWhateverTheOrderOfTheTriangles) {
+    for (const OrderCase& c : orderCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.mesh.triangleCount(), 0u);
+        const Plane expected = basePlaneOf(c.mesh);
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            const Plane p = basePlaneOf(reordered(c.mesh, seed));
+            EXPECT_EQ(p.normal, expected.normal) << "seed " << seed;
+            EXPECT_EQ(p.d, expected.d) << "seed " << seed;
+        }
+    }
 }
 
 TEST(LayFlat, SearchFindsThePlaneOfItsRegions) {

@@ -207,7 +207,7 @@ TEST(ObjFile, ProgressGrowsAndEndsAtHundred) {
         ASSERT_GT(g_reports.size(), 50u);
         EXPECT_LE(g_reports.size(), 101u);
         EXPECT_EQ(g_reports.back(), 100u);
-        for (size_t i = 1; i + 1 < g_reports.size(); ++i) EXPECT_GT(g_reports[i], g_reports[i - 1]);
+        for (size_t i = 1; i < g_reports.size(); ++i) EXPECT_GT(g_reports[i], g_reports[i - 1]);  // 100 once
     }
 }
 

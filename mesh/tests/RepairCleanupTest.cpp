@@ -188,4 +188,34 @@ TEST(RepairOrientation, FaceWithOneNeighbourIsLeft) {
     EXPECT_EQ(d->face(1).normal, Vec3(0, 0, -1));
 }
 
+// A fan of four faces around V over the square 0-1-2-3, V just outside the side 0-1: the face
+// (V, 0, 1) is thin and folded over its two neighbours, as an ear cut in a hole can be.
+struct FoldCase {
+    const char* name;
+    std::array<uint32_t, 3> thin;      // the thin face as given
+    std::array<uint32_t, 3> expected;  // and as the orientation pass leaves it
+};
+
+class RepairOrientationFold : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(RepairOrientationFold, WindingFollowsTheNeighboursNotTheNormals) {
+    const FoldCase& c = GetParam();
+    const std::vector<Vec3> pts = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, -0.05f, 0}};
+    std::vector<uint32_t> idx(c.thin.begin(), c.thin.end());
+    idx.insert(idx.end(), {4, 1, 2, 4, 2, 3, 4, 3, 0});
+    RepairDataPtr d = build(makeArrays(pts, idx));  // the topology's own orientation pass has run
+    const RepairFace& thin = d->face(0);
+    EXPECT_EQ(std::vector<uint32_t>(thin.corners, thin.corners + 3),
+              std::vector<uint32_t>(c.expected.begin(), c.expected.end()));
+    MeshArrays out;
+    d->writeResult(out);
+    EXPECT_EQ(out.indices.size(), 12u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RepairOrientationFold,
+    testing::Values(FoldCase{"ConsistentButFoldedKeepsItsWinding", {4, 0, 1}, {4, 0, 1}},
+                    FoldCase{"AgainstBothNeighboursIsTurned", {4, 1, 0}, {4, 0, 1}}),
+    [](const testing::TestParamInfo<FoldCase>& i) { return std::string(i.param.name); });
+
 }  // namespace

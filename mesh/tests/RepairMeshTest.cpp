@@ -49,6 +49,29 @@ TEST(RepairMesh, EmptyHandleTouchesNothing) {
     EXPECT_FALSE(none);
 }
 
+// Handed over, the arrays are not copied: the caller's are left empty and the result is the same.
+// A handle repairs once; the second call finds its topology freed and touches nothing.
+TEST(RepairMesh, TakesTheArraysOverAndRepairsOnce) {
+    const MeshArrays open = makeArrays(cubePoints(), openCubeIndices());
+    const RunResult copied = runRepair(open);
+    MeshArrays handed = open, out;
+    captured([&] {
+        RepairDataPtr d = createRepairData(std::move(handed));
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(handed.vertexCoords.empty() && handed.indices.empty() && handed.faceNormals.empty());
+        ASSERT_EQ(repairMesh(d, out, nullptr, nullptr), 0);
+        MeshArrays again;
+        again.indices = {7, 8, 9};
+        g_progress.clear();
+        EXPECT_EQ(repairMesh(d, again, recordProgress, &g_progress), -1);
+        EXPECT_TRUE(g_progress.empty());
+        EXPECT_EQ(again.indices, (std::vector<uint32_t>{7, 8, 9}));
+    });
+    EXPECT_EQ(out.indices, copied.out.indices);
+    EXPECT_EQ(out.vertexCoords, copied.out.vertexCoords);
+    EXPECT_TRUE(closedAndConsistent(out.indices));
+}
+
 TEST(RepairMesh, ReportsTheStepsInOrder) {
     g_progress.clear();
     const RunResult r = runRepair(makeArrays(cubePoints(), cubeIndices()), recordProgress);
@@ -211,7 +234,45 @@ struct OpenMeshCase {
     const char* path;  // relative to the test data, or absolute
     std::vector<Vec3> cutCentres;
     float cutRadius;
+    int randomPatches = 0;  // more centres at vertices picked with the seed
+    unsigned seed = 0;
+    bool paired = false;  // each random centre with a second one close enough for the holes to merge
+    double dropped = 0;   // or this share of the faces removed at random with the seed
 };
+
+// Removes each face with the given probability: holes of every shape, many touching at a vertex.
+MeshArrays dropAtRandom(const MeshArrays& a, double share, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    MeshArrays out = a;
+    out.indices.clear();
+    for (size_t t = 0; t + 2 < a.indices.size(); t += 3)
+        if (!(u(rng) < share)) out.indices.insert(out.indices.end(), a.indices.begin() + static_cast<long>(t), a.indices.begin() + static_cast<long>(t) + 3);
+    out.faceNormals.assign(out.indices.size(), 0.0f);
+    return out;
+}
+
+// Centres at random vertices; a paired centre is the first vertex 1.2 to 1.8 radii away, so that
+// the two holes cut around them overlap into one.
+std::vector<Vec3> randomCentres(const MeshArrays& a, const OpenMeshCase& c) {
+    std::vector<Vec3> centres = c.cutCentres;
+    const size_t n = a.vertexCoords.size() / 3;
+    auto point = [&](size_t v) { return Vec3{a.vertexCoords[3 * v], a.vertexCoords[3 * v + 1], a.vertexCoords[3 * v + 2]}; };
+    std::mt19937 rng(c.seed);
+    std::uniform_int_distribution<size_t> pick(0, n - 1);
+    for (int i = 0; i < c.randomPatches; ++i) {
+        const Vec3 centre = point(pick(rng));
+        centres.push_back(centre);
+        for (size_t v = 0; c.paired && v < n; ++v) {
+            const float d = (point(v) - centre).length();
+            if (d > 1.2f * c.cutRadius && d < 1.8f * c.cutRadius) {
+                centres.push_back(point(v));
+                break;
+            }
+        }
+    }
+    return centres;
+}
 
 class RepairRealMesh : public testing::TestWithParam<OpenMeshCase> {};
 
@@ -221,7 +282,8 @@ TEST_P(RepairRealMesh, ComesBackClosedAndOutward) {
     tvmesh::MeshPtr mesh;
     captured([&] { mesh = tvmesh::loadMesh(path); });
     ASSERT_TRUE(mesh) << path;
-    MeshArrays in = cutAway(toArrays(*mesh), c.cutCentres, c.cutRadius);
+    const MeshArrays whole = toArrays(*mesh);
+    MeshArrays in = c.dropped > 0 ? dropAtRandom(whole, c.dropped, c.seed) : cutAway(whole, randomCentres(whole, c), c.cutRadius);
     ASSERT_FALSE(closedAndConsistent(in.indices));
 
     const RunResult r = runRepair(in);
@@ -243,7 +305,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RepairRealMesh,
     testing::Values(OpenMeshCase{"AssimpSphereWithHole", "/usr/share/assimp/models/STL/sphereWithHole.stl", {}, 0},
                     OpenMeshCase{"OpenscadSphereCut", "mesh/openscad-sphere.stl", {{5, 0, 0}, {0, -5, 0}, {0, 0, 5}}, 1.5f},
-                    OpenMeshCase{"OpenscadRingCut", "mesh/openscad-ring.stl", {{10, 0, 4}, {0, 6, 0}}, 1.2f}),
+                    OpenMeshCase{"OpenscadRingCut", "mesh/openscad-ring.stl", {{10, 0, 4}, {0, 6, 0}}, 1.2f},
+                    // Random patches: ear faces folded over their neighbours once came back turned.
+                    OpenMeshCase{"SpherePatchesSeed1", "mesh/openscad-sphere-fine.stl", {}, 2.0f, 6, 1},
+                    OpenMeshCase{"SpherePatchesSeed8", "mesh/openscad-sphere-fine.stl", {}, 2.0f, 6, 8},
+                    OpenMeshCase{"SphereMergingHoles", "mesh/openscad-sphere-fine.stl", {}, 2.0f, 4, 3, true},
+                    OpenMeshCase{"CylinderPatchesSeed3", "mesh/openscad-cylinder.stl", {}, 2.0f, 6, 3},
+                    OpenMeshCase{"CylinderPatchesSeed5", "mesh/openscad-cylinder.stl", {}, 2.0f, 6, 5},
+                    OpenMeshCase{"CylinderMergingHoles", "mesh/openscad-cylinder.stl", {}, 2.0f, 6, 1, true},
+                    OpenMeshCase{"TorusPatchesSeed2", "mesh/openscad-torus.stl", {}, 2.0f, 6, 2},
+                    OpenMeshCase{"TorusPatchesSeed5", "mesh/openscad-torus.stl", {}, 2.0f, 6, 5},
+                    OpenMeshCase{"TorusMergingHoles", "mesh/openscad-torus.stl", {}, 2.0f, 4, 8, true},
+                    // A third of the faces gone: hole loops once crossed from one hole into another
+                    // where they touch at a vertex, and no filling could match both sides.
+                    OpenMeshCase{"SphereThirdGoneSeed1", "mesh/openscad-sphere-fine.stl", {}, 0, 0, 1, false, 0.3},
+                    OpenMeshCase{"SphereThirdGoneSeed3", "mesh/openscad-sphere-fine.stl", {}, 0, 0, 3, false, 0.3},
+                    OpenMeshCase{"TorusThirdGoneSeed4", "mesh/openscad-torus.stl", {}, 0, 0, 4, false, 0.3},
+                    OpenMeshCase{"TorusThirdGoneSeed5", "mesh/openscad-torus.stl", {}, 0, 0, 5, false, 0.3},
+                    OpenMeshCase{"TorusThirdGoneSeed6", "mesh/openscad-torus.stl", {}, 0, 0, 6, false, 0.3}),
     [](const testing::TestParamInfo<OpenMeshCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

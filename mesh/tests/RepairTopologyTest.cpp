@@ -29,7 +29,8 @@ TEST(RepairTopology, DropsRepeatedCornersAndOrdersFacesByTheirLargestCorner) {
               std::string::npos)
         << log;
     ASSERT_EQ(d->faceNodes.size(), 4u);
-    const std::vector<std::array<uint32_t, 3>> expected = {{0, 1, 2}, {0, 3, 2}, {4, 0, 1}, {5, 1, 3}};
+    // (0, 1, 2) runs along both of its neighbours' shared sides, so the orientation pass turns it.
+    const std::vector<std::array<uint32_t, 3>> expected = {{0, 2, 1}, {0, 3, 2}, {4, 0, 1}, {5, 1, 3}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(d->faceNodes[i]->id, i);
         EXPECT_EQ((std::array<uint32_t, 3>{d->faceNodes[i]->corners[0], d->faceNodes[i]->corners[1],

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <functional>
 
 #include "MeshChecks.h"
 #include "base/FileUtil.h"
@@ -131,6 +132,8 @@ TEST(StlRead, AsciiVariants) {
         {"nan coordinate refused", "solid x\nfacet normal 0 0 1\n vertex nan 0 0\n vertex 1 0 0\n vertex 0 1 0\n", 0},
         {"inf coordinate refused", "solid x\nfacet normal 0 0 1\n vertex 1e39 0 0\n vertex 1 0 0\n vertex 0 1 0\n", 0},
         {"over-long line skipped", "solid x\n" + facet + "vertex " + std::string(5000, '1') + " 2 3\n" + facet, 2},
+        {"long name after solid", "solid " + std::string(2000, 'n') + "\n" + facet + "endsolid x\n", 1},
+        {"long facet line", "solid x\n  facet normal 0 0 1" + std::string(3000, ' ') + facet.substr(20), 1},
     };
     TempDir dir;
     for (const Row& r : rows) {
@@ -218,14 +221,25 @@ TEST(StlRead, MergeKeyJoinsOnlyCoincidentVertices) {
 }
 
 TEST(StlRead, ProgressGrowsAndEndsAtHundred) {
-    for (const char* file : {"mesh/openscad-sphere.stl", "mesh/openscad-sphere-binary.stl"}) {
+    TempDir dir;
+    const MeshPtr sphere = loadMesh(dataFile("mesh/openscad-sphere.stl"));
+    ASSERT_TRUE(sphere);
+    const std::vector<MeshInstance> list{{sphere, Mat4::IDENTITY}};
+    const std::pair<const char*, std::function<bool(int*)>> runs[] = {
+        {"read ASCII", [](int* c) { return !!loadMesh(dataFile("mesh/openscad-sphere.stl"), recordProgress, c); }},
+        {"read binary", [](int* c) { return !!loadMesh(dataFile("mesh/openscad-sphere-binary.stl"), recordProgress, c); }},
+        {"write binary", [&](int* c) { return saveMesh(dir.file("b.stl"), list, true, recordProgress, c) == 0; }},
+        {"write ASCII", [&](int* c) { return saveMesh(dir.file("a.stl"), list, false, recordProgress, c) == 0; }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
         g_progress.clear();
         int calls = 0;
-        ASSERT_TRUE(loadMesh(dataFile(file), recordProgress, &calls));
+        ASSERT_TRUE(run(&calls));
         ASSERT_FALSE(g_progress.empty());
         EXPECT_EQ(g_progress.back(), 100u);
         EXPECT_LE(g_progress.size(), 101u);
-        for (size_t i = 1; i + 1 < g_progress.size(); ++i) EXPECT_GT(g_progress[i], g_progress[i - 1]);
+        for (size_t i = 1; i < g_progress.size(); ++i) EXPECT_GT(g_progress[i], g_progress[i - 1]);  // 100 once
         EXPECT_EQ(calls, static_cast<int>(g_progress.size()));
     }
 }
