@@ -5,6 +5,7 @@
 #include "MaterialManagerImpl.h"
 #include "SceneManagerImpl.h"
 #include "graph/edit/EditManagerImpl.h"
+#include "graph/io/ModelManagerImpl.h"
 
 namespace graph {
 
@@ -37,8 +38,14 @@ MaterialManager* GraphFactory::createMaterialManager() {
 
 EditManager* GraphFactory::createEditManager() { return create<EditManagerImpl>("Exception When New EditManager!"); }
 
+ModelManager* GraphFactory::createModelManager() {
+    return create<ModelManagerImpl>("Exception When New ModelManagerImpl!");
+}
+
 void GraphFactory::releaseSceneManager(SceneManager* manager) { release<SceneManagerImpl>(manager); }
 
 void GraphFactory::releaseEditManager(EditManager* manager) { release<EditManagerImpl>(manager); }
+
+void GraphFactory::releaseModelManager(ModelManager* manager) { release<ModelManagerImpl>(manager); }
 
 }  // namespace graph

@@ -7,6 +7,7 @@ namespace graph {
 
 class EditManager;
 class MaterialManager;
+class ModelManager;
 class SceneManager;
 
 class GraphFactory {
@@ -15,9 +16,11 @@ public:
     SceneManager* createSceneManager();
     MaterialManager* createMaterialManager();
     EditManager* createEditManager();
+    ModelManager* createModelManager();
     // Null, or an object of another implementation, is left alone.
     void releaseSceneManager(SceneManager* manager);
     void releaseEditManager(EditManager* manager);
+    void releaseModelManager(ModelManager* manager);
 };
 
 }  // namespace graph
