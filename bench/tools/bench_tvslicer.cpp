@@ -1,6 +1,7 @@
 // Our engine program against Debian's CuraEngine on the same STL, same layer height, shells and
 // infill, no supports: the T shape of the support fixtures and a one-million-triangle OpenSCAD
-// sphere. Each program runs three times in turn; the best wall time of each counts.
+// sphere. Each program runs three times in turn; the best wall time of each counts. Then the
+// conversion of a G-code file of at least 50 MB into a ".gx" print file with its estimate.
 //   bench_tvslicer      (needs cura-engine, openscad and apt-get download for Cura's definitions)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -12,7 +13,13 @@
 #include <string>
 
 #include "../ChildRun.h"
+#include <QFile>
+#include <chrono>
+
 #include "engine/SliceParamFile.h"
+#include "engine/TVConverter.h"
+#include "graph/GraphFactory.h"
+#include "graph/io/ModelManager.h"
 #include "mesh/MeshIo.h"
 
 namespace {
@@ -38,13 +45,42 @@ bool prepare(const std::string& name, const std::string& stl, float liftZ) {
            tvmesh::saveMesh((kCache / (name + ".tvm")).string(), {{mesh, m}}, true) == 0;
 }
 
-void writeConfig() {
+void writeConfig(const std::string& name, float layerHeight, int shells, float density) {
     SliceParams p;
     defaultSliceParams(p);
-    p.layerHeight = p.firstLayerHeight = 0.2f;
-    p.shell.count = 2;
-    p.infill.density = 0.15f;
-    std::ofstream((kCache / "tvslicer.cfg").string()) << formatSliceParams(p);
+    p.layerHeight = p.firstLayerHeight = layerHeight;
+    p.shell.count = shells;
+    p.infill.density = density;
+    std::ofstream((kCache / name).string()) << formatSliceParams(p);
+}
+
+bool estimate(const QString& path, float toolChangeSeconds, TVConverter::Estimate& out) {
+    graph::GraphFactory factory;
+    graph::ModelManager* mgr = factory.createModelManager();
+    const int result = mgr->estimateGcode(path, toolChangeSeconds, out.minutes, out.filament1, out.filament2);
+    factory.releaseModelManager(mgr);
+    return result == 0;
+}
+
+// Fine layers and dense infill on the sphere make G-code of over 50 MB; its conversion into ".gx"
+// reads it twice (estimate, copy) and writes it once.
+void convertLarge() {
+    const std::string gcode = (kCache / "sphere-fine.gcode").string();
+    if (!fs::exists(gcode) || fs::file_size(gcode) < 50'000'000) {
+        writeConfig("fine.cfg", 0.04f, 3, 0.5f);
+        bench::runChild({TVSLICER_PATH, "-G", gcode, "--config", (kCache / "fine.cfg").string(), "--maxsize",
+                         "250x250x250", "--model", "file:" + (kCache / "sphere.tvm").string() + "*extruder:0*type:model*format:tvm"});
+    }
+    const QString out = QString::fromStdString((kCache / "sphere-fine.gx").string());
+    QFile::remove(out);
+    SliceJob job;
+    defaultSliceParams(job.params);
+    const uint8_t flags[6] = {1, 0, 0, 0, 0, 0};
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = TVConverter(estimate).convert(out, QString::fromStdString(gcode), flags, job, {}, {});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("convert  %.1f MB G-code to gx with estimate: %.3f s%s\n", double(fs::file_size(gcode)) / 1e6, seconds,
+                ok ? "" : " (failed)");
 }
 
 double best(const std::vector<std::string>& args, bool& ok) {
@@ -92,8 +128,9 @@ int main() {
     }
     if (!prepare("t-shape", MONDREL_TEST_DATA "/support/t-shape.stl", 0) || !prepare("sphere", sphere.string(), 50))
         return 1;
-    writeConfig();
+    writeConfig("tvslicer.cfg", 0.2f, 2, 0.15f);
     compare("t-shape", defs);
     compare("sphere", defs);
+    convertLarge();
     return 0;
 }
