@@ -15,17 +15,13 @@
 #include "engine/TempFileMgr.h"
 #include "graph/MeshModel.h"
 #include "mesh/MeshIo.h"
+#include "FaultMode.h"
 #include "testkit/TempDir.h"
 
 namespace {
 
 const std::string kData = MONDREL_TEST_DATA "/slicing/";
 const std::string kChecker = MONDREL_SOURCE_DIR "/tests/slicing/check_print.py";
-
-struct FaultMode {
-    explicit FaultMode(const char* mode) { qputenv("TVSLICER_FAULT", mode); }
-    ~FaultMode() { qunsetenv("TVSLICER_FAULT"); }
-};
 
 // A support given as one fixed mesh, as the support generator would hand over its shapes.
 class MeshSupport : public graph::Support {

@@ -6,18 +6,13 @@
 #include <QTextStream>
 
 #include "engine/TVCaller.h"
+#include "FaultMode.h"
 #include "testkit/TempDir.h"
 
 namespace {
 
 using engine::ModelFile;
 using engine::TVCaller;
-
-// Sets the engine's fault mode for one test and clears it afterwards.
-struct FaultMode {
-    explicit FaultMode(const char* mode) { qputenv("TVSLICER_FAULT", mode); }
-    ~FaultMode() { qunsetenv("TVSLICER_FAULT"); }
-};
 
 // A caller that records every line, to see what the engine printed.
 class RecordingCaller : public TVCaller {
