@@ -16,10 +16,12 @@ packages=(
   # and independent programs that check our output
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
   assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer python3-shapely
+  # a slicer and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
+  cura-engine gpx
 )
 bench_packages=(libbenchmark-dev
+  cura-engine  # the support and engine benchmarks compare against it (definitions: apt-get download cura)
   time  # GNU time: peak memory of the programs a benchmark compares against
-  cura-engine  # the slicing engine ours is timed against (its definitions: apt-get download cura)
 )
 
 if [[ "${1:-}" == "--bench" ]]; then
