@@ -15,7 +15,7 @@ struct PrintSummary {
     std::string fillPattern;
     int baseSpeed = 0, travelSpeed = 0;
     int rightTemp = 0, leftTemp = 0, platTemp = 0;
-    double boxX = 0, boxY = 0, boxZ = 0;  // the machine's build volume
+    double boxX = 0, boxY = 0, boxZ = 0;  // the build volume: half width and depth around the centre, height
 };
 
 class PathWriter {

@@ -30,8 +30,9 @@ void PrintEmitter::begin(const bool usedTools[2]) {
     s.rightTemp = p_.rightTemp;
     s.leftTemp = p_.leftTemp;
     s.platTemp = p_.platTemp;
-    s.boxX = options_.sizeX;
-    s.boxY = options_.sizeY;
+    // The machine box is centred on the plate: half the width and depth, the full height.
+    s.boxX = options_.sizeX / 2;
+    s.boxY = options_.sizeY / 2;
     s.boxZ = options_.sizeZ;
     w_.begin(s);
     if (p_.dittoPrint.enable) w_.dualMode(p_.dittoPrint.mirror);
