@@ -117,6 +117,19 @@ TEST_F(SliceMgrTest, TwoExtrudersWithSupportsOnTheLeft) {
     ASSERT_EQ(0, slice({t, cylinder}, path));
     const std::string file = testkit::readFile(path.toStdString());
     EXPECT_EQ(0b1011, file[40]);  // both extruders and a support file
+    // The estimate adds the tool-change time for every change of extruder in the G-code.
+    int changes = 0;
+    char tool = '0';
+    for (size_t at = file.find("M108 T"); at != std::string::npos; at = file.find("M108 T", at + 1)) {
+        changes += file[at + 6] != tool;
+        tool = file[at + 6];
+    }
+    EXPECT_GT(changes, 10);
+    job.toolChangeTime = 6;
+    const QString slower = out("dual-6s.gx");
+    ASSERT_EQ(0, slice({t, cylinder}, slower));
+    const std::string file6 = testkit::readFile(slower.toStdString());
+    EXPECT_NEAR(u32(file, 28) + 6.0 * changes, u32(file6, 28), 1.0);
     const std::string command = "/usr/bin/python3 " + kChecker + " " + path.toStdString() + " --tool 0:" + kData +
                                 "t-shape-cuts.svg --tool 1:" + kData + "cylinder-cuts.svg --support " + kData +
                                 "t-support-cuts.svg";
