@@ -1,6 +1,5 @@
 #include "Caller.h"
 
-#include <QDebug>
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "Slicer.h"
 
+#include <QMap>
 #include <cstdio>
 
 #include "TVEngine.h"

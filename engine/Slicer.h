@@ -2,7 +2,6 @@
 // The slicing interface of the engine bridge and its one implementation, which makes one engine
 // per slice, forwards abort requests to it and names the result codes.
 #include <QImage>
-#include <QMap>
 #include <QString>
 #include <memory>
 #include <mutex>
