@@ -15,7 +15,7 @@ packages=(
   # tests: harness, a headless X server with Mesa's software GL, a German locale,
   # and independent programs that check our output
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
-  assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer
+  assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer imagemagick
 )
 bench_packages=(libbenchmark-dev
   time  # GNU time: peak memory of the programs a benchmark compares against
