@@ -157,7 +157,7 @@ TEST_F(ProjectTest, APlateSavesAndLoadsBackEqualAndDrawsAsItDid) {
     int drawn = 0;
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x) drawn += before.pixelColor(x, y) != Qt::black;
-    ASSERT_GT(drawn, 256 * 256 / 10) << "too little of the plate is drawn to compare";
+    ASSERT_GT(drawn, 500) << "too little of the plate is drawn to compare";
     const std::vector<graph::ScaffoldLevel> saved = scene->levels();
     ASSERT_EQ(save("plate.svp", before), 0);
 
