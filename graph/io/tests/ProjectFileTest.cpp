@@ -43,54 +43,6 @@ private:
     std::string bytes_;
 };
 
-// A 3 by 2 picture: rows of 9 bytes, padded to 12 in the file.
-QImage smallPicture() {
-    QImage image(3, 2, QImage::Format_RGB888);
-    const QColor colors[2][3] = {{Qt::red, Qt::green, Qt::blue}, {Qt::white, Qt::black, QColor(10, 20, 30)}};
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) image.setPixelColor(x, y, colors[y][x]);
-    image.setDotsPerMeterX(3000);
-    image.setDotsPerMeterY(4000);
-    return image;
-}
-
-std::vector<Vec3> tetraPoints() { return {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}; }
-
-// The golden scene: a base level with a tetrahedron carrying a support and its child, and slice
-// contours under a name of 19 characters; a level at 12.5 mm on a slab and one column; extruder
-// mode 1.
-void buildGoldenScene(graph::Scene* scene) {
-    graph::ScaffoldLevel base;
-    auto tetra = std::make_shared<graph::MeshModel>(io_test::tetrahedron());
-    tetra->setName("tetra");
-    tetra->translate({1, 2, 3}, false);
-    tetra->setExtruder(1);
-    tetra->setMeshCheckState(graph::MeshModel::MESH_SOUND);
-    const SupportParams tree;
-    const auto root = project_test::addSupport(tetra, nullptr, {{0.2f, 0.2f, 0.5f}, {0.2f, 0.2f, 0}}, tree, true, true);
-    project_test::addSupport(tetra, root, {{0.4f, 0.2f, 0.5f}, {0.2f, 0.2f, 0.25f}}, tree, true, false);
-    root->transform(Mat4::translation({0.5f, 0, 0}));
-    auto slices = std::make_shared<graph::SlcModel>("0123456789abcdefXYZ");
-    auto data = std::make_shared<tvmesh::slc_data_t>();
-    data->minZ = 0.25f;
-    data->layerThickness = 0.5f;
-    data->layers = {{{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}}, {}};
-    slices->setRenderData(std::make_shared<graph::RenderSlcData>(data));
-    slices->translate({4, 5, 0}, false);
-    base.models = {tetra, slices};
-
-    graph::ScaffoldLevel upper;
-    upper.height = 12.5f;
-    upper.plane = std::make_shared<graph::ScaffoldPlane>(200, 200);
-    upper.plane->setRect({1.0f, 0.5f, 0, 3.0f});
-    auto column = std::make_shared<graph::ScaffoldSupport>();
-    column->setGeometry({12, 5, 0.5f, 2, 2, 0, 2, 0});
-    column->moveTo({10, 20, 0});
-    upper.columns = {column};
-    scene->setLevels({base, upper});
-    scene->setExtruderMode(graph::Scene::EXTRUDER_DUPLICATE);
-}
-
 // The golden scene's file, field by field from the format's tables.
 std::string goldenBytes() {
     Bytes b;
@@ -105,7 +57,7 @@ std::string goldenBytes() {
     // Base level: no slab, no column, two models.
     b.f32(0).i32(0).i32(0).i32(2);
     b.text("tetra", 16).i32(0).i32(1).i32(2).translation(1, 2, 3).i32(4).i32(12).i32(2).i32(0);
-    for (const Vec3& v : tetraPoints()) b.f32s({v.x, v.y, v.z});
+    for (const Vec3& v : project_test::tetraPoints()) b.f32s({v.x, v.y, v.z});
     for (uint32_t i : {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2}) b.u32(i);
     // The two supports, the child after its parent: flags, type, post, tip, base, ball, parent,
     // point count, accumulated transform, points.
@@ -124,8 +76,8 @@ std::string goldenBytes() {
 }
 
 TEST_F(ProjectTest, WritesTheLayoutFieldByField) {
-    buildGoldenScene(scene);
-    ASSERT_EQ(manager.saveProjectAs(path("golden.svp"), smallPicture(), QImage(), nullptr, nullptr), 0);
+    project_test::buildGoldenScene(scene);
+    ASSERT_EQ(manager.saveProjectAs(path("golden.svp"), project_test::smallPicture(), QImage(), nullptr, nullptr), 0);
     const std::string written = testkit::readFile(dir.file("golden.svp"));
     const std::string expected = goldenBytes();
     ASSERT_EQ(written.size(), expected.size());
@@ -139,13 +91,13 @@ TEST_F(ProjectTest, WritesTheLayoutFieldByField) {
 }
 
 TEST_F(ProjectTest, ALoadedProjectSavesToTheSameBytes) {
-    buildGoldenScene(scene);
-    ASSERT_EQ(manager.saveProjectAs(path("first.svp"), smallPicture(), QImage(), nullptr, nullptr), 0);
+    project_test::buildGoldenScene(scene);
+    ASSERT_EQ(manager.saveProjectAs(path("first.svp"), project_test::smallPicture(), QImage(), nullptr, nullptr), 0);
     ProjectPtr project;
     ASSERT_EQ(load(dir.file("first.svp"), project), 0);
     manager.clearProject();
     ASSERT_EQ(manager.applyProject(project), 0);
-    ASSERT_EQ(manager.saveProjectAs(path("second.svp"), smallPicture(), QImage(), nullptr, nullptr), 0);
+    ASSERT_EQ(manager.saveProjectAs(path("second.svp"), project_test::smallPicture(), QImage(), nullptr, nullptr), 0);
     EXPECT_EQ(testkit::readFile(dir.file("second.svp")), testkit::readFile(dir.file("first.svp")));
 }
 

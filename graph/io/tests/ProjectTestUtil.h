@@ -4,6 +4,8 @@
 // dual-extruder mode), comparisons of read content with what was saved, and a fixed clock.
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -238,6 +240,55 @@ inline void expectSameLevels(const std::vector<ScaffoldLevel>& saved, const std:
             expectSameModel(*a.models[m], *b.models[m]);
         }
     }
+}
+
+// A 3 by 2 picture: rows of 9 bytes, padded to 12 in the file.
+inline QImage smallPicture() {
+    QImage image(3, 2, QImage::Format_RGB888);
+    const QColor colors[2][3] = {{Qt::red, Qt::green, Qt::blue}, {Qt::white, Qt::black, QColor(10, 20, 30)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) image.setPixelColor(x, y, colors[y][x]);
+    image.setDotsPerMeterX(3000);
+    image.setDotsPerMeterY(4000);
+    return image;
+}
+
+// The vertices of io_test::tetrahedron(), in order.
+inline std::vector<Vec3> tetraPoints() { return {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}; }
+
+// The golden scene: a base level with a tetrahedron carrying a support and its child, and slice
+// contours under a name of 19 characters; a level at 12.5 mm on a slab and one column; extruder
+// mode 1.
+inline void buildGoldenScene(graph::Scene* scene) {
+    graph::ScaffoldLevel base;
+    auto tetra = std::make_shared<graph::MeshModel>(io_test::tetrahedron());
+    tetra->setName("tetra");
+    tetra->translate({1, 2, 3}, false);
+    tetra->setExtruder(1);
+    tetra->setMeshCheckState(graph::MeshModel::MESH_SOUND);
+    const SupportParams tree;
+    const auto root = addSupport(tetra, nullptr, {{0.2f, 0.2f, 0.5f}, {0.2f, 0.2f, 0}}, tree, true, true);
+    addSupport(tetra, root, {{0.4f, 0.2f, 0.5f}, {0.2f, 0.2f, 0.25f}}, tree, true, false);
+    root->transform(Mat4::translation({0.5f, 0, 0}));
+    auto slices = std::make_shared<graph::SlcModel>("0123456789abcdefXYZ");
+    auto data = std::make_shared<tvmesh::slc_data_t>();
+    data->minZ = 0.25f;
+    data->layerThickness = 0.5f;
+    data->layers = {{{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}}, {}};
+    slices->setRenderData(std::make_shared<graph::RenderSlcData>(data));
+    slices->translate({4, 5, 0}, false);
+    base.models = {tetra, slices};
+
+    graph::ScaffoldLevel upper;
+    upper.height = 12.5f;
+    upper.plane = std::make_shared<graph::ScaffoldPlane>(200, 200);
+    upper.plane->setRect({1.0f, 0.5f, 0, 3.0f});
+    auto column = std::make_shared<graph::ScaffoldSupport>();
+    column->setGeometry({12, 5, 0.5f, 2, 2, 0, 2, 0});
+    column->moveTo({10, 20, 0});
+    upper.columns = {column};
+    scene->setLevels({base, upper});
+    scene->setExtruderMode(graph::Scene::EXTRUDER_DUPLICATE);
 }
 
 }  // namespace project_test
