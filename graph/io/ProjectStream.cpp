@@ -31,24 +31,6 @@ void ProjectInput::skip(uint64_t n) {
     position_ += n;
 }
 
-int32_t ProjectInput::i32() {
-    int32_t v;
-    read(&v, 4);
-    return v;
-}
-
-uint32_t ProjectInput::u32() {
-    uint32_t v;
-    read(&v, 4);
-    return v;
-}
-
-uint8_t ProjectInput::byte() {
-    uint8_t v;
-    read(&v, 1);
-    return v;
-}
-
 float ProjectInput::f32() {
     float v;
     floats(&v, 1);

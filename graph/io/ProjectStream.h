@@ -84,9 +84,9 @@ public:
 
     void read(void* out, uint64_t n);
     void skip(uint64_t n);
-    int32_t i32();
-    uint32_t u32();
-    uint8_t byte();
+    int32_t i32() { return value<int32_t>(); }
+    uint32_t u32() { return value<uint32_t>(); }
+    uint8_t byte() { return value<uint8_t>(); }
     // Only finite numbers are taken.
     float f32();
     tvmesh::Mat4 matrix();
@@ -99,6 +99,13 @@ public:
     uint32_t count(int64_t stored, uint64_t bytesEach, const char* what);
 
 private:
+    template <typename T>
+    T value() {
+        T v;
+        read(&v, sizeof v);
+        return v;
+    }
+
     std::istream& in_;
     uint64_t size_;
     uint64_t position_;

@@ -54,6 +54,19 @@ private:
     std::vector<bool> skipped_;
 };
 
+// The default parameters with a support's stored shape values; end spheres when the ball is larger
+// than `noBall`.
+SupportParams paramsOf(const SupportShape& values, float noBall) {
+    SupportParams params;
+    params.type = values.type;
+    params.postDiameter = values.postDiameter;
+    params.tipDiameter = values.tipDiameter;
+    params.baseDiameter = values.baseDiameter;
+    params.sphereDiameter = values.sphereDiameter;
+    params.sphereEnds = values.sphereDiameter > noBall;
+    return params;
+}
+
 std::vector<Vec3> readPoints(ProjectInput& in, uint32_t count) {
     std::vector<Vec3> points(count);
     in.floats(reinterpret_cast<float*>(points.data()), 3 * static_cast<uint64_t>(count));
@@ -115,28 +128,12 @@ uint64_t ProjectManagerImpl::readSupports3800(ProjectInput& in, uint32_t count, 
         list.attach(i, r.parent);
         list[i].transform(matrix);
     }
-    if (count > 0) {
-        const SupportShape& first = list[0].shape();
-        SupportParams params;
-        params.type = first.type;
-        params.postDiameter = first.postDiameter;
-        params.tipDiameter = first.tipDiameter;
-        params.baseDiameter = first.baseDiameter;
-        params.sphereDiameter = first.sphereDiameter;
-        params.sphereEnds = first.sphereDiameter > 0;
-        handToEditor(params);
-    }
+    if (count > 0) handToEditor(paramsOf(list[0].shape(), 0));
     return in.position() - start;
 }
 
 void ProjectManagerImpl::rebuildSupport(Support& support, support::SupportStructure& s, const SupportShape& values) {
-    SupportParams params;
-    params.type = values.type;
-    params.postDiameter = values.postDiameter;
-    params.tipDiameter = values.tipDiameter;
-    params.baseDiameter = values.baseDiameter;
-    params.sphereDiameter = values.sphereDiameter;
-    params.sphereEnds = values.sphereDiameter > kTolerance;
+    const SupportParams params = paramsOf(values, kTolerance);
     support::SupportGenerator().buildMeshes(s.meshes, s, params);
     support.build(s, values);
 }
