@@ -8,8 +8,10 @@
 
 #include "LoadStatus.h"
 #include "base/FileUtil.h"
+#include "graph/GcodePreview.h"
 #include "graph/Scene.h"
 #include "graph/Selection.h"
+#include "graph/SvgxPreview.h"
 #include "graph/edit/CommandStack.h"
 #include "graph/edit/SupportEditor.h"
 
@@ -160,7 +162,12 @@ bool ProjectManagerImpl::isModified() const {
 }
 
 QString ProjectManagerImpl::projectName() const {
-    if (Scene::instance()->mode() != Scene::MODE_PREVIEW) return name_;
+    const Scene* scene = Scene::instance();
+    if (scene->mode() != Scene::MODE_PREVIEW) return name_;
+    if (const auto* gcode = dynamic_cast<const GcodePreview*>(scene->gcodePreview()))
+        return QString::fromStdString(gcode->fileName());
+    if (const auto* slices = dynamic_cast<const SvgxPreview*>(scene->slicePreview()))
+        return QString::fromStdString(slices->fileName());
     return kUntitledPreview;
 }
 

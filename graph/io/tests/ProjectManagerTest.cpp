@@ -5,8 +5,10 @@
 #include <filesystem>
 
 #include "ProjectTestUtil.h"
+#include "graph/GcodePreview.h"
 #include "graph/GraphFactory.h"
 #include "graph/Selection.h"
+#include "graph/SvgxPreview.h"
 #include "graph/edit/SupportEditor.h"
 
 namespace {
@@ -167,6 +169,18 @@ TEST_F(ProjectTest, PrintFilePreviewModeRefusesToSaveAndCountsAsUnchanged) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Not Support To Save Gcode Model!\n"), std::string::npos);
     EXPECT_TRUE(folderEntries(dir.path()).empty());
     EXPECT_TRUE(manager.isUntitled());
+}
+
+TEST_F(ProjectTest, PrintFilePreviewModeIsNamedAfterThePreviewedFile) {
+    scene->setMode(Scene::MODE_PREVIEW);
+    graph::SvgxData slices;
+    scene->setSlicePreview(new graph::SvgxPreview("/prints/resin part.svgx", slices));
+    EXPECT_EQ(manager.projectName(), "/prints/resin part.svgx");
+    // A tool-path preview comes first.
+    scene->setGcodePreview(new graph::GcodePreview("/prints/b\xc3\xbcste.gx"));
+    EXPECT_EQ(manager.projectName(), QString::fromUtf8("/prints/b\xc3\xbcste.gx"));
+    scene->setMode(Scene::MODE_MODEL);
+    EXPECT_EQ(manager.projectName(), "untitle.svp");
 }
 
 TEST_F(ProjectTest, SaveWritesOnlyWhatChangedAndNeedsAName) {
