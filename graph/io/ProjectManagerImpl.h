@@ -1,8 +1,9 @@
 #pragma once
 // The project manager: the manager operations in ProjectManagerImpl.cpp, the writer in
 // ProjectWriting.cpp, the reader of the current generation (versions 3900 and 4000) in
-// ProjectReading.cpp and the readers of the older generations (2000 to 3800), which put everything
-// on one level, in ProjectReadingOld.cpp. Its own state is the project's name, whether it is still
+// ProjectReading.cpp, the readers of the older generations (2000 to 3800), which put everything on
+// one level, in ProjectReadingOld.cpp, and the support records of all of them in
+// ProjectSupportReading.cpp. Its own state is the project's name, whether it is still
 // untitled, and while a file is read its version and the support parameters read from it.
 #include <string>
 #include <vector>
