@@ -15,7 +15,7 @@ packages=(
   # tests: harness, a headless X server with Mesa's software GL, a German locale,
   # and independent programs that check our output
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
-  assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer python3-shapely
+  assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer python3-shapely imagemagick
   # a slicer and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
   cura-engine gpx
 )
