@@ -19,11 +19,49 @@ struct EglState {
     EGLContext context = EGL_NO_CONTEXT;
 } egl;
 
+// Under GLX the context draws into a framebuffer object of its own: Mesa's software GLX copies a
+// pbuffer with alpha to the X server with a depth the screen lacks (BadMatch), so the pbuffer has
+// no alpha and serves only to make the context current.
 struct GlxState {
     Display* display = nullptr;
     GLXPbuffer surface = 0;
     GLXContext context = nullptr;
+    GLuint framebuffer = 0;
+    GLuint renderbuffers[2] = {0, 0};
 } glx;
+
+// Xlib's default error handler ends the process; the host must survive a failing X request.
+int xErrors = 0;
+int countXError(Display*, XErrorEvent*) {
+    ++xErrors;
+    return 0;
+}
+class XErrorTrap {
+public:
+    XErrorTrap() : previous_(XSetErrorHandler(countXError)) { xErrors = 0; }
+    ~XErrorTrap() { XSetErrorHandler(previous_); }
+    bool failed(Display* display) {
+        XSync(display, False);
+        return xErrors != 0;
+    }
+
+private:
+    int (*previous_)(Display*, XErrorEvent*);
+};
+
+bool makeGlxFramebuffer() {
+    if (!GLEW_EXT_framebuffer_object) return false;
+    glGenFramebuffersEXT(1, &glx.framebuffer);
+    glGenRenderbuffersEXT(2, glx.renderbuffers);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, glx.framebuffer);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, glx.renderbuffers[0]);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, GL_TARGET_SIZE, GL_TARGET_SIZE);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, glx.renderbuffers[0]);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, glx.renderbuffers[1]);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, GL_TARGET_SIZE, GL_TARGET_SIZE);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, glx.renderbuffers[1]);
+    return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+}
 
 bool allowed(const char* way) {
     const char* only = std::getenv("MONDREL_STLPEEK_GL");
@@ -72,6 +110,11 @@ bool createEgl() {
 
 void destroyGlx() {
     if (!glx.display) return;
+    XErrorTrap trap;
+    if (glx.framebuffer && glXMakeContextCurrent(glx.display, glx.surface, glx.surface, glx.context)) {
+        glDeleteFramebuffersEXT(1, &glx.framebuffer);
+        glDeleteRenderbuffersEXT(2, glx.renderbuffers);
+    }
     glXMakeContextCurrent(glx.display, None, None, nullptr);
     if (glx.context) glXDestroyContext(glx.display, glx.context);
     if (glx.surface) glXDestroyPbuffer(glx.display, glx.surface);
@@ -82,18 +125,25 @@ void destroyGlx() {
 bool createGlx() {
     glx.display = XOpenDisplay(nullptr);
     if (!glx.display) return false;
-    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                              GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
-    const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, GL_TARGET_SIZE, GLX_PBUFFER_HEIGHT, GL_TARGET_SIZE, None};
+    XErrorTrap trap;
+    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
+    const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(glx.display, DefaultScreen(glx.display), attributes, &count);
-    if (configs && count > 0) {
-        glx.surface = glXCreatePbuffer(glx.display, configs[0], pbufferAttributes);
-        glx.context = glXCreateNewContext(glx.display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    GLXFBConfig chosen = nullptr;
+    for (int i = 0; i < count && !chosen; ++i) {
+        int alpha = 1;
+        glXGetFBConfigAttrib(glx.display, configs[i], GLX_ALPHA_SIZE, &alpha);
+        if (alpha == 0) chosen = configs[i];
+    }
+    if (chosen) {
+        glx.surface = glXCreatePbuffer(glx.display, chosen, pbufferAttributes);
+        glx.context = glXCreateNewContext(glx.display, chosen, GLX_RGBA_TYPE, nullptr, True);
     }
     if (configs) XFree(configs);
     const bool ok = glx.surface && glx.context &&
-                    glXMakeContextCurrent(glx.display, glx.surface, glx.surface, glx.context) && loadEntryPoints(false);
+                    glXMakeContextCurrent(glx.display, glx.surface, glx.surface, glx.context) &&
+                    loadEntryPoints(false) && makeGlxFramebuffer() && !trap.failed(glx.display);
     if (!ok) destroyGlx();
     return ok;
 }
@@ -114,12 +164,20 @@ void destroyGlContext() {
 
 bool makeGlCurrent() {
     if (egl.context != EGL_NO_CONTEXT) return eglMakeCurrent(egl.display, egl.surface, egl.surface, egl.context);
-    return glx.context && glXMakeContextCurrent(glx.display, glx.surface, glx.surface, glx.context);
+    if (!glx.context) return false;
+    XErrorTrap trap;
+    if (!glXMakeContextCurrent(glx.display, glx.surface, glx.surface, glx.context)) return false;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, glx.framebuffer);
+    return !trap.failed(glx.display);
 }
 
 void releaseGlCurrent() {
     if (egl.context != EGL_NO_CONTEXT) eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    else if (glx.context) glXMakeContextCurrent(glx.display, None, None, nullptr);
+    else if (glx.context) {
+        XErrorTrap trap;
+        glXMakeContextCurrent(glx.display, None, None, nullptr);
+        trap.failed(glx.display);
+    }
 }
 
 }  // namespace thumb

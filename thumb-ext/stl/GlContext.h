@@ -1,7 +1,8 @@
 #pragma once
 // The off-screen OpenGL context of StlPeek: a 256 by 256 pbuffer with alpha and depth, made with
 // Mesa's surfaceless EGL platform (no display needed), or a GLX pbuffer on the X display as the
-// fallback. MONDREL_STLPEEK_GL=egl or =glx restricts the choice to one of them.
+// fallback (drawing into a framebuffer object there). MONDREL_STLPEEK_GL=egl or =glx restricts the
+// choice to one of them.
 namespace thumb {
 
 constexpr int GL_TARGET_SIZE = 256;

@@ -25,6 +25,8 @@ struct Library {
     const char* extension;
 };
 
+void PrintTo(const Library& lib, std::ostream* os) { *os << lib.name; }
+
 const Library libraries[] = {
     {"GxPeek", THUMB_GXPEEK, "{50AB5272-755A-4E00-B85E-F9D8F5311966}", "GxPeekThumbnailHandler.ThumbnailProvider Class", ".gx"},
     {"SvgxPeek", THUMB_SVGXPEEK, "{49FADCEF-EAB8-48AF-B35C-CE83D47F8CEF}", "GxPeekThumbnailHandler.ThumbnailProvider Class", ".svgx"},

@@ -117,6 +117,25 @@ TEST_F(Thumbnailer, EntriesGiveThePreviewsAndTheRenderedModel) {
     EXPECT_EQ(thumbnail(dir_.file("model.stl"), 128), rendered);
 }
 
+// The GLX fallback draws the same picture under an X server; with no way to make a context the
+// class is not available and the run fails.
+TEST_F(Thumbnailer, StlPeekFallsBackToGlxAndFailsCleanlyWithoutAContext) {
+    testkit::writeFile(dir_.file("model.scad"), "cube([10,20,30]);\n");
+    ASSERT_EQ(std::system(("openscad -o " + dir_.file("model.stl") + " " + dir_.file("model.scad") + " >/dev/null 2>&1").c_str()), 0);
+    const QStringList args = {"mondrel-thumbnailer", "-s", "96", QString::fromStdString(dir_.file("model.stl"))};
+    ASSERT_EQ(runArgs(args + QStringList{QString::fromStdString(dir_.file("egl.png"))}), 0);
+    setenv("MONDREL_STLPEEK_GL", "none", 1);
+    EXPECT_EQ(runArgs(args + QStringList{QString::fromStdString(dir_.file("none.png"))}), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("none.png")));
+    setenv("MONDREL_STLPEEK_GL", "glx", 1);
+    const bool haveDisplay = std::getenv("DISPLAY") != nullptr;
+    const int glxRun = haveDisplay ? runArgs(args + QStringList{QString::fromStdString(dir_.file("glx.png"))}) : 0;
+    unsetenv("MONDREL_STLPEEK_GL");
+    if (!haveDisplay) GTEST_SKIP() << "no X display for the GLX fallback";
+    EXPECT_EQ(glxRun, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(dir_.file("glx.png"))), QImage(QString::fromStdString(dir_.file("egl.png"))));
+}
+
 // A file that gives no thumbnail fails the run and leaves an earlier output as it was.
 TEST_F(Thumbnailer, FailuresLeaveNoOutput) {
     testkit::writeFile(dir_.file("broken.gx"), makeGx(makeBmp(8, 8, 24), "").substr(0, 90));
