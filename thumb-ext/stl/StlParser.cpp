@@ -62,10 +62,13 @@ std::vector<StlTriangle> parseBinary(StreamReader& reader) {
     reader.read(countBytes, 4);
     const std::uint64_t count = countBytes[0] | countBytes[1] << 8 | countBytes[2] << 16 | std::uint64_t(countBytes[3]) << 24;
     if (count * 50 > reader.remaining()) throw ThumbError("out of range");
-    std::vector<StlTriangle> triangles(static_cast<std::size_t>(count));
+    // Reserved, not sized: each triangle's memory is then written once, not zeroed first.
+    std::vector<StlTriangle> triangles;
+    triangles.reserve(static_cast<std::size_t>(count));
     unsigned char record[50];
-    for (StlTriangle& t : triangles) {
+    for (std::uint64_t i = 0; i < count; ++i) {
         reader.read(record, 50);
+        StlTriangle& t = triangles.emplace_back();
         std::memcpy(t.v, record, 48);  // little-endian floats on this machine
     }
     return triangles;

@@ -48,24 +48,26 @@ inline std::string makeBmp(int width, int height, int bits, std::uint32_t compre
     return s;
 }
 
+// A print file: header of the size with the marker and the offsets of image 1, image 2 and the body.
+inline std::string makePrintFile(std::size_t headerSize, const char* marker, const std::string& image1,
+                                 const std::string& image2, const std::string& body) {
+    std::string h(headerSize, '\0');
+    h.replace(0, std::strlen(marker), marker);
+    const auto size = static_cast<std::uint32_t>(headerSize);
+    putU32(h, 16, size);
+    putU32(h, 20, static_cast<std::uint32_t>(size + image1.size()));
+    putU32(h, 24, static_cast<std::uint32_t>(size + image1.size() + image2.size()));
+    return h + image1 + image2 + body;
+}
+
 // ".gx": 58-byte header ("xgcode 1.0\n" and five zeros), image 1, image 2, then G-code text.
 inline std::string makeGx(const std::string& image1, const std::string& image2, const char* marker = "xgcode 1.0\n") {
-    std::string h(58, '\0');
-    h.replace(0, std::strlen(marker), marker);
-    putU32(h, 16, 58);
-    putU32(h, 20, static_cast<std::uint32_t>(58 + image1.size()));
-    putU32(h, 24, static_cast<std::uint32_t>(58 + image1.size() + image2.size()));
-    return h + image1 + image2 + "G28\nG1 X10 Y10\n";
+    return makePrintFile(58, marker, image1, image2, "G28\nG1 X10 Y10\n");
 }
 
 // ".svgx": 28-byte header ("DLP-II 1.0\n" and five zeros), image 1, image 2, then the SVG body.
 inline std::string makeSvgx(const std::string& image1, const std::string& image2, const char* marker = "DLP-II 1.0\n") {
-    std::string h(28, '\0');
-    h.replace(0, std::strlen(marker), marker);
-    putU32(h, 16, 28);
-    putU32(h, 20, static_cast<std::uint32_t>(28 + image1.size()));
-    putU32(h, 24, static_cast<std::uint32_t>(28 + image1.size() + image2.size()));
-    return h + image1 + image2 + "<svg/>";
+    return makePrintFile(28, marker, image1, image2, "<svg/>");
 }
 
 // ".svp": 76-byte header (marker text, level count, the two preview sizes), then the previews.
