@@ -136,4 +136,28 @@ TEST(PreviewExtractors, BmpsOfOtherWritersDecodeAsQtDecodesThem) {
     }
 }
 
+// 16 bits per pixel: 5-5-5 without bit fields, each channel widened to eight bits; ImageMagick
+// writes bit fields, which count as compressed.
+TEST(PreviewExtractors, SixteenBitPreviewsAreFiveBitsPerChannel) {
+    std::string bmp = makeBmp(3, 2, 24).substr(0, 54 + 16);  // rows of 3 pixels take 8 bytes at 16 bits
+    putU16(bmp, 28, 16);
+    putU32(bmp, 2, 54 + 16);
+    putU32(bmp, 34, 16);
+    const std::uint16_t colours[] = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x4210, 0x0000};
+    for (int i = 0; i < 6; ++i) putU16(bmp, 54 + (i / 3) * 8 + (i % 3) * 2, colours[i]);
+    const Outcome out = extract(findGxImage, makeGx("", bmp));
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.alpha, WTSAT_RGB);
+    const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
+                             qRgb(255, 255, 255), qRgb(132, 132, 132), qRgb(0, 0, 0)};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(out.image.pixel(i % 3, 1 - i / 3), expected[i]) << i;  // bottom row first
+
+    testkit::TempDir dir;
+    const std::string magick = bmpFromCommand(
+        "/usr/bin/convert -size 13x7 gradient:red-blue -define bmp:subtype=RGB555 BMP3:" + dir.file("m16.bmp"),
+        dir.file("m16.bmp"));
+    ASSERT_FALSE(magick.empty());
+    EXPECT_EQ(extract(findGxImage, makeGx("", magick)).error, "unsupported format");
+}
+
 }  // namespace
