@@ -18,8 +18,11 @@ packages=(
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
   imagemagick python3-pil
   assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer
+  # a slicer and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
+  cura-engine gpx
 )
 bench_packages=(libbenchmark-dev
+  cura-engine  # the support benchmark compares against it
   time  # GNU time: peak memory of the programs a benchmark compares against
 )
 

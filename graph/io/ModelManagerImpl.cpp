@@ -162,20 +162,13 @@ void ModelManagerImpl::removeRenderFailedModels() {
         if (model->hasRenderError()) scene->removeModel(model);
 }
 
-// Reliefs, print-file previews and their estimate, and mesh repair are not built yet: each
-// operation fails, and the preview queries answer as when no preview is shown.
+// Reliefs and mesh repair are not built yet: each operation fails. The print-file previews are
+// in ModelManagerPreview.cpp.
 int ModelManagerImpl::loadRelief(ModelPtr&, bool& meshError, const QImage&, const QString&, const ReliefParams&,
                                  ProgressCallback, void*) {
     meshError = false;
     return LOAD_FAILED;
 }
-int ModelManagerImpl::loadGcode(GcodeId&, const QString&, ProgressCallback, void*) { return LOAD_FAILED; }
-int ModelManagerImpl::estimateGcode(const QString&, float, float&, float&, float&) { return LOAD_FAILED; }
-int ModelManagerImpl::previewLayerCount() const { return 0; }
-int ModelManagerImpl::previewCurrentLayer() const { return -1; }
-void ModelManagerImpl::setPreviewLayer(int) {}
-float ModelManagerImpl::previewPrintTime(float) const { return 0.0f; }
-float ModelManagerImpl::previewFilament(const int&) const { return 0.0f; }
 int ModelManagerImpl::repairModels(const ModelPtrs&, ProgressCallback, void*) { return LOAD_FAILED; }
 bool ModelManagerImpl::applyRepair(const ModelPtrs&) { return true; }
 

@@ -1,7 +1,6 @@
 // The scene drawn with OpenGL: off-screen images, the seven view presets, the platform's grid and
 // red walls, the print-file preview through its interface, the dual-extruder copies, picks on a
 // drawn scene and the rotation gizmo's ring picking and angles.
-#include <QOpenGLFramebufferObject>
 
 #include <GL/gl.h>
 
@@ -9,6 +8,7 @@
 #include <set>
 
 #include "SceneDoubles.h"
+#include "SceneFrame.h"
 #include "testkit/GlTestContext.h"
 #include "graph/BoxWireframe.h"
 #include "graph/EditToolHook.h"
@@ -51,25 +51,8 @@ protected:
         return m;
     }
 
-    // One frame of the scene in a square framebuffer of its own.
-    QImage frame(int size) {
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        QOpenGLFramebufferObject fbo(size, size, format);
-        fbo.bind();
-        scene->setViewport(0, 0, size, size);
-        scene->render();
-        // The frame's alpha is not meant to be seen: read the colours alone.
-        QImage image(size, size, QImage::Format_RGB888);
-        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, image.bits());
-        Ctx::get().makeCurrent();
-        return image.mirrored();
-    }
-
-    QColor at(const QImage& image, const Vec3& p) {
-        const Vec3 w = scene->project(p);
-        return image.pixelColor(static_cast<int>(w.x), image.height() - 1 - static_cast<int>(w.y));
-    }
+    QImage frame(int size) { return graph_test::sceneFrame(scene, size); }
+    QColor at(const QImage& image, const Vec3& p) { return graph_test::scenePixel(scene, image, p); }
 
     // The red wall over the bluish background: clearly more red than green and blue.
     static bool isRed(QColor c) { return c.red() > c.green() + 15 && c.red() > c.blue() + 10; }
