@@ -24,6 +24,7 @@ packages=(
 bench_packages=(libbenchmark-dev
   cura-engine  # the support benchmark compares against it
   time  # GNU time: peak memory of the programs a benchmark compares against
+  libjpeg-turbo-progs  # cjpeg: the relief test pictures (tests/data/relief/make-fixtures.py)
 )
 
 if [[ "${1:-}" == "--bench" ]]; then
