@@ -1,6 +1,7 @@
 #include "TaskAbortMgr.h"
 
 #include "MsgBox.h"
+#include "SceneTasks.h"
 #include "TaskFirmware.h"
 #include "TaskMgr.h"
 #include "TaskStartPrint.h"
@@ -22,6 +23,8 @@ void TaskAbortMgr::onTaskStoped() { runningTask_ = nullptr; }
 
 bool TaskAbortMgr::abortAll() {
     if (!runningTask_) return true;
+    // Saving is not abortable: on Yes the caller goes on while it runs.
+    if (dynamic_cast<TaskSaveFile*>(runningTask_)) return confirmAbort(UiTextTable::text(470));
     return abortCom();
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The scene operations that the background jobs and the UI state call. The scene gateway of the
+// main window lies above this library and registers its implementation at start-up. Long operations
+// run on the task thread and return 0 on success, 2 when memory ran out, another code on failure;
+// they change the scene only by handing their results to the GUI thread.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "graph/Model.h"
+#include "mesh/Progress.h"
+
+struct SupportParams;
+
+class SceneGateway {
+public:
+    virtual ~SceneGateway() = default;
+
+    // Lower-case suffixes without the dot.
+    virtual QStringList projectSuffixes() const = 0;
+    virtual QStringList modelSuffixes() const = 0;
+    virtual QStringList slcSuffixes() const = 0;
+    virtual QStringList gcodeSuffixes() const = 0;
+    virtual QStringList gxSuffixes() const = 0;
+    virtual QStringList x3gSuffixes() const = 0;
+
+    virtual int loadProject(const QString& file, ProgressCallback callback, void* user) = 0;
+    virtual int loadModels(const QString& file, ProgressCallback callback, void* user) = 0;
+    virtual int loadGcode(const QString& file, ProgressCallback callback, void* user) = 0;
+    virtual int saveProject(const QImage& preview) = 0;
+    virtual int saveProjectAs(const QString& file, const QImage& preview) = 0;
+    virtual int saveModels(const QString& file) = 0;
+    virtual QString projectName() const = 0;
+    virtual int repairModels(const graph::ModelPtrs& models, ProgressCallback callback, void* user) = 0;
+    virtual int cutModels(const graph::ModelPtrs& models, bool keepPartsPos, ProgressCallback callback,
+                          void* user) = 0;
+    virtual int generateSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
+    virtual int generatePickedSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
+
+    // Registered once at start-up, before any job runs; null when none is.
+    static void setInstance(SceneGateway* gateway);
+    static SceneGateway* instance();
+};

@@ -1,0 +1,50 @@
+#pragma once
+// A double of the scene gateway: records the calls, answers with the results the test chose per
+// file (or per operation), and reports progress 0, 0, 1 through each long operation's callback.
+#include <QMap>
+#include <QStringList>
+
+#include "app/SceneGateway.h"
+#include "support/SupportParams.h"
+
+class SceneGatewayDouble : public SceneGateway {
+public:
+    QMap<QString, int> results;  // by file, or by operation name
+    QStringList calls;
+
+    QStringList projectSuffixes() const override { return {"mpj"}; }
+    QStringList modelSuffixes() const override { return {"stl", "obj", "3mf"}; }
+    QStringList slcSuffixes() const override { return {"slc"}; }
+    QStringList gcodeSuffixes() const override { return {"gcode"}; }
+    QStringList gxSuffixes() const override { return {"gx"}; }
+    QStringList x3gSuffixes() const override { return {"x3g"}; }
+
+    int loadProject(const QString& f, ProgressCallback cb, void* u) override { return call("loadProject", f, cb, u); }
+    int loadModels(const QString& f, ProgressCallback cb, void* u) override { return call("loadModels", f, cb, u); }
+    int loadGcode(const QString& f, ProgressCallback cb, void* u) override { return call("loadGcode", f, cb, u); }
+    int saveProject(const QImage&) override { return call("saveProject", "saveProject", nullptr, nullptr); }
+    int saveProjectAs(const QString& f, const QImage&) override { return call("saveProjectAs", f, nullptr, nullptr); }
+    int saveModels(const QString& f) override { return call("saveModels", f, nullptr, nullptr); }
+    QString projectName() const override { return "/p/current.mpj"; }
+    int repairModels(const graph::ModelPtrs&, ProgressCallback cb, void* u) override {
+        return call("repairModels", "repairModels", cb, u);
+    }
+    int cutModels(const graph::ModelPtrs&, bool keep, ProgressCallback cb, void* u) override {
+        return call("cutModels", keep ? "keep" : "move", cb, u);
+    }
+    int generateSupports(const SupportParams&, ProgressCallback cb, void* u) override {
+        return call("generateSupports", "generateSupports", cb, u);
+    }
+    int generatePickedSupports(const SupportParams&, ProgressCallback cb, void* u) override {
+        return call("generatePickedSupports", "generatePickedSupports", cb, u);
+    }
+
+private:
+    int call(const QString& operation, const QString& key, ProgressCallback cb, void* user) {
+        calls << operation + " " + key;
+        if (cb) {
+            for (const unsigned percent : {0u, 0u, 1u}) cb(percent, user);
+        }
+        return results.value(key, 0);
+    }
+};
