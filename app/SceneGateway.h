@@ -37,6 +37,19 @@ public:
     virtual int generateSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
     virtual int generatePickedSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
 
+    // Quick scene settings that the UI state moves along, GUI thread (the scene mode also on the
+    // task thread after a print file loaded).
+    virtual void setSceneMode(int mode) = 0;
+    virtual void setEditTool(int tool) = 0;          // 0 none, 1 move, 2 rotate, 3 scale
+    virtual void setFaceMarkerMode(int mode) = 0;
+    virtual void setRenderOption(int option) = 0;
+    virtual void clearPickedSupports() = 0;
+    virtual void resetPickedSupports() = 0;
+    virtual void clearActiveSupport() = 0;
+    virtual void hideHeightLine() = 0;
+    virtual void setBuildVolume(float x, float y, float z) = 0;
+    virtual void setExtruderDistance(float distance) = 0;
+
     // Registered once at start-up, before any job runs; null when none is.
     static void setInstance(SceneGateway* gateway);
     static SceneGateway* instance();

@@ -4,6 +4,7 @@
 
 #include "SceneGateway.h"
 #include "SupportParamsFill.h"
+#include "UiStateMgr.h"
 #include "UiTextTable.h"
 
 namespace {
@@ -38,8 +39,12 @@ int TaskLoadFile::loadOne(SceneGateway& gateway, const QString& file) {
     if (gateway.modelSuffixes().contains(suffix) || gateway.slcSuffixes().contains(suffix))
         return gateway.loadModels(file, &SceneTask::onProgress, this);
     if (gateway.gcodeSuffixes().contains(suffix) || gateway.gxSuffixes().contains(suffix) ||
-        gateway.x3gSuffixes().contains(suffix))
-        return gateway.loadGcode(file, &SceneTask::onProgress, this);
+        gateway.x3gSuffixes().contains(suffix)) {
+        const int result = gateway.loadGcode(file, &SceneTask::onProgress, this);
+        // Queued to the GUI thread: the preview shows the print file.
+        if (result == 0) UiStateMgr::instance().setUiMode(1, this);
+        return result;
+    }
     return 0;  // not a file this program loads: skipped without a word
 }
 

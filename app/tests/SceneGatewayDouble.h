@@ -39,6 +39,20 @@ public:
         return call("generatePickedSupports", "generatePickedSupports", cb, u);
     }
 
+    QStringList sceneCalls;  // the quick settings, in order
+    void setSceneMode(int m) override { sceneCalls << QString("sceneMode %1").arg(m); }
+    void setEditTool(int t) override { sceneCalls << QString("editTool %1").arg(t); }
+    void setFaceMarkerMode(int m) override { sceneCalls << QString("faceMarker %1").arg(m); }
+    void setRenderOption(int o) override { sceneCalls << QString("render %1").arg(o); }
+    void clearPickedSupports() override { sceneCalls << "clearPicked"; }
+    void resetPickedSupports() override { sceneCalls << "resetPicked"; }
+    void clearActiveSupport() override { sceneCalls << "clearActive"; }
+    void hideHeightLine() override { sceneCalls << "hideHeightLine"; }
+    void setBuildVolume(float x, float y, float z) override {
+        sceneCalls << QString("buildVolume %1 %2 %3").arg(double(x)).arg(double(y)).arg(double(z));
+    }
+    void setExtruderDistance(float d) override { sceneCalls << QString("extruderDistance %1").arg(double(d)); }
+
 private:
     int call(const QString& operation, const QString& key, ProgressCallback cb, void* user) {
         calls << operation + " " + key;
