@@ -50,6 +50,11 @@ public:
     virtual void setBuildVolume(float x, float y, float z) = 0;
     virtual void setExtruderDistance(float distance) = 0;
 
+    // What the questions after a change ask about, GUI thread.
+    virtual int totalSupportCount() const = 0;
+    virtual int supportType() const = 0;  // of the loaded project: 0 tree-like, 1 line, 2 tree node variant
+    virtual bool isProjectModified() const = 0;
+
     // Registered once at start-up, before any job runs; null when none is.
     static void setInstance(SceneGateway* gateway);
     static SceneGateway* instance();

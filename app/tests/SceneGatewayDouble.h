@@ -53,6 +53,13 @@ public:
     }
     void setExtruderDistance(float d) override { sceneCalls << QString("extruderDistance %1").arg(double(d)); }
 
+    int supports = 0;
+    int loadedSupportType = 0;
+    bool modified = false;
+    int totalSupportCount() const override { return supports; }
+    int supportType() const override { return loadedSupportType; }
+    bool isProjectModified() const override { return modified; }
+
 private:
     int call(const QString& operation, const QString& key, ProgressCallback cb, void* user) {
         calls << operation + " " + key;
