@@ -278,8 +278,19 @@ void ConfigMgr::resetOnVersionChange() {
 }
 
 void ConfigMgr::flush(const char* group) {
+    // QSettings keeps the first error it met, such as the parse error of a malformed file read at
+    // start; that must not pass for a failure of this write.
+    const bool earlierError = settings_->status() != QSettings::NoError;
     settings_->sync();
-    if (settings_->status() != QSettings::NoError) {
+    bool written = settings_->status() == QSettings::NoError;
+    if (!written && earlierError) {
+        // The file itself tells: it holds the group and parses cleanly when the write landed. The
+        // settings then go on over a fresh reader, free of the old error.
+        auto reread = std::make_unique<QSettings>(settings_->fileName(), QSettings::IniFormat);
+        written = reread->childGroups().contains(QLatin1String(group)) && reread->status() == QSettings::NoError;
+        if (written) settings_ = std::move(reread);
+    }
+    if (!written) {
         std::printf("[%s, %d]: settings group %s not written to %s\n", __FILE__, __LINE__, group,
                     qUtf8Printable(settings_->fileName()));
     }

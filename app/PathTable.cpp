@@ -84,7 +84,8 @@ PathTable::PathTable(const QString& home, const QString& configHome, const QStri
     QDir().mkpath(cacheHome);
     std::string why;
     if (!base::makePrivateFolder(QFile::encodeName(paths_[TempDir]).toStdString(), &why))
-        std::printf("temp work folder unusable: %s\n", why.c_str());
+        // Said on standard error: the log that would hold it lives in this very folder.
+        std::fprintf(stderr, "temp work folder unusable, so there is no log: %s\n", why.c_str());
     makeFolder(paths_[DocumentsDir]);
 }
 

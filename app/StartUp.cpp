@@ -30,10 +30,16 @@ bool logLineFor(const QString& message, QByteArray* line) {
     return true;
 }
 
-void messageHandler(QtMsgType, const QMessageLogContext&, const QString& message) {
+void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     QByteArray line;
     // One printf per message keeps the characters of messages from different threads apart.
     if (logLineFor(message, &line)) std::printf("%s\n", line.constData());
+    if (type == QtFatalMsg) {
+        // Qt ends the program right after a fatal message (no display, no platform plugin): the
+        // user must read why where the program was started, not only in the log.
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
 }
 
 bool openLogFileAt(const QString& path) {

@@ -11,6 +11,7 @@ namespace com {
 
 namespace {
 constexpr long kLogAgeSeconds = 86400;
+const char kReadTag[] = "com_readline: ";
 
 // Old logs go whenever a link is made, whether this link logs or not.
 std::string cleanedLogFolder(std::string folder) {
@@ -99,6 +100,38 @@ char* Com::bufferRoom(int* room) {
     }
     *room = kBufferSize - rxCount_;
     return rx_.data() + rxCount_;
+}
+
+int Com::readBufferedLine(char* line, int size, int* length, int timeoutMs, const FillStep& fill) {
+    *length = 0;
+    const int64_t deadline = tickCount() + timeoutMs;
+    for (;;) {
+        const int rc = takeLine(line, size, length);
+        if (rc == kOverflow) logMessage(kReadTag, "receive buf too small");
+        if (rc >= 0) return rc;
+        if (bufferFull()) {
+            // 4096 bytes without a line feed are no reply: drop them so that the link recovers.
+            dropBuffer();
+            logMessage(kReadTag, "receive buf too small");
+            return kOverflow;
+        }
+        const int64_t left = deadline - tickCount();
+        if (timeoutMs > 0 && left <= 0) {
+            logMessage(kReadTag, "timeout");
+            return kTimeout;
+        }
+        int room = 0;
+        char* at = bufferRoom(&room);
+        int got = 0;
+        const int result = fill(at, room, timeoutMs > 0 ? static_cast<int>(left) : 0, &got);
+        if (result != kSuccess) return result;
+        if (got == 0 && bufferEmpty()) {
+            if (size > 0) line[0] = '\0';
+            return kSuccess;
+        }
+        logData(kReadTag, at, static_cast<size_t>(got));
+        commitBuffer(got);
+    }
 }
 
 void Com::logData(const char* tag, const char* data, size_t length) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,14 @@ protected:
     // Room after the valid bytes (moving them to the front first); commit what was put there.
     char* bufferRoom(int* room);
     void commitBuffer(int count) { rxCount_ += count; }
+
+    // A transport's refill of the receive buffer: waits at most waitMs (without limit when it is 0)
+    // and receives up to room bytes at at. Success with got 0 is an empty message, read as an empty
+    // line; a failure is a result code, logged by the transport.
+    using FillStep = std::function<int(char* at, int room, int waitMs, int* got)>;
+    // The next line from the receive buffer, refilled by fill until a line is complete or the
+    // time-out (none when it is 0 or less) has passed; a line that cannot fit the buffer gives 12.
+    int readBufferedLine(char* line, int size, int* length, int timeoutMs, const FillStep& fill);
 
     // A data entry: the tag directly followed by the bytes.
     void logData(const char* tag, const char* data, size_t length);

@@ -183,31 +183,10 @@ int ComUsb::write(const char* data, int length, int* written, int timeoutMs) {
 }
 
 int ComUsb::readline(char* line, int size, int* length, int timeoutMs) {
-    *length = 0;
-    const int64_t deadline = tickCount() + timeoutMs;
-    for (;;) {
-        const int rc = takeLine(line, size, length);
-        if (rc == kOverflow) logMessage(kReadTag, "receive buf too small");
-        if (rc >= 0) return rc;
-        if (bufferFull()) {
-            // 4096 bytes without a line feed are no reply: drop them so that the link recovers.
-            dropBuffer();
-            logMessage(kReadTag, "receive buf too small");
-            return kOverflow;
-        }
-        const bool empty = bufferEmpty();
-        const int64_t left = deadline - tickCount();
-        if (!empty && timeoutMs > 0 && left <= 0) return kTimeout;
-        int room = 0;
-        char* at = bufferRoom(&room);
-        int got = 0;
-        const int wait = empty || timeoutMs <= 0 ? timeoutMs : static_cast<int>(left);
-        const int result = transfer(in_, reinterpret_cast<unsigned char*>(at), room, &got, wait, kReadTag, true);
-        if (result != kSuccess) return result;
-        if (got == 0 && empty) return kSuccess;  // a zero-length packet reads as an empty line
-        logData(kReadTag, at, static_cast<size_t>(got));
-        commitBuffer(got);
-    }
+    // A zero-length packet on an empty buffer reads as an empty line.
+    return readBufferedLine(line, size, length, timeoutMs, [this](char* at, int room, int waitMs, int* got) {
+        return transfer(in_, reinterpret_cast<unsigned char*>(at), room, got, waitMs, kReadTag, true);
+    });
 }
 
 int ComUsb::read(char* data, int size, int* got, int timeoutMs) {

@@ -181,37 +181,29 @@ int ComWifi::readline(char* line, int size, int* length, int timeoutMs) {
         logMessage(kReadTag, "invalid socket");
         return kUnknownError;
     }
-    const int64_t deadline = tickCount() + timeoutMs;
-    for (;;) {
-        const int rc = takeLine(line, size, length);
-        if (rc == kOverflow) logMessage(kReadTag, "receive buf too small");
-        if (rc >= 0) return rc;
-        if (bufferFull()) {
-            // A "line" of 4096 bytes is garbage: drop it so that the link recovers.
-            dropBuffer();
-            logMessage(kReadTag, "receive buf too small");
-            return kOverflow;
-        }
-        const int w = wait(POLLIN, timeoutMs <= 0 ? -1 : static_cast<int>(std::max<int64_t>(0, deadline - tickCount())));
-        if (w <= 0) {
-            logMessage(kReadTag, w < 0 ? "selecet socket failure" : "timeout");
-            return w < 0 ? kUnknownError : kTimeout;
-        }
-        int room = 0;
-        char* at = bufferRoom(&room);
-        const ssize_t n = recv(fd_, at, static_cast<size_t>(room), 0);
-        if (n < 0) {
-            logMessage(kReadTag, "recv failure");
-            return kUnknownError;
-        }
-        if (n == 0) {
-            // The printer closed the connection; every later read would bring nothing either.
-            logMessage(kReadTag, "disconnected");
-            return kDisconnected;
-        }
-        logData(kReadTag, at, static_cast<size_t>(n));
-        commitBuffer(static_cast<int>(n));
+    return readBufferedLine(line, size, length, timeoutMs,
+                            [this](char* at, int room, int waitMs, int* got) { return receive(at, room, waitMs, got); });
+}
+
+int ComWifi::receive(char* at, int room, int waitMs, int* got) {
+    *got = 0;
+    const int w = wait(POLLIN, waitMs > 0 ? waitMs : -1);
+    if (w <= 0) {
+        logMessage(kReadTag, w < 0 ? "selecet socket failure" : "timeout");
+        return w < 0 ? kUnknownError : kTimeout;
     }
+    const ssize_t n = recv(fd_, at, static_cast<size_t>(room), 0);
+    // The printer closed or reset the connection; every later read would bring nothing either.
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+        logMessage(kReadTag, "disconnected");
+        return kDisconnected;
+    }
+    if (n < 0) {
+        logMessage(kReadTag, "recv failure");
+        return kUnknownError;
+    }
+    *got = static_cast<int>(n);
+    return kSuccess;
 }
 
 int ComWifi::read(char* data, int size, int* got, int timeoutMs) {
@@ -293,11 +285,23 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
     int resends = 0;
     int reconnects = 0;
     const auto again = [&] { logMessage(kSendTag, "send %u again", sequence); };
+    const auto resend = [&] {
+        again();
+        ++resends;
+    };
     // Sleeps, reconnects and counts it; false when the new connection could not be made.
     const auto reconnectAfterSleep = [&] {
         sleepMs(t.wifiReconnectSleepMs);
         ++reconnects;
         return reconnect(t.wifiReconnectTimeoutMs) == kSuccess;
+    };
+    // A new connection, then the packet once more: 0 to go on, else the code to give up with.
+    const auto resendOnNewConnection = [&] {
+        if (!reconnectAfterSleep()) return kUnknownError;
+        if (resends >= kMaxRetries) return kDisconnected;
+        sleepMs(t.wifiResendSleepMs);
+        resend();
+        return kSuccess;
     };
     for (;;) {
         const int writable = wait(POLLOUT, t.wifiWaitMs);
@@ -310,40 +314,42 @@ int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int6
         reconnects = 0;
         if (!sendAll(packet)) {
             logMessage(kSendTag, "%s, send size: %lld", std::strerror(errno), static_cast<long long>(acknowledged));
-            if (!reconnectAfterSleep()) return kUnknownError;
-            if (resends < kMaxRetries) {
-                sleepMs(t.wifiResendSleepMs);
-                again();
-                ++resends;
-                continue;
-            }
+            const int rc = resendOnNewConnection();
+            if (rc == kSuccess) continue;
+            if (rc != kDisconnected) return rc;
+            // Out of resends: the acknowledgement is still awaited on the new connection.
         }
         // An acknowledgement may already wait in the receive buffer.
         const int readable = bufferEmpty() ? wait(POLLIN, t.wifiWaitMs) : 1;
         if (readable < 0) {
             logMessage(kSendTag, "select failed");
-            if (reconnects >= kMaxRetries) return kUnknownError;
-            if (!reconnectAfterSleep()) return kUnknownError;
+            if (reconnects >= kMaxRetries || !reconnectAfterSleep()) return kUnknownError;
             again();
             continue;
         }
         if (readable == 0) {
             logMessage(kSendTag, "wait for ack timeout");
             if (resends >= kMaxRetries) return kTimeout;
-            again();
-            ++resends;
+            resend();
             continue;
         }
         std::string line;
         const int rc = readReply(line, timeoutMs);
+        if (rc == kDisconnected) {
+            // Lost while the acknowledgement was awaited, the packet may never have arrived: it is
+            // treated like a send that failed.
+            logMessage(kSendTag, "recv data send ack failed, connection lost");
+            const int code = resendOnNewConnection();
+            if (code != kSuccess) return code;
+            continue;
+        }
         if (rc != kSuccess) {
             logMessage(kSendTag, "recv data send ack failed");
             return rc;
         }
         if (isPacketAck(line, sequence)) return kSuccess;
         if (resends >= kMaxRetries) return kUnknownError;
-        again();
-        ++resends;
+        resend();
     }
 }
 

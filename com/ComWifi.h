@@ -41,6 +41,8 @@ private:
     int release();
     // poll() for one event: 1 ready, 0 expired, -1 failed. A negative time-out waits without limit.
     int wait(short events, int timeoutMs) const;
+    // The fill step of readline: one wait and one receive.
+    int receive(char* at, int room, int waitMs, int* got);
     bool sendAll(const std::string& bytes);
     int sendUploadPacket(const std::string& packet, uint32_t sequence, int64_t acknowledged, int timeoutMs);
 

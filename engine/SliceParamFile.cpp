@@ -56,6 +56,18 @@ void parseValue(std::string_view text, const SliceParamInfo& info, T& field) {
     }
 }
 
+// Editors that save UTF-8 may start the file with a byte-order mark; it belongs to no key.
+void skipByteOrderMark(std::istream& in) {
+    static const char kMark[] = "\xEF\xBB\xBF";
+    int matched = 0;
+    while (matched < 3 && in.peek() == static_cast<unsigned char>(kMark[matched])) {
+        in.get();
+        ++matched;
+    }
+    // Not a whole mark: the bytes go back to the parser as they were.
+    if (matched < 3)
+        while (matched-- > 0) in.unget();
+}
 }  // namespace
 
 std::string formatSliceParams(const SliceParams& params) {
@@ -99,6 +111,7 @@ void writeSliceParams(std::shared_ptr<tvslicer::IVirtualFile> file, const SliceP
 void readSliceParams(std::istream& in, SliceParams& out) {
     // The parser trims with the stream's locale: keep it the classic one whatever the process uses.
     in.imbue(std::locale::classic());
+    skipByteOrderMark(in);
     boost::property_tree::ptree tree;
     boost::property_tree::ini_parser::read_ini(in, tree);
 

@@ -156,11 +156,10 @@ void SliceProfileMgr::readProfileFile(const QString& path, int& machineId, QStri
         record);
 }
 
-bool SliceProfileMgr::writeProfileFile(int machineId, const QString& name, const SolutionExpert& record) {
-    // Without a folder there is nowhere to write (and no path to delete later).
-    if (instance().folder_.isEmpty()) return false;
-    const QString path = profileFileName(machineId, name);
-    instance().profilePaths_[machineId][name] = path;
+namespace {
+
+// The profile's keys into the file at path (other keys stay); true when the file was written.
+bool writeProfileKeys(const QString& path, int machineId, const QString& name, const SolutionExpert& record) {
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(QStringLiteral("machineId"), machineId);
     settings.setValue(QStringLiteral("profileName"), name);
@@ -171,6 +170,26 @@ bool SliceProfileMgr::writeProfileFile(int machineId, const QString& name, const
         record);
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+}  // namespace
+
+bool SliceProfileMgr::writeProfileFile(int machineId, const QString& name, const SolutionExpert& record) {
+    // Without a folder there is nowhere to write (and no path to delete later).
+    if (instance().folder_.isEmpty()) return false;
+    const QString path = profileFileName(machineId, name);
+    QString& recorded = instance().profilePaths_[machineId][name];
+    // A profile read from a file of another name (copied or renamed by hand) moves to its own
+    // file, taking the keys it does not know along.
+    const QString readFrom = recorded != path && QFile::exists(recorded) ? recorded : QString();
+    if (!readFrom.isEmpty() && !QFile::exists(path)) QFile::copy(readFrom, path);
+    recorded = path;
+    if (!writeProfileKeys(path, machineId, name, record)) return false;
+    // Left behind, the old file would be read again at the next start, bringing back old values or
+    // a profile removed meanwhile.
+    if (!readFrom.isEmpty() && QFileInfo(readFrom).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+        QFile::remove(readFrom);
+    return true;
 }
 
 QString SliceProfileMgr::profileFileName(int machineId, const QString& name) {

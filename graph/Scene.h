@@ -212,6 +212,11 @@ private:
     void renderFaceMarker();
     void renderSupportEditing(const tvmesh::BBox& sceneBox, float activeAlpha);
     void renderContentImage(bool withSupports);
+    // The projection fitted to the content, the view and the content, into the current target.
+    void renderFittedContent(int width, int height, const ImageOptions& options);
+    // What the off-screen image shows: the models (with their supports when asked), the scaffold
+    // planes and columns, in scene coordinates.
+    tvmesh::BBox imageContentBox(bool withSupports);
     tvmesh::BBox contentScreenBox(const tvmesh::Mat4& view, const double projection[16], bool withSupports);
 
     bool modified_ = false;

@@ -34,8 +34,18 @@ constexpr float kSlcAlphaShare = 0.2f;
 constexpr float kOtherLevelsAlpha = 0.05f;
 constexpr float kSecondPassAlpha = 0.3f;
 
+// The scoped helpers below push on construction and pop on destruction, so that a drawing step
+// that throws (an object out of memory for its display lists) cannot leave state pushed.
 class MatrixScope {
 public:
+    // The current matrix of the given stack, which stays the current one.
+    struct Stack {
+        GLenum mode;
+    };
+    explicit MatrixScope(Stack stack) : mode_(stack.mode) {
+        glMatrixMode(stack.mode);
+        glPushMatrix();
+    }
     explicit MatrixScope(const Mat4& m) {
         glPushMatrix();
         double gl[16];
@@ -48,7 +58,34 @@ public:
     }
     MatrixScope(const MatrixScope&) = delete;
     MatrixScope& operator=(const MatrixScope&) = delete;
-    ~MatrixScope() { glPopMatrix(); }
+    ~MatrixScope() {
+        if (mode_) glMatrixMode(mode_);
+        glPopMatrix();
+    }
+
+private:
+    GLenum mode_ = 0;  // 0: the current stack, model-view while drawing
+};
+
+class AttribScope {
+public:
+    explicit AttribScope(GLbitfield bits) { glPushAttrib(bits); }
+    AttribScope(const AttribScope&) = delete;
+    AttribScope& operator=(const AttribScope&) = delete;
+    ~AttribScope() { glPopAttrib(); }
+};
+
+// The caller's framebuffer is bound again however the image rendering ends.
+class FramebufferScope {
+public:
+    explicit FramebufferScope(QOpenGLFunctions* gl) : gl_(gl) { glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_); }
+    FramebufferScope(const FramebufferScope&) = delete;
+    FramebufferScope& operator=(const FramebufferScope&) = delete;
+    ~FramebufferScope() { gl_->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_)); }
+
+private:
+    QOpenGLFunctions* gl_;
+    GLint previous_ = 0;
 };
 
 void enableSceneState() {
@@ -228,8 +265,7 @@ void Scene::render() {
 
 // --- off-screen image ---
 
-Mat4 Scene::thumbnailViewMatrix(bool withSupports) {
-    if (levels_.empty()) return Mat4::IDENTITY;
+BBox Scene::imageContentBox(bool withSupports) {
     BBox b = boundingBox(withSupports, false, false);
     for (const ScaffoldLevel& level : levels_) {
         BBox own = BBox::EMPTY;
@@ -239,6 +275,12 @@ Mat4 Scene::thumbnailViewMatrix(bool withSupports) {
         own.translate({0, 0, level.height});
         b.merge(own);
     }
+    return b;
+}
+
+Mat4 Scene::thumbnailViewMatrix(bool withSupports) {
+    if (levels_.empty()) return Mat4::IDENTITY;
+    const BBox b = imageContentBox(withSupports);
     // Nothing to look at: no view to fit either.
     if (b.isEmpty()) return Mat4::IDENTITY;
     const float l = b.size().length();
@@ -281,9 +323,7 @@ void Scene::renderContentImage(bool withSupports) {
 QImage Scene::renderToImage(int width, int height, const ImageOptions& options) {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (width <= 0 || height <= 0 || !context) return {};
-    QOpenGLFunctions* gl = context->functions();
-    GLint previousFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    const FramebufferScope callersFramebuffer(context->functions());
 
     // Drawn into a framebuffer of its own: the window's buffer may be smaller, covered or absent.
     QOpenGLFramebufferObjectFormat format;
@@ -291,21 +331,37 @@ QImage Scene::renderToImage(int width, int height, const ImageOptions& options) 
     QOpenGLFramebufferObject target(width, height, format);
     if (!target.isValid()) return {};
     target.bind();
+    {
+        const AttribScope attributes(GL_ALL_ATTRIB_BITS);
+        const MatrixScope projectionMatrix(MatrixScope::Stack{GL_PROJECTION});
+        const MatrixScope modelViewMatrix(MatrixScope::Stack{GL_MODELVIEW});
+        enableSceneState();
+        glShadeModel(GL_SMOOTH);
+        glClearColor(0, 0, 0, options.transparent ? 0.0f : 1.0f);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderFittedContent(width, height, options);
+        glFinish();
+    }
 
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    enableSceneState();
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0, 0, 0, options.transparent ? 0.0f : 1.0f);
-    glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    QImage image(width, height, options.transparent ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, options.transparent ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.bits());
+    glPopClientAttrib();
+    // OpenGL rows run bottom to top.
+    return image.mirrored();
+}
 
+void Scene::renderFittedContent(int width, int height, const ImageOptions& options) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / height, 1.0, 1000.0);
+    // The view stands one box diagonal away from the content's centre, so all of it lies between
+    // half a diagonal and one and a half diagonals from the eye: near and far planes taken from that
+    // distance keep a model of any size whole, where fixed ones cut off the very small and large.
+    const BBox content = imageContentBox(options.withSupports);
+    const double distance = content.isEmpty() ? 1.0 : std::max(static_cast<double>(content.size().length()), 1e-3);
+    gluPerspective(45.0, static_cast<double>(width) / height, distance / 4, distance * 2);
     const Mat4 view = thumbnailViewMatrix(options.withSupports);
     double projection[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
@@ -328,21 +384,6 @@ QImage Scene::renderToImage(int width, int height, const ImageOptions& options) 
         glMultMatrixd(m);
         renderContentImage(options.withSupports);
     }
-    glFinish();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-
-    QImage image(width, height, options.transparent ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, options.transparent ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.bits());
-    glPopClientAttrib();
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    // OpenGL rows run bottom to top.
-    return image.mirrored();
 }
 
 }  // namespace graph

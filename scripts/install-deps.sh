@@ -16,9 +16,13 @@ packages=(
   # and independent programs that check our output
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
   assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer
+  # a slicer and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
+  cura-engine gpx
 )
 bench_packages=(libbenchmark-dev
+  cura-engine  # the support benchmark compares against it
   time  # GNU time: peak memory of the programs a benchmark compares against
+  libjpeg-turbo-progs  # cjpeg: the relief test pictures (tests/data/relief/make-fixtures.py)
 )
 
 if [[ "${1:-}" == "--bench" ]]; then

@@ -15,6 +15,6 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb
 # -noreset: by default the X server resets whenever its last client leaves, and a test process that
 # connects during that moment fails; with tests starting and ending in parallel that happens.
-# A test that fails is still run once more before it counts; a real fault fails both times.
+# Each test runs once: one that fails only sometimes is a fault to mend, not to retry.
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2 "$@"
+  ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600 "$@"

@@ -25,6 +25,10 @@ Direction unitFrom(double fromX, double fromY, double toX, double toY) {
     return {dx / len, dy / len, true};
 }
 
+uint64_t cornerKey(int64_t x, int64_t y) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+}
+
 }  // namespace
 
 void MedialAxis::compute(const ClipperLib::Paths& polygon, int minBranch, ClipperLib::Paths& polylines) {
@@ -42,6 +46,7 @@ void MedialAxis::compute(const ClipperLib::Paths& polygon, int minBranch, Clippe
         emitPolylines(polylines);
     }
     diagram_.reset();
+    corners_.clear();
     nodes_.clear();
     positions_.clear();
     edgeCount_ = 0;
@@ -60,6 +65,7 @@ void MedialAxis::buildDiagram(const ClipperLib::Paths& polygon) {
             segments.emplace_back(Point(static_cast<int>(a.X), static_cast<int>(a.Y)),
                                   Point(static_cast<int>(b.X), static_cast<int>(b.Y)));
             if (c == 0) ++outerSegments_;
+            corners_.insert(cornerKey(b.X, b.Y));
         }
     }
     diagram_ = std::make_unique<Diagram>();
@@ -91,11 +97,21 @@ void MedialAxis::markInside() {
     }
 }
 
+bool MedialAxis::onInputPoint(const Vertex& v) const {
+    const double rx = std::round(v.x()), ry = std::round(v.y());
+    return std::fabs(v.x() - rx) < 1e-6 && std::fabs(v.y() - ry) < 1e-6 &&
+           corners_.count(cornerKey(static_cast<int64_t>(rx), static_cast<int64_t>(ry))) != 0;
+}
+
+// The outside walk stops at the contours' corners: where a polygon touches itself, the outside and
+// the inside meet in one such vertex, and walking on would mark the inside as outside. The inside
+// walk goes on through it, so that both parts of a pinched polygon get their centre lines.
 void MedialAxis::walkMarking(const Vertex* start, std::size_t colour) {
     std::vector<const Vertex*> stack{start};
     while (!stack.empty()) {
         const Vertex* v = stack.back();
         stack.pop_back();
+        if (colour == Outside && v != start && onInputPoint(*v)) continue;
         const Edge* e = v->incident_edge();
         do {
             if (e->is_primary() && e->color() == Unmarked) {

@@ -3,6 +3,7 @@
 // its edges, as a tree straightened at forks near its ends, pruned of short side branches and cut
 // into open polylines. One object per call.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/polygon/voronoi.hpp>
@@ -48,7 +49,11 @@ private:
     void moveTo(int node, double px, double py);
     double distance(int a, int b) const;
 
+    bool onInputPoint(const Vertex& v) const;
+
     std::unique_ptr<Diagram> diagram_;
+    // The contours' corners, as keys of x and y: a polygon that touches itself does so at one.
+    std::unordered_set<uint64_t> corners_;
     std::size_t outerSegments_ = 0;
     int edgeCount_ = 0;
     double minBranch_ = 0;

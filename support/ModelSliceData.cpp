@@ -35,6 +35,9 @@ void ModelSliceData::reset() {
     clearanceRegions.clear();
     cachedInput.meshes.clear();
     cachedInput.slices.clear();
+    grownRadius_ = -1;
+    grown_.clear();
+    grownBuilt_.clear();
 }
 
 bool ModelSliceData::matches(const SupportInput& input, float height) const {
@@ -171,16 +174,31 @@ bool ModelSliceData::insideGrown(const IntPoint& point, int layer, float radius,
         return false;
     }
     if (static_cast<size_t>(layer) >= layerSlices.size()) return false;
-    const int r = static_cast<int>(clearanceOf(radius));
-    for (const ModelContours& record : layerSlices[layer]) {
-        Paths grown;
-        offsetPaths(record.contours, r, grown);
-        if (polygonsContain(nestContours(grown), point)) {
-            modelIndex = record.model;
+    for (const SliceRegion& region : grownLayer(layer, static_cast<int>(clearanceOf(radius)))) {
+        if (polygonsContain(region.polygons, point)) {
+            modelIndex = region.model;
             return true;
         }
     }
     return false;
+}
+
+const std::vector<SliceRegion>& ModelSliceData::grownLayer(int layer, int radius) const {
+    if (radius != grownRadius_ || grown_.size() != layerSlices.size()) {
+        grownRadius_ = radius;
+        grown_.assign(layerSlices.size(), {});
+        grownBuilt_.assign(layerSlices.size(), false);
+    }
+    std::vector<SliceRegion>& regions = grown_[layer];
+    if (!grownBuilt_[layer]) {
+        grownBuilt_[layer] = true;
+        for (const ModelContours& record : layerSlices[layer]) {
+            Paths grown;
+            offsetPaths(record.contours, radius, grown);
+            regions.push_back({record.model, IntBox(), nestContours(grown)});
+        }
+    }
+    return regions;
 }
 
 IntBox ModelSliceData::layerBox(int layer, int64_t margin) const {

@@ -49,7 +49,7 @@ public:
     // Whether the point lies inside or on a model region of the layer (grown by the clearance when
     // asked); modelIndex is that region's model. Layers outside the stack give false.
     bool insideRegion(const ClipperLib::IntPoint& point, int layer, bool clearance, int& modelIndex) const;
-    // The same against the layer's slices grown by radius millimetres, computed on each call.
+    // The same against the layer's slices grown by radius millimetres.
     bool insideGrown(const ClipperLib::IntPoint& point, int layer, float radius, int& modelIndex) const;
     // The layer's box widened by margin on every side; the empty box for a layer outside the stack.
     IntBox layerBox(int layer, int64_t margin) const;
@@ -70,6 +70,12 @@ private:
     static std::vector<BoxedPolygon> nestContours(const ClipperLib::Paths& contours);
     static void outerBox(const std::vector<BoxedPolygon>& polygons, IntBox& box);
     static bool polygonsContain(const std::vector<BoxedPolygon>& polygons, const ClipperLib::IntPoint& point);
+    const std::vector<SliceRegion>& grownLayer(int layer, int radius) const;
+
+    // Slices grown by one radius, built per layer when first asked; dropped with the slices.
+    mutable int grownRadius_ = -1;
+    mutable std::vector<std::vector<SliceRegion>> grown_;
+    mutable std::vector<bool> grownBuilt_;
 };
 
 }  // namespace support

@@ -94,6 +94,9 @@ void unionPaths(const Paths& in, Paths& out) {
 
 void unionToPolygons(const Paths& in, Polygons& out) {
     ClipperLib::Clipper c;
+    // Polygons that touch themselves at a point would leave a hole joined to its outline there,
+    // which the medial axis cannot tell from the outside.
+    c.StrictlySimple(true);
     c.AddPaths(in, ClipperLib::ptSubject, true);
     ClipperLib::PolyTree tree;
     c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);

@@ -6,36 +6,41 @@ namespace support {
 
 void SupportGenerator::reset() { SupportGeneratorImpl().reset(); }
 
+int SupportGenerator::generate(std::vector<std::vector<SupportStructurePtr>>& results, const ModelIndexList& list,
+                               const SupportInput& input, const SupportParams& params, ProgressCallback callback,
+                               void* user) {
+    return SupportGeneratorImpl().generate(results, list, input, params, callback, user);
+}
+
+void SupportGenerator::addLineSupport(PlacedSupport& placed, const SupportInput& input, const tvmesh::BBox& box,
+                                      const tvmesh::Vec3& point, bool downward, float fallbackTop,
+                                      const SupportParams& params) {
+    SupportGeneratorImpl().addLineSupport(placed, input, box, point, downward, fallbackTop, params);
+}
+
+void SupportGenerator::addNodeSupport(SupportStructurePtr& structure, const SupportInput& input,
+                                      const tvmesh::Vec3& point, const tvmesh::Vec3& normal,
+                                      const SupportParams& params) {
+    SupportGeneratorImpl().addNodeSupport(structure, input, point, normal, params);
+}
+
+void SupportGenerator::connectNodeSupport(SupportStructurePtr& structure, const SupportInput& input,
+                                          const tvmesh::Vec3& first, const tvmesh::Vec3& firstNormal,
+                                          const tvmesh::Vec3& second, const tvmesh::Vec3& secondNormal,
+                                          bool topContact, bool bottomContact, const SupportParams& params) {
+    SupportGeneratorImpl().connectNodeSupport(structure, input, first, firstNormal, second, secondNormal, topContact,
+                                              bottomContact, params);
+}
+
+void SupportGenerator::connectPathSupport(SupportStructurePtr& structure, const SupportInput& input,
+                                          const tvmesh::Vec3& first, const tvmesh::Vec3& second, bool topContact,
+                                          bool bottomContact, const SupportParams& params) {
+    SupportGeneratorImpl().connectPathSupport(structure, input, first, second, topContact, bottomContact, params);
+}
+
 void SupportGenerator::buildMeshes(std::vector<tvmesh::MeshInstance>& instances, const SupportStructure& structure,
                                    const SupportParams& params) {
     SupportGeneratorImpl().buildMeshes(instances, structure, params);
-}
-
-// Automatic and hand-placed supports are not computed yet: every request makes no support.
-int SupportGenerator::generate(std::vector<std::vector<SupportStructurePtr>>&, const ModelIndexList&,
-                               const SupportInput&, const SupportParams&, ProgressCallback, void*) {
-    return 0;
-}
-
-void SupportGenerator::addLineSupport(PlacedSupport& placed, const SupportInput&, const tvmesh::BBox&,
-                                      const tvmesh::Vec3&, bool, float, const SupportParams&) {
-    placed = PlacedSupport();
-}
-
-void SupportGenerator::addNodeSupport(SupportStructurePtr& structure, const SupportInput&, const tvmesh::Vec3&,
-                                      const tvmesh::Vec3&, const SupportParams&) {
-    structure.reset();
-}
-
-void SupportGenerator::connectNodeSupport(SupportStructurePtr& structure, const SupportInput&, const tvmesh::Vec3&,
-                                          const tvmesh::Vec3&, const tvmesh::Vec3&, const tvmesh::Vec3&, bool, bool,
-                                          const SupportParams&) {
-    structure.reset();
-}
-
-void SupportGenerator::connectPathSupport(SupportStructurePtr& structure, const SupportInput&, const tvmesh::Vec3&,
-                                          const tvmesh::Vec3&, bool, bool, const SupportParams&) {
-    structure.reset();
 }
 
 }  // namespace support

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "SupportParams.h"
-#include "mesh/Progress.h"
 #include "SupportRecords.h"
+#include "mesh/Progress.h"
 
 namespace support {
 
@@ -14,17 +14,18 @@ public:
     // Creates the caches when missing and empties them; the scene calls it when it leaves support
     // editing. Harmless when repeated.
     void reset();
-    // Automatic supports of the listed models (all input models take part as obstacles): one result
-    // list per index, in index order. Always 0; an empty input leaves results untouched.
-    int generate(std::vector<std::vector<SupportStructurePtr>>& results, const ModelIndexList& indices,
+    // Automatic supports: one list per entry of list, in its order, for the models it names (all
+    // models are sliced and block supports). Progress 0..100; the callback may be null. Returns 0.
+    int generate(std::vector<std::vector<SupportStructurePtr>>& results, const ModelIndexList& list,
                  const SupportInput& input, const SupportParams& params, ProgressCallback callback, void* user);
-    // One line support at a picked point, down from it or up to the model above it.
+    // One line support under (downward) or over a picked point; box holds all models, fallbackTop is
+    // the top of a support that finds no model above it.
     void addLineSupport(PlacedSupport& placed, const SupportInput& input, const tvmesh::BBox& box,
                         const tvmesh::Vec3& point, bool downward, float fallbackTop, const SupportParams& params);
-    // One node-variant tree support hanging from a picked point; null when none can be made.
+    // One node-variant tree support hanging from a picked point on a model's underside.
     void addNodeSupport(SupportStructurePtr& structure, const SupportInput& input, const tvmesh::Vec3& point,
                         const tvmesh::Vec3& normal, const SupportParams& params);
-    // A support between two picked points, node or path variant; null when none can be made.
+    // A support between two picked points; the contacts say which ends touch a model surface.
     void connectNodeSupport(SupportStructurePtr& structure, const SupportInput& input, const tvmesh::Vec3& first,
                             const tvmesh::Vec3& firstNormal, const tvmesh::Vec3& second,
                             const tvmesh::Vec3& secondNormal, bool topContact, bool bottomContact,

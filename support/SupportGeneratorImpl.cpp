@@ -30,10 +30,15 @@ void SupportGeneratorImpl::buildMeshes(std::vector<MeshInstance>& instances, con
         data.setCuboidSize(params.postDiameter / 2);
         instances = lineMeshes(data, structure);
     } else {
-        data.initialize(params.type, params.postDiameter / 2, params.tipDiameter / 2, params.sphereDiameter / 2,
-                        params.baseDiameter / 2, params.segments);
-        instances = shapeMeshes(data, structure, params, Vec3::NEG_UNIT_Z);
+        instances = shapeMeshes(treeShapes(params), structure, params, Vec3::NEG_UNIT_Z);
     }
+}
+
+SupportData& SupportGeneratorImpl::treeShapes(const SupportParams& params) {
+    SupportData& data = SupportData::instance();
+    data.initialize(params.type, params.postDiameter / 2, params.tipDiameter / 2, params.sphereDiameter / 2,
+                    params.baseDiameter / 2, params.segments);
+    return data;
 }
 
 std::vector<MeshInstance> SupportGeneratorImpl::lineMeshes(const SupportData& data,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <stdexcept>
 
 #include "ContourNesting.h"
 #include "FaceSweep.h"
@@ -43,6 +44,16 @@ void appendPoint(Path& path, const IntPoint& p) {
     if (path.empty() || path.back() != p) path.push_back(p);
 }
 
+// Layers are counted from the plate up. No machine comes near 100000 layers (20 m at 0.2 mm); a
+// model placed far up by mistake must not cost gigabytes of empty layers.
+constexpr double kMaxLayers = 100000;
+
+size_t checkedLayerCount(double count) {
+    if (!(count <= kMaxLayers))
+        throw std::runtime_error("support layers: more than 100000 needed; is a model far above the plate?");
+    return count > 0 ? static_cast<size_t>(count) : 0;
+}
+
 }  // namespace
 
 void SupportSlicer::sliceAll(const std::vector<SliceMesh>& meshes, const std::vector<SliceEntry>& slcParts,
@@ -73,7 +84,7 @@ void SupportSlicer::sliceMeshes(const std::vector<SliceMesh>& meshes, float laye
     for (const SliceMesh& mesh : meshes) top = std::max(top, mesh.top);
     // The layers whose centre lies at or below the top.
     const double count = std::trunc((static_cast<double>(top) + 0.5 * static_cast<double>(*h)) / *h);
-    const int n = count > 0 ? static_cast<int>(count) : 0;
+    const int n = static_cast<int>(checkedLayerCount(count));
     out.resize(static_cast<size_t>(n));
     std::vector<FaceSweep> sweeps;
     sweeps.reserve(meshes.size());
@@ -243,7 +254,7 @@ void SupportSlicer::sliceSlcPart(const SliceEntry& part, float layerHeight, Laye
     const float lo = flipped ? z1 : z0, hi = flipped ? z0 : z1;
     const float countF = std::trunc((0.5f * layerHeight + hi) / layerHeight);
     if (!(countF >= 1.0f)) return;
-    const size_t count = countF < 2147483647.0f ? static_cast<size_t>(countF) : 2147483647u;
+    const size_t count = checkedLayerCount(countF);
     const size_t oldSize = out.size();
     if (oldSize < count) out.resize(count);
     const int32_t k0 = static_cast<int32_t>(out[0].size());

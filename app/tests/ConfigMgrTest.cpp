@@ -136,6 +136,29 @@ TEST_F(ConfigMgrTest, HostileOldVersionDoesNotNameTheBackup) {
     EXPECT_EQ(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size(), 2);
 }
 
+// QSettings keeps the first error it met: the parse error of a malformed file must not be taken for
+// a failed write once start-up has rewritten the file; a write that really fails is still reported.
+TEST_F(ConfigMgrTest, OnlyWritesThatFailAreReported) {
+    writeConfig("[General]\nversion=3.26.3\n[general_\nfontSize=7\n[history]\nmachineId=3\n");
+    testing::internal::CaptureStdout();
+    auto config = open();
+    config->saveGeneral();
+    config->saveHistory();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("not written"), std::string::npos) << out;
+    QSettings file(path(), QSettings::IniFormat);
+    EXPECT_EQ(file.value("history/machineId").toInt(), 9);
+    EXPECT_EQ(file.status(), QSettings::NoError);
+
+    // A file takes the folder's place: the next write cannot land (even for root).
+    ASSERT_TRUE(QDir(QString::fromStdString(dir_.path().string())).removeRecursively());
+    testkit::writeFile(dir_.path().string(), "not a folder");
+    testing::internal::CaptureStdout();
+    config->saveGeneral();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("settings group general_ not written"), std::string::npos) << out;
+}
+
 TEST_F(ConfigMgrTest, GroupsRoundTripThroughTheFile) {
     {
         const auto config = open();

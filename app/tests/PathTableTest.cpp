@@ -58,6 +58,27 @@ TEST(PathTableTest, FolderTableLiesInTheHomeAndBesideTheProgram) {
     EXPECT_EQ(com::logFolder(), PathTable::path(TempDir).toStdString());  // printer link logs go there too
 }
 
+TEST(PathTableTest, TempWorkFolderOfTheUsersOwnIsClosedAndAnythingElseRefusedAloud) {
+    testkit::TempDir dir;
+    const QString root = q(dir.path().string());
+    QDir().mkpath(root + "/cache/Mondrel");
+    QFile::setPermissions(root + "/cache/Mondrel", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                        QFile::ExeOther);
+    testing::internal::CaptureStderr();
+    const PathTable own(root + "/home", root + "/config", root + "/cache", root + "/app");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(base::isPrivateFolder(own.at(TempDir).toStdString()));
+
+    QDir(root + "/cache/Mondrel").removeRecursively();
+    ASSERT_TRUE(QFile::link(root + "/home", root + "/cache/Mondrel"));
+    testing::internal::CaptureStderr();
+    const PathTable linked(root + "/home", root + "/config", root + "/cache", root + "/app");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("temp work folder unusable"), std::string::npos) << said;
+    EXPECT_NE(said.find("symbolic link"), std::string::npos) << said;
+}
+
 TEST(PathTableTest, DocumentsFolderIsMadeOneLevelOnly) {
     testkit::TempDir dir;
     const QString root = q(dir.path().string());

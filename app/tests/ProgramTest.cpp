@@ -70,4 +70,40 @@ TEST_F(ProgramTest, EscapingExceptionsEndInTheFatalBoxAndAFailureCode) {
     }
 }
 
+// Without any display the program cannot start; the user reads why where it was started.
+TEST(ProgramWithoutDisplay, SaysWhyOnStandardError) {
+    testkit::TempDir dir;
+    const QString home = QString::fromStdString(dir.path().string());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), QStringList());
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_FALSE(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(said.contains("could not connect to display") || said.contains("platform plugin")) << said.toStdString();
+}
+
+// The start script says so before it builds or starts anything.
+TEST(ProgramWithoutDisplay, RunScriptSaysItNeedsADisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    QProcess script;
+    script.setProcessEnvironment(env);
+    script.start(QStringLiteral("bash"), {QStringLiteral(MONDREL_SOURCE_DIR "/scripts/run.sh")});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    EXPECT_NE(script.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(script.readAllStandardError());
+    EXPECT_TRUE(said.contains("needs a graphical display")) << said.toStdString();
+    EXPECT_TRUE(script.readAllStandardOutput().isEmpty());
+}
+
 }  // namespace

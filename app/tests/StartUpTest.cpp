@@ -38,6 +38,18 @@ TEST(StartUpTest, ShaderLinkSuccessIsDroppedExactlyAsWritten) {
     }
 }
 
+TEST(StartUpTest, OnlyFatalMessagesAlsoReachStandardError) {
+    const QMessageLogContext context;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    messageHandler(QtWarningMsg, context, QStringLiteral("a warning"));
+    messageHandler(QtFatalMsg, context, QStringLiteral("no platform plugin"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err, "no platform plugin\n");
+    EXPECT_EQ(out, "a warning\nno platform plugin\n");
+}
+
 TEST(StartUpTest, FatalMessagesByExceptionType) {
     const std::bad_alloc outOfMemory;
     const std::bad_array_new_length derived;  // a kind of bad_alloc with its own text

@@ -12,7 +12,8 @@ using com::Com;
 
 namespace {
 
-constexpr int kTimeout = 500;
+constexpr int kTimeout = 5000;  // for answers: long enough for a loaded machine
+constexpr int kSilenceMs = 1000;  // where the printer falls silent after answering in part
 
 class LocaleGuard {
 public:
@@ -168,13 +169,16 @@ TEST_P(Commands, FaultsGiveTheirCodesAndTheLinkRecovers) {
         {"over-long line", [](printersim::Faults& f) { f.overlongLines = 1; }, 12},
         {"split replies", [](printersim::Faults& f) { f.splitBytes = 3; }, 0},
     };
+    // A silence costs the whole time-out, so the rows that end in one wait less; what does come
+    // still comes long before it.
+    const auto timeoutOf = [](const Row& row) { return row.code == 9 ? kSilenceMs : kTimeout; };
     Rig rig(GetParam());
     ASSERT_EQ(rig.link().open(kTimeout, false), 0);
     for (const auto& row : rows) {
         printersim::Faults faults;
         row.spoil(faults);
         rig.printer.setFaults(faults);
-        EXPECT_EQ(rig.link().abortPrint(100), row.code) << row.name;
+        EXPECT_EQ(rig.link().abortPrint(timeoutOf(row)), row.code) << row.name;
         rig.printer.setFaults(printersim::Faults());
         rig.link().clearBuffer(30);
         int temp[6] = {};
@@ -191,19 +195,29 @@ TEST(KeyLineQueries, EndAfterTheirTimeOutEvenWhileLinesKeepComing) {
     faults.missingOks = 1;
     faults.chatter = "busy\r\n";
     faults.chatterEveryMs = 10;
+    // Chatter after the reply (never before its acknowledgement), for ten seconds at most: a query
+    // that waited for the lines to stop would see them all.
+    faults.chatterAfterReply = true;
+    faults.chatterLines = 1000;
     rig.printer.setFaults(faults);
     std::string name;
-    const int64_t start = com::tickCount();
-    EXPECT_EQ(rig.link().getInfo(nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 200), 9);
-    EXPECT_LT(com::tickCount() - start, 1000);
+    EXPECT_EQ(rig.link().getInfo(nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 kSilenceMs),
+              9);
+    EXPECT_LT(rig.printer.chatterSent(), faults.chatterLines);
     EXPECT_EQ(name, "Sim");  // what was parsed before the time-out is kept
 
+    // A fresh printer: chatter still under way would answer the next request.
+    Rig quiet(Transport::Tcp);
+    ASSERT_EQ(quiet.link().open(kTimeout, false), 0);
     faults = printersim::Faults();
     faults.onlyCode = "M119";
     faults.missingOks = 1;
-    rig.printer.setFaults(faults);
+    quiet.printer.setFaults(faults);
     int x = 0;
-    EXPECT_EQ(rig.link().getStatus(&x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 200), 9);
+    EXPECT_EQ(quiet.link().getStatus(&x, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     kSilenceMs),
+              9);
     EXPECT_EQ(x, 1);
 }
 

@@ -14,7 +14,7 @@ using namespace testkit;
 
 namespace {
 
-constexpr int kTimeout = 500;
+constexpr int kTimeout = 5000;  // for answers: long enough for a loaded machine
 
 SimUsbDevice device(uint16_t productId, const std::string& serial, printersim::Printer* printer) {
     SimUsbDevice d;

@@ -134,7 +134,7 @@ TEST(Log, TheFolderMustBePrivate) {
     const std::string open = dir.file("open");
     ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
     chmod(open.c_str(), 0755);
-    EXPECT_FALSE(base::makePrivateFolder(open, &error));
+    EXPECT_FALSE(base::isPrivateFolder(open, &error));
     EXPECT_NE(error.find("mode"), std::string::npos);
     const std::string link = dir.file("link");
     ASSERT_EQ(symlink(fresh.c_str(), link.c_str()), 0);

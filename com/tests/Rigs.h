@@ -3,6 +3,7 @@
 // scaled down so that time-outs, resends and reconnects take milliseconds.
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Printer.h"
@@ -19,21 +20,25 @@ namespace testkit {
 enum class Transport { Usb, Tcp, Pty };
 
 inline const char* transportName(Transport t) { return t == Transport::Usb ? "Usb" : t == Transport::Tcp ? "Tcp" : "Pty"; }
+inline void PrintTo(Transport t, std::ostream* out) { *out << transportName(t); }
 
+// The waits are cut from the protocol's seconds to what a test can afford, yet every wait that an
+// answer should end stays long enough for a loaded machine (a busy printer thread answers late, not
+// never): only silences cost their full time, and a silence is certain however slow the machine.
 inline com::Timing fastTiming() {
     com::Timing t;
-    t.clearMs = 30;
+    t.clearMs = 1000;
     t.progressIntervalMs = -1;  // report after every chunk
     t.afterDataMs = 1;
     t.usbM29ExtraMs = 0;
     t.wifiM29CancelExtraMs = 0;
-    t.wifiWaitMs = 200;
+    t.wifiWaitMs = 1000;
     t.wifiReconnectSleepMs = 10;
-    t.wifiReconnectTimeoutMs = 1000;
+    t.wifiReconnectTimeoutMs = 5000;
     t.wifiResendSleepMs = 5;
-    t.serialReadMs = 200;
+    t.serialReadMs = 1000;
     t.serialWriteMs = 1000;
-    t.packetReplyMs = 100;
+    t.packetReplyMs = 500;
     return t;
 }
 

@@ -10,7 +10,7 @@ using namespace testkit;
 
 namespace {
 
-constexpr int kTimeout = 1000;
+constexpr int kTimeout = 5000;  // for answers: long enough for a loaded machine
 
 std::string pattern(size_t size) {
     std::string bytes(size, '\0');
@@ -206,22 +206,43 @@ TEST(WifiLink, ReconnectsWhenASendFailsDuringAnUpload) {
     EXPECT_NE(log.find("com_send_file: : send 1 again"), std::string::npos);
 }
 
-TEST(WifiLink, AConnectionDroppedWhileWaitingForAnAckFailsWithoutClosingTheFile) {
+struct DropRow {
+    const char* name;
+    int afterPackets;  // the printer's module drops the connection after acknowledging this many
+    bool byClose;      // an orderly close rather than a reset
+};
+
+void PrintTo(const DropRow& row, std::ostream* out) { *out << row.name; }
+
+class WifiDrop : public ::testing::TestWithParam<DropRow> {};
+
+// Whether the loss shows while the next packet is sent or while its acknowledgement is awaited, the
+// link reconnects, sends that packet again and completes the file.
+TEST_P(WifiDrop, AConnectionLostMidUploadIsReconnectedAndTheFileCompleted) {
+    const DropRow& row = GetParam();
     Rig rig(Transport::Tcp);
     ASSERT_EQ(rig.link().open(kTimeout, false), 0);
     printersim::Faults faults;
-    faults.dropAfterPackets = 1;
+    faults.dropAfterPackets = row.afterPackets;
+    faults.dropByClose = row.byClose;
     rig.printer.setFaults(faults);
     const std::string local = rig.dir.file("p.gx");
     writeFile(local, pattern(10000));
-    const int rc = rig.link().sendFile(local, "0:/user/p.gx", nullptr, nullptr, 99, "", kTimeout);
-    // Either the reset is seen while the next acknowledgement is awaited (a failed read), or the next
-    // send fails and the link reconnects and completes.
-    if (rc != 0) {
-        EXPECT_TRUE(rc == 1 || rc == 10) << rc;
-        EXPECT_NE(rig.lastCommand(), "~M29\r");
-    }
+    ASSERT_EQ(rig.link().sendFile(local, "0:/user/p.gx", nullptr, nullptr, 99, "", kTimeout), 0);
+    EXPECT_EQ(rig.tcp().connections(), 2);
+    const auto stored = rig.printer.files().at("0:/user/p.gx");
+    EXPECT_TRUE(stored.complete);
+    EXPECT_TRUE(stored.data == pattern(10000));
+    EXPECT_EQ(rig.lastCommand(), "~M29\r");
+    const std::string log = readFile(rig.link().logPath());
+    EXPECT_NE(log.find("reconnect: : connect again"), std::string::npos);
+    EXPECT_NE(log.find("com_send_file: : send " + std::to_string(row.afterPackets) + " again"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drops, WifiDrop,
+                         ::testing::Values(DropRow{"resetAfterFirst", 1, false}, DropRow{"resetAfterSecond", 2, false},
+                                           DropRow{"closedAfterFirst", 1, true}, DropRow{"closedAfterSecond", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WifiLink, OpenFailures) {
     printersim::Printer printer(printersim::Framing::TcpPackets);

@@ -164,6 +164,8 @@ TEST(SliceParamFile, ReaderLeniency) {
         {"blanks and CRLF", "  layerHeight   =   0.3  \r\n", "layerHeight", "0.3"},
         {"correction after reading", "layerHeight = 0.1\n[lineSupport]\ndeltaZ = 0.2\n", "lineSupport.deltaZ", "0.15"},
         {"each key on its own", "layerHeight = x\nfirstLayerHeight = 0.3\n", "firstLayerHeight", "0.3"},
+        {"byte-order mark", "\xEF\xBB\xBFlayerHeight = 0.3\n", "layerHeight", "0.3"},
+        {"byte-order mark before a section", "\xEF\xBB\xBF[shell]\ncount = 3\n", "shell.count", "3"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -188,6 +190,16 @@ TEST(SliceParamFile, SyntaxErrorsLeaveTheRecordAlone) {
         EXPECT_THROW(readSliceParams(in, p), boost::property_tree::ini_parser_error);
         EXPECT_EQ(p, before);
     }
+}
+
+TEST(SliceParamFile, ByteOrderMarkOfAFileOnDisk) {
+    TempDir dir;
+    const std::string path = dir.file("params.cfg");
+    testkit::writeFile(path, "\xEF\xBB\xBFlayerHeight = 0.3\n[shell]\ncount = 3\n");
+    SliceParams p = defaults();
+    readSliceParams(std::make_shared<tvslicer::DiskFile>(path), p);
+    EXPECT_EQ(p.layerHeight, 0.3f);
+    EXPECT_EQ(p.shell.count, 3);
 }
 
 TEST(SliceParamFile, OpenFailures) {

@@ -149,6 +149,24 @@ TEST_F(SliceProfileMgrTest, HandWrittenFiles) {
     EXPECT_EQ(SliceProfileMgr::profiles(2).size(), 1u);
 }
 
+// A file copied or renamed by hand is read under its own name; saving moves the profile to the file
+// of its computed name, so a restart brings back neither old values nor a removed profile.
+TEST_F(SliceProfileMgrTest, ASavedProfileLeavesTheFileItWasReadFrom) {
+    writeFile(file("copied.profile"), "[General]\nmachineId=9\nprofileName=mine\ninfillDensity=7\nnote=kept\n");
+    restart();
+    SliceProfileMgr::profile(9, QStringLiteral("mine")).infillDensity = 12;
+    ASSERT_TRUE(SliceProfileMgr::saveProfile(9, QStringLiteral("mine")));
+    EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"9_mine.profile"}));
+    const QSettings moved(QString::fromStdString(file("9_mine.profile")), QSettings::IniFormat);
+    EXPECT_EQ(moved.value(QStringLiteral("note")).toString(), QStringLiteral("kept"));  // other keys stay
+    restart();
+    EXPECT_EQ(SliceProfileMgr::profile(9, QStringLiteral("mine")).infillDensity, 12.0f);
+    EXPECT_EQ(SliceProfileMgr::removeProfile(9, QStringLiteral("mine")), 1);
+    restart();
+    EXPECT_TRUE(SliceProfileMgr::profiles(9).empty());
+    EXPECT_TRUE(filesOnDisk().empty());
+}
+
 TEST_F(SliceProfileMgrTest, LastListedOfTheSameNameWins) {
     writeFile(file("B.profile"), "[General]\nmachineId=9\nprofileName=same\ninfillDensity=2\n");
     writeFile(file("a.profile"), "[General]\nmachineId=9\nprofileName=same\ninfillDensity=1\n");

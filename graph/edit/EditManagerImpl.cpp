@@ -134,7 +134,12 @@ bool EditManagerImpl::movePickedModel(float dx, float dy, float dz) {
 }
 
 bool EditManagerImpl::rotatePickedModel(float axisX, float axisY, float axisZ, float angleDeg) {
-    return pushForPicked<RotateCommand>(Vec3{axisX, axisY, axisZ}, angleDeg * tvmesh::DEG_TO_RAD);
+    // A turn about an axis that is not unit long would shear the models; no axis, no turn.
+    Vec3 axis{axisX, axisY, axisZ};
+    const float length = axis.length();
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    axis.normalize();
+    return pushForPicked<RotateCommand>(axis, angleDeg * tvmesh::DEG_TO_RAD);
 }
 
 bool EditManagerImpl::onPlatformPickedModel() { return pushForPicked<PositionPlatformCommand>(); }
@@ -183,6 +188,8 @@ bool EditManagerImpl::resetModelExtruder() {
 }
 
 void EditManagerImpl::setEditTool(int kind) {
+    // A drag under way keeps its one command: it is recorded before the tool changes.
+    endToolDrag();
     Scene* scene = Scene::instance();
     if (kind >= EditTool::MOVE && kind <= EditTool::SCALE) {
         scene->setEditTool(&editTool_);

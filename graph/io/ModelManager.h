@@ -11,9 +11,8 @@
 
 #include "graph/Model.h"
 #include "graph/PrintPreview.h"
+#include "graph/ReliefParams.h"
 #include "mesh/Progress.h"
-
-struct ReliefParams;
 
 namespace graph {
 

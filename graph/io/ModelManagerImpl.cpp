@@ -6,9 +6,11 @@
 
 #include "Lib3mfAdapter.h"
 #include "LoadStatus.h"
+#include "MeshRepairDriver.h"
 #include "base/FileUtil.h"
 #include "graph/Scene.h"
 #include "graph/SlcModel.h"
+#include "graph/io/relief/ReliefModel.h"
 #include "mesh/MeshIo.h"
 
 namespace graph {
@@ -162,21 +164,22 @@ void ModelManagerImpl::removeRenderFailedModels() {
         if (model->hasRenderError()) scene->removeModel(model);
 }
 
-// Reliefs, print-file previews and their estimate, and mesh repair are not built yet: each
-// operation fails, and the preview queries answer as when no preview is shown.
-int ModelManagerImpl::loadRelief(ModelPtr&, bool& meshError, const QImage&, const QString&, const ReliefParams&,
-                                 ProgressCallback, void*) {
+// The relief builder reports no progress and makes closed solids, so it never sets the mesh error.
+int ModelManagerImpl::loadRelief(ModelPtr& model, bool& meshError, const QImage& image, const QString& name,
+                                 const ReliefParams& params, ProgressCallback, void*) {
     meshError = false;
-    return LOAD_FAILED;
+    const int status = loadReliefModel(model, image, params);
+    if (status == LOAD_OK) lastFileName_ = name;
+    return status;
 }
-int ModelManagerImpl::loadGcode(GcodeId&, const QString&, ProgressCallback, void*) { return LOAD_FAILED; }
-int ModelManagerImpl::estimateGcode(const QString&, float, float&, float&, float&) { return LOAD_FAILED; }
-int ModelManagerImpl::previewLayerCount() const { return 0; }
-int ModelManagerImpl::previewCurrentLayer() const { return -1; }
-void ModelManagerImpl::setPreviewLayer(int) {}
-float ModelManagerImpl::previewPrintTime(float) const { return 0.0f; }
-float ModelManagerImpl::previewFilament(const int&) const { return 0.0f; }
-int ModelManagerImpl::repairModels(const ModelPtrs&, ProgressCallback, void*) { return LOAD_FAILED; }
-bool ModelManagerImpl::applyRepair(const ModelPtrs&) { return true; }
+
+int ModelManagerImpl::repairModels(const ModelPtrs& models, ProgressCallback cb, void* user) {
+    return repairMeshModels(repairedMeshes_, models, cb, user);
+}
+
+bool ModelManagerImpl::applyRepair(const ModelPtrs& models) {
+    applyRepairedMeshes(repairedMeshes_, models, checkMesh);
+    return true;
+}
 
 }  // namespace graph

@@ -1,5 +1,6 @@
 #pragma once
-// The model manager: loads and queries here and in ModelManagerImpl.cpp, saving in ModelSaving.cpp.
+// The model manager: loads and queries in ModelManagerImpl.cpp, saving in ModelSaving.cpp, print-file
+// previews and their estimate in ModelManagerPreview.cpp.
 // Its own state is the last file name and the repaired meshes waiting to be applied; everything
 // else it reads from or writes to the scene and the models.
 #include <map>

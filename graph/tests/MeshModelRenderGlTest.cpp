@@ -59,6 +59,10 @@ struct StateCase {
     int entry;
 };
 
+void PrintTo(const StateCase& c, std::ostream* out) {
+    *out << "render option " << c.renderOption << ", extruder " << c.extruder << ", state " << c.state;
+}
+
 class MeshModelStateColour : public MeshModelRender, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(MeshModelStateColour, LoadedStlDrawsInItsStateColour) {
@@ -124,6 +128,8 @@ struct OverhangCase {
     bool show;
     bool tinted;
 };
+
+void PrintTo(const OverhangCase& row, std::ostream* out) { *out << row.name; }
 
 class MeshModelOverhang : public MeshModelRender, public ::testing::WithParamInterface<OverhangCase> {};
 
@@ -228,6 +234,8 @@ struct RampCase {
     float z;
     QColor colour;
 };
+
+void PrintTo(const RampCase& row, std::ostream* out) { *out << row.name; }
 
 class MeshModelLayerHeights : public MeshModelRender, public ::testing::WithParamInterface<RampCase> {};
 

@@ -26,6 +26,8 @@ struct HookCase {
     uint32_t expectedState;
 };
 
+void PrintTo(const HookCase& row, std::ostream* out) { *out << row.name; }
+
 class ObjectHooks : public ::testing::TestWithParam<HookCase> {};
 
 TEST_P(ObjectHooks, NotifiesOnlyOnChange) {

@@ -173,6 +173,8 @@ struct RayCase {
     float firstT;
 };
 
+void PrintTo(const RayCase& row, std::ostream* out) { *out << row.name; }
+
 class RenderMeshPick : public graph_test::GlTest, public ::testing::WithParamInterface<RayCase> {};
 
 TEST_P(RenderMeshPick, HitsFacingTrianglesOnly) {

@@ -1,14 +1,16 @@
 // The scene drawn with OpenGL: off-screen images, the seven view presets, the platform's grid and
 // red walls, the print-file preview through its interface, the dual-extruder copies, picks on a
 // drawn scene and the rotation gizmo's ring picking and angles.
-#include <QOpenGLFramebufferObject>
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <new>
 #include <set>
+#include <vector>
 
 #include "SceneDoubles.h"
+#include "SceneFrame.h"
 #include "testkit/GlTestContext.h"
 #include "graph/BoxWireframe.h"
 #include "graph/EditToolHook.h"
@@ -51,25 +53,8 @@ protected:
         return m;
     }
 
-    // One frame of the scene in a square framebuffer of its own.
-    QImage frame(int size) {
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        QOpenGLFramebufferObject fbo(size, size, format);
-        fbo.bind();
-        scene->setViewport(0, 0, size, size);
-        scene->render();
-        // The frame's alpha is not meant to be seen: read the colours alone.
-        QImage image(size, size, QImage::Format_RGB888);
-        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, image.bits());
-        Ctx::get().makeCurrent();
-        return image.mirrored();
-    }
-
-    QColor at(const QImage& image, const Vec3& p) {
-        const Vec3 w = scene->project(p);
-        return image.pixelColor(static_cast<int>(w.x), image.height() - 1 - static_cast<int>(w.y));
-    }
+    QImage frame(int size) { return graph_test::sceneFrame(scene, size); }
+    QColor at(const QImage& image, const Vec3& p) { return graph_test::scenePixel(scene, image, p); }
 
     // The red wall over the bluish background: clearly more red than green and blue.
     static bool isRed(QColor c) { return c.red() > c.green() + 15 && c.red() > c.blue() + 10; }
@@ -155,6 +140,53 @@ TEST_F(SceneGlTest, ImageKeepsTheCallersFramebufferAndViewport) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(before, after);
     EXPECT_EQ(viewport[2], Ctx::SIZE);
+}
+
+// Lit pixels of the transparent image of one cube of the given edge: the image fits the content,
+// so a cube of any size that the machine could hold covers the same share of it.
+int cubeImageCoverage(Scene* scene, float edge) {
+    graph_test::resetScene();
+    scene->addModel(std::make_shared<MeshModel>(Simple3DObject::makeCube(edge)));
+    graph::ImageOptions options;
+    options.transparent = true;
+    const QImage image = scene->renderToImage(64, 64, options);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y).alpha() > 0;
+    return n;
+}
+
+TEST_F(SceneGlTest, ImagesOfTinyAndHugeModelsAreWhole) {
+    const int reference = cubeImageCoverage(scene, 20);
+    ASSERT_GT(reference, 64 * 64 / 4);
+    for (const float edge : {0.2f, 0.5f, 2.0f, 300.0f, 700.0f}) {
+        const int n = cubeImageCoverage(scene, edge);
+        EXPECT_NEAR(n, reference, reference / 50) << "cube of " << edge << " mm";
+    }
+}
+
+TEST_F(SceneGlTest, ImageLeavesNoStatePushedWhenAModelFailsToDraw) {
+    // A model whose display lists cannot be built: drawing it throws, as it does out of memory.
+    struct Failing : MeshModel {
+        using MeshModel::MeshModel;
+        void renderOnFloor() override { throw std::bad_alloc(); }
+    };
+    scene->addModel(std::make_shared<Failing>(Simple3DObject::makeCube(10)));
+    const auto depths = [] {
+        GLint d[4] = {};
+        glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &d[0]);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d[1]);
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d[2]);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &d[3]);
+        return std::vector<GLint>(d, d + 4);
+    };
+    GLint modeBefore = 0, modeAfter = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &modeBefore);
+    const std::vector<GLint> before = depths();
+    EXPECT_THROW(scene->renderToImage(32, 32, graph::ImageOptions()), std::bad_alloc);
+    EXPECT_EQ(depths(), before);
+    glGetIntegerv(GL_MATRIX_MODE, &modeAfter);
+    EXPECT_EQ(modeAfter, modeBefore);
 }
 
 // --- frames ---

@@ -126,6 +126,8 @@ struct PolygonCase {
     bool inside;
 };
 
+void PrintTo(const PolygonCase& row, std::ostream* out) { *out << row.name; }
+
 class PointInPolygon : public ::testing::TestWithParam<PolygonCase> {};
 
 TEST_P(PointInPolygon, WindingRule) {

@@ -45,6 +45,8 @@ struct BadProgram {
     const char* message;
 };
 
+void PrintTo(const BadProgram& row, std::ostream* out) { *out << row.name; }
+
 class ShaderLoadFailure : public graph_test::GlTest, public ::testing::WithParamInterface<BadProgram> {};
 
 TEST_P(ShaderLoadFailure, IsReportedAndRefused) {

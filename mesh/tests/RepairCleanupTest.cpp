@@ -65,6 +65,8 @@ struct GroupCase {
     int removed;
 };
 
+void PrintTo(const GroupCase& row, std::ostream* out) { *out << row.name; }
+
 class RepairSmallGroups : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(RepairSmallGroups, Count) {
@@ -136,6 +138,8 @@ struct SpikeCase {
     int removed;
 };
 
+void PrintTo(const SpikeCase& row, std::ostream* out) { *out << row.name; }
+
 class RepairSpikes : public testing::TestWithParam<SpikeCase> {};
 
 TEST_P(RepairSpikes, ThinFaceOnOneEdgeGoes) {
@@ -195,6 +199,8 @@ struct FoldCase {
     std::array<uint32_t, 3> thin;      // the thin face as given
     std::array<uint32_t, 3> expected;  // and as the orientation pass leaves it
 };
+
+void PrintTo(const FoldCase& row, std::ostream* out) { *out << row.name; }
 
 class RepairOrientationFold : public testing::TestWithParam<FoldCase> {};
 

@@ -200,6 +200,8 @@ struct EarCase {
     float cost;
 };
 
+void PrintTo(const EarCase& row, std::ostream* out) { *out << row.name; }
+
 class RepairEarCost : public testing::TestWithParam<EarCase> {};
 
 TEST_P(RepairEarCost, Value) {
@@ -273,6 +275,8 @@ struct LoopCase {
     std::vector<std::pair<uint32_t, uint32_t>> edges;
     std::vector<std::vector<int>> loops;
 };
+
+void PrintTo(const LoopCase& row, std::ostream* out) { *out << row.name; }
 
 class RepairLoops : public testing::TestWithParam<LoopCase> {};
 

@@ -94,6 +94,8 @@ struct PipelineCase {
     size_t expectedTriangles;
 };
 
+void PrintTo(const PipelineCase& row, std::ostream* out) { *out << row.name; }
+
 class RepairPipeline : public testing::TestWithParam<PipelineCase> {};
 
 TEST_P(RepairPipeline, KeepsEveryVertexAndRecomputesNormals) {
@@ -239,6 +241,8 @@ struct OpenMeshCase {
     bool paired = false;  // each random centre with a second one close enough for the holes to merge
     double dropped = 0;   // or this share of the faces removed at random with the seed
 };
+
+void PrintTo(const OpenMeshCase& row, std::ostream* out) { *out << row.name; }
 
 // Removes each face with the given probability: holes of every shape, many touching at a vertex.
 MeshArrays dropAtRandom(const MeshArrays& a, double share, unsigned seed) {

@@ -17,6 +17,8 @@ struct NestingCase {
     std::vector<int> expectedSigns;  // +1 counter-clockwise, -1 clockwise, per input contour
 };
 
+void PrintTo(const NestingCase& row, std::ostream* out) { *out << row.name; }
+
 class Nesting : public testing::TestWithParam<NestingCase> {};
 
 }  // namespace

@@ -43,9 +43,18 @@ TEST(MedialAxis, EmptyInputGivesNothing) {
     EXPECT_TRUE(medialAxis({Path{}}, 1000).empty());
 }
 
-TEST(MedialAxis, DegenerateInputOnOneLineDoesNotFail) {
-    medialAxis({{{0, 0}, {1000, 0}}}, 1000);
-    medialAxis({{{0, 0}, {1000, 0}, {1000, 0}, {2000, 0}}}, 1000);
+TEST(MedialAxis, DegenerateInputOnOneLineGivesNothingOffThatLine) {
+    const Path rows[] = {{{0, 0}, {1000, 0}}, {{0, 0}, {1000, 0}, {1000, 0}, {2000, 0}}};
+    for (const Path& input : rows) {
+        SCOPED_TRACE(input);
+        // A polygon without area has no inside: whatever centre line comes out lies on its segment.
+        for (const Path& line : medialAxis({input}, 1000))
+            for (const IntPoint& p : line) {
+                EXPECT_EQ(p.Y, 0) << p;
+                EXPECT_GE(p.X, 0) << p;
+                EXPECT_LE(p.X, input.back().X) << p;
+            }
+    }
 }
 
 TEST(MedialAxis, ThinRectangleGivesOneLineReachingBothShortSides) {
@@ -107,4 +116,59 @@ TEST(MedialAxis, ShortSideBranchesAreCutLongOnesStartAtTheirFork) {
 TEST(MedialAxis, SameInputSameOutput) {
     const Paths ring{square(0, 0, 20000), reversed(square(2000, 2000, 16000))};
     EXPECT_EQ(medialAxis(ring, 100), medialAxis(ring, 100));
+}
+
+// Polygons that touch themselves at a point, as unions of touching pieces can give them: the
+// walk that marks the outside must not pass through the touching point into the inside.
+struct PinchCase {
+    const char* name;
+    Paths polygon;
+    double minLength;  // of all centre lines together
+};
+
+class MedialAxisPinched : public testing::TestWithParam<PinchCase> {};
+
+TEST_P(MedialAxisPinched, StillGivesCentreLinesInside) {
+    const PinchCase& c = GetParam();
+    const Paths lines = medialAxis(c.polygon, 1000);
+    EXPECT_GT(totalLength(lines), c.minLength);
+    // Inside, up to the ends that are drawn out to meet the boundary.
+    Paths grown;
+    offsetPaths(c.polygon, 200, grown);
+    for (const Path& l : lines)
+        for (const IntPoint& p : l) EXPECT_NE(ClipperLib::PointInPolygon(p, grown[0]), 0) << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MedialAxisPinched,
+    testing::Values(
+        // A 20 mm square with a 2 mm wide notch from the top whose tip touches the bottom edge.
+        PinchCase{"NotchTouchingOppositeEdge",
+                  {{{0, 0}, {10000, 0}, {20000, 0}, {20000, 20000}, {11000, 20000}, {10000, 0}, {9000, 20000},
+                    {0, 20000}}},
+                  15000},
+        // Two triangles meeting at their tips, drawn as one path.
+        PinchCase{"BowTie", {{{0, 0}, {10000, 5000}, {20000, 0}, {20000, 10000}, {10000, 5000}, {0, 10000}}}, 10000}),
+    [](const testing::TestParamInfo<PinchCase>& info) { return info.param.name; });
+
+TEST(MedialAxis, EveryPieceOfRandomSquareUnionsHasCentreLines) {
+    // Squares on a coarse grid touch each other at corners and edges often.
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    for (int round = 0; round < 200; ++round) {
+        Paths squares;
+        for (int k = 0; k < 12; ++k)
+            squares.push_back(square(next(8) * 1000, next(8) * 1000, (1 + next(3)) * 1000));
+        Polygons pieces;
+        unionToPolygons(squares, pieces);
+        for (const Paths& piece : pieces) {
+            double area = 0;
+            for (const Path& c : piece) area += ClipperLib::Area(c);
+            if (area < 1e6) continue;
+            EXPECT_FALSE(medialAxis(piece, 100).empty()) << "round " << round << " " << piece;
+        }
+    }
 }

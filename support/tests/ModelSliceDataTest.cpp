@@ -61,6 +61,8 @@ struct ChangeCase {
     bool slices;
 };
 
+void PrintTo(const ChangeCase& row, std::ostream* out) { *out << row.name; }
+
 class SliceCacheChange : public SliceCache, public testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(SliceCacheChange, SlicesAgainOnlyWhenTheModelsOrLayerHeightChange) {

@@ -33,6 +33,8 @@ struct SimplifyCase {
     Path expected;
 };
 
+void PrintTo(const SimplifyCase& row, std::ostream* out) { *out << row.name; }
+
 class SimplifyPath : public testing::TestWithParam<SimplifyCase> {};
 
 TEST_P(SimplifyPath, WithSlicerTolerances) {

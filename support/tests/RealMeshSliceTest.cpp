@@ -32,6 +32,8 @@ struct RealMeshCase {
     std::function<Section(double z)> exact;
 };
 
+void PrintTo(const RealMeshCase& row, std::ostream* out) { *out << row.name; }
+
 class RealMeshSlice : public testing::TestWithParam<RealMeshCase> {};
 
 }  // namespace

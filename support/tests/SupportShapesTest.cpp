@@ -165,6 +165,8 @@ struct TreeCase {
     bool lastFlipped;
 };
 
+void PrintTo(const TreeCase& row, std::ostream* out) { *out << row.name; }
+
 class TreeShapes : public testing::TestWithParam<TreeCase> {};
 
 TEST_P(TreeShapes, SegmentShapesFollowTheFlags) {

@@ -102,6 +102,8 @@ struct GapCase {
     size_t contours;
 };
 
+void PrintTo(const GapCase& row, std::ostream* out) { *out << row.name; }
+
 class SlicerGap : public testing::TestWithParam<GapCase> {};
 
 TEST_P(SlicerGap, SmallGapsCloseLargerOnesAreDropped) {
@@ -227,6 +229,40 @@ TEST(SupportSlicer, ProgressSplitsNineToOneBetweenAMeshAndAPart) {
 TEST(SupportSlicer, NonPositiveLayerHeightSlicesNothing) {
     EXPECT_TRUE(slice({boxMesh({0, 0, 0}, {10, 10, 10})}, {slcSquares(0.0f, 0.1f, 10, 5)}, 0.0f).empty());
     EXPECT_TRUE(slice({boxMesh({0, 0, 0}, {10, 10, 10})}, {}, -0.2f).empty());
+}
+
+// A model placed far above the plate would need millions of layers (a million millimetres up, five
+// million layers and gigabytes): refused with a message before any layer is made.
+TEST(SupportSlicer, LayerStacksBeyondTheLimitAreRefused) {
+    const struct {
+        const char* name;
+        std::vector<MeshPtr> meshes;
+        std::vector<SliceEntry> parts;
+        bool refused;
+        size_t layers;
+    } rows[] = {
+        {"slice contours far up", {}, {slcSquares(0.0f, 0.1f, 10, 5, Mat4::translation({0, 0, 1e6f}))}, true, 0},
+        {"mesh far up", {boxMesh({0, 0, 1e6f}, {10, 10, 1e6f + 1})}, {}, true, 0},
+        {"slice contours just below the limit", {}, {slcSquares(0.0f, 0.1f, 10, 5, Mat4::translation({0, 0, 19990}))},
+         false, 99955},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<SliceMesh> meshes;
+        for (size_t k = 0; k < row.meshes.size(); ++k) meshes.emplace_back(MeshEntry{row.meshes[k], Mat4(), {}}, int(k));
+        LayerStack out;
+        if (row.refused) {
+            try {
+                SupportSlicer().sliceAll(meshes, row.parts, 0.2f, out);
+                ADD_FAILURE() << "sliced";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("100000"), std::string::npos) << e.what();
+            }
+        } else {
+            SupportSlicer().sliceAll(meshes, row.parts, 0.2f, out);
+        }
+        EXPECT_EQ(out.size(), row.layers);
+    }
 }
 
 TEST(SliceMesh, NeighboursPairAcrossSharedEdges) {

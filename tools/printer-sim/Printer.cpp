@@ -108,6 +108,27 @@ bool Printer::hasOutput() const {
 void Printer::setFaults(const Faults& faults) {
     std::lock_guard<std::mutex> lock(mutex_);
     faults_ = faults;
+    repliedSinceFaults_ = false;
+    chatterSent_ = 0;
+}
+
+bool Printer::takeChatter(std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (faults_.chatterEveryMs <= 0 || now - lastChatter_ <= std::chrono::milliseconds(faults_.chatterEveryMs))
+        return false;
+    if ((faults_.chatterAfterReply && !repliedSinceFaults_) ||
+        (faults_.chatterLines >= 0 && chatterSent_ >= faults_.chatterLines))
+        return false;
+    lastChatter_ = now;
+    ++chatterSent_;
+    text = faults_.chatter;
+    return true;
+}
+
+int Printer::chatterSent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return chatterSent_;
 }
 
 Faults Printer::faults() const {
@@ -291,6 +312,7 @@ void Printer::reply(const std::string& code, const std::vector<std::string>& dat
     out += "CMD " + code + (spoil && consume(faults_.wrongAcks) ? " Received" : " Received.") + end;
     for (const auto& line : data) out += line + end;
     if (!(spoil && consume(faults_.missingOks))) out += "ok" + end;
+    repliedSinceFaults_ = true;
     emit(out);
 }
 

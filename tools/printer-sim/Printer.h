@@ -37,10 +37,13 @@ struct Faults {
     int silentPackets = 0;       // upload packets that get no acknowledgement
     int ackDelayMs = 0;          // each packet acknowledgement waits this long
     int dropAfterPackets = -1;   // after acknowledging this many packets, reset the connection (once)
+    bool dropByClose = false;    // that drop is an orderly close instead of a reset
     int badBinaryReplies = 0;    // binary packets answered with a wrong CRC
     int silentBinaryPackets = 0; // binary packets that get no reply
     std::string chatter;         // sent before every binary reply, and by the servers unprompted
     int chatterEveryMs = 0;      // servers: send the chatter text this often, prompted or not
+    bool chatterAfterReply = false;  // that chatter starts only once the next reply is out
+    int chatterLines = -1;       // and ends after this many (negative: never)
     std::string lineEnd = "\r\n";  // some boards end their lines with CR LF NUL
 };
 
@@ -91,6 +94,9 @@ public:
 
     bool takeOutput(Output& out);
     bool hasOutput() const;
+    // The servers' unprompted chatter: true with the text when a line of it is due now.
+    bool takeChatter(std::string& text);
+    int chatterSent() const;
 
     void setFaults(const Faults& faults);
     Faults faults() const;
@@ -131,6 +137,9 @@ private:
     std::string uploadPath_;
     uint32_t nextSequence_ = 0;
     int packetAcks_ = 0;
+    bool repliedSinceFaults_ = false;
+    int chatterSent_ = 0;
+    std::chrono::steady_clock::time_point lastChatter_ = std::chrono::steady_clock::now();
     std::vector<std::string> commands_;
     std::map<std::string, StoredFile> files_;
     std::vector<uint32_t> sequences_;

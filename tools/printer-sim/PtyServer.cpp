@@ -50,7 +50,6 @@ void PtyServer::writeAll(const std::string& bytes) {
 }
 
 void PtyServer::run() {
-    auto lastChatter = std::chrono::steady_clock::now();
     while (!stop_) {
         pollfd p{master_, POLLIN, 0};
         if (poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
@@ -63,13 +62,9 @@ void PtyServer::run() {
             waitUntilDue(out);
             writeAll(out.bytes);
         }
-        const Faults faults = printer_.faults();
-        if (faults.chatterEveryMs > 0 &&
-            std::chrono::steady_clock::now() - lastChatter > std::chrono::milliseconds(faults.chatterEveryMs)) {
-            if (::write(master_, faults.chatter.data(), faults.chatter.size()) < 0) {
-                // Nobody listening: chatter is lost, as on a real line.
-            }
-            lastChatter = std::chrono::steady_clock::now();
+        std::string chatter;
+        if (printer_.takeChatter(chatter) && ::write(master_, chatter.data(), chatter.size()) < 0) {
+            // Nobody listening: chatter is lost, as on a real line.
         }
     }
 }

@@ -63,19 +63,18 @@ void TcpServer::sendOutput(int& client) {
             if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
-        if (out.dropConnection) resetSocket(client);
+        if (out.dropConnection && printer_.faults().dropByClose) {
+            ::close(client);
+            client = -1;
+        } else if (out.dropConnection) {
+            resetSocket(client);
+        }
     }
 }
 
-void TcpServer::chatter(int client) {
-    const Faults faults = printer_.faults();
-    if (client >= 0 && !faults.chatter.empty())
-        send(client, faults.chatter.data(), faults.chatter.size(), MSG_NOSIGNAL);
-}
 
 void TcpServer::run() {
     int client = -1;
-    auto lastChatter = std::chrono::steady_clock::now();
     while (!stop_) {
         pollfd fds[2] = {{listener_, POLLIN, 0}, {client, static_cast<short>(deaf_ ? 0 : POLLIN), 0}};
         poll(fds, client >= 0 ? 2 : 1, kPollMs);
@@ -103,11 +102,9 @@ void TcpServer::run() {
             if (client >= 0) resetSocket(client);
             reset_ = false;
         }
-        const int every = printer_.faults().chatterEveryMs;
-        if (every > 0 && std::chrono::steady_clock::now() - lastChatter > std::chrono::milliseconds(every)) {
-            chatter(client);
-            lastChatter = std::chrono::steady_clock::now();
-        }
+        std::string chatter;
+        if (printer_.takeChatter(chatter) && client >= 0 && !chatter.empty())
+            send(client, chatter.data(), chatter.size(), MSG_NOSIGNAL);
     }
     if (client >= 0) ::close(client);
 }

@@ -27,7 +27,6 @@ public:
 private:
     void run();
     void sendOutput(int& client);
-    void chatter(int client);
 
     Printer& printer_;
     int listener_ = -1;

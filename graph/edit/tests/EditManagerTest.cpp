@@ -119,6 +119,25 @@ TEST_F(EditManagerTest, PickedOperationsPushOneCommandEach) {
     EXPECT_NEAR(b->localBoundingBox().max.z, 10, kTol);
 }
 
+TEST_F(EditManagerTest, RotationAxesAreMadeUnitLongAndAZeroAxisIsRefused) {
+    graph_test::pickModels({a});
+    const tvmesh::Mat4 before = a->transform();
+    EXPECT_FALSE(editor.rotatePickedModel(0, 0, 0, 30));
+    EXPECT_FALSE(stack->canUndo());
+    ASSERT_TRUE(editor.rotatePickedModel(1, 0.3f, 0, 40));
+    EXPECT_NEAR(lastCommand<graph::RotateCommand>()->axis().length(), 1, 1e-6);
+    // A turn keeps the model's shape: its rotation part stays orthonormal, without shear.
+    const tvmesh::Mat4& m = a->transform();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            float dot = 0;
+            for (int k = 0; k < 3; ++k) dot += m.m[4 * k + i] * m.m[4 * k + j];
+            EXPECT_NEAR(dot, i == j ? 1 : 0, 1e-5) << i << "," << j;
+        }
+    ASSERT_TRUE(editor.undoEdit());
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a->transform().m[i], before.m[i], 1e-4) << i;
+}
+
 TEST_F(EditManagerTest, MaximizeUsesThePlatformAndHalfTheWidthForTwoHeads) {
     graph_test::pickModels({a});
     scene->setBuildVolume(200, 100, 50);

@@ -106,6 +106,34 @@ TEST_F(EditToolTest, ScriptedDragThroughTheEditManager) {
     EXPECT_NEAR(model->localBoundingBox().center().y, moved.y, kTol);
 }
 
+// Every drag leaves exactly one command, even when the tool is changed or switched off before the
+// mouse is released.
+TEST_F(EditToolTest, AToolChangeDuringADragRecordsTheDrag) {
+    float p0[2], p1[2];
+    windowOf({0, 0, 0}, p0);
+    windowOf({20, 0, 0}, p1);
+    const int x0 = static_cast<int>(p0[0]), y0 = static_cast<int>(p0[1]);
+    const int x1 = static_cast<int>(p1[0]), y1 = static_cast<int>(p1[1]);
+    for (const int next : {int(EditTool::NONE), int(EditTool::ROTATE), 4}) {
+        const float startX = model->localBoundingBox().center().x;
+        editor.setEditTool(EditTool::MOVE);
+        editor.beginToolDrag(x0, y0);
+        editor.dragTool(x1, y1, false);
+        const float moved = model->localBoundingBox().center().x - startX;
+        ASSERT_GT(moved, 10) << "next tool " << next;
+        editor.setEditTool(next);
+        editor.endToolDrag();
+        ASSERT_EQ(undoCount(), 1u) << "next tool " << next;
+        EXPECT_NE(dynamic_cast<graph::MoveCommand*>(stack->currentPair().undoList.back().get()), nullptr);
+        EXPECT_FALSE(editor.tool().hasPendingCommand());
+        // Undo takes back the move and only the move.
+        ASSERT_TRUE(editor.undoEdit());
+        EXPECT_NEAR(model->localBoundingBox().center().x, startX, kTol) << "next tool " << next;
+        EXPECT_EQ(scene->models(true).size(), 1u);
+        stack->clear();
+    }
+}
+
 TEST_F(EditToolTest, ScaleDragFollowsTheVerticalTravel) {
     editor.setEditTool(EditTool::SCALE);
     EditTool& tool = editor.tool();

@@ -100,7 +100,8 @@ TEST_P(SupportSession, CommitsOneCommandThatUndoAndRedoTakeBackAndForth) {
 
     SupportPtrs generated;
     EXPECT_EQ(editManager->generateSupports(generated, {a}, edit, nullptr, nullptr), 0);
-    EXPECT_TRUE(generated.empty());  // automatic supports are not computed yet: place them as it would
+    EXPECT_FALSE(generated.empty());  // trees under the raised cube
+    // Two known columns stand in for them, so that the steps below can find them.
     generated = {post(a, -3, -14, 8, edit), post(a, 3, -14, 8, edit)};
     ASSERT_TRUE(editManager->addGeneratedSupports(generated));
     EXPECT_NEAR(a->localBoundingBox().min.z, 8, kTol);

@@ -48,6 +48,8 @@ struct AreaCase {
     double area;  // signed: the outer contour's direction
 };
 
+void PrintTo(const AreaCase& row, std::ostream* out) { *out << row.name; }
+
 std::vector<AreaCase> areaCases() {
     std::vector<AreaCase> cases;
     {

@@ -14,3 +14,9 @@ scad t-shape.stl 'translate([-5,-5,0]) cube([10,10,20]); translate([-15,-5,20]) 
 scad torus.stl 'translate([0,0,3]) rotate_extrude($fn=48) translate([10,0]) circle(r=3,$fn=24);'
 # A ball of radius 10 with a closed spherical cavity of radius 6, resting on z = 0.
 scad hollow-sphere.stl 'translate([0,0,10]) difference(){sphere(r=10,$fn=32); sphere(r=6,$fn=32);}'
+# A 10 x 10 mm foot whose right side leans out at 30 degrees from the platform up to 10 mm.
+scad slope-30.stl 'rotate([90,0,0]) translate([0,0,-10]) linear_extrude(10) polygon([[0,0],[10,0],[10+10/tan(30),10],[0,10]]);'
+# A 10 x 10 x 3 mm block floating 5 mm above a 20 x 20 x 5 mm base.
+scad island.stl 'cube([20,20,5]); translate([5,5,10]) cube([10,10,3]);'
+# A ball of radius 10 resting on z = 0.
+scad sphere.stl 'translate([0,0,10]) sphere(r=10,$fn=32);'

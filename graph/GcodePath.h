@@ -1,0 +1,69 @@
+#pragma once
+// The drawn form of a G-code preview layer: every extruding move becomes a bar as wide as the
+// filament it pushes out over its length and as high as the line thickness. A segment holds no
+// geometry of its own, only the matrix that places one shared unit bar.
+#include <cstdint>
+#include <vector>
+
+#include "graph/io/GcodeMoves.h"
+#include "mesh/Geometry.h"
+
+namespace graph {
+
+// Cross-section of 1.75 mm filament, mm^2.
+extern const double FILAMENT_SECTION;
+
+struct GcodePath {
+    bool skip = true;  // travel, retraction, extruder change or an implausible width: not drawn
+    uint8_t extruder = 2;
+    // Places the unit bar; column-major, as glMultMatrixf takes it. The placement is worked out in
+    // single precision, so floats keep all of it at half the size of doubles (a preview holds
+    // millions of segments).
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    // False when the two moves are 0.001 mm apart or closer (no segment at all).
+    static bool makeSegment(GcodePath& out, const GcodeMove& from, const GcodeMove& to, float thickness);
+    // The bar from half a width before the start to half a width beyond the end, never below the platform.
+    static void placeSegment(GcodePath& out, const float start[3], const GcodeMove& to, float width, float thickness);
+    // Needs the view's OpenGL context; makes the unit bar on first use.
+    static void drawSegment(const GcodePath& path);
+    static tvmesh::BBox boundingBox(const GcodePath& path);
+};
+
+struct SegmentRun {
+    float thickness = 0;
+    std::vector<GcodePath> segments;
+};
+
+class PathLayer {
+public:
+    void build(const MoveLayer& layer);
+    // One run of moves [first, last) as a model and a support run of the given thickness.
+    void addRun(const GcodeMove* first, const GcodeMove* last, float thickness);
+    // The moves of a file without layer markers after its last height step; each bar reaches down
+    // to the base height.
+    void buildFromMoves(const GcodeMove* first, const GcodeMove* last, float baseHeight);
+
+    bool isTravelOnly() const { return travelOnly_; }
+    const std::vector<SegmentRun>& modelRuns() const { return modelRuns_; }
+    const std::vector<SegmentRun>& supportRuns() const { return supportRuns_; }
+    // Of the drawn segments only.
+    tvmesh::BBox boundingBox() const;
+    void drawModelPaths(const int& extruder) const;
+    void drawSupportPaths(const int& extruder) const;
+
+private:
+    // Segments between consecutive moves on the same kind of path, by the end move's model flag.
+    template <typename Thickness>
+    void addSegments(const GcodeMove* first, const GcodeMove* last, SegmentRun& model, SegmentRun& support,
+                     Thickness thicknessOf);
+
+    bool travelOnly_ = true;
+    std::vector<SegmentRun> modelRuns_;
+    std::vector<SegmentRun> supportRuns_;
+};
+
+// Gives the shared unit bar its mesh: an open box along x from 0 to 1, 1 wide and 1 high.
+void makeCylinder();
+
+}  // namespace graph

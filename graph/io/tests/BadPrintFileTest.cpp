@@ -1,0 +1,101 @@
+// Truncated, garbage and oversized print files through the preview loaders: each either fails or
+// loads what it holds, without a crash or a hang (the sanitizer build runs these).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "graph/GcodePreview.h"
+#include "graph/SvgxPreview.h"
+#include "graph/io/PreviewLoaders.h"
+#include "testkit/TempDir.h"
+
+using testkit::dataFile;
+using testkit::readFile;
+using testkit::TempDir;
+using testkit::writeFile;
+
+namespace {
+
+std::string garbage(size_t bytes, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s(bytes, '\0');
+    for (char& c : s) c = static_cast<char>(random() & 0xff);
+    return s;
+}
+
+enum class Outcome { Fails, Empty, Partial };
+
+// Layers of a loaded preview (0 for a resin one without layers); -1 when the loader gave none.
+long load(const std::string& path) {
+    const std::string suffix = path.substr(path.rfind('.') + 1);
+    testing::internal::CaptureStdout();
+    long layers = -1;
+    if (suffix == "svgx") {
+        std::unique_ptr<graph::SvgxPreview> p(graph::loadSvgxPreview(path, nullptr, nullptr));
+        if (p) layers = static_cast<long>(p->layerCount());
+    } else {
+        int mode = 0;
+        std::unique_ptr<graph::GcodePreview> p(
+            suffix == "x3g" ? graph::loadX3gPreview(path, nullptr, nullptr)
+                            : graph::loadGcodePreview(path, nullptr, nullptr, graph::ESTIMATE_UNLESS_GX, mode));
+        if (p) {
+            layers = static_cast<long>(p->layerCount());
+            EXPECT_TRUE(std::isfinite(p->printTime()));
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    return layers;
+}
+
+}  // namespace
+
+TEST(BadPrintFiles, FailOrLoadWhatTheyHold) {
+    const std::string gcode = readFile(dataFile("gcode/prusa-box.gcode"));
+    const std::string gx = readFile(dataFile("gcode/prusa-box.gx"));
+    const std::string x3g = readFile(dataFile("gcode/prusa-box.x3g"));
+    const std::string svgx = readFile(dataFile("gcode/resin-ramp.svgx"));
+    struct Row {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"G-code cut in the middle of a line", "a.gcode", gcode.substr(0, gcode.size() / 2 + 7), Outcome::Partial},
+        {"G-code of random bytes", "a.gcode", garbage(200000, 1), Outcome::Empty},
+        {"G-code of one line of 4 MB", "a.gcode", std::string(4 << 20, 'G'), Outcome::Fails},
+        {"G-code with a 4 MB line in it", "a.g",
+         gcode.substr(0, 20000) + std::string(4 << 20, 'X') + "\n" + gcode.substr(20000), Outcome::Partial},
+        {"G-code of only blank lines", "a.gcode", std::string(100000, '\n'), Outcome::Empty},
+        {"gx cut inside its header", "a.gx", gx.substr(0, 30), Outcome::Fails},
+        {"gx cut before its G-code", "a.gx", gx.substr(0, 100), Outcome::Fails},
+        {"gx cut in its G-code", "a.gx", gx.substr(0, gx.size() / 3), Outcome::Partial},
+        {"gx of random bytes", "a.gx", garbage(200000, 2), Outcome::Fails},
+        {"x3g cut inside a command", "a.x3g", x3g.substr(0, x3g.size() / 2 + 3), Outcome::Partial},
+        {"x3g of random bytes", "a.x3g", garbage(200000, 3), Outcome::Fails},
+        {"svgx cut in its SVG", "a.svgx", svgx.substr(0, svgx.size() - 40), Outcome::Fails},
+        {"svgx of random bytes", "a.svgx", garbage(200000, 4), Outcome::Fails},
+        {"empty G-code", "a.gcode", "", Outcome::Fails},
+        {"empty x3g", "a.x3g", "", Outcome::Empty},
+        {"empty svgx", "a.svgx", "", Outcome::Fails},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = dir.file(row.file);
+        writeFile(path, row.bytes);
+        const long layers = load(path);
+        switch (row.outcome) {
+        case Outcome::Fails:
+            EXPECT_EQ(layers, -1);
+            break;
+        case Outcome::Empty:
+            EXPECT_EQ(layers, 0);
+            break;
+        case Outcome::Partial:
+            EXPECT_GT(layers, 0);
+            break;
+        }
+    }
+}
