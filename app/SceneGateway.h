@@ -10,6 +10,7 @@
 #include "graph/Model.h"
 #include "mesh/Progress.h"
 
+struct ReliefParams;
 struct SupportParams;
 
 class SceneGateway {
@@ -36,6 +37,7 @@ public:
                           void* user) = 0;
     virtual int generateSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
     virtual int generatePickedSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
+    virtual int loadRelief(const QImage& image, const QString& fileName, const ReliefParams& params) = 0;
 
     // Quick scene settings that the UI state moves along, GUI thread (the scene mode also on the
     // task thread after a print file loaded).

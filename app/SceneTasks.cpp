@@ -151,3 +151,25 @@ void TaskGenSupport::run() {
     else if (gateway) result = gateway->generateSupports(params, &SceneTask::onProgress, this);
     reportResult(result, 4, UiTextTable::text(466));
 }
+
+TaskLoadAnaglyph& TaskLoadAnaglyph::instance() {
+    static TaskLoadAnaglyph* const job = new TaskLoadAnaglyph;
+    return *job;
+}
+
+void TaskLoadAnaglyph::setParams(QImage& image, const QString& fileName, const ReliefParams& params) {
+    image_ = std::make_unique<QImage>();
+    image_->swap(image);
+    fileName_ = fileName;
+    params_ = params;
+}
+
+QString TaskLoadAnaglyph::name() const { return UiTextTable::text(186); }
+
+void TaskLoadAnaglyph::run() {
+    SceneGateway* gateway = SceneGateway::instance();
+    int result = kNoGateway;
+    if (gateway && image_) result = gateway->loadRelief(*image_, fileName_, params_);
+    image_.reset();
+    reportResult(result, 6, UiTextTable::text(485));
+}

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "MachineDef.h"
 #include "TaskBase.h"
 #include "graph/Model.h"
+#include "graph/ReliefParams.h"
 
 class SceneGateway;
 
@@ -107,4 +110,22 @@ private:
     TaskGenSupport() = default;
     SupportSettings settings_;
     bool pickedOnly_ = false;
+};
+
+class TaskLoadAnaglyph : public SceneTask {
+    Q_OBJECT
+public:
+    static TaskLoadAnaglyph& instance();
+    // Takes the image over, leaving the caller's image empty; the job holds it until its run ends.
+    void setParams(QImage& image, const QString& fileName, const ReliefParams& params);
+    bool hasImage() const { return image_ != nullptr; }
+    bool isSceneTask() const override { return true; }
+    QString name() const override;
+    void run() override;
+
+private:
+    TaskLoadAnaglyph() = default;
+    std::unique_ptr<QImage> image_;
+    QString fileName_;
+    ReliefParams params_;
 };

@@ -31,7 +31,7 @@ void TaskMgr::startThread(QGLContext* viewContext) {
     if (context_->create(viewContext)) {
         context_->moveToThread(this);
         start(QThread::InheritPriority);
-        contextReady_.waitSet(-1);
+        while (!contextReady_.get()) contextReady_.waitSet(-1);
     } else {
         context_.reset();
         start(QThread::InheritPriority);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/SceneGateway.h"
+#include "graph/ReliefParams.h"
 #include "support/SupportParams.h"
 
 class SceneGatewayDouble : public SceneGateway {
@@ -35,6 +36,11 @@ public:
     int generateSupports(const SupportParams&, ProgressCallback cb, void* u) override {
         return call("generateSupports", "generateSupports", cb, u);
     }
+    int loadRelief(const QImage& image, const QString& f, const ReliefParams&) override {
+        reliefImageSize = image.size();
+        return call("loadRelief", f, nullptr, nullptr);
+    }
+    QSize reliefImageSize;
     int generatePickedSupports(const SupportParams&, ProgressCallback cb, void* u) override {
         return call("generatePickedSupports", "generatePickedSupports", cb, u);
     }

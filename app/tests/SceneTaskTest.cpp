@@ -105,6 +105,17 @@ TEST_F(SceneTaskTest, EditJobsMapTheirResults) {
     }
 }
 
+TEST_F(SceneTaskTest, ReliefTakesTheImageAndLetsItGo) {
+    QImage image(8, 6, QImage::Format_Grayscale8);
+    gateway.results["/m/pic.png"] = 2;
+    TaskLoadAnaglyph::instance().setParams(image, "/m/pic.png", ReliefParams{});
+    EXPECT_TRUE(image.isNull());
+    const QStringList events = recorder.run(TaskLoadAnaglyph::instance());
+    EXPECT_EQ(QStringList({"started", erroredEvent(6, 485) + "\n" + UiTextTable::text(508), "stoped"}), events);
+    EXPECT_EQ(QSize(8, 6), gateway.reliefImageSize);
+    EXPECT_FALSE(TaskLoadAnaglyph::instance().hasImage());
+}
+
 TEST_F(SceneTaskTest, WithoutGatewayJobsFail) {
     SceneGateway::setInstance(nullptr);
     TaskLoadFile::instance().setFiles({"/m/a.stl"});
