@@ -6,6 +6,7 @@
 #include "SceneManagerImpl.h"
 #include "graph/edit/EditManagerImpl.h"
 #include "graph/io/ModelManagerImpl.h"
+#include "graph/io/ProjectManagerImpl.h"
 
 namespace graph {
 
@@ -42,10 +43,16 @@ ModelManager* GraphFactory::createModelManager() {
     return create<ModelManagerImpl>("Exception When New ModelManagerImpl!");
 }
 
+ProjectManager* GraphFactory::createProjectManager() {
+    return create<ProjectManagerImpl>("Exception When New ProjectorManager!");
+}
+
 void GraphFactory::releaseSceneManager(SceneManager* manager) { release<SceneManagerImpl>(manager); }
 
 void GraphFactory::releaseEditManager(EditManager* manager) { release<EditManagerImpl>(manager); }
 
 void GraphFactory::releaseModelManager(ModelManager* manager) { release<ModelManagerImpl>(manager); }
+
+void GraphFactory::releaseProjectManager(ProjectManager* manager) { release<ProjectManagerImpl>(manager); }
 
 }  // namespace graph

@@ -8,6 +8,7 @@ namespace graph {
 class EditManager;
 class MaterialManager;
 class ModelManager;
+class ProjectManager;
 class SceneManager;
 
 class GraphFactory {
@@ -17,10 +18,12 @@ public:
     MaterialManager* createMaterialManager();
     EditManager* createEditManager();
     ModelManager* createModelManager();
+    ProjectManager* createProjectManager();
     // Null, or an object of another implementation, is left alone.
     void releaseSceneManager(SceneManager* manager);
     void releaseEditManager(EditManager* manager);
     void releaseModelManager(ModelManager* manager);
+    void releaseProjectManager(ProjectManager* manager);
 };
 
 }  // namespace graph

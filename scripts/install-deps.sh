@@ -10,17 +10,19 @@ packages=(
   # libraries the program links
   qtbase5-dev libqt5opengl5-dev qttools5-dev-tools libqwt-qt5-dev lib3mf-dev libzip-dev zlib1g-dev
   libusb-1.0-0-dev libboost-dev libboost-regex-dev libpolyclipping-dev libglew-dev libglu1-mesa-dev
+  libegl-dev libx11-dev
   # programs the program starts
   avrdude
   # tests: harness, a headless X server with Mesa's software GL, a German locale,
   # and independent programs that check our output
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
-  assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer
+  assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer python3-shapely imagemagick
+  python3-pil
   # a slicer and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
   cura-engine gpx
 )
 bench_packages=(libbenchmark-dev
-  cura-engine  # the support benchmark compares against it
+  cura-engine  # the support and engine benchmarks compare against it (definitions: apt-get download cura)
   time  # GNU time: peak memory of the programs a benchmark compares against
   libjpeg-turbo-progs  # cjpeg: the relief test pictures (tests/data/relief/make-fixtures.py)
 )

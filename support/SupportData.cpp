@@ -15,9 +15,6 @@ namespace support {
 namespace {
 
 constexpr float kSizeTolerance = 0.001f;
-// Below three sides nothing encloses a volume; above 256 a support would cost more than it shows.
-constexpr int32_t kMinSegments = 3;
-constexpr int32_t kMaxSegments = 256;
 
 void addTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c, const Vec3& normal) {
     m.indices.insert(m.indices.end(), {a, b, c});
@@ -32,6 +29,11 @@ Vec3 unitNormal(const Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
 
 }  // namespace
 
+int32_t clampSegments(int32_t count) {
+    // Below three sides nothing encloses a volume; above 256 a support would cost more than it shows.
+    return std::clamp(count, int32_t{3}, int32_t{256});
+}
+
 SupportData& SupportData::instance() {
     static SupportData* const data = new SupportData();
     return *data;
@@ -40,7 +42,7 @@ SupportData& SupportData::instance() {
 bool SupportData::sizesDiffer(float post, float tip, float ball, float base, int32_t segmentCount) const {
     return std::fabs(post - postRadius) > kSizeTolerance || std::fabs(tip - tipRadius) > kSizeTolerance ||
            std::fabs(ball - ballRadius) > kSizeTolerance || std::fabs(base - baseRadius) > kSizeTolerance ||
-           std::clamp(segmentCount, kMinSegments, kMaxSegments) != segments;
+           clampSegments(segmentCount) != segments;
 }
 
 void SupportData::initialize(int32_t supportType, float post, float tip, float ball, float base,
@@ -53,7 +55,7 @@ void SupportData::initialize(int32_t supportType, float post, float tip, float b
     tipRadius = tip;
     ballRadius = ball;
     baseRadius = base;
-    segments = std::clamp(segmentCount, kMinSegments, kMaxSegments);
+    segments = clampSegments(segmentCount);
     angleStep = 360.0f / static_cast<float>(segments) * tvmesh::DEG_TO_RAD;
     try {
         buildRoundShapes();

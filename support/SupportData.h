@@ -9,6 +9,9 @@
 
 namespace support {
 
+// The segment count the round shapes are built with: held to 3..256.
+int32_t clampSegments(int32_t count);
+
 // The unit shapes by index.
 enum UnitShape { ShapeTip = 0, ShapeCylinder = 1, ShapeBase = 2, ShapeBall = 3, ShapeCuboid = 4 };
 
@@ -18,7 +21,7 @@ public:
     static SupportData& instance();
 
     // Rebuilds the round shapes unless every radius is within 0.001 mm of the stored one and the
-    // segment count is the same. Segment counts are held to 3..256.
+    // segment count is the same (after clampSegments).
     void initialize(int32_t supportType, float post, float tip, float ball, float base, int32_t segmentCount);
     bool sizesDiffer(float post, float tip, float ball, float base, int32_t segmentCount) const;
     // Line supports: rebuilds the cuboid unless the half width is within 0.001 mm.

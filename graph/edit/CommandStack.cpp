@@ -59,6 +59,13 @@ void CommandStack::clear() {
     deleteAll(history.redoList);
 }
 
+void CommandStack::clearAll() {
+    for (History& history : histories_) {
+        deleteAll(history.undoList);
+        deleteAll(history.redoList);
+    }
+}
+
 void CommandStack::deleteAll(CommandList& list) {
     while (!list.empty()) list.pop_back();
 }

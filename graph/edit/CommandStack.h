@@ -41,6 +41,8 @@ public:
     bool canRedo() { return !currentPair().redoList.empty(); }
     // Empties both lists of the current history only.
     void clear();
+    // Empties every history, as when the scene's content is replaced.
+    void clearAll();
 
     static void deleteAll(CommandList& list);
     static std::unique_ptr<Command> takeLast(CommandList& list);

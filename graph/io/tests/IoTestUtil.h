@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -42,6 +45,22 @@ inline Loaded load(const std::string& path) {
     graph::ModelManagerImpl manager;
     r.status = manager.loadModels(r.models, r.meshError, QString::fromStdString(path), nullptr, nullptr);
     return r;
+}
+
+// Runs the body with writes limited to `bytes` per file, which stands in for a full disk (tests run
+// as root, so permissions stop nothing); returns what the body returns.
+template <typename Body>
+auto withFileSizeLimit(rlim_t bytes, Body&& body) {
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto result = body();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    return result;
 }
 
 // One object of `prusa-slicer --info`: its triangles and its extent in millimetres.

@@ -3,9 +3,6 @@
 // supports go where the flags say; a failed save keeps the old file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -212,7 +209,6 @@ TEST_F(Plate, UnknownSuffixIsRefused) {
 }
 
 TEST_F(Plate, FailedSaveKeepsTheOldFile) {
-    // A file size limit stands in for a full disk: tests run as root, so permissions stop nothing.
     for (const char* name : {"plate.stl", "plate.obj", "plate.3mf"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(manager.saveModels(QString::fromStdString(dir.file("missing/") + name), models, true, true, nullptr,
@@ -220,15 +216,7 @@ TEST_F(Plate, FailedSaveKeepsTheOldFile) {
                   0);
         const std::string old(4000, 'x');
         testkit::writeFile(dir.file(name), old);
-        const auto previous = signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 300;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const int status = save(name, true, false);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, previous);
+        const int status = io_test::withFileSizeLimit(300, [&] { return save(name, true, false); });
         EXPECT_NE(status, 0);
         EXPECT_EQ(testkit::readFile(dir.file(name)), old);
     }

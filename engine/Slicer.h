@@ -1,0 +1,45 @@
+#pragma once
+// The slicing interface of the engine bridge and its one implementation, which makes one engine
+// per slice, forwards abort requests to it and names the result codes.
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <mutex>
+
+#include "Engine.h"
+
+namespace engine {
+
+class Slicer {
+public:
+    virtual ~Slicer() = default;
+    virtual int slice(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
+                      const QImage* image2, ProgressCallback cb, void* userData) = 0;
+    // From another thread than slice: asks the running slice to stop; 0.
+    virtual int abort() = 0;
+    // Empty for a code without text.
+    virtual QString errorText(int code) const = 0;
+};
+
+class SlicerImpl : public Slicer {
+public:
+    SlicerImpl();
+    ~SlicerImpl() override;
+    int slice(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
+              const QImage* image2, ProgressCallback cb, void* userData) override;
+    int abort() override;
+    QString errorText(int code) const override;
+
+private:
+    static void initErrorTexts();
+
+    // Guards the replacement of the engine against an abort forwarded at the same moment: an
+    // abort never reaches an engine being destroyed.
+    std::mutex engineMutex_;
+    std::shared_ptr<Engine> engine_;
+};
+
+// A new SlicerImpl owned by the caller, or null (with a message) when it cannot be made.
+Slicer* createSlicer();
+
+}  // namespace engine

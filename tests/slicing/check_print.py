@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Independent check of a sliced print file in the program's G-code dialect (plain or behind a gx header).
+
+Replays the moves: absolute G0/G1 with absolute E per tool, M108 T0/T1 tool changes, ";layer:" markers
+that start layers, ";support-start:"/";support-end:" around support paths. Checks that
+  - the tools' temperatures (M104 ... T<n>) and the platform's (M140) are set before the first extrusion;
+  - every extrusion of layer k lies inside cut k of the solids of its tool, or inside cut k of the
+    support solids when it is a support path;
+  - every extrusion run of more than one segment (a perimeter) ends where it started.
+Cuts come from OpenSCAD: one SVG per solid holding all its cuts, cut k moved by k x 1000 mm along x,
+y negated as OpenSCAD writes SVG.
+
+usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg]
+Exit status 0 when the file passes, 1 with the reasons otherwise.
+"""
+import argparse
+import re
+import struct
+import sys
+from collections import defaultdict
+
+from shapely.geometry import LineString, Polygon
+from shapely.ops import unary_union
+
+TOLERANCE = 0.05  # mm: the cuts and the engine work on the same triangles; this covers rounding
+CLOSE = 0.01      # mm: a loop's end on its start
+
+
+def read_cuts(path):
+    """{layer index: area} from an OpenSCAD SVG of cuts spaced 1000 mm apart."""
+    text = open(path).read()
+    rings = defaultdict(list)
+    for data in re.findall(r'd="([^"]*)"', text):
+        for sub in re.split(r'[Mm]', data):
+            nums = [float(v) for v in re.findall(r'-?\d+(?:\.\d+)?(?:e-?\d+)?', sub)]
+            points = list(zip(nums[0::2], nums[1::2]))
+            if len(points) < 3:
+                continue
+            k = round(sum(x for x, _ in points) / len(points) / 1000.0)
+            rings[k].append(Polygon([(x - 1000.0 * k, -y) for x, y in points]).buffer(0))
+    areas = {}
+    for k, polys in rings.items():
+        area = Polygon()
+        for p in polys:  # holes arrive as rings of their own: even-odd
+            area = area.symmetric_difference(p)
+        areas[k] = area
+    return areas
+
+
+def gcode_text(path):
+    data = open(path, 'rb').read()
+    if path.lower().endswith('.gx'):
+        if data[:11] != b'xgcode 1.0\n':
+            raise SystemExit('not a gx file: ' + path)
+        data = data[struct.unpack_from('<I', data, 24)[0]:]
+    return data.decode('ascii')
+
+
+def words(line):
+    return {m[0]: float(m[1:]) for m in line.split()[1:] if len(m) > 1 and m[0] in 'XYZEFST'}
+
+
+class Replay:
+    def __init__(self, tool_cuts, support_cuts):
+        self.tool_cuts, self.support_cuts = tool_cuts, support_cuts
+        self.errors = []
+        self.tool, self.layer, self.support = 0, -1, False
+        self.pos = None
+        self.e = [0.0, 0.0]
+        self.heated, self.platform = set(), False
+        self.extruded = False
+        self.run = []
+        self.counts = defaultdict(int)
+
+    def error(self, text):
+        if len(self.errors) < 20:
+            self.errors.append('layer %d: %s' % (self.layer, text))
+
+    def end_run(self):
+        if len(self.run) > 2:
+            (x0, y0), (x1, y1) = self.run[0], self.run[-1]
+            if abs(x0 - x1) > CLOSE or abs(y0 - y1) > CLOSE:
+                self.error('perimeter not closed: starts at %.3f,%.3f ends at %.3f,%.3f' % (x0, y0, x1, y1))
+            self.counts['loops'] += 1
+        self.run = []
+
+    def region(self):
+        cuts = self.support_cuts if self.support else self.tool_cuts.get(self.tool, {})
+        return cuts.get(self.layer)
+
+    def extrude(self, start, end):
+        if not self.extruded:
+            self.extruded = True
+            if not self.platform:
+                self.error('extrusion before the platform temperature')
+        if self.tool not in self.heated:
+            self.error('tool %d extrudes before its temperature is set' % self.tool)
+        area = self.region()
+        what = 'support' if self.support else 'tool %d' % self.tool
+        if area is None or area.is_empty:
+            self.error('%s extrudes where its solids have no cross-section' % what)
+        elif not area.buffer(TOLERANCE).contains(LineString([start, end])):
+            self.error('%s extrudes outside its cross-section: %.3f,%.3f to %.3f,%.3f' % (what, *start, *end))
+        self.counts['support' if self.support else 'tool%d' % self.tool] += 1
+        if not self.run:
+            self.run = [start]
+        self.run.append(end)
+
+    def line(self, line):
+        line = line.strip()
+        if line.startswith(';layer:'):
+            self.end_run()
+            self.layer += 1
+        elif line.startswith(';support-start:'):
+            self.support = True
+        elif line.startswith(';support-end:'):
+            self.support = False
+        if not line or line.startswith(';'):
+            return
+        line = line.split(';')[0]
+        w = words(line)
+        cmd = line.split()[0]
+        if cmd == 'M108':
+            self.end_run()
+            self.tool = 1 if line.split()[1:2] == ['T1'] else 0
+        elif cmd == 'M104' and w.get('S', 0) > 0:
+            self.heated.add(int(w.get('T', 0)))
+        elif cmd == 'M140':
+            self.platform = True
+        elif cmd in ('G0', 'G1'):
+            new = (w.get('X', self.pos[0] if self.pos else 0), w.get('Y', self.pos[1] if self.pos else 0))
+            e = w.get('E', self.e[self.tool])
+            moved = self.pos is not None and (abs(new[0] - self.pos[0]) > 1e-9 or abs(new[1] - self.pos[1]) > 1e-9)
+            if e > self.e[self.tool] + 1e-9 and moved:
+                self.extrude(self.pos, new)
+            elif moved or e < self.e[self.tool]:
+                self.end_run()
+            self.e[self.tool] = e
+            self.pos = new
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('file')
+    parser.add_argument('--tool', action='append', default=[])
+    parser.add_argument('--support')
+    args = parser.parse_args()
+    tool_cuts = defaultdict(dict)
+    for item in args.tool:
+        tool, path = item.split(':', 1)
+        for k, area in read_cuts(path).items():
+            old = tool_cuts[int(tool)].get(k)
+            tool_cuts[int(tool)][k] = area if old is None else unary_union([old, area])
+    replay = Replay(tool_cuts, read_cuts(args.support) if args.support else {})
+    for line in gcode_text(args.file).splitlines():
+        replay.line(line)
+    replay.end_run()
+    if not replay.extruded:
+        replay.error('nothing extruded')
+    print('layers %d, %s' % (replay.layer + 1, dict(replay.counts)))
+    for e in replay.errors:
+        print(e)
+    return 1 if replay.errors else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,150 @@
+#include "LayerSlicer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+namespace tvslicer {
+namespace {
+
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+struct Segment {
+    IntPoint from, to;
+    bool used = false;
+};
+
+struct PointHash {
+    size_t operator()(const IntPoint& p) const {
+        return std::hash<long long>()(p.X * 73856093LL ^ p.Y * 19349663LL);
+    }
+};
+
+// The crossing of edge (a, b) with the plane, computed from the lower end so that both faces of
+// an edge get the very same point, which is what lets the chains find each other.
+IntPoint crossing(const tvmesh::Vec3& a, const tvmesh::Vec3& b, double z) {
+    const tvmesh::Vec3& lo = a.z < b.z || (a.z == b.z && a.x < b.x) ? a : b;
+    const tvmesh::Vec3& hi = &lo == &a ? b : a;
+    const double t = (z - lo.z) / (double(hi.z) - lo.z);
+    return IntPoint(toUnits(lo.x + t * (double(hi.x) - lo.x)), toUnits(lo.y + t * (double(hi.y) - lo.y)));
+}
+
+// The segment of one face, directed so that material lies on its left seen from above.
+bool cutFace(const tvmesh::Vec3* v, double z, Segment& out) {
+    const bool above[3] = {v[0].z > z, v[1].z > z, v[2].z > z};
+    if (above[0] == above[1] && above[1] == above[2]) return false;
+    IntPoint points[2];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        if (above[i] != above[j]) points[n++] = crossing(v[i], v[j], z);
+    }
+    const double nx = (double(v[1].y) - v[0].y) * (double(v[2].z) - v[0].z) - (double(v[1].z) - v[0].z) * (double(v[2].y) - v[0].y);
+    const double ny = (double(v[1].z) - v[0].z) * (double(v[2].x) - v[0].x) - (double(v[1].x) - v[0].x) * (double(v[2].z) - v[0].z);
+    const double dx = double(points[1].X - points[0].X), dy = double(points[1].Y - points[0].Y);
+    // The outward normal points to the right of the walking direction.
+    if (dy * nx - dx * ny < 0) std::swap(points[0], points[1]);
+    out.from = points[0];
+    out.to = points[1];
+    return out.from != out.to;
+}
+
+Paths chainSegments(std::vector<Segment>& segments) {
+    std::unordered_multimap<IntPoint, size_t, PointHash> byStart;
+    byStart.reserve(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i) byStart.emplace(segments[i].from, i);
+    const auto nextFrom = [&](const IntPoint& p) -> long {
+        auto range = byStart.equal_range(p);
+        for (auto it = range.first; it != range.second; ++it)
+            if (!segments[it->second].used) return long(it->second);
+        return -1;
+    };
+    const double closeGap = 0.5 * kMicrons;
+    Paths loops;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].used) continue;
+        Path loop{segments[i].from};
+        segments[i].used = true;
+        IntPoint end = segments[i].to;
+        while (end != loop.front()) {
+            const long next = nextFrom(end);
+            if (next < 0) break;
+            loop.push_back(end);
+            segments[size_t(next)].used = true;
+            end = segments[size_t(next)].to;
+        }
+        const double gap = std::hypot(double(end.X - loop.front().X), double(end.Y - loop.front().Y));
+        if (end != loop.front()) loop.push_back(end);
+        if (gap <= closeGap && loop.size() >= 3) loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+Paths unionOf(Paths loops, ClipperLib::PolyFillType fill) {
+    ClipperLib::CleanPolygons(loops, 5);  // 5 µm: far below any path width, removes collinear crowds
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(loops, ClipperLib::ptSubject, true);
+    Paths out;
+    clipper.Execute(ClipperLib::ctUnion, out, fill, fill);
+    return out;
+}
+
+}  // namespace
+
+std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ) {
+    std::vector<Paths> layers(cutZ.size());
+    const size_t faces = mesh.indices.size() / 3;
+    std::vector<float> lowZ(faces), highZ(faces);
+    std::vector<size_t> order(faces);
+    for (size_t f = 0; f < faces; ++f) {
+        const auto& a = mesh.vertices[mesh.indices[3 * f]];
+        const auto& b = mesh.vertices[mesh.indices[3 * f + 1]];
+        const auto& c = mesh.vertices[mesh.indices[3 * f + 2]];
+        lowZ[f] = std::min({a.z, b.z, c.z});
+        highZ[f] = std::max({a.z, b.z, c.z});
+    }
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lowZ[a] < lowZ[b]; });
+    // Faces enter the active list by their lowest point and leave it once the cuts pass their top.
+    std::vector<size_t> active;
+    size_t nextFace = 0;
+    std::vector<Segment> segments;
+    for (size_t layer = 0; layer < cutZ.size(); ++layer) {
+        const double z = cutZ[layer];
+        while (nextFace < faces && lowZ[order[nextFace]] <= z) active.push_back(order[nextFace++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](size_t f) { return highZ[f] <= z; }),
+                     active.end());
+        segments.clear();
+        for (size_t f : active) {
+            const tvmesh::Vec3 v[3] = {mesh.vertices[mesh.indices[3 * f]], mesh.vertices[mesh.indices[3 * f + 1]],
+                                       mesh.vertices[mesh.indices[3 * f + 2]]};
+            Segment s;
+            if (cutFace(v, z, s)) segments.push_back(s);
+        }
+        layers[layer] = unionOf(chainSegments(segments), ClipperLib::pftNonZero);
+    }
+    return layers;
+}
+
+std::vector<Paths> sliceContours(const tvmesh::slc_data_t& data, const std::vector<double>& cutZ) {
+    std::vector<Paths> layers(cutZ.size());
+    if (data.layers.empty() || !(data.layerThickness > 0)) return layers;
+    for (size_t i = 0; i < cutZ.size(); ++i) {
+        const double index = std::floor((cutZ[i] - data.minZ) / data.layerThickness);
+        if (index < 0 || index >= double(data.layers.size())) continue;
+        Paths loops;
+        for (const tvmesh::Contour& contour : data.layers[size_t(index)]) {
+            Path loop;
+            for (const tvmesh::Vec2& p : contour) loop.emplace_back(toUnits(p.x), toUnits(p.y));
+            if (loop.size() >= 3) loops.push_back(std::move(loop));
+        }
+        // Contour files do not promise a winding, so nesting decides what is a hole.
+        layers[i] = unionOf(std::move(loops), ClipperLib::pftEvenOdd);
+    }
+    return layers;
+}
+
+}  // namespace tvslicer

@@ -1,0 +1,24 @@
+#pragma once
+// Cuts meshes and slice-contour data into one region per layer: closed integer contours in
+// micrometres, outer contours counter-clockwise, holes clockwise.
+#include <vector>
+
+#include <polyclipping/clipper.hpp>
+
+#include "mesh/Mesh.h"
+
+namespace tvslicer {
+
+constexpr double kMicrons = 1000.0;  // integer units per millimetre
+
+inline ClipperLib::cInt toUnits(double mm) { return static_cast<ClipperLib::cInt>(std::llround(mm * kMicrons)); }
+inline double toMm(ClipperLib::cInt units) { return static_cast<double>(units) / kMicrons; }
+
+// One entry per cut height (ascending), each the union of everything the mesh holds there.
+// Chains that do not close within half a millimetre (holes in the mesh) are dropped.
+std::vector<ClipperLib::Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ);
+
+// The contour layer that covers each cut height, or nothing outside the data's range.
+std::vector<ClipperLib::Paths> sliceContours(const tvmesh::slc_data_t& data, const std::vector<double>& cutZ);
+
+}  // namespace tvslicer

@@ -1,0 +1,133 @@
+#include "SliceRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "LayerSlicer.h"
+#include "PrintEmitter.h"
+#include "SvgWriter.h"
+#include "base/FileUtil.h"
+#include "mesh/SlcFile.h"
+#include "mesh/TvmFile.h"
+
+namespace tvslicer {
+namespace {
+
+struct Input {
+    const ModelSpec* spec;
+    tvmesh::Mesh mesh;
+    tvmesh::slc_data_t slc;
+    double topZ = 0;
+};
+
+Input loadInput(const ModelSpec& spec) {
+    Input in{&spec, {}, {}, 0};
+    if (spec.slc) {
+        tvmesh::SlcFile file;
+        uint8_t result = tvmesh::SlcFile::kCannotOpen;
+        try {
+            result = file.load(in.slc, spec.path, nullptr, nullptr);
+        } catch (const std::exception&) {
+            result = tvmesh::SlcFile::kBadHeader;
+        }
+        if (result != tvmesh::SlcFile::kOk) throw std::runtime_error("cannot read slice file " + spec.path);
+        in.topZ = in.slc.minZ + in.slc.layerThickness * double(in.slc.layers.size());
+    } else {
+        tvmesh::TvmFile file;
+        if (file.load(in.mesh, spec.path, nullptr, nullptr) != 0) throw std::runtime_error("cannot read mesh file " + spec.path);
+        for (const tvmesh::Vec3& v : in.mesh.vertices) in.topZ = std::max(in.topZ, double(v.z));
+    }
+    return in;
+}
+
+bool isSupport(ModelRole role) { return role != ModelRole::Model; }
+
+void emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
+                  const RunReport& report, std::ostream& out) {
+    GcodeWriter gcode(out);
+    X3gWriter x3g(out);
+    PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
+    bool used[2] = {false, false};
+    for (const ModelSpec& m : options.models) used[m.extruder] = true;
+    PrintEmitter emitter(params, options, writer);
+    PathPlanner planner(params);
+    emitter.begin(used);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        emitter.emitLayer(planner.plan(layers, i), i);
+        report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
+    }
+    emitter.end();
+    report.stageFinished("path planning");
+}
+
+void emitResin(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
+               std::ostream& out) {
+    SvgWriter svg(out, params);
+    svg.begin(layers.size(), options.sizeX, options.sizeY, options.materialName);
+    for (const LayerRegions& layer : layers) {
+        ClipperLib::Paths all = clipAreas(layer.model[0], layer.model[1], ClipperLib::ctUnion);
+        all = clipAreas(all, layer.support[0], ClipperLib::ctUnion);
+        svg.layer(clipAreas(all, layer.support[1], ClipperLib::ctUnion));
+    }
+    svg.end();
+}
+
+}  // namespace
+
+std::vector<double> layerTops(const SliceParams& params, const Options& options, double topZ) {
+    HeightValues gradual = options.gradualHeights;
+    std::sort(gradual.begin(), gradual.end());
+    const bool resin = options.output == OutputKind::Svg;
+    std::vector<double> tops;
+    double z = 0;
+    while (z < topZ - 1e-6) {
+        double h = tops.empty() && !resin ? params.firstLayerHeight : params.layerHeight;
+        if (!resin && !tops.empty())
+            for (const auto& [from, height] : gradual)
+                if (z >= from - 1e-6) h = height;
+        z += h;
+        tops.push_back(z);
+    }
+    return tops;
+}
+
+void runSlice(const Options& options, const SliceParams& params, const RunReport& report) {
+    std::vector<Input> inputs;
+    double topZ = 0;
+    for (const ModelSpec& spec : options.models) {
+        inputs.push_back(loadInput(spec));
+        topZ = std::max(topZ, inputs.back().topZ);
+        report.progress(0.05 * double(inputs.size()) / double(options.models.size()));
+    }
+    report.stageFinished("loading");
+
+    const std::vector<double> tops = layerTops(params, options, topZ);
+    std::vector<LayerRegions> layers(tops.size());
+    std::vector<double> cuts(tops.size());
+    for (size_t i = 0; i < tops.size(); ++i) {
+        layers[i].z = tops[i];
+        layers[i].thickness = tops[i] - (i ? tops[i - 1] : 0.0);
+        cuts[i] = tops[i] - layers[i].thickness / 2;
+    }
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        const Input& in = inputs[k];
+        const auto slices = in.spec->slc ? sliceContours(in.slc, cuts) : sliceMesh(in.mesh, cuts);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            ClipperLib::Paths& target = (isSupport(in.spec->role) ? layers[i].support : layers[i].model)[in.spec->extruder];
+            target = target.empty() ? slices[i] : clipAreas(target, slices[i], ClipperLib::ctUnion);
+        }
+        report.progress(0.05 + 0.45 * double(k + 1) / double(inputs.size()));
+    }
+    report.stageFinished("slicing");
+
+    base::ReplacingFile file(options.outPath, true);
+    if (!file.isOpen()) throw std::runtime_error("cannot write " + options.outPath);
+    if (options.output == OutputKind::Svg) emitResin(options, params, layers, file.stream());
+    else emitFilament(options, params, layers, report, file.stream());
+    if (!file.commit()) throw std::runtime_error("cannot write " + options.outPath);
+    report.progress(1.0);
+    report.stageFinished("output");
+}
+
+}  // namespace tvslicer

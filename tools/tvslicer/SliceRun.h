@@ -1,0 +1,27 @@
+#pragma once
+// One run of the engine: loads the model files, cuts them into layers, plans and writes the paths,
+// reporting progress on standard output.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "PathPlanner.h"
+#include "engine/SliceParams.h"
+
+namespace tvslicer {
+
+// Progress from 0 to 1, and the end of a stage by its name.
+struct RunReport {
+    std::function<void(double)> progress;
+    std::function<void(const char*)> stageFinished;
+};
+
+// The layer tops for a stack up to topZ: the first layer, then layerHeight, or from each gradual
+// height on the layer height given for it. A resin run uses layerHeight throughout.
+std::vector<double> layerTops(const SliceParams& params, const Options& options, double topZ);
+
+// Throws std::runtime_error with the reason when an input cannot be read or the output written.
+void runSlice(const Options& options, const SliceParams& params, const RunReport& report);
+
+}  // namespace tvslicer

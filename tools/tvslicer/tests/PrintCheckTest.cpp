@@ -1,0 +1,78 @@
+// Whole prints from OpenSCAD solids, checked by an independent script written from the G-code
+// dialect alone: extrusion only inside each layer's cross-section (OpenSCAD's own cuts), each tool
+// on its own solids, supports inside the support solids, closed perimeters, temperatures first.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+#include "SliceRun.h"
+#include "mesh/MeshIo.h"
+#include "mesh/TvmFile.h"
+#include "testkit/TempDir.h"
+
+namespace {
+
+const std::string kData = MONDREL_TEST_DATA "/slicing/";
+const std::string kChecker = MONDREL_SOURCE_DIR "/tests/slicing/check_print.py";
+
+std::string toTvm(const testkit::TempDir& dir, const std::string& stl) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(kData + stl + ".stl");
+    EXPECT_TRUE(mesh);
+    const std::string path = dir.file(stl + ".tvm");
+    tvmesh::TvmFile file;
+    EXPECT_EQ(0, file.save(path, {{mesh, tvmesh::Mat4()}}, nullptr, nullptr));
+    return path;
+}
+
+// The layers of the fixtures' cuts: 0.3 mm, then 0.25 mm.
+SliceParams fixtureParams() {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.firstLayerHeight = 0.3f;
+    p.layerHeight = 0.25f;
+    p.infill.density = 0.2f;
+    p.lineSupport.outlinePath = true;
+    return p;
+}
+
+int check(const std::string& print, const std::string& cutArgs) {
+    const std::string command = "/usr/bin/python3 " + kChecker + " " + print + " " + cutArgs;
+    return std::system(command.c_str());
+}
+
+// Slices the fixture solids, each given as (name, extruder, role), into dir/out.gcode.
+std::string slice(const testkit::TempDir& dir, const std::vector<std::tuple<std::string, int, tvslicer::ModelRole>>& solids) {
+    tvslicer::Options o;
+    o.outPath = dir.file("out.gcode");
+    o.sizeX = o.sizeY = o.sizeZ = 200;
+    for (const auto& [name, extruder, role] : solids) o.models.push_back({toTvm(dir, name), extruder, role, false});
+    tvslicer::runSlice(o, fixtureParams(), {[](double) {}, [](const char*) {}});
+    return o.outPath;
+}
+
+TEST(PrintCheck, CubeOnOneExtruder) {
+    testkit::TempDir dir;
+    const std::string print = slice(dir, {{"cube", 0, tvslicer::ModelRole::Model}});
+    EXPECT_EQ(0, check(print, "--tool 0:" + kData + "cube-cuts.svg"));
+}
+
+TEST(PrintCheck, TwoExtrudersWithSupports) {
+    testkit::TempDir dir;
+    const std::string print = slice(dir, {{"t-shape", 0, tvslicer::ModelRole::Model},
+                                          {"cylinder", 1, tvslicer::ModelRole::Model},
+                                          {"t-support", 1, tvslicer::ModelRole::LineSupport}});
+    EXPECT_EQ(0, check(print, "--tool 0:" + kData + "t-shape-cuts.svg --tool 1:" + kData +
+                                      "cylinder-cuts.svg --support " + kData + "t-support-cuts.svg"));
+}
+
+// The checker itself must refuse a print that leaves its solids: the cube's paths against the
+// cylinder's cuts.
+TEST(PrintCheck, CheckerRefusesPathsOutsideTheCuts) {
+    testkit::TempDir dir;
+    const std::string print = slice(dir, {{"cube", 0, tvslicer::ModelRole::Model}});
+    EXPECT_NE(0, check(print, "--tool 0:" + kData + "cylinder-cuts.svg > /dev/null"));
+}
+
+}  // namespace

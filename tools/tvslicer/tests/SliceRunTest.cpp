@@ -1,0 +1,196 @@
+// The engine's slicing run in process: real meshes through cutting, planning and writing, with the
+// output read back line by line as the dialect's reader would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "LayerSlicer.h"
+#include "SliceRun.h"
+#include "mesh/Simple3DObject.h"
+#include "mesh/TvmFile.h"
+#include "testkit/TempDir.h"
+
+namespace {
+
+using tvslicer::ModelRole;
+using tvslicer::Options;
+
+SliceParams defaults() {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = 0.2f;
+    p.firstLayerHeight = 0.3f;
+    return p;
+}
+
+std::string saveMesh(const testkit::TempDir& dir, const std::string& name, const tvmesh::MeshPtr& mesh,
+                     const tvmesh::Mat4& m = tvmesh::Mat4()) {
+    const std::string path = dir.file(name);
+    tvmesh::TvmFile file;
+    EXPECT_EQ(0, file.save(path, {{mesh, m}}, nullptr, nullptr));
+    return path;
+}
+
+std::string runToText(Options& o, const SliceParams& p) {
+    std::vector<double> progress;
+    std::vector<std::string> stages;
+    tvslicer::RunReport report{[&](double f) { progress.push_back(f); },
+                               [&](const char* s) { stages.push_back(s); }};
+    tvslicer::runSlice(o, p, report);
+    EXPECT_FALSE(progress.empty());
+    for (size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1], progress[i]);
+    EXPECT_DOUBLE_EQ(1.0, progress.back());
+    EXPECT_EQ(o.output == tvslicer::OutputKind::Svg ? 3u : 4u, stages.size());
+    return testkit::readFile(o.outPath);
+}
+
+Options oneModel(const std::string& model, const std::string& out) {
+    Options o;
+    o.outPath = out;
+    o.configPath = "unused";
+    o.sizeX = o.sizeY = o.sizeZ = 200;
+    o.models.push_back({model, 0, ModelRole::Model, false});
+    return o;
+}
+
+TEST(SliceRun, CubeGivesLayersWithinItsOutline) {
+    testkit::TempDir dir;
+    Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(20)), dir.file("out.gcode"));
+    const std::string text = runToText(o, defaults());
+    std::istringstream in(text);
+    int layers = 0, extrusions = 0;
+    double lastE = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(";layer:", 0) == 0) ++layers;
+        if (line.rfind("G1 ", 0) != 0) continue;
+        double x, y, z, f, e;
+        ASSERT_EQ(5, std::sscanf(line.c_str(), "G1 X%lf Y%lf Z%lf F%lf E%lf", &x, &y, &z, &f, &e)) << line;
+        if (e > lastE) {
+            ++extrusions;
+            EXPECT_LE(std::abs(x), 10.0) << line;
+            EXPECT_LE(std::abs(y), 10.0) << line;
+        }
+        lastE = e;
+    }
+    // 0.3 then 0.2 mm layers up to 20 mm: 1 + 99 layers, the last ending at 20.1.
+    EXPECT_EQ(100, layers);
+    EXPECT_GT(extrusions, 1000);
+    EXPECT_NE(std::string::npos, text.find(";perimeter_shells:2\n"));
+    EXPECT_NE(std::string::npos, text.find("M104 S200 T0\n"));
+    EXPECT_EQ(std::string::npos, text.find("T1"));
+}
+
+TEST(SliceRun, LayerTopsFollowFirstLayerAndGradualHeights) {
+    Options o;
+    o.gradualHeights = {{1.0, 0.1}, {0.5, 0.3}};
+    const std::vector<double> tops = tvslicer::layerTops(defaults(), o, 1.35);
+    const std::vector<double> expected = {0.3, 0.5, 0.8, 1.1, 1.2, 1.3, 1.4};
+    ASSERT_EQ(expected.size(), tops.size());
+    for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(expected[i], tops[i], 1e-5) << i;
+}
+
+// Walks an x3g stream command by command with the s3g payload lengths; false on an unknown code.
+struct X3gCounts {
+    int moves = 0, layers = 0, toolChanges = 0, supportStarts = 0;
+};
+
+bool walkX3g(const std::string& bytes, X3gCounts& counts) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const uint8_t code = uint8_t(bytes[i++]);
+        if (code == 155) {
+            ++counts.moves;
+            i += 31;
+        } else if (code == 134) {
+            ++counts.toolChanges;
+            i += 1;
+        } else if (code == 136) {
+            i += 3 + uint8_t(bytes[i + 2]);
+        } else if (code == 149) {
+            const std::string text(bytes.c_str() + i + 4);
+            counts.layers += text.rfind("layer:", 0) == 0;
+            counts.supportStarts += text == ";support-start";
+            i += 4 + text.size() + 1;
+        } else {
+            return false;
+        }
+    }
+    return i == bytes.size();
+}
+
+TEST(SliceRun, X3gCarriesTheSameMovesAsGcode) {
+    testkit::TempDir dir;
+    const std::string model = saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(10));
+    Options gcode = oneModel(model, dir.file("out.gcode"));
+    gcode.models.push_back({saveMesh(dir, "sup.tvm", Simple3DObject::makeCube(4), tvmesh::Mat4::translation({12, 0, 0})), 1,
+                            ModelRole::TreeSupport, false});
+    Options x3g = gcode;
+    x3g.output = tvslicer::OutputKind::X3g;
+    x3g.outPath = dir.file("out.x3g");
+    const std::string text = runToText(gcode, defaults());
+    X3gCounts counts;
+    ASSERT_TRUE(walkX3g(runToText(x3g, defaults()), counts));
+    int moves = 0, layers = 0, supports = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        moves += line.rfind("G0 ", 0) == 0 || line.rfind("G1 ", 0) == 0;
+        layers += line.rfind(";layer:", 0) == 0;
+        supports += line == ";support-start:";
+    }
+    EXPECT_EQ(moves, counts.moves);
+    EXPECT_EQ(layers, counts.layers);
+    EXPECT_EQ(supports, counts.supportStarts);
+    EXPECT_GT(supports, 0);
+    // The tool in hand prints first, so each layer with supports changes tools once.
+    EXPECT_GE(counts.toolChanges, supports);
+    EXPECT_LE(counts.toolChanges, supports + 2);
+}
+
+TEST(SliceRun, ResinSlicesAsSvgLayers) {
+    testkit::TempDir dir;
+    Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(2)), dir.file("out.svg"));
+    o.output = tvslicer::OutputKind::Svg;
+    o.hasMaterialName = true;
+    o.materialName = "Clear & <Red>";
+    const std::string svg = runToText(o, defaults());
+    // 2 mm at 0.2 mm: ten layers behind the plate group, each a 2 x 2 mm square.
+    EXPECT_NE(std::string::npos, svg.find("layercount=\"10\""));
+    EXPECT_NE(std::string::npos, svg.find("material=\"Clear &amp; &lt;Red&gt;\""));
+    size_t groups = 0, squares = 0;
+    for (size_t at = svg.find("<g "); at != std::string::npos; at = svg.find("<g ", at + 1)) ++groups;
+    for (size_t at = svg.find("area=\"4.000\""); at != std::string::npos; at = svg.find("area=\"4.000\"", at + 1)) ++squares;
+    EXPECT_EQ(11u, groups);
+    EXPECT_EQ(10u, squares);
+}
+
+TEST(SliceRun, SliceContourFileIsSlicedLikeAMesh) {
+    testkit::TempDir dir;
+    Options o = oneModel(MONDREL_TEST_DATA "/mesh/openscad-ring-slices.slc", dir.file("ring.gcode"));
+    o.models[0].slc = true;
+    const std::string text = runToText(o, defaults());
+    std::istringstream in(text);
+    int layers = 0, inRing = 0, outside = 0;
+    double lastE = 0;
+    for (std::string line; std::getline(in, line);) {
+        layers += line.rfind(";layer:", 0) == 0;
+        double x, y, z, f, e;
+        if (std::sscanf(line.c_str(), "G1 X%lf Y%lf Z%lf F%lf E%lf", &x, &y, &z, &f, &e) != 5) continue;
+        if (e > lastE) (std::hypot(x, y) > 5.9 && std::hypot(x, y) < 10.1 ? inRing : outside) += 1;
+        lastE = e;
+    }
+    // The ring (radii 6 and 10, 4 mm high): 0.3 mm, then 0.2 mm layers.
+    EXPECT_EQ(20, layers);
+    EXPECT_GT(inRing, 500);
+    EXPECT_EQ(0, outside);
+}
+
+TEST(SliceRun, MissingModelFileFails) {
+    testkit::TempDir dir;
+    Options o = oneModel(dir.file("none.tvm"), dir.file("out.gcode"));
+    EXPECT_THROW(tvslicer::runSlice(o, defaults(), {[](double) {}, [](const char*) {}}), std::runtime_error);
+    EXPECT_FALSE(std::ifstream(o.outPath).good());
+}
+
+}  // namespace
