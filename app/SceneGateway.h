@@ -37,6 +37,8 @@ public:
                           void* user) = 0;
     virtual int generateSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
     virtual int generatePickedSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
+    // All models, then the scaffold planes, as they are to be sliced; GUI thread.
+    virtual graph::ModelPtrs collectSliceModels() const = 0;
     virtual int loadRelief(const QImage& image, const QString& fileName, const ReliefParams& params) = 0;
 
     // Quick scene settings that the UI state moves along, GUI thread (the scene mode also on the

@@ -4,6 +4,7 @@
 #include "SceneTasks.h"
 #include "TaskFirmware.h"
 #include "TaskMgr.h"
+#include "TaskSlice.h"
 #include "TaskStartPrint.h"
 #include "UiTextTable.h"
 
@@ -25,6 +26,7 @@ bool TaskAbortMgr::abortAll() {
     if (!runningTask_) return true;
     // Saving is not abortable: on Yes the caller goes on while it runs.
     if (dynamic_cast<TaskSaveFile*>(runningTask_)) return confirmAbort(UiTextTable::text(470));
+    if (dynamic_cast<TaskSlice*>(runningTask_)) return confirmAbort(UiTextTable::text(471));
     return abortCom();
 }
 

@@ -41,6 +41,8 @@ public:
         return call("loadRelief", f, nullptr, nullptr);
     }
     QSize reliefImageSize;
+    graph::ModelPtrs sliceModels;
+    graph::ModelPtrs collectSliceModels() const override { return sliceModels; }
     int generatePickedSupports(const SupportParams&, ProgressCallback cb, void* u) override {
         return call("generatePickedSupports", "generatePickedSupports", cb, u);
     }

@@ -2,11 +2,14 @@
 // setting reaches, and the codes and texts of failures.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "SceneGatewayDouble.h"
 #include "TaskTestKit.h"
 #include "app/MsgBox.h"
 #include "app/SceneTasks.h"
 #include "app/TaskAbortMgr.h"
+#include "app/TaskSlice.h"
 
 namespace {
 
@@ -114,6 +117,17 @@ TEST_F(SceneTaskTest, ReliefTakesTheImageAndLetsItGo) {
     EXPECT_EQ(QStringList({"started", erroredEvent(6, 485) + "\n" + UiTextTable::text(508), "stoped"}), events);
     EXPECT_EQ(QSize(8, 6), gateway.reliefImageSize);
     EXPECT_FALSE(TaskLoadAnaglyph::instance().hasImage());
+}
+
+TEST_F(SceneTaskTest, SliceWithNothingToSliceIsAnError) {
+    QImage thumbnail(4, 4, QImage::Format_RGB32);
+    TaskSlice::instance().setJob(SliceJob{}, QDir::tempPath() + "/mondrel-none.gx", &thumbnail);
+    EXPECT_TRUE(thumbnail.isNull());
+    EXPECT_TRUE(TaskSlice::instance().hasJob());
+    EXPECT_FALSE(TaskSlice::instance().isSceneTask());
+    const QStringList events = recorder.run(TaskSlice::instance());
+    EXPECT_EQ("updated 0 " + TaskSlice::instance().name(), events.value(1));
+    EXPECT_EQ(erroredEvent(8, 529), events.value(events.size() - 2));
 }
 
 TEST_F(SceneTaskTest, WithoutGatewayJobsFail) {
