@@ -1,0 +1,50 @@
+#include "MsgBox.h"
+
+namespace {
+struct State {
+    QPointer<QWidget> parent;
+    bool scripted = false;
+    std::deque<QMessageBox::StandardButton> answers;
+    std::vector<MsgBox::Asked> asked;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void MsgBox::setParent(QWidget* parent) { state().parent = parent; }
+
+QWidget* MsgBox::parent() { return state().parent; }
+
+QMessageBox::StandardButton MsgBox::show(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) {
+    State& s = state();
+    if (s.scripted) {
+        s.asked.push_back(Asked{icon, title, text, buttons});
+        if (s.answers.empty()) return QMessageBox::NoButton;
+        const QMessageBox::StandardButton answer = s.answers.front();
+        s.answers.pop_front();
+        return answer;
+    }
+    QMessageBox box(icon, title, text, buttons, s.parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void MsgBox::script(std::deque<QMessageBox::StandardButton> answers) {
+    State& s = state();
+    s.scripted = true;
+    s.answers = std::move(answers);
+    s.asked.clear();
+}
+
+void MsgBox::stopScript() {
+    State& s = state();
+    s.scripted = false;
+    s.answers.clear();
+}
+
+const std::vector<MsgBox::Asked>& MsgBox::asked() { return state().asked; }

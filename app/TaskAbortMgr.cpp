@@ -1,0 +1,53 @@
+#include "TaskAbortMgr.h"
+
+#include "MsgBox.h"
+#include "SceneTasks.h"
+#include "TaskFirmware.h"
+#include "TaskMgr.h"
+#include "TaskSlice.h"
+#include "TaskStartPrint.h"
+#include "UiTextTable.h"
+
+TaskAbortMgr& TaskAbortMgr::instance() {
+    static TaskAbortMgr* const mgr = new TaskAbortMgr;
+    return *mgr;
+}
+
+TaskAbortMgr::TaskAbortMgr() {
+    connect(&TaskMgr::instance(), &TaskMgr::taskStarted, this, &TaskAbortMgr::onTaskStarted);
+    connect(&TaskMgr::instance(), &TaskMgr::taskStoped, this, &TaskAbortMgr::onTaskStoped);
+}
+
+void TaskAbortMgr::onTaskStarted(TaskBase* task) { runningTask_ = task; }
+
+void TaskAbortMgr::onTaskStoped() { runningTask_ = nullptr; }
+
+bool TaskAbortMgr::abortAll() {
+    if (!runningTask_) return true;
+    // Saving is not abortable: on Yes the caller goes on while it runs.
+    if (dynamic_cast<TaskSaveFile*>(runningTask_)) return confirmAbort(UiTextTable::text(470));
+    if (dynamic_cast<TaskSlice*>(runningTask_)) return confirmAbort(UiTextTable::text(471));
+    return abortCom();
+}
+
+bool TaskAbortMgr::abortCom() {
+    if (!runningTask_) return true;
+    if (dynamic_cast<TaskStartPrint*>(runningTask_)) return confirmAbort(UiTextTable::text(472));
+    if (dynamic_cast<TaskFirmware*>(runningTask_)) {
+        MsgBox::show(QMessageBox::Information, UiTextTable::text(14), UiTextTable::text(537), QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool TaskAbortMgr::confirmAbort(const QString& text) {
+    TaskBase* const asked = runningTask_;
+    if (MsgBox::show(QMessageBox::Question, UiTextTable::text(14), text, QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return false;
+    if (runningTask_ == asked && asked && asked->isAbortable()) {
+        TaskMgr::instance().abortTask();
+        TaskMgr::instance().waitIdle(-1);
+    }
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "TaskBase.h"
+
+#include "TaskMgr.h"
+
+TaskBase::TaskBase() { moveToThread(&TaskMgr::instance()); }

@@ -1,0 +1,38 @@
+#pragma once
+// Slices the plate with our slicing engine and writes the print file. The models are a snapshot
+// taken in the GUI thread when the job is filled (clones sharing the meshes), so edits while the
+// engine runs cannot race with the files it writes.
+#include <QImage>
+#include <QString>
+
+#include "TaskBase.h"
+#include "engine/SliceJob.h"
+#include "graph/Model.h"
+
+class TaskSlice : public TaskBase {
+    Q_OBJECT
+public:
+    static TaskSlice& instance();
+
+    // GUI thread, while no job runs. Takes the thumbnail over (when given), leaving it empty.
+    void setJob(const SliceJob& job, const QString& outputFile, QImage* thumbnail);
+    bool hasJob() const { return hasJob_; }
+
+    // GUI thread, during the run: asks the engine to stop.
+    void abort() override;
+    bool isAbortable() const override { return true; }
+    QString name() const override;
+    void run() override;
+
+    static void onProgress(int percent, void* job);
+
+private:
+    TaskSlice() = default;
+
+    SliceJob job_;
+    QString outputFile_;
+    bool hasThumbnail_ = false;
+    QImage thumbnail_;
+    graph::ModelPtrs models_;
+    bool hasJob_ = false;
+};
