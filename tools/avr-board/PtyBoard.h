@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "PseudoTerminal.h"
 #include "Stk500v2Board.h"
 
 namespace avrboard {
@@ -16,16 +17,13 @@ public:
     PtyBoard(const PtyBoard&) = delete;
     PtyBoard& operator=(const PtyBoard&) = delete;
 
-    const std::string& devicePath() const { return path_; }
+    const std::string& devicePath() const { return pty_.path(); }
 
 private:
     void run();
-    void writeAll(const std::string& bytes);
 
     Stk500v2Board& board_;
-    int master_ = -1;
-    int slave_ = -1;  // held open so that the master does not hang up when avrdude closes the port
-    std::string path_;
+    ptykit::PseudoTerminal pty_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -1,71 +1,27 @@
 #include "PtyServer.h"
 
-#include <chrono>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdexcept>
-#include <termios.h>
-#include <unistd.h>
-
 namespace printersim {
 
-PtyServer::PtyServer(Printer& printer) : printer_(printer) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const char* name = master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 ? ptsname(master_) : nullptr;
-    if (name) {
-        path_ = name;
-        slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    }
-    termios raw{};
-    if (slave_ < 0 || tcgetattr(slave_, &raw) != 0) {
-        if (master_ >= 0) ::close(master_);
-        if (slave_ >= 0) ::close(slave_);
-        throw std::runtime_error("printer-sim: cannot make a pseudo-terminal");
-    }
-    cfmakeraw(&raw);
-    tcsetattr(slave_, TCSANOW, &raw);
-    // Never block on a host that does not read: the server must always be able to stop.
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+PtyServer::PtyServer(Printer& printer) : printer_(printer), pty_("printer-sim") {
     thread_ = std::thread([this] { run(); });
 }
 
 PtyServer::~PtyServer() {
     stop_ = true;
     thread_.join();
-    ::close(slave_);
-    ::close(master_);
-}
-
-void PtyServer::writeAll(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size() && !stop_) {
-        const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else {
-            pollfd p{master_, POLLOUT, 0};
-            poll(&p, 1, 5);
-        }
-    }
 }
 
 void PtyServer::run() {
+    char buffer[8192];
     while (!stop_) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
-            char buffer[8192];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n > 0) printer_.receive(buffer, static_cast<size_t>(n));
-        }
+        if (const size_t n = pty_.read(buffer, sizeof buffer, 5)) printer_.receive(buffer, n);
         Output out;
         while (printer_.takeOutput(out)) {
             waitUntilDue(out);
-            writeAll(out.bytes);
+            pty_.writeAll(out.bytes, stop_);
         }
         std::string chatter;
-        if (printer_.takeChatter(chatter) && ::write(master_, chatter.data(), chatter.size()) < 0) {
-            // Nobody listening: chatter is lost, as on a real line.
-        }
+        if (printer_.takeChatter(chatter)) pty_.writeOnce(chatter);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "PseudoTerminal.h"
 #include "Printer.h"
 
 namespace printersim {
@@ -17,16 +18,13 @@ public:
     PtyServer(const PtyServer&) = delete;
     PtyServer& operator=(const PtyServer&) = delete;
 
-    const std::string& devicePath() const { return path_; }
+    const std::string& devicePath() const { return pty_.path(); }
 
 private:
     void run();
-    void writeAll(const std::string& bytes);
 
     Printer& printer_;
-    int master_ = -1;
-    int slave_ = -1;  // held open so that the master does not hang up between two host sessions
-    std::string path_;
+    ptykit::PseudoTerminal pty_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
