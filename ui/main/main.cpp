@@ -8,7 +8,9 @@
 
 #include "app/Application.h"
 #include "app/StartUp.h"
+#include "app/SceneGateway.h"
 #include "app/UiTextTable.h"
+#include "ui/main/GraphMgr.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ int startAndRun(Application& app) {
     if (hook == QLatin1String("throw")) throw std::runtime_error("injected start-up failure");
     if (hook == QLatin1String("throw-int")) throw 42;
     if (hook == QLatin1String("quit")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // The background jobs reach the scene through the gateway. The gateway sets up the scene's
+    // shaders in the OpenGL context current when it is first used: the main window's 3D view.
+    SceneGateway::setInstance(&GraphMgr::instance());
     return app.exec();
 }
 
