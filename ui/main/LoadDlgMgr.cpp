@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopedValueRollback>
 
 #include "FileSaveDlg.h"
 #include "GraphMgr.h"
@@ -264,10 +265,15 @@ void LoadDlgMgr::onModelLoaded(const graph::ModelPtrs& idList) {
 }
 
 void LoadDlgMgr::onTaskStoped() {
-    // Taken out first: a question's event loop may see the next job end.
-    std::vector<graph::ModelPtrs> loads;
-    loads.swap(loadsToCheck_);
-    for (const graph::ModelPtrs& models : loads) checkLoadedModels(models);
+    // One load after another. A check that started a job (a repair) leaves the later loads to the
+    // end of that job, and a question's event loop that sees a job end adds no nested round.
+    if (checking_) return;
+    const QScopedValueRollback<bool> checking(checking_, true);
+    while (!loadsToCheck_.empty() && !TaskMgr::instance().isBusy()) {
+        const graph::ModelPtrs models = loadsToCheck_.front();
+        loadsToCheck_.erase(loadsToCheck_.begin());
+        checkLoadedModels(models);
+    }
 }
 
 void LoadDlgMgr::checkLoadedModels(const graph::ModelPtrs& models) {

@@ -66,4 +66,5 @@ private:
     bool saveOk_ = false;
     // The models of each load of the running job, checked one load after another once it stopped.
     std::vector<graph::ModelPtrs> loadsToCheck_;
+    bool checking_ = false;
 };

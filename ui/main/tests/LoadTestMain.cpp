@@ -16,6 +16,7 @@
 #include "app/SceneGateway.h"
 #include "app/TaskMgr.h"
 #include "app/tests/TestHome.h"
+#include "testkit/GlContext.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/main/LoadDlgMgr.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     SceneGateway::setInstance(&GraphMgr::instance());
     openBeforeTheLoaderExists(app);
     const int result = RUN_ALL_TESTS();
+    // Also the libraries that the dialogs pulled in stay mapped until LeakSanitizer has looked.
+    testkit::keepLoadedLibrariesMapped();
     TaskMgr::instance().stop(-1);
     view.reset();
     std::error_code ec;
