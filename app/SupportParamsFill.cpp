@@ -6,8 +6,9 @@ namespace {
 
 // Line supports are placed this densely, mm.
 constexpr float kLinePointSpacing = 0.2f;
-// The foot's height setting is counted in layers of this height, mm.
-constexpr double kBaseLayerHeight = 0.2;
+// The foot's height setting is counted in layers of this height, mm; in single precision like the
+// other support sizes, which decides heights half-way between two counts (0.3 mm gives 2).
+constexpr float kBaseLayerHeight = 0.2f;
 
 }  // namespace
 
@@ -22,7 +23,7 @@ SupportParams supportParamsFromSettings(const SupportSettings& settings) {
     } else {
         p.postDiameter = static_cast<float>(settings.treePostSize);
         p.tipLayers = std::max(3, static_cast<int>(settings.treePostSize * 1.5));
-        p.baseLayers = static_cast<int>(settings.treeBaseHeight / kBaseLayerHeight + 0.5);
+        p.baseLayers = static_cast<int>(static_cast<float>(settings.treeBaseHeight) / kBaseLayerHeight + 0.5f);
         p.baseDiameter = static_cast<float>(settings.treeBaseSize);
     }
     return p;

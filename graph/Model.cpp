@@ -62,9 +62,11 @@ BBox Model::worldBoundingBox() {
 }
 
 void Model::invalidateTransform() {
+    // Every change of placement is a change of the project, also one before the box was read again
+    // (after a save had cleaned the model).
+    markDirty();
     if (modelBoxStale_) return;
     modelBoxStale_ = true;
-    markDirty();
     onAppearanceChanged();
     invalidateBoundingBox();
 }

@@ -30,7 +30,10 @@ TEST(SupportParamsFill, TreeSupportsCountTipAndFootInLayers) {
         double post, baseHeight;
         int tipLayers, baseLayers;
     };
-    for (const Row& r : {Row{1.6, 1.0, 3, 5}, Row{3.0, 6.0, 4, 30}, Row{2.0, 0.29, 3, 1}}) {
+    // Half-way heights round in single precision: 0.3 / 0.2 is a little above 1.5, 1.3 / 0.2 a
+    // little below 6.5.
+    for (const Row& r : {Row{1.6, 1.0, 3, 5}, Row{3.0, 6.0, 4, 30}, Row{2.0, 0.29, 3, 1}, Row{2.0, 0.3, 3, 2},
+                         Row{2.0, 1.3, 3, 6}, Row{2.0, 1.9, 3, 10}}) {
         SCOPED_TRACE(testing::Message() << "post " << r.post << ", base height " << r.baseHeight);
         SupportSettings s;
         s.type = 0;

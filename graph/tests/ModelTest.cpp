@@ -52,6 +52,14 @@ TEST_F(ModelInScene, OnlyFirstTransformChangeNotifiesUntilBoxIsRead) {
     EXPECT_EQ(scene->updateReason(), 1);
 }
 
+TEST_F(ModelInScene, MoveAfterASaveIsAChangeEvenBeforeTheBoxIsRead) {
+    model->translate({1, 0, 0}, false);
+    Scene::instance()->setModified(false);
+    model->translate({1, 0, 0}, false);
+    EXPECT_TRUE(model->isDirty());
+    EXPECT_TRUE(Scene::instance()->isModified());
+}
+
 TEST_F(ModelInScene, SetModifiedFalseCleansModels) {
     model->setExtruder(1);
     EXPECT_TRUE(model->isDirty());
