@@ -272,11 +272,12 @@ void LoadDlgMgr::onTaskStoped() {
     while (!loadsToCheck_.empty() && !TaskMgr::instance().isBusy()) {
         const graph::ModelPtrs models = loadsToCheck_.front();
         loadsToCheck_.erase(loadsToCheck_.begin());
-        checkLoadedModels(models);
+        // Even when that job has ended already: its end has yet to reach this thread.
+        if (checkLoadedModels(models)) break;
     }
 }
 
-void LoadDlgMgr::checkLoadedModels(const graph::ModelPtrs& models) {
+bool LoadDlgMgr::checkLoadedModels(const graph::ModelPtrs& models) {
     GraphMgr& graph = GraphMgr::instance();
     if (ConfigMgr::instance().general.autoLayout) {
         graph.moveModels(models);
@@ -289,7 +290,7 @@ void LoadDlgMgr::checkLoadedModels(const graph::ModelPtrs& models) {
     for (const graph::ModelPtr& model : models) {
         if (graph.hasMeshError(model)) broken.push_back(model);
     }
-    if (broken.empty()) return;
+    if (broken.empty()) return false;
     // Closing the box is Ignore, never Delete.
     const QMessageBox::StandardButton answer =
         MsgBox::show(QMessageBox::Warning, UiTextTable::text(35), UiTextTable::text(497),
@@ -298,11 +299,9 @@ void LoadDlgMgr::checkLoadedModels(const graph::ModelPtrs& models) {
                       {QMessageBox::No, UiTextTable::text(135)},
                       {QMessageBox::Ignore, UiTextTable::text(136)}},
                      QMessageBox::Ignore);
-    if (answer == QMessageBox::Yes) {
-        repairModels(broken);
-    } else if (answer == QMessageBox::No) {
-        graph.deleteModels(models);
-    }
+    if (answer == QMessageBox::Yes) return repairModels(broken);
+    if (answer == QMessageBox::No) graph.deleteModels(models);
+    return false;
 }
 
 void LoadDlgMgr::onModelRepaired() {

@@ -61,7 +61,8 @@ private:
     // was refused.
     bool submit(TaskBase& task) const;
     bool submitSave(QImage& preview, const QString& fileName, bool saveAs);
-    void checkLoadedModels(const graph::ModelPtrs& models);
+    // Whether the checks started a job (a repair).
+    bool checkLoadedModels(const graph::ModelPtrs& models);
 
     bool saveOk_ = false;
     // The models of each load of the running job, checked one load after another once it stopped.

@@ -64,10 +64,12 @@ void chooseInOpenDialog(const QString& folder, const QStringList& names, QString
     });
 }
 
-// Types a name into the save dialog the next call shows (an empty name cancels it).
-void nameInSaveDialog(const QString& path, QString* filtersSeen = nullptr) {
+// Types a name into the save dialog the next call shows (an empty name cancels it); what the
+// dialog offered: its filters, and the file it proposed.
+void nameInSaveDialog(const QString& path, QString* filtersSeen = nullptr, QString* proposed = nullptr) {
     whenModal<FileSaveDlg>([=](FileSaveDlg* dialog) {
         if (filtersSeen) *filtersSeen = dialog->nameFilters().join(";;");
+        if (proposed) *proposed = dialog->selectedFiles().value(0);
         if (path.isEmpty()) {
             dialog->reject();
             return;
@@ -94,8 +96,8 @@ protected:
         return runJob([&] { EXPECT_TRUE(loader().loadFile(files)); });
     }
     // Saves the scene as a project under the path, through the save dialog.
-    static QStringList saveAsProject(const QString& path) {
-        nameInSaveDialog(path);
+    static QStringList saveAsProject(const QString& path, QString* filtersSeen = nullptr) {
+        nameInSaveDialog(path, filtersSeen);
         return runJob([] { EXPECT_TRUE(loader().saveProj()); });
     }
 
@@ -214,8 +216,8 @@ TEST_F(LoadDlgMgrTest, ASavedProjectReopensWithTheSameModels) {
     ASSERT_EQ(graph().modelCount(), 2);
     const QString plate = folderOf(dir_) + "/plate.svp";
     QString filters;
-    whenModal<FileSaveDlg>([&](FileSaveDlg* dialog) { filters = dialog->nameFilters().join(";;"); });
-    const QStringList saved = saveAsProject(folderOf(dir_) + "/plate");  // the suffix comes from the filter
+    const QStringList saved = saveAsProject(folderOf(dir_) + "/plate", &filters);  // the suffix comes from the filter
+    EXPECT_EQ(filters, "*.svp");
     EXPECT_EQ(saved.last(), "stoped");
     EXPECT_FALSE(saved.join(" ").contains("errored")) << saved.join("\n").toStdString();
     EXPECT_TRUE(QFile::exists(plate));
@@ -315,11 +317,14 @@ TEST_F(LoadDlgMgrTest, SavingLineSupportsAsAModelAsksFirst) {
     ASSERT_EQ(graph().supportType(), 1);
     const QString folder = folderOf(dir_);
 
+    ConfigMgr::instance().history.loadFileDir = folder;
     MsgBox::script({QMessageBox::No});
     QString filters;
-    nameInSaveDialog(folder + "/copy.stl", &filters);
+    QString proposed;
+    nameInSaveDialog(folder + "/copy.stl", &filters, &proposed);
     loader().saveFileAs();
     EXPECT_EQ(filters, "*.svp *.stl *.obj *.3mf;;*.svp;;*.stl *.obj *.3mf");
+    EXPECT_EQ(proposed, folder + "/v3200-line.svp");  // the project's name in the last folder, with the filter's suffix
     EXPECT_EQ(askedTexts(), QStringList{UiTextTable::text(480).arg(".stl")});
     EXPECT_FALSE(TaskMgr::instance().isBusy());
     EXPECT_FALSE(QFile::exists(folder + "/copy.stl"));
@@ -333,17 +338,31 @@ TEST_F(LoadDlgMgrTest, SavingLineSupportsAsAModelAsksFirst) {
     EXPECT_TRUE(QFile::exists(folder + "/copy.SVP"));
 }
 
-TEST_F(LoadDlgMgrTest, AModelOffThePlatformIsPutOnItWhenTheUserSaysYes) {
-    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
-        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
-        freshScene({answer});
+TEST_F(LoadDlgMgrTest, AModelOffThePlatformIsPutOnItWhenTheUserSaysYesOrByTheAutomaticLayout) {
+    const struct {
+        const char* name;
+        bool autoLayout;
+        QMessageBox::StandardButton answer;
+        bool asked;
+        bool placed;
+    } rows[] = {
+        {"Yes", false, QMessageBox::Yes, true, true},
+        {"No", false, QMessageBox::No, true, false},
+        {"automatic layout asks nothing", true, QMessageBox::NoButton, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        freshScene({row.answer});
+        ConfigMgr::instance().general.autoLayout = row.autoLayout;
         QSignalSpy models(&graph(), &GraphMgr::modelLoaded);
         load({kSphere});
         ASSERT_EQ(models.size(), 1);
         const auto loaded = models[0][0].value<graph::ModelPtrs>();
-        EXPECT_EQ(askedTexts(), QStringList{UiTextTable::text(498)});
-        EXPECT_EQ(MsgBox::asked()[0].defaultButton, QMessageBox::NoButton);
-        EXPECT_EQ(graph().modelsPlaced(loaded), answer == QMessageBox::Yes);
+        EXPECT_EQ(askedTexts(), row.asked ? QStringList{UiTextTable::text(498)} : QStringList());
+        if (row.asked) {
+            EXPECT_EQ(MsgBox::asked()[0].defaultButton, QMessageBox::NoButton);
+        }
+        EXPECT_EQ(graph().modelsPlaced(loaded), row.placed);
     }
 }
 
