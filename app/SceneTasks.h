@@ -54,6 +54,8 @@ public:
     static TaskSaveFile& instance();
     // Takes the preview over, leaving the caller's image empty.
     void setParams(QImage& preview, const QString& fileName, bool saveAs);
+    // The writers read the scene on the task thread: the window must not change it meanwhile.
+    bool isSceneTask() const override { return true; }
     QString name() const override;
     void run() override;
 

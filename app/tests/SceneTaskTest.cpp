@@ -78,6 +78,7 @@ TEST_F(SceneTaskTest, SavesByTheTargetsSuffix) {
         EXPECT_EQ(row.outcome, events.value(events.size() - 2));
         EXPECT_EQ(row.call.isEmpty() ? QStringList() : QStringList{row.call}, gateway.calls);
     }
+    EXPECT_TRUE(TaskSaveFile::instance().isSceneTask());
 }
 
 TEST_F(SceneTaskTest, EditJobsMapTheirResults) {

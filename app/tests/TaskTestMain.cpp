@@ -1,42 +1,9 @@
 // The task tests run the real task thread, with a context shared with a real OpenGL widget's, under
 // the X server of the test run; the home folder is private as in the other foundation tests.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QGLWidget>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
-#include "TaskTestKit.h"
-#include "TestHome.h"
-#include "app/TaskMgr.h"
+#include "TaskThreadTestMain.h"
 
 QGLWidget* taskTestView = nullptr;
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    setenv("LP_NUM_THREADS", "0", 0);
-    const std::filesystem::path home = testHome();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-    QApplication app(argc, argv);
-    QGLFormat format;
-    format.setProfile(QGLFormat::CompatibilityProfile);
-    auto view = std::make_unique<QGLWidget>(format);
-    view->resize(64, 64);
-    view->show();
-    view->makeCurrent();
-    taskTestView = view.get();
-    TaskMgr::instance().startThread(const_cast<QGLContext*>(view->context()));
-    view->makeCurrent();
-    const int result = RUN_ALL_TESTS();
-    TaskMgr::instance().stop(-1);
-    view.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home.parent_path(), ec);
-    return result;
+    return runTestsWithTaskThread(argc, argv, [](QGLWidget& view) { taskTestView = &view; });
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // Created on first use in the GUI thread, with the view's OpenGL context current; never
     // destroyed. A manager that cannot be made throws out of the first call.
     static GraphMgr& instance();
+
+    // Change signals, emitted in the order listed.
+    using Signals = std::initializer_list<void (GraphMgr::*)()>;
 
     // --- camera and display ---
     void rotateViewZ(float angle);
@@ -257,6 +261,10 @@ private slots:
 
 private:
     GraphMgr();
+    // Emit the signals when the manager changed something (true, or 0 for a result code) and pass
+    // the manager's answer on.
+    bool notify(bool changed, Signals emitted);
+    int notifyDone(int result, Signals emitted);
     void applyViewPreset(int preset);
     void setDefaultColors();
 

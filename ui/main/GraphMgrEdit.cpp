@@ -8,142 +8,84 @@
 #include "graph/io/ProjectManager.h"
 
 namespace {
+
+using Signals = GraphMgr::Signals;
+// What an edit says when it did something, in this order.
+const Signals kEdited = {&GraphMgr::projStateUpdated, &GraphMgr::sceneUpdated};
+const Signals kMoved = {&GraphMgr::pickedModelMoved, &GraphMgr::projStateUpdated, &GraphMgr::sceneUpdated};
+const Signals kRotated = {&GraphMgr::pickedModelMoved, &GraphMgr::pickedModelRotated, &GraphMgr::pickedModelScaled,
+                          &GraphMgr::projStateUpdated, &GraphMgr::sceneUpdated};
+const Signals kRotationReset = {&GraphMgr::pickedModelRotated, &GraphMgr::pickedModelScaled,
+                                &GraphMgr::projStateUpdated, &GraphMgr::sceneUpdated};
+const Signals kScaled = {&GraphMgr::pickedModelScaled, &GraphMgr::projStateUpdated, &GraphMgr::sceneUpdated};
+const Signals kCountChanged = {&GraphMgr::modelCntChanged, &GraphMgr::projStateUpdated, &GraphMgr::sceneUpdated};
+const Signals kPickedDeleted = {&GraphMgr::modelCntChanged, &GraphMgr::pickedModelChanged, &GraphMgr::projStateUpdated,
+                                &GraphMgr::sceneUpdated};
+const Signals kSupportsDeleted = {&GraphMgr::pickedSupportChanged, &GraphMgr::projStateUpdated,
+                                  &GraphMgr::sceneUpdated};
+const Signals kUndone = {&GraphMgr::pickedModelChanged, &GraphMgr::pickedSupportChanged, &GraphMgr::projStateUpdated,
+                         &GraphMgr::undoRedoEdit, &GraphMgr::sceneUpdated};
+
 constexpr int kToolMove = 1;
 constexpr int kToolRotate = 2;
 constexpr int kToolScale = 3;
+
 }  // namespace
 
-bool GraphMgr::centerPickedModel() {
-    if (!editManager_->centerPickedModel()) return false;
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+bool GraphMgr::notify(bool changed, Signals emitted) {
+    if (changed)
+        for (void (GraphMgr::*change)() : emitted) (this->*change)();
+    return changed;
 }
 
-bool GraphMgr::onPlatformPickedModel() {
-    if (!editManager_->onPlatformPickedModel()) return false;
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+int GraphMgr::notifyDone(int result, Signals emitted) {
+    notify(result == 0, emitted);
+    return result;
 }
 
-bool GraphMgr::resetPickedModelPos() {
-    if (!editManager_->resetPickedModelPos()) return false;
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::centerPickedModel() { return notify(editManager_->centerPickedModel(), kMoved); }
+
+bool GraphMgr::onPlatformPickedModel() { return notify(editManager_->onPlatformPickedModel(), kMoved); }
+
+bool GraphMgr::resetPickedModelPos() { return notify(editManager_->resetPickedModelPos(), kMoved); }
 
 bool GraphMgr::movePickedModel(float dx, float dy, float dz) {
-    if (!editManager_->movePickedModel(dx, dy, dz)) return false;
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+    return notify(editManager_->movePickedModel(dx, dy, dz), kMoved);
 }
 
 bool GraphMgr::rotatePickedModel(float axisX, float axisY, float axisZ, float degrees) {
-    if (!editManager_->rotatePickedModel(axisX, axisY, axisZ, degrees)) return false;
-    emit pickedModelMoved();
-    emit pickedModelRotated();
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+    return notify(editManager_->rotatePickedModel(axisX, axisY, axisZ, degrees), kRotated);
 }
 
-bool GraphMgr::resetPickedModelRotation() {
-    if (!editManager_->resetPickedModelRotation()) return false;
-    emit pickedModelRotated();
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::resetPickedModelRotation() { return notify(editManager_->resetPickedModelRotation(), kRotationReset); }
 
 bool GraphMgr::scalePickedModel(float sx, float sy, float sz) {
-    if (!editManager_->scalePickedModel(sx, sy, sz)) return false;
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+    return notify(editManager_->scalePickedModel(sx, sy, sz), kScaled);
 }
 
-bool GraphMgr::maximizePickedModel() {
-    if (!editManager_->maximizePickedModel(true, 0.0f)) return false;
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::maximizePickedModel() { return notify(editManager_->maximizePickedModel(true, 0.0f), kScaled); }
 
-bool GraphMgr::resetPickedModelSize() {
-    if (!editManager_->resetPickedModelSize()) return false;
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::resetPickedModelSize() { return notify(editManager_->resetPickedModelSize(), kScaled); }
 
-int GraphMgr::mirrorPickedModel(int axis) {
-    const int result = editManager_->mirrorPickedModel(axis);
-    if (result != 0) return result;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return result;
-}
+int GraphMgr::mirrorPickedModel(int axis) { return notifyDone(editManager_->mirrorPickedModel(axis), kEdited); }
 
-int GraphMgr::duplicatePickedModel() {
-    const int result = editManager_->duplicatePickedModel();
-    if (result != 0) return result;
-    emit modelCntChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return result;
-}
+int GraphMgr::duplicatePickedModel() { return notifyDone(editManager_->duplicatePickedModel(), kCountChanged); }
 
-bool GraphMgr::deletePickedModel() {
-    if (!editManager_->deletePickedModel()) return false;
-    emit modelCntChanged();
-    emit pickedModelChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::deletePickedModel() { return notify(editManager_->deletePickedModel(), kPickedDeleted); }
 
 bool GraphMgr::deleteModels(const graph::ModelPtrs& models) {
-    if (!editManager_->deleteModels(models)) return false;
-    emit modelCntChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+    return notify(editManager_->deleteModels(models), kCountChanged);
 }
 
 bool GraphMgr::centerAndDropModels(const graph::ModelPtrs& models) {
-    if (!editManager_->centerAndDropModels(models)) return false;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+    return notify(editManager_->centerAndDropModels(models), kEdited);
 }
 
 int GraphMgr::moveModels(const graph::ModelPtrs& models) {
-    const int result = editManager_->moveModels(models);
-    if (result != 0) return result;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return result;
+    return notifyDone(editManager_->moveModels(models), kEdited);
 }
 
-int GraphMgr::levelModel(const graph::ModelPtr& model) {
-    const int result = editManager_->levelModel(model);
-    if (result != 0) return result;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return result;
-}
+int GraphMgr::levelModel(const graph::ModelPtr& model) { return notifyDone(editManager_->levelModel(model), kEdited); }
 
 bool GraphMgr::orientModel(int x, int y, bool* refused) {
     bool refusedHere = false;
@@ -164,45 +106,16 @@ bool GraphMgr::layoutModel(float space) {
 }
 
 bool GraphMgr::setPickedModelExtruder(int extruder, int mode) {
-    if (!editManager_->setPickedModelExtruder(extruder, mode)) return false;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+    return notify(editManager_->setPickedModelExtruder(extruder, mode), kEdited);
 }
 
-bool GraphMgr::resetPickedModelExtruder() {
-    if (!editManager_->resetPickedModelExtruder()) return false;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::resetPickedModelExtruder() { return notify(editManager_->resetPickedModelExtruder(), kEdited); }
 
-bool GraphMgr::resetModelExtruder() {
-    if (!editManager_->resetModelExtruder()) return false;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::resetModelExtruder() { return notify(editManager_->resetModelExtruder(), kEdited); }
 
-bool GraphMgr::undoEdit() {
-    if (!editManager_->undoEdit()) return false;
-    emit pickedModelChanged();
-    emit pickedSupportChanged();
-    emit projStateUpdated();
-    emit undoRedoEdit();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::undoEdit() { return notify(editManager_->undoEdit(), kUndone); }
 
-bool GraphMgr::redoEdit() {
-    if (!editManager_->redoEdit()) return false;
-    emit pickedModelChanged();
-    emit pickedSupportChanged();
-    emit projStateUpdated();
-    emit undoRedoEdit();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::redoEdit() { return notify(editManager_->redoEdit(), kUndone); }
 
 bool GraphMgr::canUndo() const { return editManager_->canUndo(); }
 bool GraphMgr::canRedo() const { return editManager_->canRedo(); }
@@ -230,18 +143,18 @@ void GraphMgr::dragTool(int x, int y, bool flags) {
     editManager_->dragTool(x, y, flags);
     // Not conditional on the drag: the panels refresh from whatever the models now are.
     switch (editManager_->editTool()) {
-    case kToolMove:
-        emit pickedModelMoved();
-        break;
-    case kToolRotate:
-        emit pickedModelRotated();
-        emit pickedModelScaled();
-        break;
-    case kToolScale:
-        emit pickedModelScaled();
-        break;
-    default:
-        break;
+        case kToolMove:
+            emit pickedModelMoved();
+            break;
+        case kToolRotate:
+            emit pickedModelRotated();
+            emit pickedModelScaled();
+            break;
+        case kToolScale:
+            emit pickedModelScaled();
+            break;
+        default:
+            break;
     }
     emit projStateUpdated();
     emit sceneUpdated();
@@ -289,26 +202,12 @@ bool GraphMgr::hoverSupportAt(int x, int y, const SupportParams& params, bool sh
 }
 
 bool GraphMgr::addSupportAt(int x, int y, const SupportParams& params) {
-    if (!editManager_->addSupportConnection(x, y, params)) return false;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
+    return notify(editManager_->addSupportConnection(x, y, params), kEdited);
 }
 
-bool GraphMgr::removeSupportAt(int x, int y) {
-    if (!editManager_->removeSupportAt(x, y)) return false;
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::removeSupportAt(int x, int y) { return notify(editManager_->removeSupportAt(x, y), kEdited); }
 
-bool GraphMgr::deletePickedSupport() {
-    if (!editManager_->deletePickedSupport()) return false;
-    emit pickedSupportChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    return true;
-}
+bool GraphMgr::deletePickedSupport() { return notify(editManager_->deletePickedSupport(), kSupportsDeleted); }
 
 void GraphMgr::clearActiveSupport() {
     editManager_->clearActiveSupport();

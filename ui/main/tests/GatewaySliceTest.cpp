@@ -105,7 +105,9 @@ TEST_F(GatewaySlice, QuestionBeforeAbortingARunningSlice) {
         });
         EXPECT_EQ(row.goOn, goOn);
         // Yes waited until the job's run had returned.
-        if (row.goOn) EXPECT_FALSE(busyAfter);
+        if (row.goOn) {
+            EXPECT_FALSE(busyAfter);
+        }
         EXPECT_EQ(row.outcome, outcome(events));
         ASSERT_EQ(1u, MsgBox::asked().size());
         EXPECT_EQ(UiTextTable::text(471), MsgBox::asked()[0].text);
