@@ -38,8 +38,8 @@ struct SuffixGroups {
 
 QString lowerSuffix(const QString& path) { return QFileInfo(path).suffix().toLower(); }
 
-QMessageBox::StandardButton ask(TextId text, QMessageBox::StandardButtons buttons) {
-    return MsgBox::show(QMessageBox::Question, UiTextTable::text(14), UiTextTable::text(text), buttons);
+void showBusy() {
+    MsgBox::show(QMessageBox::Information, UiTextTable::text(14), UiTextTable::text(534), QMessageBox::Ok);
 }
 
 // The preview stored in a project: the plate with its supports.
@@ -80,13 +80,13 @@ LoadDlgMgr::LoadDlgMgr() {
 
 bool LoadDlgMgr::refuseWhenBusy() const {
     if (!TaskMgr::instance().isBusy()) return false;
-    MsgBox::show(QMessageBox::Information, UiTextTable::text(14), UiTextTable::text(534), QMessageBox::Ok);
+    showBusy();
     return true;
 }
 
 bool LoadDlgMgr::submit(TaskBase& task) const {
     if (TaskMgr::instance().addTask(&task)) return true;
-    MsgBox::show(QMessageBox::Information, UiTextTable::text(14), UiTextTable::text(534), QMessageBox::Ok);
+    showBusy();
     return false;
 }
 
@@ -157,7 +157,7 @@ bool LoadDlgMgr::loadFile(const QStringList& fileList) {
             return true;
         }
     }
-    // The offer to save may have run a save job; it has stopped, but check again all the same.
+    // The offer to save ran an event loop, in which another job may have been submitted.
     if (refuseWhenBusy()) return false;
     TaskLoadFile& job = TaskLoadFile::instance();
     job.setFiles(fileList);
@@ -282,7 +282,9 @@ bool LoadDlgMgr::checkLoadedModels(const graph::ModelPtrs& models) {
     if (ConfigMgr::instance().general.autoLayout) {
         graph.moveModels(models);
         if (models.size() == 1) graph.levelModel(models.front());
-    } else if (!graph.modelsPlaced(models) && ask(498, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+    } else if (!graph.modelsPlaced(models) &&
+               MsgBox::show(QMessageBox::Question, UiTextTable::text(14), UiTextTable::text(498),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         graph.centerAndDropModels(models);
     }
 
