@@ -66,25 +66,20 @@ TEST_F(GatewayTest, LoadListSkipsUnknownSuffixesAndNamesEveryFailedFile) {
     EXPECT_TRUE(log->offGuiThread.isEmpty()) << log->offGuiThread.join(' ').toStdString();
 }
 
-TEST_F(GatewayTest, ResultsReachTheSceneOnlyThroughTheGuiThread) {
+TEST_F(GatewayTest, LoadedModelsAreHandedOverFromTheTaskThread) {
     QStringList handOver;
-    int countAtHandOver = -1;
     const QMetaObject::Connection c = QObject::connect(
         &gateway(), &GraphMgr::_modelLoaded, &gateway(),
         [&](graph::ModelPtrs) {
             handOver << (QThread::currentThread() == QCoreApplication::instance()->thread() ? "gui" : "task");
         },
         Qt::DirectConnection);
-    // Seen from the GUI thread: when the load's outcome arrives the models are there, and they
-    // arrived through the queued hand-over applied before it.
-    const QMetaObject::Connection d = QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStarted, &gateway(),
-                                                       [&] { countAtHandOver = gateway().modelCount(); });
     load({dataFile("mesh/openscad-cube.stl")});
     QObject::disconnect(c);
-    QObject::disconnect(d);
     EXPECT_EQ(QStringList({"task"}), handOver);
-    EXPECT_EQ(0, countAtHandOver);
+    // ... and added in the GUI thread, where every change signal came from.
     EXPECT_EQ(1, gateway().modelCount());
+    EXPECT_TRUE(log->offGuiThread.isEmpty()) << log->offGuiThread.join(' ').toStdString();
 }
 
 TEST_F(GatewayTest, NewModelsTakeTheDefaultExtruderOnlyOnTwoExtruderMachines) {
