@@ -1,5 +1,7 @@
 #include "MsgBox.h"
 
+#include <QAbstractButton>
+
 namespace {
 struct State {
     QPointer<QWidget> parent;
@@ -21,9 +23,17 @@ QWidget* MsgBox::parent() { return state().parent; }
 QMessageBox::StandardButton MsgBox::show(QMessageBox::Icon icon, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) {
+    return show(icon, title, text, buttons, defaultButton, {}, QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton MsgBox::show(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton,
+                                         const std::vector<Label>& labels,
+                                         QMessageBox::StandardButton escapeButton) {
     State& s = state();
     if (s.scripted) {
-        s.asked.push_back(Asked{icon, title, text, buttons});
+        s.asked.push_back(Asked{icon, title, text, buttons, defaultButton, labels});
         if (s.answers.empty()) return QMessageBox::NoButton;
         const QMessageBox::StandardButton answer = s.answers.front();
         s.answers.pop_front();
@@ -31,6 +41,10 @@ QMessageBox::StandardButton MsgBox::show(QMessageBox::Icon icon, const QString& 
     }
     QMessageBox box(icon, title, text, buttons, s.parent);
     box.setDefaultButton(defaultButton);
+    for (const Label& label : labels) {
+        if (QAbstractButton* button = box.button(label.button)) button->setText(label.text);
+    }
+    if (escapeButton != QMessageBox::NoButton) box.setEscapeButton(escapeButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -20,11 +20,25 @@ public:
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+    // A standard button shown with a text of its own; the answer is still the standard button.
+    struct Label {
+        QMessageBox::StandardButton button;
+        QString text;
+    };
+    // The same with relabelled buttons and the button that Escape and closing the box choose.
+    static QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton,
+                                            const std::vector<Label>& labels,
+                                            QMessageBox::StandardButton escapeButton);
+
     struct Asked {
         QMessageBox::Icon icon;
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+        std::vector<Label> labels;
     };
     // Tests: while scripting is on no box is shown; each box takes the next scripted answer (or
     // NoButton when none is left) and is recorded. GUI thread only.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -61,17 +62,53 @@ TEST(StartUpTest, FatalMessagesByExceptionType) {
     EXPECT_EQ(fatalErrorMessage(&runtime), "disk on fire");
 }
 
-TEST(ApplicationTest, FileOpenRequestsGoToTheLoader) {
+Application& application() {
     auto* app = qobject_cast<Application*>(QCoreApplication::instance());
-    ASSERT_NE(app, nullptr);
+    if (!app) throw std::logic_error("the tests run without the program's application");
+    return *app;
+}
+
+void sendFileOpen(const QString& file) {
+    QFileOpenEvent request(file);
+    EXPECT_TRUE(QCoreApplication::sendEvent(&application(), &request));  // always reported as handled
+}
+
+TEST(ApplicationTest, RequestsBeforeTheLoaderAreHeldAndDeliveredInOrder) {
+    sendFileOpen("/models/first.stl");
+    sendFileOpen("/models/second.3mf");
     QStringList opened;
-    app->setFileOpenHandler([&](const QString& file) { opened << file; });
-    QFileOpenEvent request(QStringLiteral("/models/part.stl"));
-    EXPECT_TRUE(QCoreApplication::sendEvent(app, &request));
-    app->setFileOpenHandler(nullptr);
-    QFileOpenEvent unheard(QStringLiteral("/models/other.stl"));
-    EXPECT_TRUE(QCoreApplication::sendEvent(app, &unheard));  // reported as handled all the same
-    EXPECT_EQ(opened, QStringList{"/models/part.stl"});
+    application().setFileOpenHandler([&](const QString& file) { opened << file; });
+    EXPECT_EQ(opened, (QStringList{"/models/first.stl", "/models/second.3mf"}));
+    sendFileOpen("/models/third.obj");
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.last(), "/models/third.obj");
+
+    // Without a loader again, requests are held once more, not lost.
+    application().setFileOpenHandler(nullptr);
+    sendFileOpen("/models/later.svp");
+    EXPECT_EQ(opened.size(), 3);
+    QStringList reopened;
+    application().setFileOpenHandler([&](const QString& file) { reopened << file; });
+    EXPECT_EQ(reopened, QStringList{"/models/later.svp"});
+    application().setFileOpenHandler(nullptr);
+}
+
+TEST(ApplicationTest, ARequestDuringADeliveryWaitsForItsTurn) {
+    // The loader may ask a question, whose event loop lets the next request in.
+    sendFileOpen("/models/a.svp");
+    sendFileOpen("/models/b.stl");
+    QStringList calls;
+    int depth = 0;
+    int deepest = 0;
+    application().setFileOpenHandler([&](const QString& file) {
+        deepest = std::max(deepest, ++depth);
+        calls << file;
+        if (file == "/models/a.svp") sendFileOpen("/models/c.gx");
+        --depth;
+    });
+    EXPECT_EQ(calls, (QStringList{"/models/a.svp", "/models/b.stl", "/models/c.gx"}));
+    EXPECT_EQ(deepest, 1);
+    application().setFileOpenHandler(nullptr);
 }
 
 // Standard output is the log: the test points it at a file and back again.

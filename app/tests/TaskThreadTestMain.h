@@ -15,8 +15,10 @@
 #include "TestHome.h"
 #include "app/TaskMgr.h"
 
-// `ready` runs with the widget's context current, before the first test.
-inline int runTestsWithTaskThread(int argc, char** argv, const std::function<void(QGLWidget&)>& ready) {
+// `ready` runs with the widget's context current, before the first test. App is the application
+// class that the tests need.
+template <class App = QApplication>
+int runTestsWithTaskThread(int argc, char** argv, const std::function<void(QGLWidget&)>& ready) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     setenv("LP_NUM_THREADS", "0", 0);
@@ -24,7 +26,7 @@ inline int runTestsWithTaskThread(int argc, char** argv, const std::function<voi
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-    QApplication app(argc, argv);
+    App app(argc, argv);
     QGLFormat format;
     format.setProfile(QGLFormat::CompatibilityProfile);
     auto view = std::make_unique<QGLWidget>(format);

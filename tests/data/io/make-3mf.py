@@ -60,3 +60,7 @@ write("not-a-number.3mf", model(mesh_object(1, vertices=[(0, 0, 0), ("nan", 0, 0
 # A package without any model part.
 with zipfile.ZipFile("no-model.3mf", "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("readme.txt", "no model here\n")
+# Two objects in one file: a closed tetrahedron and one with a face missing (a mesh with errors).
+write("open-and-closed.3mf", model(
+    mesh_object(1) + mesh_object(2, triangles=TETRA_TRIANGLES[:3]),
+    item(1) + item(2, "1 0 0 0 1 0 0 0 1 5 0 0")))
