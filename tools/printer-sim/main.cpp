@@ -7,7 +7,8 @@
 // --transcript FILE writes every request line received, and "# stored <path> <bytes> <md5>" for each
 // upload, to FILE as they happen.
 // Runs until standard input closes (or the process is stopped). Lines on standard input:
-// "silent N" leaves the next N commands without any reply.
+// "silent N" leaves the next N commands without any reply; each line understood is answered "ok"
+// on standard output once it has taken effect.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,8 +96,14 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
         std::string line;
-        while (std::getline(std::cin, line))
-            if (!control(printer, line)) std::fprintf(stderr, "not understood: %s\n", line.c_str());
+        while (std::getline(std::cin, line)) {
+            if (!control(printer, line)) {
+                std::fprintf(stderr, "not understood: %s\n", line.c_str());
+                continue;
+            }
+            std::printf("ok\n");
+            std::fflush(stdout);
+        }
         printer.setTranscript(nullptr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
