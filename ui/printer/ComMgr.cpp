@@ -331,15 +331,17 @@ void ComMgr::closeLink() {
     }
 }
 
+ComMgr::LinkFactory* ComMgr::jobSetup(Timing& timing) {
+    QMutexLocker lock(&linkMutex_);
+    if (link_) return nullptr;
+    timing = timing_;
+    return factory_.get();
+}
+
 int ComMgr::resetPrinter(const QString& portName) {
     Timing t;
-    LinkFactory* factory = nullptr;
-    {
-        QMutexLocker lock(&linkMutex_);
-        if (link_) return 1;
-        t = timing_;
-        factory = factory_.get();
-    }
+    LinkFactory* factory = jobSetup(t);
+    if (!factory) return 1;
     // Only a port that discovery lists: the name must not lead the link to any other device.
     std::vector<com::SerialPortInfo> ports;
     factory->listSerialPorts(ports);
@@ -355,9 +357,8 @@ int ComMgr::resetPrinter(const QString& portName) {
     return result;
 }
 
-std::unique_ptr<com::Com> ComMgr::openFirmwareLink(int vendorId, int productId) {
-    const Timing t = timing();
-    std::unique_ptr<com::Com> link(factory_->createUsb(vendorId, productId, logFolder_));
+std::unique_ptr<com::Com> ComMgr::openFirmwareLink(LinkFactory& factory, const Timing& t, int vendorId, int productId) {
+    std::unique_ptr<com::Com> link(factory.createUsb(vendorId, productId, logFolder_));
     if (!link) return nullptr;
     link->setTiming(t.link);
     if (link->open(kJobOpenMs * t.timeoutPercent / 100, true) != 0) return nullptr;
@@ -365,19 +366,20 @@ std::unique_ptr<com::Com> ComMgr::openFirmwareLink(int vendorId, int productId) 
 }
 
 int ComMgr::uploadFirmware(const QString& file, int modelCode, com::ProgressCallback callback, void* user) {
-    if (isConnected()) return 1;
+    Timing t;
+    LinkFactory* factory = jobSetup(t);
     const char* remoteName = firmwareName(modelCode);
-    if (!remoteName) return 1;
+    if (!factory || !remoteName) return 1;
     std::unique_ptr<com::Com> link;
-    if (modelCode == 1) link = openFirmwareLink(0x0315, 1);
-    if (!link) link = openFirmwareLink(0x2B71, modelCode);
+    if (modelCode == 1) link = openFirmwareLink(*factory, t, 0x0315, 1);
+    if (!link) link = openFirmwareLink(*factory, t, 0x2B71, modelCode);
     if (!link) return 1;
     QFile local(file);
     if (!local.open(QIODevice::ReadOnly)) return 1;
     const std::string checksum = md5Hex(local).toStdString();
     local.close();
     const int result = link->updateFirmware(file.toUtf8().toStdString(), remoteName, callback, user, checksum,
-                                            kUploadMs * timing().timeoutPercent / 100);
+                                            kUploadMs * t.timeoutPercent / 100);
     link->close();
     return result;
 }

@@ -113,8 +113,11 @@ private:
     void closeLink();
     Timing timing() const;
     int scaled(int timeoutMs) const { return timeoutMs * cycleTiming_.timeoutPercent / 100; }
+    // The factory and timing for a job that runs without a connection; null while a link is open.
+    LinkFactory* jobSetup(Timing& timing);
     // A USB link for the firmware upload, opened with control; null when it cannot be made or opened.
-    std::unique_ptr<com::Com> openFirmwareLink(int vendorId, int productId);
+    std::unique_ptr<com::Com> openFirmwareLink(LinkFactory& factory, const Timing& timing, int vendorId,
+                                               int productId);
 
     mutable QMutex linkMutex_;
     com::Com* link_ = nullptr;  // owned; under linkMutex_
