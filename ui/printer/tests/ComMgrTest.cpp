@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTimer>
 
 #include <cstring>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
 #include "ui/printer/ComDatMgr.h"
+#include "ui/printer/ConnectMgr.h"
 
 using namespace printertest;
 
@@ -241,6 +243,36 @@ TEST_F(UsbMgrTest, ExceptionWhileServingClosesTheLink) {
     EXPECT_EQ(factory->printer.commands().back(), "~M602\r");
     events.events.clear();
     ASSERT_TRUE(connectUsb(events));
+}
+
+// The connection ends otherwise (here by an exception) while a disconnection is awaited: the wait
+// ends all the same.
+TEST_F(UsbMgrTest, DisconnectWaitEndsWhenTheConnectionFailsInstead) {
+    ComEvents events;
+    ASSERT_TRUE(connectUsb(events));
+    WaitFlag running, release;
+    struct Stuck : ComCmd {
+        WaitFlag* running;
+        WaitFlag* release;
+        ComRet* exec(com::Com*) override {
+            running->set(true);
+            while (!release->get()) release->waitSet(-1);
+            throw std::runtime_error("link gone");
+        }
+    };
+    auto* stuck = new Stuck;
+    stuck->running = &running;
+    stuck->release = &release;
+    mgr->addCmd(stuck, 3, false);
+    while (!running.get()) running.waitSet(-1);
+    QTimer::singleShot(0, [&release] { release.set(true); });
+    EXPECT_TRUE(ConnectMgr::instance()->doDisconnect());
+    EXPECT_FALSE(mgr->isConnected());
+    ASSERT_TRUE(events.waitFor(QStringLiteral("comErrored link gone")));
+    EXPECT_FALSE(events.has(QStringLiteral("disconnectDone")));
+    ASSERT_TRUE(waitUntil([] { return !MsgBox::asked().empty(); }));
+    EXPECT_EQ(MsgBox::asked()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(MsgBox::asked()[0].text, QStringLiteral("link gone"));
 }
 
 class FirmwareUpload : public UsbMgrTest {
