@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         else return usage();
     }
     try {
-        printersim::Printer printer(mode == "tcp" ? printersim::Framing::TcpPackets : printersim::Framing::SerialStream);
+        printersim::Printer printer(mode == "tcp" ? printersim::Framing::TcpPackets
+                                                  : printersim::Framing::SerialStream);
         printer.setFaults(faults);
         printer.setData(data);
         std::ofstream transcript;

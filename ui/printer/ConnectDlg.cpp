@@ -77,7 +77,9 @@ int ConnectDlg::exec(const QString& ipPort) {
     return QDialog::exec();
 }
 
-int ConnectDlg::selectedMode() const { return modeList_->currentData().isValid() ? modeList_->currentData().toInt() : -1; }
+int ConnectDlg::selectedMode() const {
+    return modeList_->currentData().isValid() ? modeList_->currentData().toInt() : -1;
+}
 
 void ConnectDlg::selectMode(int data) {
     const int index = modeList_->findData(data);
@@ -88,13 +90,16 @@ void ConnectDlg::onScanUsb() {
     usbList_->clear();
     ComMgr::instance()->listUsbDevices(devices_);
     for (const com::UsbDeviceInfo& device : devices_)
-        usbList_->addItem(QString::fromUtf8(device.product, static_cast<int>(qstrnlen(device.product, sizeof device.product))));
+        usbList_->addItem(
+            QString::fromUtf8(device.product, static_cast<int>(qstrnlen(device.product, sizeof device.product))));
 }
 
 void ConnectDlg::onConnect() {
     HistoryConfig& history = ConfigMgr::instance().history;
     bool requested = false;
-    if (selectedMode() == kNetwork) {
+    const int mode = selectedMode();
+    if (mode != kUsb && mode != kNetwork) return;  // the machine offers no way to connect
+    if (mode == kNetwork) {
         requested = ComMgr::instance()->requestConnectWifi(addressEdit_->ip(), addressEdit_->port().toUShort());
         history.connectMode = kNetwork;
         emit ipPortConnected(addressEdit_->ipPort());

@@ -104,7 +104,8 @@ void Ip4Edit::offerOctets(const QStringList& pieces) {
 }
 
 QString Ip4Edit::ip() const {
-    return QStringLiteral("%1.%2.%3.%4").arg(parts_[0]->text(), parts_[1]->text(), parts_[2]->text(), parts_[3]->text());
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(parts_[0]->text(), parts_[1]->text(), parts_[2]->text(), parts_[3]->text());
 }
 
 QString Ip4Edit::port() const { return parts_[kPort]->text(); }

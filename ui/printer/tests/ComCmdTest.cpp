@@ -32,7 +32,8 @@ const SendRow kSendRows[] = {
     {"stopJog", [] { return new ComStopJog; }, [](Com& c) { return c.stopJog(kTimeout); }},
     {"motorsOn", [] { return new ComEnableMotor(true); }, [](Com& c) { return c.enableMotors(kTimeout); }},
     {"motorsOff", [] { return new ComEnableMotor(false); }, [](Com& c) { return c.disableMotors(kTimeout); }},
-    {"homingXZ", [] { return new ComHoming(true, false, true); }, [](Com& c) { return c.homing(true, false, true, kTimeout); }},
+    {"homingXZ", [] { return new ComHoming(true, false, true); },
+     [](Com& c) { return c.homing(true, false, true, kTimeout); }},
     {"jogEF", [] { return new ComJog(kNone, kNone, kNone, 12.5f, 300); },
      [](Com& c) { return c.jog(false, false, false, true, true, 0, 0, 0, 12.5f, 300, kTimeout); }},
     {"jogXYZ", [] { return new ComJog(1, -2, 3, kNone, kNone); },
@@ -42,12 +43,16 @@ const SendRow kSendRows[] = {
     {"setCoordZ", [] { return new ComSetCoord(kNone, kNone, 0, kNone); },
      [](Com& c) { return c.setCoord(false, false, true, false, 0, 0, 0, 0, kTimeout); }},
     {"coordAbsolute", [] { return new ComSetCoordMode(true); }, [](Com& c) { return c.setCoordMode(true, kTimeout); }},
-    {"coordRelative", [] { return new ComSetCoordMode(false); }, [](Com& c) { return c.setCoordMode(false, kTimeout); }},
+    {"coordRelative", [] { return new ComSetCoordMode(false); },
+     [](Com& c) { return c.setCoordMode(false, kTimeout); }},
     {"extruder0", [] { return new ComSetExtruder(0); }, [](Com& c) { return c.setExtruder(true, kTimeout); }},
     {"extruder1", [] { return new ComSetExtruder(1); }, [](Com& c) { return c.setExtruder(false, kTimeout); }},
-    {"led", [] { return new ComSetLedColor(QColor(10, 20, 30)); }, [](Com& c) { return c.setLedColor(10, 20, 30, 0, kTimeout); }},
-    {"tempHeater0", [] { return new ComSetTemp(0, 215); }, [](Com& c) { return c.setExtruderTemp(true, 215, kTimeout); }},
-    {"tempHeater1", [] { return new ComSetTemp(1, 190); }, [](Com& c) { return c.setExtruderTemp(false, 190, kTimeout); }},
+    {"led", [] { return new ComSetLedColor(QColor(10, 20, 30)); },
+     [](Com& c) { return c.setLedColor(10, 20, 30, 0, kTimeout); }},
+    {"tempHeater0", [] { return new ComSetTemp(0, 215); },
+     [](Com& c) { return c.setExtruderTemp(true, 215, kTimeout); }},
+    {"tempHeater1", [] { return new ComSetTemp(1, 190); },
+     [](Com& c) { return c.setExtruderTemp(false, 190, kTimeout); }},
     {"tempHeater2", [] { return new ComSetTemp(2, 60); }, [](Com& c) { return c.setPlatformTemp(60, kTimeout); }},
     {"fanOn", [] { return new ComTurnFan(true); }, [](Com& c) { return c.turnFanOn(kTimeout); }},
     {"fanOff", [] { return new ComTurnFan(false); }, [](Com& c) { return c.turnFanOff(kTimeout); }},
@@ -70,10 +75,26 @@ const SendRow kSendRows[] = {
          std::string s;
          return c.getStatus(&i, &i, &i, &s, &s, &i, &i, &i, &i, kTimeout);
      }},
-    {"getPos", [] { return new ComGetPos; }, [](Com& c) { float f; return c.getPos(&f, &f, &f, &f, &f, &f, kTimeout); }},
-    {"getTemp", [] { return new ComGetTemp; }, [](Com& c) { int i; return c.getTemp(&i, &i, &i, &i, &i, &i, kTimeout); }},
-    {"getPrintInfo", [] { return new ComGetPrintInfo; }, [](Com& c) { int i; return c.getPrintInfo(&i, &i, kTimeout); }},
-    {"getExtruderDist", [] { return new ComGetExtruderDist; }, [](Com& c) { float f; return c.getExtruderDist(&f, &f, kTimeout); }},
+    {"getPos", [] { return new ComGetPos; },
+     [](Com& c) {
+         float f;
+         return c.getPos(&f, &f, &f, &f, &f, &f, kTimeout);
+     }},
+    {"getTemp", [] { return new ComGetTemp; },
+     [](Com& c) {
+         int i;
+         return c.getTemp(&i, &i, &i, &i, &i, &i, kTimeout);
+     }},
+    {"getPrintInfo", [] { return new ComGetPrintInfo; },
+     [](Com& c) {
+         int i;
+         return c.getPrintInfo(&i, &i, kTimeout);
+     }},
+    {"getExtruderDist", [] { return new ComGetExtruderDist; },
+     [](Com& c) {
+         float f;
+         return c.getExtruderDist(&f, &f, kTimeout);
+     }},
 };
 
 class CommandSends : public testing::TestWithParam<SendRow> {};

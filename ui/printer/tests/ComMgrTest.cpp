@@ -318,7 +318,8 @@ TEST_F(FirmwareUpload, FullCardAndMissingFile) {
     faults.outOfSpace = true;
     factory->printer.setFaults(faults);
     EXPECT_EQ(mgr->uploadFirmware(writeFirmware(), 10, nullptr, nullptr), com::kOutOfSpace);
-    EXPECT_EQ(mgr->uploadFirmware(QString::fromStdString((dir.path() / "missing.bin").string()), 10, nullptr, nullptr), 1);
+    EXPECT_EQ(mgr->uploadFirmware(QString::fromStdString((dir.path() / "missing.bin").string()), 10, nullptr, nullptr),
+              1);
 }
 
 // The factory reset of an older serial board, over the simulated printer's pseudo-terminal.

@@ -143,15 +143,18 @@ public:
         ComMgr* m = ComMgr::instance();
         connect(m, &ComMgr::connectDone, this, [this](bool ok) { add(QStringLiteral("connectDone %1").arg(ok)); });
         connect(m, &ComMgr::connectChanged, this, [this](bool c) { add(QStringLiteral("connectChanged %1").arg(c)); });
-        connect(m, &ComMgr::connectErrored, this, [this](QString msg) { add(QStringLiteral("connectErrored ") + msg); });
+        connect(m, &ComMgr::connectErrored, this,
+                [this](QString msg) { add(QStringLiteral("connectErrored ") + msg); });
         connect(m, &ComMgr::comErrored, this, [this](QString msg) { add(QStringLiteral("comErrored ") + msg); });
         connect(m, &ComMgr::disconnectDone, this, [this] { add(QStringLiteral("disconnectDone")); });
         connect(m, &ComMgr::infoUpdated, this, [this](ComInfo) { add(QStringLiteral("info")); });
-        connect(m, &ComMgr::statusUpdated, this, [this](ComStatus s) { add(QStringLiteral("status %1").arg(s.state)); });
+        connect(m, &ComMgr::statusUpdated, this,
+                [this](ComStatus s) { add(QStringLiteral("status %1").arg(s.state)); });
         connect(m, &ComMgr::tempUpdated, this, [this](ComTemp) { add(QStringLiteral("temp")); });
         connect(m, &ComMgr::posUpdated, this, [this](ComPos) { add(QStringLiteral("pos")); });
         connect(m, &ComMgr::printInfoUpdated, this, [this](ComPrintInfo) { add(QStringLiteral("printInfo")); });
-        connect(m, &ComMgr::extruderDistUpdated, this, [this](ComExtruderDist) { add(QStringLiteral("extruderDist")); });
+        connect(m, &ComMgr::extruderDistUpdated, this,
+                [this](ComExtruderDist) { add(QStringLiteral("extruderDist")); });
     }
     bool has(const QString& event) const { return events.contains(event); }
     bool waitFor(const QString& event) {

@@ -50,7 +50,8 @@ public:
     }
     QString outcome() const {
         for (const QString& e : events)
-            if (e == QLatin1String("finished") || e == QLatin1String("aborted") || e.startsWith(QLatin1String("errored")))
+            if (e == QLatin1String("finished") || e == QLatin1String("aborted") ||
+                e.startsWith(QLatin1String("errored")))
                 return e;
         return QString();
     }
