@@ -15,6 +15,7 @@
 #include "app/TaskMgr.h"
 #include "app/TaskStartPrint.h"
 #include "app/UiTextTable.h"
+#include "app/WaitFlag.h"
 #include "ui/printer/ComDatMgr.h"
 #include "ui/printer/ConnectMgr.h"
 #include "ui/printer/StartPrint.h"
@@ -123,7 +124,8 @@ TEST_F(StartPrintTest, StoresTheFileByteForByteSelectsItAndShowsTheRate) {
 }
 
 TEST_F(StartPrintTest, CancelEndsAbortedAndKeepsTheConnection) {
-    SimProgram sim(kOurPrinter + QStringList{QStringLiteral("--ack-delay-ms"), QStringLiteral("2")});
+    // Some seconds of upload: the cancel comes long before its end.
+    SimProgram sim(kOurPrinter + QStringList{QStringLiteral("--ack-delay-ms"), QStringLiteral("5")});
     ASSERT_TRUE(connectTo(sim));
     JobEvents job;
     bool asked = false;
@@ -148,18 +150,24 @@ TEST_F(StartPrintTest, CancelEndsAbortedAndKeepsTheConnection) {
     EXPECT_TRUE(after.waitFor(QStringLiteral("temp")));
 }
 
+// A job of the task thread that runs until the test lets it end.
+class BlockingJob : public TaskBase {
+public:
+    WaitFlag release;
+    QString name() const override { return QStringLiteral("blocking"); }
+    void run() override {
+        while (!release.get()) release.waitSet(-1);
+    }
+};
+
 TEST_F(StartPrintTest, BusyTaskThreadRefusesWithItsText) {
-    SimProgram sim(kOurPrinter);
-    ASSERT_TRUE(connectTo(sim));
-    JobEvents job;
-    job.onEvent = [&](const QString& e) {
-        if (e == QLatin1String("started")) EXPECT_FALSE(startPrint(QStringLiteral("/tmp/other.gx")));
-    };
-    ASSERT_TRUE(startPrint(writeFile(QStringLiteral("first.gx"), 200000)));
-    ASSERT_TRUE(job.waitStoped());
-    EXPECT_EQ(job.outcome(), QStringLiteral("finished"));
-    ASSERT_GE(MsgBox::asked().size(), 1u);
+    BlockingJob blocking;
+    ASSERT_TRUE(TaskMgr::instance().addTask(&blocking));
+    EXPECT_FALSE(startPrint(writeFile(QStringLiteral("part.gx"), 100)));
+    blocking.release.set(true);
+    ASSERT_EQ(MsgBox::asked().size(), 1u);
     EXPECT_EQ(MsgBox::asked()[0].icon, QMessageBox::Information);
+    EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(14));
     EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(534));
 }
 
@@ -240,8 +248,9 @@ TEST_F(StartPrintTest, ConnectionLostBeforeTheCommandRanEndsWithTheTransferText)
     timing.pollMs = 1 << 30;  // no polls
     mgr->setTiming(timing);
     ASSERT_TRUE(connectTo(sim));
-    // The link thread waits out a silent printer while the print start queues behind it.
-    ASSERT_TRUE(sim.send(QStringLiteral("silent 1")));
+    // The link thread waits out a silent printer (two time-outs) while the print start queues behind.
+    ASSERT_TRUE(sim.send(QStringLiteral("silent 2")));
+    mgr->addCmd(new ComGetTemp, 3, false);
     mgr->addCmd(new ComGetTemp, 3, false);
     JobEvents job;
     job.onEvent = [&](const QString& e) {
