@@ -61,21 +61,8 @@ protected:
     QString shownAddress;
 };
 
-// After the first queries (which end with the temperatures), polls follow each other as status,
-// temperatures, progress, whatever was dropped as a duplicate.
-bool pollsInCycle(const QStringList& lines, int* polls) {
-    const QStringList cycle = {"~M119", "~M105", "~M27"};
-    int last = -1;
-    *polls = 0;
-    for (const QString& line : lines.mid(lines.indexOf(QStringLiteral("~M105")) + 1)) {
-        const int at = cycle.indexOf(line);
-        if (at < 0) continue;
-        if (last >= 0 && at != (last + 1) % 3) return false;
-        last = at;
-        *polls += at == 0 ? 1 : 0;
-    }
-    return true;
-}
+// The lines after the first queries (which end with the temperatures).
+QStringList afterFirstQueries(const QStringList& lines) { return lines.mid(lines.indexOf(QStringLiteral("~M105")) + 1); }
 
 class TaskThreadCommand : public TaskBase {
 public:
@@ -91,7 +78,8 @@ TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
     ComEvents events;
     int tempAtConnectDone = -1;
     int machineAtConnectDone = -1;
-    QObject::connect(mgr, &ComMgr::connectDone, &dialog, [&](bool) {
+    // The dialog closes as its answer to connectDone arrives: the cache must be full by then.
+    QObject::connect(&dialog, &QDialog::accepted, [&] {
         tempAtConnectDone = ComDatMgr::instance()->temp.rightCurrent;
         machineAtConnectDone = UiStateMgr::instance().machineId();
     });
@@ -105,14 +93,18 @@ TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
     EXPECT_EQ(ConfigMgr::instance().history.connectMode, 1);
     EXPECT_TRUE(MsgBox::asked().empty());
 
-    // Polling goes on by itself; commands come from the GUI thread and from the task thread.
-    int polls = 0;
-    ASSERT_TRUE(waitUntil([&] { return pollsInCycle(sim.transcript(), &polls) && polls >= 3; }));
+    // Polling goes on by itself: status, temperatures and progress together, the first time in this
+    // order (later a query still queued keeps its place, a new one of its kind is dropped).
+    const QStringList poll = {"~M119", "~M105", "~M27"};
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList lines = afterFirstQueries(sim.transcript());
+        return lines.count(poll[0]) >= 3 && lines.count(poll[1]) >= 3 && lines.count(poll[2]) >= 3;
+    }));
+    EXPECT_EQ(afterFirstQueries(sim.transcript()).mid(0, 3), poll);
     mgr->addCmd(new ComSetTemp(1, 190), 3, false);
     TaskThreadCommand job;
     ASSERT_TRUE(TaskMgr::instance().addTask(&job));
     ASSERT_TRUE(waitUntil([&] { return sim.count("~M104 S190 T1") == 1 && sim.count("~M106") == 1; }));
-    EXPECT_TRUE(pollsInCycle(sim.transcript(), &polls));
 
     ASSERT_TRUE(ConnectMgr::instance()->doDisconnect());
     EXPECT_FALSE(mgr->isConnected());
