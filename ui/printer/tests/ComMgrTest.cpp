@@ -37,6 +37,7 @@ protected:
     }
     void TearDown() override {
         disconnectAll();
+        QCoreApplication::processEvents();
         mgr->setLinkFactory(std::make_unique<ComMgr::LinkFactory>());
         MsgBox::stopScript();
     }

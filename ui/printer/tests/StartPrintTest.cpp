@@ -64,6 +64,13 @@ private:
     }
 };
 
+// What the boxes asked, for failure messages.
+std::string askedTexts() {
+    std::string texts;
+    for (const MsgBox::Asked& asked : MsgBox::asked()) texts += asked.text.toStdString() + " | ";
+    return texts;
+}
+
 class StartPrintTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -72,16 +79,22 @@ protected:
         TaskAbortMgr::instance();  // follows the running job from its start on
         MsgBox::script({});
     }
+    // The printer goes only after the connection to it has ended: else its loss would be reported.
     void TearDown() override {
         TaskMgr::instance().waitIdle(-1);
         disconnectAll();
+        QCoreApplication::processEvents();
         MsgBox::stopScript();
+        simProgram.reset();
     }
 
-    bool connectTo(const SimProgram& sim) {
+    // Starts the simulated printer and connects to it.
+    SimProgram& connectTo(const QStringList& options) {
+        simProgram = std::make_unique<SimProgram>(options);
         ComEvents events;
-        return mgr->requestConnectWifi(QStringLiteral("127.0.0.1"), sim.port()) &&
-               events.waitFor(QStringLiteral("connectChanged 1"));
+        connected = mgr->requestConnectWifi(QStringLiteral("127.0.0.1"), simProgram->port()) &&
+                    events.waitFor(QStringLiteral("connectChanged 1"));
+        return *simProgram;
     }
     QString writeFile(const QString& name, int bytes) {
         const QString path = QString::fromStdString(dir.path().string()) + QLatin1Char('/') + name;
@@ -97,11 +110,13 @@ protected:
     ComMgr* mgr = ComMgr::instance();
     testkit::TempDir dir;
     QByteArray written;
+    std::unique_ptr<SimProgram> simProgram;
+    bool connected = false;
 };
 
 TEST_F(StartPrintTest, StoresTheFileByteForByteSelectsItAndShowsTheRate) {
-    SimProgram sim(kOurPrinter);
-    ASSERT_TRUE(connectTo(sim));
+    SimProgram& sim = connectTo(kOurPrinter);
+    ASSERT_TRUE(connected);
     ComEvents comEvents;
     JobEvents job;
     ASSERT_TRUE(startPrint(writeFile(QStringLiteral("bracket.gx"), 300000)));
@@ -125,8 +140,8 @@ TEST_F(StartPrintTest, StoresTheFileByteForByteSelectsItAndShowsTheRate) {
 
 TEST_F(StartPrintTest, CancelEndsAbortedAndKeepsTheConnection) {
     // Some seconds of upload: the cancel comes long before its end.
-    SimProgram sim(kOurPrinter + QStringList{QStringLiteral("--ack-delay-ms"), QStringLiteral("5")});
-    ASSERT_TRUE(connectTo(sim));
+    SimProgram& sim = connectTo(kOurPrinter + QStringList{QStringLiteral("--ack-delay-ms"), QStringLiteral("5")});
+    ASSERT_TRUE(connected);
     JobEvents job;
     bool asked = false;
     job.onEvent = [&](const QString& e) {
@@ -141,7 +156,7 @@ TEST_F(StartPrintTest, CancelEndsAbortedAndKeepsTheConnection) {
     ASSERT_TRUE(startPrint(writeFile(QStringLiteral("long.gx"), 4 * 1024 * 1024)));
     ASSERT_TRUE(job.waitStoped());
     EXPECT_EQ(job.outcome(), QStringLiteral("aborted"));
-    ASSERT_EQ(MsgBox::asked().size(), 1u);  // the disconnect question: scripting again forgot the refused start
+    ASSERT_EQ(MsgBox::asked().size(), 1u) << askedTexts();  // the disconnect question: scripting again forgot the refused start
     EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(472));
     EXPECT_TRUE(mgr->isConnected());
     EXPECT_EQ(sim.count(QStringLiteral("~M23")), 0);
@@ -165,15 +180,16 @@ TEST_F(StartPrintTest, BusyTaskThreadRefusesWithItsText) {
     ASSERT_TRUE(TaskMgr::instance().addTask(&blocking));
     EXPECT_FALSE(startPrint(writeFile(QStringLiteral("part.gx"), 100)));
     blocking.release.set(true);
-    ASSERT_EQ(MsgBox::asked().size(), 1u);
+    TaskMgr::instance().waitIdle(-1);  // the job object must outlive its run
+    ASSERT_EQ(MsgBox::asked().size(), 1u) << askedTexts();
     EXPECT_EQ(MsgBox::asked()[0].icon, QMessageBox::Information);
     EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(14));
     EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(534));
 }
 
 TEST_F(StartPrintTest, FullCardGivesItsText) {
-    SimProgram sim(kOurPrinter + QStringList{QStringLiteral("--out-of-space")});
-    ASSERT_TRUE(connectTo(sim));
+    connectTo(kOurPrinter + QStringList{QStringLiteral("--out-of-space")});
+    ASSERT_TRUE(connected);
     JobEvents job;
     ASSERT_TRUE(startPrint(writeFile(QStringLiteral("big.gx"), 10000)));
     ASSERT_TRUE(job.waitStoped());
@@ -182,8 +198,8 @@ TEST_F(StartPrintTest, FullCardGivesItsText) {
 }
 
 TEST_F(StartPrintTest, NameWithAControlCharacterSendsNothing) {
-    SimProgram sim(kOurPrinter);
-    ASSERT_TRUE(connectTo(sim));
+    SimProgram& sim = connectTo(kOurPrinter);
+    ASSERT_TRUE(connected);
     JobEvents job;
     ASSERT_TRUE(startPrint(writeFile(QStringLiteral("a\rb.gx"), 100)));
     ASSERT_TRUE(job.waitStoped());
@@ -192,12 +208,12 @@ TEST_F(StartPrintTest, NameWithAControlCharacterSendsNothing) {
 }
 
 TEST_F(StartPrintTest, PausedPrinterRefuses) {
-    SimProgram sim(kOurPrinter + QStringList{QStringLiteral("--machine-status"), QStringLiteral("BUILDING_FROM_SD"),
-                                             QStringLiteral("--move-mode"), QStringLiteral("PAUSED")});
-    ASSERT_TRUE(connectTo(sim));
+    connectTo(kOurPrinter + QStringList{QStringLiteral("--machine-status"), QStringLiteral("BUILDING_FROM_SD"),
+                                        QStringLiteral("--move-mode"), QStringLiteral("PAUSED")});
+    ASSERT_TRUE(connected);
     ASSERT_EQ(ComDatMgr::instance()->status.state, 4);
     EXPECT_FALSE(startPrint(writeFile(QStringLiteral("part.gx"), 100)));
-    ASSERT_EQ(MsgBox::asked().size(), 1u);
+    ASSERT_EQ(MsgBox::asked().size(), 1u) << askedTexts();
     EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(35));
     EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(494));
     EXPECT_FALSE(TaskMgr::instance().isBusy());
@@ -222,8 +238,8 @@ class NameLimit : public StartPrintTest, public testing::WithParamInterface<Name
 
 // The folders of the path do not count, only the name the printer stores.
 TEST_P(NameLimit, CountsTheUtf8BytesOfTheFileName) {
-    SimProgram sim(kOurPrinter);
-    ASSERT_TRUE(connectTo(sim));
+    connectTo(kOurPrinter);
+    ASSERT_TRUE(connected);
     const QString folder = QStringLiteral("a-folder-whose-name-is-longer-than-thirty-six-bytes");
     ASSERT_TRUE(QDir(QString::fromStdString(dir.path().string())).mkdir(folder));
     const QString name = QString::fromUtf8(GetParam().fileName);
@@ -232,9 +248,9 @@ TEST_P(NameLimit, CountsTheUtf8BytesOfTheFileName) {
     if (GetParam().accepted) {
         ASSERT_TRUE(job.waitStoped());
         EXPECT_EQ(job.outcome(), QStringLiteral("finished"));
-        EXPECT_TRUE(MsgBox::asked().empty());
+        EXPECT_TRUE(MsgBox::asked().empty()) << askedTexts();
     } else {
-        ASSERT_EQ(MsgBox::asked().size(), 1u);
+        ASSERT_EQ(MsgBox::asked().size(), 1u) << askedTexts();
         EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(525).arg(name));
     }
 }
@@ -243,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Names, NameLimit, testing::ValuesIn(kNames),
                          [](const testing::TestParamInfo<NameRow>& info) { return std::string(info.param.name); });
 
 TEST_F(StartPrintTest, ConnectionLostBeforeTheCommandRanEndsWithTheTransferText) {
-    SimProgram sim(kOurPrinter);
     ComMgr::Timing timing = fastTiming();
     timing.pollMs = 1 << 30;  // no polls
     mgr->setTiming(timing);
-    ASSERT_TRUE(connectTo(sim));
+    SimProgram& sim = connectTo(kOurPrinter);
+    ASSERT_TRUE(connected);
     // The link thread waits out a silent printer (two time-outs) while the print start queues behind.
     ASSERT_TRUE(sim.send(QStringLiteral("silent 2")));
     mgr->addCmd(new ComGetTemp, 3, false);

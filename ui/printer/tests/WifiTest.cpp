@@ -37,10 +37,18 @@ protected:
         UiStateMgr::instance().setMachineId(9, nullptr);
         MsgBox::script({});
     }
+    // The printer goes only after the connection to it has ended: else its loss would be reported.
     void TearDown() override {
         disconnectAll();
+        QCoreApplication::processEvents();
         ConnectMgr::instance()->setConnectDlg(nullptr);
         MsgBox::stopScript();
+        simProgram.reset();
+    }
+
+    SimProgram& startSim(const QStringList& options) {
+        simProgram = std::make_unique<SimProgram>(options);
+        return *simProgram;
     }
 
     // Connects from the dialog as a user would: network mode, the address, Connect; then closes a
@@ -59,6 +67,7 @@ protected:
     ComMgr* mgr = ComMgr::instance();
     ConnectDlg dialog;
     QString shownAddress;
+    std::unique_ptr<SimProgram> simProgram;
 };
 
 // The lines after the first queries (which end with the temperatures).
@@ -71,7 +80,7 @@ public:
 };
 
 TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
-    SimProgram sim(kOurPrinter);
+    SimProgram& sim = startSim(kOurPrinter);
     ASSERT_NE(sim.port(), 0);
     RecentIPPortMenu recent;
     QObject::connect(&dialog, &ConnectDlg::ipPortConnected, &recent, &RecentIPPortMenu::addIpPort);
@@ -117,7 +126,7 @@ TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
 }
 
 TEST_F(WifiTest, PrinterOutsideTheCatalogueIsNotConnected) {
-    SimProgram sim({});  // reports a machine type of no catalogue model
+    SimProgram& sim = startSim(QStringList());  // reports a machine type of no catalogue model
     ComEvents events;
     EXPECT_FALSE(connectFromDialog(sim.port()));
     EXPECT_EQ(events.connection(), QStringList{"connectDone 0"});
@@ -128,7 +137,7 @@ TEST_F(WifiTest, PrinterOutsideTheCatalogueIsNotConnected) {
 }
 
 TEST_F(WifiTest, SilentPrinterIsReconnectedFiveTimesThenDropped) {
-    SimProgram sim(kOurPrinter);
+    SimProgram& sim = startSim(kOurPrinter);
     ComMgr::Timing timing = fastTiming();
     timing.timeoutPercent = 20;  // only silences cost their time-outs here
     timing.link.clearMs = 50;
