@@ -5,6 +5,10 @@
 // Both runs end with the printer selecting the file, and neither pauses before the end of the upload.
 #include <benchmark/benchmark.h>
 
+// The simulator's headers before Qt's: one of its members is called emit, which Qt makes a macro.
+#include "Printer.h"
+#include "TcpServer.h"
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -13,8 +17,6 @@
 #include <fstream>
 #include <memory>
 
-#include "Printer.h"
-#include "TcpServer.h"
 #include "app/WaitFlag.h"
 #include "com/ComWifi.h"
 #include "ui/printer/ComMgr.h"
