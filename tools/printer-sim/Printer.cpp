@@ -141,11 +141,6 @@ void Printer::setData(const PrinterData& data) {
     data_ = data;
 }
 
-PrinterData Printer::data() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return data_;
-}
-
 void Printer::setTranscript(std::function<void(const std::string&)> transcript) {
     std::lock_guard<std::mutex> lock(mutex_);
     transcript_ = std::move(transcript);

@@ -102,7 +102,6 @@ public:
     void setFaults(const Faults& faults);
     Faults faults() const;
     void setData(const PrinterData& data);
-    PrinterData data() const;
     // Told every request line as it is received (up to its line feed), and, for each upload that M29
     // ends, "# stored <printer path> <bytes> <md5 of the bytes>". Called with the printer's lock held.
     void setTranscript(std::function<void(const std::string&)> transcript);
