@@ -1,4 +1,4 @@
-# mondrel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+# mondrel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=value])
 # One GoogleTest binary; its cases are discovered by CTest. Tests that need an OpenGL context carry
 # the label "gl" (the test command runs every test under Xvfb). Test data lives in tests/data.
 if(MONDREL_TESTS)
@@ -11,7 +11,7 @@ function(mondrel_add_test)
   if(NOT MONDREL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -19,5 +19,6 @@ function(mondrel_add_test)
     MONDREL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     MONDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MONDREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_NAME};${T_LABELS}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_NAME};${T_LABELS}"
+    ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()

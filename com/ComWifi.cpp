@@ -280,77 +280,86 @@ Com::DataPhase ComWifi::sendData(ComFile& file, int64_t size, Progress& progress
     }
 }
 
-int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int64_t acknowledged, int timeoutMs) {
-    const Timing& t = timing();
+// How often one upload packet went out again, and how many new connections were made for it in a row.
+struct ComWifi::PacketRetries {
+    uint32_t sequence;
     int resends = 0;
     int reconnects = 0;
-    const auto again = [&] { logMessage(kSendTag, "send %u again", sequence); };
-    const auto resend = [&] {
-        again();
-        ++resends;
-    };
-    // Sleeps, reconnects and counts it; false when the new connection could not be made.
-    const auto reconnectAfterSleep = [&] {
-        sleepMs(t.wifiReconnectSleepMs);
-        ++reconnects;
-        return reconnect(t.wifiReconnectTimeoutMs) == kSuccess;
-    };
-    // A new connection, then the packet once more: 0 to go on, else the code to give up with.
-    const auto resendOnNewConnection = [&] {
-        if (!reconnectAfterSleep()) return kUnknownError;
-        if (resends >= kMaxRetries) return kDisconnected;
-        sleepMs(t.wifiResendSleepMs);
-        resend();
-        return kSuccess;
-    };
+};
+
+int ComWifi::sendUploadPacket(const std::string& packet, uint32_t sequence, int64_t acknowledged, int timeoutMs) {
+    PacketRetries retries{sequence};
     for (;;) {
-        const int writable = wait(POLLOUT, t.wifiWaitMs);
+        const int writable = wait(POLLOUT, timing().wifiWaitMs);
         if (writable <= 0) {
             logMessage(kSendTag, writable < 0 ? "select failed" : "wait send data timeout");
-            if (reconnects >= kMaxRetries) return writable < 0 ? kUnknownError : kTimeout;
-            if (!reconnectAfterSleep()) return kUnknownError;
+            if (retries.reconnects >= kMaxRetries) return writable < 0 ? kUnknownError : kTimeout;
+            if (!reconnectAfterSleep(retries)) return kUnknownError;
             continue;
         }
-        reconnects = 0;
+        retries.reconnects = 0;
         if (!sendAll(packet)) {
             logMessage(kSendTag, "%s, send size: %lld", std::strerror(errno), static_cast<long long>(acknowledged));
-            const int rc = resendOnNewConnection();
-            if (rc == kSuccess) continue;
+            const int rc = resendOnNewConnection(retries);
+            if (rc == kSendAgain) continue;
             if (rc != kDisconnected) return rc;
             // Out of resends: the acknowledgement is still awaited on the new connection.
         }
-        // An acknowledgement may already wait in the receive buffer.
-        const int readable = bufferEmpty() ? wait(POLLIN, t.wifiWaitMs) : 1;
-        if (readable < 0) {
-            logMessage(kSendTag, "select failed");
-            if (reconnects >= kMaxRetries || !reconnectAfterSleep()) return kUnknownError;
-            again();
-            continue;
-        }
-        if (readable == 0) {
-            logMessage(kSendTag, "wait for ack timeout");
-            if (resends >= kMaxRetries) return kTimeout;
-            resend();
-            continue;
-        }
-        std::string line;
-        const int rc = readReply(line, timeoutMs);
-        if (rc == kDisconnected) {
-            // Lost while the acknowledgement was awaited, the packet may never have arrived: it is
-            // treated like a send that failed.
-            logMessage(kSendTag, "recv data send ack failed, connection lost");
-            const int code = resendOnNewConnection();
-            if (code != kSuccess) return code;
-            continue;
-        }
-        if (rc != kSuccess) {
-            logMessage(kSendTag, "recv data send ack failed");
-            return rc;
-        }
-        if (isPacketAck(line, sequence)) return kSuccess;
-        if (resends >= kMaxRetries) return kUnknownError;
-        resend();
+        const int rc = awaitPacketAck(retries, timeoutMs);
+        if (rc != kSendAgain) return rc;
     }
+}
+
+int ComWifi::awaitPacketAck(PacketRetries& retries, int timeoutMs) {
+    // An acknowledgement may already wait in the receive buffer.
+    const int readable = bufferEmpty() ? wait(POLLIN, timing().wifiWaitMs) : 1;
+    if (readable < 0) {
+        logMessage(kSendTag, "select failed");
+        if (retries.reconnects >= kMaxRetries || !reconnectAfterSleep(retries)) return kUnknownError;
+        logMessage(kSendTag, "send %u again", retries.sequence);
+        return kSendAgain;
+    }
+    if (readable == 0) {
+        logMessage(kSendTag, "wait for ack timeout");
+        if (retries.resends >= kMaxRetries) return kTimeout;
+        countResend(retries);
+        return kSendAgain;
+    }
+    std::string line;
+    const int rc = readReply(line, timeoutMs);
+    if (rc == kDisconnected) {
+        // Lost while the acknowledgement was awaited, the packet may never have arrived: it is
+        // treated like a send that failed.
+        logMessage(kSendTag, "recv data send ack failed, connection lost");
+        return resendOnNewConnection(retries);
+    }
+    if (rc != kSuccess) {
+        logMessage(kSendTag, "recv data send ack failed");
+        return rc;
+    }
+    if (isPacketAck(line, retries.sequence)) return kSuccess;
+    if (retries.resends >= kMaxRetries) return kUnknownError;
+    countResend(retries);
+    return kSendAgain;
+}
+
+void ComWifi::countResend(PacketRetries& retries) {
+    logMessage(kSendTag, "send %u again", retries.sequence);
+    ++retries.resends;
+}
+
+bool ComWifi::reconnectAfterSleep(PacketRetries& retries) {
+    sleepMs(timing().wifiReconnectSleepMs);
+    ++retries.reconnects;
+    return reconnect(timing().wifiReconnectTimeoutMs) == kSuccess;
+}
+
+int ComWifi::resendOnNewConnection(PacketRetries& retries) {
+    if (!reconnectAfterSleep(retries)) return kUnknownError;
+    if (retries.resends >= kMaxRetries) return kDisconnected;
+    sleepMs(timing().wifiResendSleepMs);
+    countResend(retries);
+    return kSendAgain;
 }
 
 }  // namespace com

@@ -44,7 +44,19 @@ private:
     // The fill step of readline: one wait and one receive.
     int receive(char* at, int room, int waitMs, int* got);
     bool sendAll(const std::string& bytes);
+    // One packet until acknowledged: resent on a missing or wrong acknowledgement, sent again on a
+    // new connection when the send or the acknowledgement's read finds the connection lost.
+    struct PacketRetries;
+    // Not a result code: the packet is to go out once more.
+    static constexpr int kSendAgain = -1;
     int sendUploadPacket(const std::string& packet, uint32_t sequence, int64_t acknowledged, int timeoutMs);
+    // kSuccess once acknowledged, kSendAgain to send the packet again, else the code to give up with.
+    int awaitPacketAck(PacketRetries& retries, int timeoutMs);
+    void countResend(PacketRetries& retries);
+    // Sleeps, reconnects and counts it; false when the new connection could not be made.
+    bool reconnectAfterSleep(PacketRetries& retries);
+    // A new connection, then kSendAgain; kDisconnected when out of resends, another code on failure.
+    int resendOnNewConnection(PacketRetries& retries);
 
     std::string address_;
     unsigned short port_;

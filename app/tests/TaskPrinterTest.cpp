@@ -111,7 +111,9 @@ TEST_F(TaskPrinterTest, LinkJobsMapTheirResults) {
         side.linkResult = row.result;
         const QStringList events = recorder.run(*row.job);
         EXPECT_EQ(row.outcome, events.value(events.size() - 2));
-        if (row.job == &TaskFirmware::instance()) EXPECT_EQ(firmwareProgress, events.value(2));
+        if (row.job == &TaskFirmware::instance()) {
+            EXPECT_EQ(firmwareProgress, events.value(2));
+        }
     }
     EXPECT_EQ("ttyUSB0", side.lastPort);
 }
