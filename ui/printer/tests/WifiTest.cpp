@@ -1,0 +1,159 @@
+// Wi-Fi connections to the simulated printer's program on 127.0.0.1: connecting from the dialog,
+// the cache before the connection is announced, polling, commands from two threads, disconnecting,
+// a printer that is not ours, and a printer that stops answering.
+#include <gtest/gtest.h>
+
+#include "PrinterTestKit.h"
+
+#include <QPushButton>
+#include <QComboBox>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "app/ConfigMgr.h"
+#include "app/MsgBox.h"
+#include "app/TaskMgr.h"
+#include "app/UiStateMgr.h"
+#include "app/UiTextTable.h"
+#include "ui/printer/ComDatMgr.h"
+#include "ui/printer/ConnectDlg.h"
+#include "ui/printer/ConnectMgr.h"
+#include "ui/printer/Ip4Edit.h"
+#include "ui/printer/RecentIPPortMenu.h"
+
+using namespace printertest;
+
+namespace {
+
+const QStringList kOurPrinter = {QStringLiteral("--machine-type"), QStringLiteral("Mondrel 57"),
+                                 QStringLiteral("--temperatures"), QStringLiteral("T0:201/215 T1:0/0 B:55/60")};
+
+class WifiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mgr->setTiming(fastTiming());
+        ComDatMgr::instance();
+        ConnectMgr::instance()->setConnectDlg(&dialog);
+        UiStateMgr::instance().setMachineId(9, nullptr);
+        MsgBox::script({});
+    }
+    // The printer goes only after the connection to it has ended: else its loss would be reported.
+    void TearDown() override {
+        disconnectAll();
+        QCoreApplication::processEvents();
+        ConnectMgr::instance()->setConnectDlg(nullptr);
+        MsgBox::stopScript();
+        simProgram.reset();
+    }
+
+    SimProgram& startSim(const QStringList& options) {
+        simProgram = std::make_unique<SimProgram>(options);
+        return *simProgram;
+    }
+
+    // Connects from the dialog as a user would: network mode, the address, Connect; then closes a
+    // dialog that stayed open. What the dialog showed first is kept in shownAddress.
+    bool connectFromDialog(quint16 port) {
+        QTimer::singleShot(0, &dialog, [this, port] {
+            shownAddress = dialog.addressEdit()->ipPort();
+            dialog.modeList()->setCurrentIndex(dialog.modeList()->findData(ConnectDlg::kNetwork));
+            dialog.addressEdit()->setIpPort(QStringLiteral("127.0.0.1:%1").arg(port));
+            QTest::mouseClick(dialog.connectButton(), Qt::LeftButton);
+            if (dialog.isVisible()) dialog.reject();
+        });
+        return ConnectMgr::instance()->doConnect();
+    }
+
+    ComMgr* mgr = ComMgr::instance();
+    ConnectDlg dialog;
+    QString shownAddress;
+    std::unique_ptr<SimProgram> simProgram;
+};
+
+// The lines after the first queries (which end with the temperatures).
+QStringList afterFirstQueries(const QStringList& lines) { return lines.mid(lines.indexOf(QStringLiteral("~M105")) + 1); }
+
+class TaskThreadCommand : public TaskBase {
+public:
+    QString name() const override { return QStringLiteral("queue a command"); }
+    void run() override { ComMgr::instance()->addCmd(new ComTurnFan(true), 3, false); }
+};
+
+TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
+    SimProgram& sim = startSim(kOurPrinter);
+    ASSERT_NE(sim.port(), 0);
+    RecentIPPortMenu recent;
+    QObject::connect(&dialog, &ConnectDlg::ipPortConnected, &recent, &RecentIPPortMenu::addIpPort);
+    ComEvents events;
+    int tempAtConnectDone = -1;
+    int machineAtConnectDone = -1;
+    // The dialog closes as its answer to connectDone arrives: the cache must be full by then.
+    QObject::connect(&dialog, &QDialog::accepted, [&] {
+        tempAtConnectDone = ComDatMgr::instance()->temp.rightCurrent;
+        machineAtConnectDone = UiStateMgr::instance().machineId();
+    });
+
+    ASSERT_TRUE(connectFromDialog(sim.port()));
+    EXPECT_EQ(shownAddress, QStringLiteral("10.10.100.254:8899"));  // shown, never dialled
+    EXPECT_EQ(tempAtConnectDone, 201);
+    EXPECT_EQ(machineAtConnectDone, 12);
+    EXPECT_EQ(ComDatMgr::instance()->info.type, QStringLiteral("Mondrel 57"));
+    EXPECT_EQ(ConfigMgr::instance().history.recentIpPort.last(), QStringLiteral("127.0.0.1:%1").arg(sim.port()));
+    EXPECT_EQ(ConfigMgr::instance().history.connectMode, 1);
+    EXPECT_TRUE(MsgBox::asked().empty());
+
+    // Polling goes on by itself: status, temperatures and progress together, the first time in this
+    // order (later a query still queued keeps its place, a new one of its kind is dropped).
+    const QStringList poll = {"~M119", "~M105", "~M27"};
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList lines = afterFirstQueries(sim.transcript());
+        return lines.count(poll[0]) >= 3 && lines.count(poll[1]) >= 3 && lines.count(poll[2]) >= 3;
+    }));
+    EXPECT_EQ(afterFirstQueries(sim.transcript()).mid(0, 3), poll);
+    mgr->addCmd(new ComSetTemp(1, 190), 3, false);
+    TaskThreadCommand job;
+    ASSERT_TRUE(TaskMgr::instance().addTask(&job));
+    ASSERT_TRUE(waitUntil([&] { return sim.count("~M104 S190 T1") == 1 && sim.count("~M106") == 1; }));
+
+    ASSERT_TRUE(ConnectMgr::instance()->doDisconnect());
+    EXPECT_FALSE(mgr->isConnected());
+    ASSERT_TRUE(events.waitFor(QStringLiteral("connectChanged 0")));
+    EXPECT_EQ(events.connection(),
+              (QStringList{"connectDone 1", "connectChanged 1", "disconnectDone", "connectChanged 0"}));
+    EXPECT_EQ(sim.transcript().last(), QStringLiteral("~M602"));
+    EXPECT_EQ(ComDatMgr::instance()->temp.rightCurrent, 201);  // kept after the end
+    TaskMgr::instance().waitIdle(-1);
+}
+
+TEST_F(WifiTest, PrinterOutsideTheCatalogueIsNotConnected) {
+    SimProgram& sim = startSim(QStringList());  // reports a machine type of no catalogue model
+    ComEvents events;
+    EXPECT_FALSE(connectFromDialog(sim.port()));
+    EXPECT_EQ(events.connection(), QStringList{"connectDone 0"});
+    ASSERT_EQ(MsgBox::asked().size(), 1u);
+    EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(10));
+    EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(484));
+    EXPECT_EQ(sim.transcript().last(), QStringLiteral("~M602"));
+}
+
+TEST_F(WifiTest, SilentPrinterIsReconnectedFiveTimesThenDropped) {
+    SimProgram& sim = startSim(kOurPrinter);
+    ComMgr::Timing timing = fastTiming();
+    timing.timeoutPercent = 20;  // only silences cost their time-outs here
+    timing.link.clearMs = 50;
+    mgr->setTiming(timing);
+    ConnectMgr::instance();
+    ComEvents events;
+    ASSERT_TRUE(mgr->requestConnectWifi(QStringLiteral("127.0.0.1"), sim.port()));
+    ASSERT_TRUE(events.waitFor(QStringLiteral("connectChanged 1")));
+    ASSERT_TRUE(sim.send(QStringLiteral("silent 1000000")));
+    ASSERT_TRUE(events.waitFor(QStringLiteral("connectChanged 0")));
+    EXPECT_EQ(events.connection(), (QStringList{"connectDone 1", "connectChanged 1",
+                                                "connectErrored " + UiTextTable::text(483), "connectChanged 0"}));
+    EXPECT_EQ(sim.count("~M601"), 1 + 5);
+    ASSERT_TRUE(waitUntil([] { return !MsgBox::asked().empty(); }));
+    EXPECT_EQ(MsgBox::asked()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(483));
+}
+
+}  // namespace
