@@ -6,7 +6,8 @@ Prints "port N" once listening, then "GET <path>" for every request. Paths:
   /slow?n=K&ms=D answers 200 with K bytes sent one at a time, D ms apart
   /stall?n=K     answers 200 announcing 2K bytes, sends K, then stalls
   /drop?n=K      answers 200 announcing 2K bytes, sends K, then closes the connection
-Ends when its standard input closes, and after 300 s in any case.
+With "--all PATH" every request is answered as that path would be (a service description that
+never comes, say). Ends when its standard input closes, and after 300 s in any case.
 """
 import http.server
 import sys
@@ -15,6 +16,7 @@ import time
 import urllib.parse
 
 LIFETIME_S = 300
+ALL = sys.argv[2] if len(sys.argv) > 2 and sys.argv[1] == "--all" else None
 done = threading.Event()
 
 
@@ -23,10 +25,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
-        url = urllib.parse.urlsplit(self.path)
+        print("GET " + urllib.parse.urlsplit(self.path).path, flush=True)
+        url = urllib.parse.urlsplit(ALL or self.path)
         query = dict(urllib.parse.parse_qsl(url.query))
         n = int(query.get("n", "8"))
-        print("GET " + url.path, flush=True)
         if url.path == "/never":
             done.wait(LIFETIME_S)
             return

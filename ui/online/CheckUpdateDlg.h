@@ -13,6 +13,8 @@ public:
     explicit CheckUpdateDlg(QWidget* parent = nullptr);
 
     _CheckUpdateThd& worker() { return thd_; }
+    // The check the constructor starts when the settings ask for it: quiet unless an update exists.
+    void checkAutomatically() { startCheck(true); }
 
 public slots:
     // A user-started check: the dialog stays open until the result arrives.

@@ -22,6 +22,7 @@ class _CheckUpdateThd : public ServiceThread {
 public:
     // Starts the thread, which waits for the first request.
     _CheckUpdateThd();
+    ~_CheckUpdateThd() override { exitThread(-1); }
 
     // GUI thread: stores the parameters and wakes the worker; a request while a check runs is
     // answered by that check.

@@ -21,6 +21,7 @@ public:
 protected:
     explicit ServiceThread(bool awake) : wake_(awake) {}
     // A thread still running when its object goes is stopped first: no running thread is destroyed.
+    // Workers with members of their own stop it in their own destructor, before those members go.
     ~ServiceThread() override;
 
     bool stopping() const { return stop_; }

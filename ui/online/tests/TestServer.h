@@ -85,8 +85,11 @@ inline std::unique_ptr<TestServer> startFileServer(const QString& folder) {
                                                     QStringLiteral("--directory"), folder, QStringLiteral("0")});
 }
 
-inline std::unique_ptr<TestServer> startFaultServer() {
-    return std::make_unique<TestServer>(QStringList{testServerScript("http_faults.py")});
+// The fault server; with a path, every request is answered as that path.
+inline std::unique_ptr<TestServer> startFaultServer(const QString& all = QString()) {
+    QStringList args{testServerScript("http_faults.py")};
+    if (!all.isEmpty()) args << QStringLiteral("--all") << all;
+    return std::make_unique<TestServer>(args);
 }
 
 // Runs the GUI thread's events until the condition holds (a minute only guards a broken test).
