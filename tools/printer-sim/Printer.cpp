@@ -141,6 +141,16 @@ void Printer::setData(const PrinterData& data) {
     data_ = data;
 }
 
+PrinterData Printer::data() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return data_;
+}
+
+void Printer::setTranscript(std::function<void(const std::string&)> transcript) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    transcript_ = std::move(transcript);
+}
+
 std::vector<std::string> Printer::commands() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return commands_;
@@ -296,6 +306,7 @@ bool Printer::processPacket() {
 
 void Printer::command(const std::string& raw) {
     commands_.push_back(raw);
+    if (transcript_) transcript_(raw);
     const std::string line = !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw;
     const size_t blank = line.find(' ');
     const std::string code = line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
@@ -348,9 +359,11 @@ std::vector<std::string> Printer::answer(const std::string& code, const std::str
         mode_ = Mode::Lines;
         if (uploadPath_.empty()) return {"Done saving file."};
         auto& file = files_[uploadPath_];
-        uploadPath_.clear();
         file.checksum = args;
         file.complete = static_cast<int64_t>(file.data.size()) == file.announcedSize;
+        if (transcript_)
+            transcript_("# stored " + uploadPath_ + " " + std::to_string(file.data.size()) + " " + md5Hex(file.data));
+        uploadPath_.clear();
         if (!args.empty() && args != md5Hex(file.data)) return {"checksum error"};
         return {"Done saving file."};
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -101,6 +102,10 @@ public:
     void setFaults(const Faults& faults);
     Faults faults() const;
     void setData(const PrinterData& data);
+    PrinterData data() const;
+    // Told every request line as it is received (up to its line feed), and, for each upload that M29
+    // ends, "# stored <printer path> <bytes> <md5 of the bytes>". Called with the printer's lock held.
+    void setTranscript(std::function<void(const std::string&)> transcript);
 
     // What the printer saw.
     std::vector<std::string> commands() const;        // request lines as received, up to their line feed
@@ -145,6 +150,7 @@ private:
     std::vector<uint32_t> sequences_;
     std::vector<std::string> frames_;
     std::array<uint8_t, 512> eeprom_;
+    std::function<void(const std::string&)> transcript_;
 };
 
 }  // namespace printersim

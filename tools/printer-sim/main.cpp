@@ -1,14 +1,23 @@
 // printer-sim: a simulated printer for trying the program without hardware.
 //   printer-sim tcp [options]   serves on 127.0.0.1, prints "port <n>"
 //   printer-sim pty [options]   serves on a pseudo-terminal, prints "pty <path>"
-// Options: --ack-delay-ms N, --out-of-space, --split N, --silent N.
-// Runs until standard input closes (or the process is stopped).
+// Fault options: --ack-delay-ms N, --out-of-space, --split N, --silent N.
+// What it reports: --machine-type TEXT, --machine-status WORD, --move-mode WORD, --temperatures LINE
+// (as the printer writes it, such as "T0:210/215 T1:0/0 B:60/65").
+// --transcript FILE writes every request line received, and "# stored <path> <bytes> <md5>" for each
+// upload, to FILE as they happen.
+// Runs until standard input closes (or the process is stopped). Lines on standard input:
+// "silent N" leaves the next N commands without any reply.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Printer.h"
 #include "PtyServer.h"
@@ -17,8 +26,27 @@
 namespace {
 int usage() {
     std::fprintf(stderr,
-                 "usage: printer-sim tcp|pty [--ack-delay-ms N] [--out-of-space] [--split N] [--silent N]\n");
+                 "usage: printer-sim tcp|pty [--ack-delay-ms N] [--out-of-space] [--split N] [--silent N]\n"
+                 "       [--machine-type TEXT] [--machine-status WORD] [--move-mode WORD]\n"
+                 "       [--temperatures LINE] [--transcript FILE]\n");
     return 2;
+}
+
+void replaceLine(std::vector<std::string>& lines, const std::string& prefix, const std::string& value) {
+    for (auto& line : lines)
+        if (line.rfind(prefix, 0) == 0) line = prefix + value;
+}
+
+// A control line from standard input; false when it is not understood.
+bool control(printersim::Printer& printer, const std::string& line) {
+    std::istringstream words(line);
+    std::string verb;
+    int count = 0;
+    if (!(words >> verb >> count) || verb != "silent" || count < 0) return false;
+    printersim::Faults faults = printer.faults();
+    faults.silentCommands = count;
+    printer.setFaults(faults);
+    return true;
 }
 }  // namespace
 
@@ -27,6 +55,8 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     if (mode != "tcp" && mode != "pty") return usage();
     printersim::Faults faults;
+    printersim::PrinterData data;
+    std::string transcriptPath;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -34,11 +64,26 @@ int main(int argc, char** argv) {
         else if (option == "--ack-delay-ms" && hasValue) faults.ackDelayMs = std::atoi(argv[++i]);
         else if (option == "--split" && hasValue) faults.splitBytes = std::atoi(argv[++i]);
         else if (option == "--silent" && hasValue) faults.silentCommands = std::atoi(argv[++i]);
+        else if (option == "--machine-type" && hasValue) replaceLine(data.infoLines, "Machine Type: ", argv[++i]);
+        else if (option == "--machine-status" && hasValue) replaceLine(data.statusLines, "MachineStatus: ", argv[++i]);
+        else if (option == "--move-mode" && hasValue) replaceLine(data.statusLines, "MoveMode: ", argv[++i]);
+        else if (option == "--temperatures" && hasValue) data.temperatureLine = argv[++i];
+        else if (option == "--transcript" && hasValue) transcriptPath = argv[++i];
         else return usage();
     }
     try {
         printersim::Printer printer(mode == "tcp" ? printersim::Framing::TcpPackets : printersim::Framing::SerialStream);
         printer.setFaults(faults);
+        printer.setData(data);
+        std::ofstream transcript;
+        if (!transcriptPath.empty()) {
+            transcript.open(transcriptPath, std::ios::trunc);
+            if (!transcript) throw std::runtime_error("cannot write " + transcriptPath);
+            printer.setTranscript([&transcript](const std::string& line) {
+                const bool cr = !line.empty() && line.back() == '\r';
+                transcript << line.substr(0, line.size() - (cr ? 1 : 0)) << '\n' << std::flush;
+            });
+        }
         std::unique_ptr<printersim::TcpServer> tcp;
         std::unique_ptr<printersim::PtyServer> pty;
         if (mode == "tcp") {
@@ -50,8 +95,9 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
         std::string line;
-        while (std::getline(std::cin, line)) {
-        }
+        while (std::getline(std::cin, line))
+            if (!control(printer, line)) std::fprintf(stderr, "not understood: %s\n", line.c_str());
+        printer.setTranscript(nullptr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
