@@ -60,6 +60,12 @@ public:
         while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
         return lines_;
     }
+    // The lines printed so far, once the child has printed nothing more for a moment.
+    QStringList settledLines() {
+        while (process_.waitForReadyRead(200)) {
+        }
+        return lines();
+    }
     // Runs the GUI thread's events until a printed line equals the text (a minute only guards
     // against a broken test).
     bool waitForLine(const QString& text) {
