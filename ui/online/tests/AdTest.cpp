@@ -27,25 +27,18 @@ QString isoFromNow(qint64 seconds) { return QDateTime::currentDateTime().addSecs
 class AdTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new testkit::TempDir;
-        root = QString::fromStdString(dir->file("root"));
-        QDir(root).mkpath("3dapp/public/Strativ-Mondrel");
-        QDir(root).mkpath("pics");
+        served = new ServedFolder;
         QImage picture(300, 200, QImage::Format_RGB32);
         picture.fill(QColor(200, 30, 40));
-        picture.save(root + "/pics/ad_en_US.png");
+        QDir(served->root()).mkpath("pics");
+        picture.save(served->root() + "/pics/ad_en_US.png");
         picture.fill(QColor(20, 160, 60));
-        picture.save(root + "/pics/ad_de_DE.png");
-        server = startFileServer(root).release();
+        picture.save(served->root() + "/pics/ad_de_DE.png");
     }
-    static void TearDownTestSuite() {
-        delete server;
-        delete dir;
-    }
+    static void TearDownTestSuite() { delete served; }
     void SetUp() override {
-        ASSERT_NE(0, server->port());
-        qputenv("MONDREL_SERVICE_HOST", server->hostAndPort().toUtf8());
-        QDir(cacheDir()).removeRecursively();
+        ASSERT_NE(0, served->server().port());
+        served->useAsService();
         QDir().mkpath(cacheDir());
         QDir().mkpath(tempDir());
         config.general.language = "en_US";
@@ -54,28 +47,20 @@ protected:
     }
     void TearDown() override { qunsetenv("MONDREL_SERVICE_HOST"); }
 
-    static QString cacheDir() { return QString::fromStdString(dir->file("cache")); }
-    static QString tempDir() { return QString::fromStdString(dir->file("temp")); }
+    QString cacheDir() const { return QString::fromStdString(work.file("cache")); }
+    QString tempDir() const { return QString::fromStdString(work.file("temp")); }
 
-    // The service's description; %1 stands for the server's root URL.
-    static void serve(const QString& text) {
-        QFile file(root + "/3dapp/public/Strativ-Mondrel/adInfo");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QString(text).replace("%1", server->url("")).toUtf8());
-    }
+    static void serve(const QString& text) { ASSERT_TRUE(served->writeDescription("adInfo", text.toUtf8())); }
     static QString description(const QString& id, qint64 beginS, qint64 endS, const QString& items) {
         return QStringLiteral("version=1.0\nid=%1\nbeginTime=%2\nendTime=%3\n[item0]\n%4")
             .arg(id, isoFromNow(beginS), isoFromNow(endS), items);
     }
 
-    static testkit::TempDir* dir;
-    static QString root;
-    static TestServer* server;
+    static ServedFolder* served;
+    testkit::TempDir work;
     ConfigMgr& config = ConfigMgr::instance();
 };
-testkit::TempDir* AdTest::dir = nullptr;
-QString AdTest::root;
-TestServer* AdTest::server = nullptr;
+ServedFolder* AdTest::served = nullptr;
 
 const QString kItems = QStringLiteral(
     "url_en_US=http://shop.invalid/en\nimg_en_US=%1/pics/ad_en_US.png\n"
@@ -210,7 +195,7 @@ TEST_F(AdTest, StartShowsTheDownloadedAdvertisementOnce) {
     QImage screenshot;
     ModalAnswer<AdDlg> answer([&](AdDlg* d) {
         screenshot = d->grab().toImage();
-        screenshot.save(QString::fromStdString(dir->file("ad-shown.png")));
+        screenshot.save(QString::fromStdString(work.file("ad-shown.png")));
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(100, 100));
         d->checkBox()->click();
         d->reject();

@@ -13,7 +13,6 @@
 #include "app/ConfigMgr.h"
 #include "app/MsgBox.h"
 #include "app/UiTextTable.h"
-#include "testkit/TempDir.h"
 #include "ui/online/CheckUpdateDlg.h"
 #include "ui/online/UpdateInfoDlg.h"
 
@@ -63,20 +62,11 @@ private:
 
 class CheckUpdateTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir = new testkit::TempDir;
-        root = QString::fromStdString(dir->file(""));
-        QDir(root).mkpath("3dapp/public/Strativ-Mondrel");
-        QDir(root).mkpath("notes");
-        server = startFileServer(root).release();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        delete dir;
-    }
+    static void SetUpTestSuite() { served = new ServedFolder; }
+    static void TearDownTestSuite() { delete served; }
     void SetUp() override {
-        ASSERT_NE(0, server->port());
-        qputenv("MONDREL_SERVICE_HOST", server->hostAndPort().toUtf8());
+        ASSERT_NE(0, served->server().port());
+        served->useAsService();
         config.general.autoCheckUpdate = false;
         MsgBox::script({});
     }
@@ -85,30 +75,19 @@ protected:
         qunsetenv("MONDREL_SERVICE_HOST");
     }
 
-    static void write(const QString& path, const QByteArray& bytes) {
-        QFile file(QDir(root).filePath(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-
-    void serve(const Row& row) {
-        QDir(root + "/notes").removeRecursively();
-        QDir(root).mkpath("notes");
-        write("3dapp/public/Strativ-Mondrel/appInfo1", QString::fromUtf8(row.appInfo).arg(server->url("")).toUtf8());
+    static void serve(const Row& row) {
+        QDir(served->root() + "/notes").removeRecursively();
+        ASSERT_TRUE(served->writeDescription("appInfo1", row.appInfo));
         for (const QString& entry : row.notes) {
             const int eq = entry.indexOf('=');
-            write("notes/" + entry.left(eq), entry.mid(eq + 1).toUtf8().replace("BOM", kBom));
+            ASSERT_TRUE(served->write("notes/" + entry.left(eq), entry.mid(eq + 1).toUtf8().replace("BOM", kBom)));
         }
     }
 
-    static testkit::TempDir* dir;
-    static QString root;
-    static TestServer* server;
+    static ServedFolder* served;
     ConfigMgr& config = ConfigMgr::instance();
 };
-testkit::TempDir* CheckUpdateTest::dir = nullptr;
-QString CheckUpdateTest::root;
-TestServer* CheckUpdateTest::server = nullptr;
+ServedFolder* CheckUpdateTest::served = nullptr;
 
 const QByteArray kNewer =
     "win64Ver=3.27.0\nwin64Url=%1/download/Mondrel-3.27.0.exe\n"
@@ -185,7 +164,7 @@ TEST_F(CheckUpdateTest, OutcomesOfUserStartedAndAutomaticChecks) {
         }
         ASSERT_EQ(row.opened ? 1u : 0u, urls.opened.size());
         if (row.opened) {
-            EXPECT_EQ(server->url("/download/Mondrel-3.27.0.exe"), urls.opened[0].toString());
+            EXPECT_EQ(served->server().url("/download/Mondrel-3.27.0.exe"), urls.opened[0].toString());
         }
         EXPECT_EQ(row.storedSkipped, config.general.imaginaryVer);
     }
@@ -217,7 +196,7 @@ TEST_F(CheckUpdateTest, SettingStartsTheCheckWithTheDialog) {
 TEST_F(CheckUpdateTest, UnreachableServiceIsAnErrorForTheUser) {
     int port = 0;
     {
-        auto gone = startFileServer(root);
+        auto gone = startFaultServer();
         port = gone->port();
     }
     qputenv("MONDREL_SERVICE_HOST", QByteArray("127.0.0.1:") + QByteArray::number(port));

@@ -30,13 +30,6 @@ QString sha1(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -51,21 +44,16 @@ QStringList baseNames(const QList<FirmwareFile>& files) {
 class FirmwareTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new testkit::TempDir;
-        root = QString::fromStdString(dir->file("root"));
-        writeFile(root + "/fw/x_20170915.bin", kFirmware);
-        writeFile(root + "/fw/x_20170915_en_US.intro", kBom + "FIRMWARE_INTRO:Faster homing");
-        writeFile(root + "/fw/x_20170915_de_DE.intro", kBom + "FIRMWARE_INTRO:Schneller");
-        writeFile(root + "/fw/x_20170920_en_US.intro", "FIRMWARE_INTRO:no byte order mark");
-        server = startFileServer(root).release();
+        served = new ServedFolder;
+        served->write("fw/x_20170915.bin", kFirmware);
+        served->write("fw/x_20170915_en_US.intro", kBom + "FIRMWARE_INTRO:Faster homing");
+        served->write("fw/x_20170915_de_DE.intro", kBom + "FIRMWARE_INTRO:Schneller");
+        served->write("fw/x_20170920_en_US.intro", "FIRMWARE_INTRO:no byte order mark");
     }
-    static void TearDownTestSuite() {
-        delete server;
-        delete dir;
-    }
+    static void TearDownTestSuite() { delete served; }
     void SetUp() override {
-        ASSERT_NE(0, server->port());
-        qputenv("MONDREL_SERVICE_HOST", server->hostAndPort().toUtf8());
+        ASSERT_NE(0, served->server().port());
+        served->useAsService();
         ConfigMgr::instance().general.language = "en_US";
         UiStateMgr::instance().setMachineId(9, nullptr);
         installed = QString::fromStdString(work.file("installed"));
@@ -74,8 +62,8 @@ protected:
     void TearDown() override { qunsetenv("MONDREL_SERVICE_HOST"); }
 
     void install(const QString& baseName) {
-        writeFile(installed + "/" + kType + "/" + baseName + ".bin", "installed");
-        writeFile(installed + "/" + kType + "/" + baseName + "_en_US.intro", "notes");
+        writeTestFile(installed + "/" + kType + "/" + baseName + ".bin", "installed");
+        writeTestFile(installed + "/" + kType + "/" + baseName + "_en_US.intro", "notes");
     }
     // A section of the description; %1 stands for the server's root URL.
     static QString section(int index, const QString& bin, const QString& digest, const QString& notes,
@@ -84,20 +72,16 @@ protected:
             .arg(index)
             .arg(magic, type, digest, bin.isEmpty() ? QString() : "%1/fw/" + bin, notes);
     }
-    static QByteArray description(const QString& text) { return QString(text).replace("%1", server->url("")).toUtf8(); }
-    static void serve(const QString& text) {
-        writeFile(root + "/3dapp/public/Strativ-Mondrel/firmwareInfo", description(text));
+    static QByteArray description(const QString& text) {
+        return QString(text).replace("%1", served->server().url("")).toUtf8();
     }
+    static void serve(const QString& text) { ASSERT_TRUE(served->writeDescription("firmwareInfo", text.toUtf8())); }
 
-    static testkit::TempDir* dir;
-    static QString root;
-    static TestServer* server;
+    static ServedFolder* served;
     testkit::TempDir work;
     QString installed, cache;
 };
-testkit::TempDir* FirmwareTest::dir = nullptr;
-QString FirmwareTest::root;
-TestServer* FirmwareTest::server = nullptr;
+ServedFolder* FirmwareTest::served = nullptr;
 
 const QString kNotes = QStringLiteral("%1/fw/x_20170915_en_US.intro, %1/fw/x_20170915_de_DE.intro");
 
@@ -186,11 +170,11 @@ TEST_F(FirmwareTest, ListingOffersNewerVerifiedDownloadsThenInstalledFiles) {
     install("x_20170601");
     for (const char* name : {"x_20170915", "x_20170701", "x_20170930"}) {
         const QString base = cache + "/" + kType + "/" + name;
-        writeFile(base + ".bin", name);
-        writeFile(base + ".bin.sha1", sha1(name).toLatin1());
-        writeFile(base + "_de_DE.intro", "Hinweise");
+        writeTestFile(base + ".bin", name);
+        writeTestFile(base + ".bin.sha1", sha1(name).toLatin1());
+        writeTestFile(base + "_de_DE.intro", "Hinweise");
     }
-    writeFile(cache + "/" + kType + "/x_20170930.bin", "changed after download");
+    writeTestFile(cache + "/" + kType + "/x_20170930.bin", "changed after download");
     ConfigMgr::instance().general.language = "de_AT";
     FirmwareMgr mgr(installed, cache);
     const QList<FirmwareFile> list = mgr.listFirmware(9, 235);
@@ -228,9 +212,9 @@ TEST_F(FirmwareTest, EachBoardIsCheckedAtMostHourly) {
 TEST_F(FirmwareTest, WorkerChecksAtOnceAndAgainWhenTheMachineChanges) {
     serve(section(0, "x_20170915.bin", sha1(kFirmware), kNotes) +
           section(1, "y_20170915.bin", sha1(kFirmware), kNotes.arg("%1").replace("x_", "y_"), "2.00", "Mondrel 57"));
-    writeFile(root + "/fw/y_20170915.bin", kFirmware);
-    writeFile(root + "/fw/y_20170915_en_US.intro", kBom + "FIRMWARE_INTRO:57");
-    writeFile(root + "/fw/y_20170915_de_DE.intro", kBom + "FIRMWARE_INTRO:57");
+    served->write("fw/y_20170915.bin", kFirmware);
+    served->write("fw/y_20170915_en_US.intro", kBom + "FIRMWARE_INTRO:57");
+    served->write("fw/y_20170915_de_DE.intro", kBom + "FIRMWARE_INTRO:57");
     FirmwareMgr mgr(installed, cache);
     QObject receiver;
     int downloaded = 0;
@@ -288,7 +272,7 @@ TEST_F(FirmwareTest, TwoDownloadsAtOnceTakeTurns) {
     auto slow = startFaultServer("/slow?n=6&ms=100");  // every firmware file: "ssssss", slowly
     ASSERT_NE(0, slow->port());
     const QList<FirmwareInfo> entries{{kType, sha1("ssssss"), slow->url("/fw/x_20170915.bin"),
-                                       QString(kNotes).replace("%1", server->url("")).split(", ")}};
+                                       QString(kNotes).replace("%1", served->server().url("")).split(", ")}};
     FirmwareMgr first(installed, cache);
     FirmwareMgr second(installed, cache);
     bool stored[2] = {};

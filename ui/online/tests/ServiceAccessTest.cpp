@@ -10,38 +10,29 @@
 #include <memory>
 
 #include "TestServer.h"
-#include "testkit/TempDir.h"
 #include "ui/online/ServiceAccess.h"
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 class ServiceAccessTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new testkit::TempDir;
-        const QString root = QString::fromStdString(dir->file(""));
-        writeFile(root + "/hello.txt", "hello body");
-        writeFile(root + "/empty", "");
-        writeFile(root + "/hundred", QByteArray(100, 'x'));
-        files = startFileServer(root).release();
+        served = new ServedFolder;
+        served->write("hello.txt", "hello body");
+        served->write("empty", "");
+        served->write("hundred", QByteArray(100, 'x'));
+        files = &served->server();
         faults = startFaultServer().release();
     }
     static void TearDownTestSuite() {
-        delete files;
         delete faults;
-        delete dir;
+        delete served;
     }
-    static testkit::TempDir* dir;
+    static ServedFolder* served;
     static TestServer* files;
     static TestServer* faults;
 };
-testkit::TempDir* ServiceAccessTest::dir = nullptr;
+ServedFolder* ServiceAccessTest::served = nullptr;
 TestServer* ServiceAccessTest::files = nullptr;
 TestServer* ServiceAccessTest::faults = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Servers of the tests, each a child process listening on 127.0.0.1 on a port the system chose: the
-// child prints "port N" (or http.server's "Serving HTTP on 127.0.0.1 port N") first, and is ended by
-// the destructor.
+// child prints "port N" first, and is ended by the destructor (or, should the test die, by the end of
+// its standard input).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -9,8 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <memory>
 #include <ostream>
+
+#include "testkit/TempDir.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -84,11 +90,9 @@ private:
     QStringList lines_;
 };
 
-// python3 -m http.server over a folder.
+// Python's http.server over a folder.
 inline std::unique_ptr<TestServer> startFileServer(const QString& folder) {
-    return std::make_unique<TestServer>(QStringList{QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                    QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                                    QStringLiteral("--directory"), folder, QStringLiteral("0")});
+    return std::make_unique<TestServer>(QStringList{testServerScript("file_server.py"), folder});
 }
 
 // The fault server; with a path, every request is answered as that path.
@@ -106,3 +110,36 @@ bool waitUntil(Condition condition) {
     while (!condition() && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
 }
+
+// Writes a file, making its folder.
+inline bool writeTestFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A folder of a test suite served as the information service: the description files lie under
+// the service's path, further files anywhere in the folder.
+class ServedFolder {
+public:
+    ServedFolder() : root_(QString::fromStdString(dir_.file("root"))) {
+        QDir().mkpath(root_);
+        server_ = startFileServer(root_);
+    }
+    const QString& root() const { return root_; }
+    TestServer& server() { return *server_; }
+    // A file of the folder; in the text, %1 stands for the server's root URL.
+    bool write(const QString& relativePath, const QByteArray& bytes) {
+        return writeTestFile(root_ + "/" + relativePath, QByteArray(bytes).replace("%1", server_->url("").toUtf8()));
+    }
+    bool writeDescription(const QString& name, const QByteArray& bytes) {
+        return write("3dapp/public/Strativ-Mondrel/" + name, bytes);
+    }
+    // Points the program's service at this server.
+    void useAsService() { qputenv("MONDREL_SERVICE_HOST", server_->hostAndPort().toUtf8()); }
+
+private:
+    testkit::TempDir dir_;
+    QString root_;
+    std::unique_ptr<TestServer> server_;
+};
