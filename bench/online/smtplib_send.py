@@ -5,6 +5,7 @@ message to the end of the exchange on standard error.
 
   smtplib_send.py <port> <user> <password> <recipient> <file>...
 """
+import email.policy
 import os
 import smtplib
 import sys
@@ -29,5 +30,5 @@ with smtplib.SMTP("127.0.0.1", int(port)) as smtp:
     smtp.ehlo()
     smtp.user, smtp.password = user, password
     smtp.auth("LOGIN", smtp.auth_login)  # the mechanism our client uses
-    smtp.sendmail(user, [to], message.as_bytes())
+    smtp.sendmail(user, [to], message.as_bytes(policy=email.policy.SMTP))  # CR LF line ends
 print("%.6f" % (time.perf_counter() - start), file=sys.stderr)
