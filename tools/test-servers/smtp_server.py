@@ -6,7 +6,8 @@
 
 AUTH LOGIN is accepted without TLS for that one account. Each message received is stored as
 <mail folder>/<n>.eml (written aside and renamed, so a file that exists is complete). With
---stall-data a scripted server accepts any account and, once it has answered DATA, stops reading.
+--stall-data a scripted server accepts any account, sends its EHLO reply line by line and, once it
+has answered DATA, stops reading.
 Prints "port N" once listening. Ends when its standard input closes, and after 300 s in any case.
 """
 import asyncio
@@ -14,6 +15,7 @@ import os
 import socket
 import sys
 import threading
+import time
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -36,8 +38,10 @@ class Store:
 
 def stall_after_data(stop):
     # One reply per line received, in the order a client logs in and sends: EHLO, AUTH LOGIN, the
-    # user, the password, MAIL FROM, RCPT TO, DATA.
-    replies = [b"250 ok", b"334 VXNlcm5hbWU6", b"334 UGFzc3dvcmQ6", b"235 ok", b"250 ok", b"250 ok", b"354 go on"]
+    # user, the password, MAIL FROM, RCPT TO, DATA. The EHLO reply comes line by line, a moment
+    # apart, as real servers send it.
+    replies = [[b"250-mondrel-test", b"250-AUTH LOGIN", b"250 HELP"], [b"334 VXNlcm5hbWU6"], [b"334 UGFzc3dvcmQ6"],
+               [b"235 ok"], [b"250 ok"], [b"250 ok"], [b"354 go on"]]
     listener = socket.create_server(("127.0.0.1", 0))
     print("port %d" % listener.getsockname()[1], flush=True)
     listener.settimeout(LIFETIME_S)
@@ -46,7 +50,10 @@ def stall_after_data(stop):
     lines = conn.makefile("rb")
     for reply in replies:
         lines.readline()
-        conn.sendall(reply + b"\r\n")
+        for i, line in enumerate(reply):
+            if i:
+                time.sleep(0.1)
+            conn.sendall(line + b"\r\n")
     stop.wait(LIFETIME_S)
     conn.close()
 

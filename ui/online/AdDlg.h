@@ -21,7 +21,6 @@ public:
     bool showIfDue(const AdInfo& info);
 
     const QString& link() const { return link_; }
-    const QPixmap& picture() const { return picture_; }
     QAbstractButton* closeButton() const { return close_; }
     QCheckBox* checkBox() const { return check_; }
 

@@ -148,8 +148,9 @@ void SmtpClient::onBytesWritten() {
     if (!writeTimer_.isActive() || socket_.bytesToWrite() > 0) return;
     writeTimer_.stop();
     updateProgress();
+    if (finished_) return;  // aborted by a receiver of the progress
     if (state_ == 8) sendNextPiece();
-    else if (!finished_ && state_ == 9) replyTimer_.start(timeoutMs_);
+    else if (state_ == 9) replyTimer_.start(timeoutMs_);
 }
 
 void SmtpClient::updateProgress() {

@@ -33,8 +33,6 @@ public:
     // Ends the exchange at once, saying goodbye to the server; emits nothing.
     void abort();
 
-    int state() const { return state_; }
-
 signals:
     void done(SmtpClient::Errno code, QString msg);
     void progressUpdated(int percent);

@@ -213,6 +213,7 @@ TEST_F(SmtpClientTest, NoConnectionGivesFalseAndNoResult) {
     EXPECT_EQ(-1, outcome.code);
 }
 
+// The scripted server also sends its EHLO reply line by line: the client waits for the final line.
 TEST_F(SmtpClientTest, ServerThatStopsReadingEndsTheExchangeAfterTheWriteTimeOut) {
     TestServer server({testServerScript("smtp_server.py"), QStringLiteral("--stall-data")});
     ASSERT_NE(0, server.port());
@@ -222,6 +223,29 @@ TEST_F(SmtpClientTest, ServerThatStopsReadingEndsTheExchangeAfterTheWriteTimeOut
     EXPECT_EQ(1, outcome.code);
     EXPECT_EQ("sendData timeout", outcome.msg);
     for (const int p : outcome.progress) EXPECT_LT(p, 100);
+}
+
+TEST_F(SmtpClientTest, AbortEndsTheExchangeWithoutAResult) {
+    auto server = startSmtp();
+    ASSERT_NE(0, server->port());
+    const QString big = makeFile("big.log", 4 * 1024 * 1024);
+    SmtpClient client(kUser, kPassword, "127.0.0.1", server->port(), 30000);
+    int results = 0;
+    bool aborted = false;
+    QObject::connect(&client, &SmtpClient::done, [&] { ++results; });
+    QObject::connect(&client, &SmtpClient::progressUpdated, [&](int) {
+        if (!aborted) client.abort();
+        aborted = true;
+    });
+    ASSERT_TRUE(client.sendMail(kTo, "s", "b", {big}));
+    ASSERT_TRUE(waitUntil([&] { return aborted; }));
+    QElapsedTimer settle;  // anything late would arrive meanwhile
+    settle.start();
+    while (!settle.hasExpired(500)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(0, results);
+    EXPECT_FALSE(QFile::exists(mailDir + "/mails/1.eml"));
+    const Outcome again = run(client, [&] { return client.checkServer(); });
+    EXPECT_EQ(0, again.code) << "the client serves the next exchange";
 }
 
 }  // namespace
