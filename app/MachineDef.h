@@ -104,5 +104,6 @@ struct MachineDef {
     QVector<MixedSolutions> mixedSolutions;
     QVector<NamedSolutionExperts> solutionExperts;
     QVector<DissolubleDef> dissolubles;
+    QMap<int, QString> moreProductIds;  // further USB product ids that also identify the machine
     QMap<int, QString> firmwareNames;  // USB product id -> firmware name
 };

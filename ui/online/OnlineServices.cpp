@@ -1,0 +1,18 @@
+#include "OnlineServices.h"
+
+#include "AdMgr.h"
+#include "CheckUpdateDlg.h"
+#include "FirmwareMgr.h"
+
+void startOnlineServices(AdDlg* adDlg, bool queued) {
+    FirmwareMgr::instance().start();
+    AdMgr& ads = AdMgr::instance();
+    if (queued) QMetaObject::invokeMethod(&ads, "doProcess", Qt::QueuedConnection, Q_ARG(AdDlg*, adDlg));
+    else ads.doProcess(adDlg);
+}
+
+void stopOnlineServices(CheckUpdateDlg& checkUpdate, int timeoutMs) {
+    FirmwareMgr::instance().exitThread(timeoutMs);
+    AdMgr::instance().exitThread(timeoutMs);
+    checkUpdate.exitThread(timeoutMs);
+}

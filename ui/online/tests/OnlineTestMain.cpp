@@ -1,0 +1,27 @@
+// The online services' tests run with a private home folder (settings, caches and the temp work
+// folder build themselves there) and their dialogs on the minimal platform (never on a screen). Every server they
+// talk to is one they start on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TestHome.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    setenv("QT_QPA_PLATFORM", "minimal", 1);
+    const std::filesystem::path home = testHome();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    unsetenv("MONDREL_SERVICE_HOST");
+    QApplication app(argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(home.parent_path(), ec);
+    return result;
+}
