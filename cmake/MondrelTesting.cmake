@@ -19,6 +19,16 @@ function(mondrel_add_test)
     MONDREL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     MONDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MONDREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_NAME};${T_LABELS}"
-    ENVIRONMENT "${T_ENVIRONMENT}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
+  # List-valued properties cannot go through gtest_discover_tests (its script flattens them, so only
+  # the first label survived and a second variable would have become a property name): they are set
+  # on the discovered tests by a file CTest reads after the discovery's own.
+  set(properties "LABELS [==[${T_NAME};${T_LABELS}]==]")
+  if(T_ENVIRONMENT)
+    string(APPEND properties " ENVIRONMENT [==[${T_ENVIRONMENT}]==]")
+  endif()
+  set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
+  file(WRITE "${properties_file}"
+    "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ${properties})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
 endfunction()
