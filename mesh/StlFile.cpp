@@ -59,9 +59,10 @@ void forEachPlacedTriangle(const std::vector<MeshInstance>& instances, F&& f) {
 }
 
 // How many records of a binary STL to read, or 0 to refuse the file. A file shorter than its count
-// promises is cut off (or not an STL at all) and is refused rather than shown in part. Bytes beyond
-// the promised records are ignored: some writers pad their files. A count of 0 with a body of whole
-// records comes from writers that stream the records and never go back to fill in the count.
+// promises is cut off (or not an STL at all) and is refused rather than shown in part. Bytes after
+// the promised records are left unread: every promised triangle is whole and nothing that follows
+// can change it. A count of 0 with a body of whole records is read as that many records: a writer
+// that streams its records may not know the count when it writes the header.
 uint64_t binaryTriangleCount(uint32_t stored, uint64_t bodyBytes) {
     if (stored == 0) {
         if (bodyBytes == 0 || bodyBytes % kRecordSize != 0) {

@@ -175,7 +175,7 @@ TEST(StlRead, BinaryCountsAndHostileInput) {
         {"made by Blender", readFile(kAssimpStl + "Wuson.stl"), 3732},
         {"made by 3ds Max", readFile(kAssimpStl + "3DSMaxExport.STL"), 2000},
         {"made by trueSpace", readFile(kAssimpStl + "Spider_binary.stl"), 1368},
-        {"padded after the last record", exact + std::string(7, '\0'), 12},
+        {"bytes after the last record", exact + std::string(7, '\0'), 12},
         {"header says fewer than the file holds", binaryStl(tris, 10), 10},
         {"header starting with solid", binaryStl(tris, 12, "solid trick"), 12},
         {"header says zero, whole records follow", binaryStl(tris, 0), 12},
