@@ -58,6 +58,33 @@ void forEachPlacedTriangle(const std::vector<MeshInstance>& instances, F&& f) {
     }
 }
 
+// How many records of a binary STL to read, or 0 to refuse the file. A file shorter than its count
+// promises is cut off (or not an STL at all) and is refused rather than shown in part. Bytes after
+// the promised records are left unread: every promised triangle is whole and nothing that follows
+// can change it. A count of 0 with a body of whole records is read as that many records: a writer
+// that streams its records may not know the count when it writes the header.
+uint64_t binaryTriangleCount(uint32_t stored, uint64_t bodyBytes) {
+    if (stored == 0) {
+        if (bodyBytes == 0 || bodyBytes % kRecordSize != 0) {
+            std::printf("Binary STL with the triangle count 0 has %llu bytes after its header, not whole "
+                        "triangles: refused\n",
+                        static_cast<unsigned long long>(bodyBytes));
+            return 0;
+        }
+        return bodyBytes / kRecordSize;
+    }
+    const uint64_t promised = static_cast<uint64_t>(stored) * kRecordSize;
+    if (bodyBytes < promised) {
+        std::printf("Binary STL promises %u triangles in %llu bytes but holds only %llu: refused\n", stored,
+                    static_cast<unsigned long long>(promised), static_cast<unsigned long long>(bodyBytes));
+        return 0;
+    }
+    if (bodyBytes > promised)
+        std::printf("Binary STL has %llu bytes after its %u triangles: ignored\n",
+                    static_cast<unsigned long long>(bodyBytes - promised), stored);
+    return stored;
+}
+
 }  // namespace
 
 int StlFile::LoadMesh(Mesh& mesh, const std::string& path, ProgressCallback cb) {
@@ -130,9 +157,10 @@ int StlFile::readAscii(Mesh& mesh, ProgressCallback cb) {
         if (splitWords(line, words, 4) < 4) continue;
         if (words[0].size() == 6 && startsWithKeyword(words[0], "VERTEX")) {
             Vec3 v;
-            for (int a = 0; a < 3; ++a) base::parseFloatPrefix(words[a + 1], v[a]);
-            if (!isFinite(v)) {
-                std::printf("STL vertex %lu is not a finite number: refused\n",
+            bool numbers = true;  // "vertex a b c" is text that only looks like an STL
+            for (int a = 0; a < 3; ++a) numbers = base::parseFloatPrefix(words[a + 1], v[a]) > 0 && numbers;
+            if (!numbers || !isFinite(v)) {
+                std::printf("STL vertex %lu is not three finite numbers: refused\n",
                             static_cast<unsigned long>(mesh.indices.size() + pending.size()));
                 mesh.releaseArrays();
                 return -1;
@@ -168,13 +196,8 @@ int StlFile::readBinary(Mesh& mesh, ProgressCallback cb) {
     file_.seekg(80, std::ios::beg);
     file_.read(reinterpret_cast<char*>(&stored), 4);
     if (!file_) return -1;
-    const auto largest = static_cast<uint64_t>(size - static_cast<std::streamoff>(kBinaryHeader)) / kRecordSize;
-    uint64_t count = stored;
-    if (stored == 0 || stored > largest) {
-        std::printf("triangle size too large(%u), modify it to %llu\n", stored,
-                    static_cast<unsigned long long>(largest));
-        count = largest;
-    }
+    const uint64_t count = binaryTriangleCount(stored, static_cast<uint64_t>(size) - kBinaryHeader);
+    if (count == 0) return -1;
 
     // A closed mesh has about half as many vertices as triangles: room for that, so that the
     // vertices are neither moved while they grow nor copied to a smaller block at the end.

@@ -14,7 +14,8 @@ class StlFile {
 public:
     explicit StlFile(void* user = nullptr) : user_(user) {}
 
-    // Reads path (which must end in ".stl") into mesh; 0 or -1.
+    // Reads path (which must end in ".stl") into mesh; 0 or -1. A binary file shorter than its
+    // triangle count promises and an ASCII vertex line without three numbers are refused.
     int LoadMesh(Mesh& mesh, const std::string& path, ProgressCallback cb);
     // ASCII exactly when line 1 starts with "solid" and line 2 with "facet" (blanks trimmed).
     bool isBinary(const std::string& path);

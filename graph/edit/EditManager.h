@@ -84,6 +84,8 @@ public:
     virtual bool addUnattachedSupport(int x, int y, const SupportParams& params) = 0;
     virtual bool placeSupportAt(int x, int y, const SupportParams& params, bool preview) = 0;
     virtual bool addGeneratedSupports(const SupportPtrs& supports) = 0;
+    // Removes the support seen at the point as one undo step; false, with nothing changed, when no
+    // support is seen there (empty space, or a support hidden behind a model).
     virtual bool removeSupportAt(int x, int y) = 0;
     // The type of the parameters in force (working ones while editing supports).
     virtual int supportType() = 0;

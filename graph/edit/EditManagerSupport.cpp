@@ -418,10 +418,11 @@ bool EditManagerImpl::removeSupportAt(int x, int y) {
     if (!editingSupports()) return false;
     const float point[2] = {static_cast<float>(x), static_cast<float>(y)};
     PickResult hit;
-    if (!scene()->pickSupport(hit, point) || !hit.support) return true;
+    // A press on empty space, or on a support hidden behind a model, removes nothing; the view is
+    // told of a change only when a support went.
+    if (!scene()->pickSupport(hit, point) || !hit.support) return false;
     PickResult model;
-    // A support behind a model stays.
-    if (scene()->pickModel(model, point) && hit.distance > model.distance) return true;
+    if (scene()->pickModel(model, point) && hit.distance > model.distance) return false;
     Selection* selection = Selection::instance();
     selection->unpickSupport(hit.support);
     if (selection->active() == hit.support) selection->setActive(nullptr);

@@ -20,6 +20,9 @@ using testkit::writeFile;
 
 namespace {
 
+// Test models of the assimp library, written by other programs.
+const std::string kAssimpStl = "/usr/share/assimp/models/STL/";
+
 MeshPtr makeCube(float size = 1) {
     auto m = std::make_shared<Mesh>("cube");
     m->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
@@ -131,6 +134,7 @@ TEST(StlRead, AsciiVariants) {
         {"facets without vertices", "solid x\nfacet normal 0 0 1\nfacet normal 0 0 1\n", 0},
         {"nan coordinate refused", "solid x\nfacet normal 0 0 1\n vertex nan 0 0\n vertex 1 0 0\n vertex 0 1 0\n", 0},
         {"inf coordinate refused", "solid x\nfacet normal 0 0 1\n vertex 1e39 0 0\n vertex 1 0 0\n vertex 0 1 0\n", 0},
+        {"coordinate not a number refused", "solid x\nfacet normal 0 0 1\n vertex 0 zero 0\n vertex 1 0 0\n vertex 0 1 0\n", 0},
         {"over-long line skipped", "solid x\n" + facet + "vertex " + std::string(5000, '1') + " 2 3\n" + facet, 2},
         {"long name after solid", "solid " + std::string(2000, 'n') + "\n" + facet + "endsolid x\n", 1},
         {"long facet line", "solid x\n  facet normal 0 0 1" + std::string(3000, ' ') + facet.substr(20), 1},
@@ -153,6 +157,7 @@ TEST(StlRead, AsciiVariants) {
 }
 
 TEST(StlRead, BinaryCountsAndHostileInput) {
+    // A file shorter than its count promises is refused rather than shown in part.
     const auto tris = separateTriangles(*makeCube());
     const std::vector<std::array<float, 9>> ten(tris.begin(), tris.begin() + 10);
     struct Row {
@@ -160,22 +165,33 @@ TEST(StlRead, BinaryCountsAndHostileInput) {
         std::string bytes;
         size_t triangles;  // 0: the load fails
     };
-    std::string truncated = binaryStl(tris, 12);
-    truncated.resize(truncated.size() - 7);
+    const std::string exact = binaryStl(tris, 12);
     std::array<float, 9> nanTri = tris[0];
     nanTri[4] = std::nanf("");
+    const std::string text = "This is a text file that was named .stl by mistake; it holds no model at all.\n";
     const Row rows[] = {
-        {"exact", binaryStl(tris, 12), 12},
-        {"header says more than the file holds", binaryStl(ten, 1000), 10},
-        {"header says zero", binaryStl(tris, 0), 12},
-        {"huge header count", binaryStl(tris, 0xFFFFFFFFu), 12},
-        {"last record cut short", truncated, 11},
+        {"exact", exact, 12},
+        {"made by admesh from OpenSCAD", readFile(dataFile("mesh/openscad-sphere-binary.stl")), 572},
+        {"made by Blender", readFile(kAssimpStl + "Wuson.stl"), 3732},
+        {"made by 3ds Max", readFile(kAssimpStl + "3DSMaxExport.STL"), 2000},
+        {"made by trueSpace", readFile(kAssimpStl + "Spider_binary.stl"), 1368},
+        {"bytes after the last record", exact + std::string(7, '\0'), 12},
+        {"header says fewer than the file holds", binaryStl(tris, 10), 10},
         {"header starting with solid", binaryStl(tris, 12, "solid trick"), 12},
+        {"header says zero, whole records follow", binaryStl(tris, 0), 12},
+        {"header says zero, a record cut short", binaryStl(tris, 0).substr(0, exact.size() - 7), 0},
+        {"header says zero, nothing follows", binaryStl({}, 0), 0},
+        {"header says more than the file holds", binaryStl(ten, 12), 0},
+        {"huge header count", binaryStl(tris, 0xFFFFFFFFu), 0},
+        {"last record cut short", exact.substr(0, exact.size() - 7), 0},
+        {"cut inside the triangle count", exact.substr(0, 82), 0},
         {"only a header", binaryStl({}, 5), 0},
         {"shorter than a header", std::string(83, 'a'), 0},
         {"empty file", std::string(), 0},
         {"nan coordinate", binaryStl({nanTri}, 1), 0},
         {"garbage", std::string(1000, '\xff'), 0},
+        {"text file", text + text + text, 0},
+        {"text file starting with solid", "solid\n" + text + text, 0},
     };
     TempDir dir;
     for (const Row& r : rows) {
@@ -189,7 +205,7 @@ TEST(StlRead, BinaryCountsAndHostileInput) {
         }
         ASSERT_TRUE(m);
         EXPECT_EQ(m->triangleCount(), r.triangles);
-        EXPECT_LE(m->vertices.size(), 8u);
+        EXPECT_EQ(m->normals.size(), r.triangles);
     }
 }
 

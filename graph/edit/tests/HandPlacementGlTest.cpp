@@ -118,4 +118,35 @@ TEST_F(HandPlacement, ColumnsRiseOnlyWithinTheLevelsReach) {
     EXPECT_FALSE(edit.beginUnattachedSupport(x, y));
 }
 
+TEST_F(HandPlacement, RemovalTakesOnlyASupportInSight) {
+    // A column behind the cube (seen from the front), below its underside in sight, hidden above.
+    int x = 0, y = 0;
+    windowOf({0, 20, 0}, x, y);
+    ASSERT_TRUE(edit.beginUnattachedSupport(x, y));
+    windowOf({0, 20, 20}, x, y);
+    ASSERT_TRUE(edit.addUnattachedSupport(x, y, params));
+    ASSERT_EQ(graph::SupportEditor::instance()->unattachedSupports().size(), 1u);
+    const auto& undoList = graph::CommandStack::instance()->currentPair().undoList;
+    ASSERT_EQ(undoList.size(), 1u);
+
+    struct Row {
+        const char* name;
+        Vec3 press;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"empty space", {30, 0, 5}, false},
+        // Off the column's axis, where the ray meets its faces rather than the edges between them.
+        {"the column behind the cube", {0.5f, 20, 15}, false},
+        {"the column in sight", {0.5f, 20, 4}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        windowOf(r.press, x, y);
+        EXPECT_EQ(edit.removeSupportAt(x, y), r.removed);
+        EXPECT_EQ(undoList.size(), r.removed ? 2u : 1u);
+        EXPECT_EQ(graph::SupportEditor::instance()->unattachedSupports().empty(), r.removed);
+    }
+}
+
 }  // namespace

@@ -81,6 +81,49 @@ TEST_F(ManagerRepair, OpenMeshesFromOtherProgramsPassTheMeshCheckAfterRepair) {
     }
 }
 
+// The repair first drops every connected group of fewer than ten faces as loose debris, so a tiny
+// open shell cannot be closed: its model keeps its geometry and its error. The same kind of hole (one
+// missing triangle) in a larger mesh is closed.
+TEST_F(ManagerRepair, ShellOfFewerThanTenFacesIsDroppedNotClosed) {
+    graph::ModelPtrs models;
+    bool meshError = false;
+    quietly([&] {
+        ASSERT_EQ(manager_.loadModels(models, meshError, QString::fromStdString(testkit::dataFile("io/open-and-closed.3mf")),
+                                      nullptr, nullptr), 0);
+    });
+    ASSERT_EQ(models.size(), 2u);
+    tvmesh::MeshPtr open;
+    quietly([&] { open = tvmesh::loadMesh(testkit::dataFile("mesh/openscad-cube.stl")); });
+    open->indices.erase(open->indices.begin(), open->indices.begin() + 3);
+    const std::string cube = dir_.file("open-cube.stl");
+    quietly([&] { tvmesh::saveMesh(cube, {{open, tvmesh::Mat4()}}, true); });
+    quietly([&] { ASSERT_EQ(manager_.loadModels(models, meshError, QString::fromStdString(cube), nullptr, nullptr), 0); });
+    ASSERT_EQ(models.size(), 3u);
+    graph::ModelPtrs broken;
+    for (const graph::ModelPtr& m : models)
+        if (manager_.hasMeshError(m)) broken.push_back(m);
+    ASSERT_EQ(broken.size(), 2u);
+    ASSERT_EQ(broken[0], models[1]);
+    quietly([&] { ASSERT_EQ(manager_.repairModels(broken, nullptr, nullptr), 0); });
+    quietly([&] { EXPECT_TRUE(manager_.applyRepair(broken)); });
+
+    struct Row {
+        const char* name;
+        size_t model, triangles;
+        bool error;
+    };
+    const Row rows[] = {
+        {"closed tetrahedron, not repaired", 0, 4, false},
+        {"open tetrahedron of three faces", 1, 3, true},
+        {"cube with one triangle missing", 2, 12, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(manager_.hasMeshError(models[r.model]), r.error);
+        EXPECT_EQ(static_cast<MeshModel&>(*models[r.model]).renderMesh().mesh()->triangleCount(), r.triangles);
+    }
+}
+
 TEST_F(ManagerRepair, ReliefBecomesANamedLoadThatExportsAsStl) {
     for (ReliefShape shape : {ReliefShape::Plane, ReliefShape::Sphere}) {
         graph::ModelPtr model;

@@ -197,10 +197,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "Unsupport File Type()!"},
         StatusCase{"MissingStl", [](const testkit::TempDir& d) { return d.file("gone.stl"); }, graph::LOAD_FAILED,
                    "Fail To Load Model From File("},
-        // Cut inside the header; cut between triangles, the mesh reader keeps the whole ones.
-        StatusCase{"TruncatedBinaryStl",
+        StatusCase{"BinaryStlCutInsideTheHeader",
                    [](const testkit::TempDir& d) {
                        return copyAs(d, dataFile("mesh/openscad-sphere-binary.stl"), "cut.stl", 0.002);
+                   },
+                   graph::LOAD_FAILED, "Fail To Load Model From File("},
+        // Half the triangles are there: the file is refused, not loaded in part.
+        StatusCase{"BinaryStlCutAmongTheTriangles",
+                   [](const testkit::TempDir& d) {
+                       return copyAs(d, dataFile("mesh/openscad-sphere-binary.stl"), "half.stl", 0.5);
+                   },
+                   graph::LOAD_FAILED, "promises 572 triangles"},
+        StatusCase{"TextNamedStl",
+                   [](const testkit::TempDir& d) {
+                       testkit::writeFile(d.file("notes.stl"), std::string(200, 'x') + "\n");
+                       return d.file("notes.stl");
                    },
                    graph::LOAD_FAILED, "Fail To Load Model From File("},
         StatusCase{"NotAZip", [](const testkit::TempDir&) { return dataFile("io/not-a-zip.3mf"); }, graph::LOAD_FAILED,
