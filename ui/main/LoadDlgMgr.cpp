@@ -244,6 +244,10 @@ bool LoadDlgMgr::querySaveProj(const QString& text) {
         default:
             return false;
     }
+    return saveProjAndWait();
+}
+
+bool LoadDlgMgr::saveProjAndWait() {
     QEventLoop loop;
     // Only the save job's end: the end of an earlier job may still be on its way.
     TaskSaveFile* const save = &TaskSaveFile::instance();

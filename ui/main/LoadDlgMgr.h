@@ -31,6 +31,8 @@ public:
     // Offers to save a modified project (text: the question, empty for the usual one) and, on Yes,
     // waits for the save job. Whether the caller may go on.
     bool querySaveProj(const QString& text);
+    // Saves the project and waits for the save job; whether it was saved.
+    bool saveProjAndWait();
 
 public slots:
     // The open dialog; whether a load was started.

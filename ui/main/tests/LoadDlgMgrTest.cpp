@@ -32,53 +32,6 @@ GraphMgr& graph() { return GraphMgr::instance(); }
 
 QString folderOf(const testkit::TempDir& dir) { return QString::fromStdString(dir.path().string()); }
 
-void copyFile(const QString& from, const QString& to) { ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString(); }
-
-// A copy of the file cut to its first bytes.
-QString truncatedCopy(const QString& from, const QString& to, int bytes) {
-    QFile in(from);
-    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-    QFile out(to);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(in.read(bytes));
-    return to;
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Chooses files in the open dialog the next call shows (a quoted list when there are several).
-void chooseInOpenDialog(const QString& folder, const QStringList& names, QStringList* filtersSeen = nullptr) {
-    whenModal<QFileDialog>([=](QFileDialog* dialog) {
-        if (filtersSeen) *filtersSeen = dialog->nameFilters();
-        if (names.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setDirectory(folder);
-        QString text = names.size() == 1 ? names.first() : QStringLiteral("\"%1\"").arg(names.join("\" \""));
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(text);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
-// Types a name into the save dialog the next call shows (an empty name cancels it); what the
-// dialog offered: its filters, and the file it proposed.
-void nameInSaveDialog(const QString& path, QString* filtersSeen = nullptr, QString* proposed = nullptr) {
-    whenModal<FileSaveDlg>([=](FileSaveDlg* dialog) {
-        if (filtersSeen) *filtersSeen = dialog->nameFilters().join(";;");
-        if (proposed) *proposed = dialog->selectedFiles().value(0);
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
 QString errored(int code, TextId text, const QString& file) {
     return QStringLiteral("errored %1 %2 %3").arg(code).arg(UiTextTable::text(text), file);
 }
