@@ -3,7 +3,11 @@
 // top-level dialog of the program as a member that each menu action runs again, the window title,
 // the steps of the first show and the shutdown steps of closing. It is the parent of every message
 // box. GUI thread only.
+#include <QKeySequence>
 #include <QMainWindow>
+
+#include <utility>
+#include <vector>
 
 #include "GraphicsView.h"
 #include "app/UiStateDlg.h"

@@ -394,8 +394,11 @@ void MainWindow::onMachineIdChanged(int id) {
     for (QAction* action : {connectAct_, disconnectAct_, ctrlPanelAct_, boardPrefAct_, machineInfoAct_})
         action->setVisible(linked);
     resetBoardAct_->setVisible(!linked);
-    const MachineDef& machine = MachineTable::machine(id);
-    recentConnectAct_->setVisible(machine.wifiLink || machine.ethernetLink);
+    // A kind the catalogue does not hold (the x3g machine) has no network link.
+    bool networked = false;
+    for (const MachineDef& machine : MachineTable::instance().machines)
+        if (machine.id == id) networked = machine.wifiLink || machine.ethernetLink;
+    recentConnectAct_->setVisible(networked);
     firmwareAct_->setVisible(false);
 }
 
