@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/Application.h"
+#include "base/LoadedLibraries.h"
 #include "app/MsgBox.h"
 #include "app/StartUp.h"
 #include "app/TaskMgr.h"
@@ -55,13 +56,15 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(messageHandler);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     Application app(argc, argv);
+    // A fatal error is a failure: the caller must not read it as a clean exit.
+    int result = 1;
     try {
-        return startAndRun(app);
+        result = startAndRun(app);
     } catch (const std::exception& error) {
         showFatalError(&error);
     } catch (...) {
         showFatalError(nullptr);
     }
-    // A fatal error is a failure: the caller must not read it as a clean exit.
-    return 1;
+    base::keepLoadedLibrariesMapped();
+    return result;
 }

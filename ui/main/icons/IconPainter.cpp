@@ -32,7 +32,7 @@ void arrowHead(QPainter& p, QPointF tip, double angleDeg, const QColor& color) {
     const double a = angleDeg * M_PI / 180.0;
     const QPointF back(std::cos(a), std::sin(a));
     const QPointF side(-back.y(), back.x());
-    const QPolygonF head{tip, tip - back * 8 + side * 5, tip - back * 8 - side * 5};
+    const QPolygonF head(QVector<QPointF>{tip, tip - back * 8 + side * 5, tip - back * 8 - side * 5});
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPolygon(head);
@@ -125,8 +125,8 @@ void drawPrint(QPainter& p) {
     // A nozzle above the plate with the first layers of a part.
     p.setPen(pen(kInk, 1.5));
     p.setBrush(kInk);
-    p.drawPolygon(QPolygonF{QPointF(11, 3), QPointF(21, 3), QPointF(21, 9), QPointF(17, 14), QPointF(15, 14),
-                            QPointF(11, 9)});
+    p.drawPolygon(QPolygonF(QVector<QPointF>{QPointF(11, 3), QPointF(21, 3), QPointF(21, 9), QPointF(17, 14), QPointF(15, 14),
+                            QPointF(11, 9)}));
     p.setBrush(kBlue);
     p.drawRect(QRectF(9, 18, 14, 3));
     p.drawRect(QRectF(9, 21, 14, 3));

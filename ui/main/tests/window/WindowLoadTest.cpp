@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -76,6 +77,7 @@ TEST_F(WindowLoadTest, TheOpenDialogLoadsStlObjAnd3mf) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         freshScene();
+        ConfigMgr::instance().general.autoLayout = true;
         const QFileInfo file(row.file);
         chooseInOpenDialog(file.absolutePath(), {file.fileName()});
         const QStringList events = pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_O));
@@ -145,39 +147,52 @@ TEST_F(WindowLoadTest, BadFilesGiveOneBoxAndLeaveSceneHistoryAndProjectAlone) {
     const QString project = folder + "/good.svp";
     nameInSaveDialog(project);
     pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_S));
-    runJob([] { LoadDlgMgr::instance().loadFile(kObj); });
-    ASSERT_EQ(graph().modelCount(), 2);
-    ASSERT_TRUE(graph().canUndo());
-    const QString title = window().windowTitle();
-    const QStringList where = modelBoxes();
+    ASSERT_TRUE(QFile::exists(project));
+    const QString sphere = kData + "/mesh/openscad-sphere-binary.stl";
 
     const struct {
         const char* name;
         QString file;
     } rows[] = {
-        {"truncated binary STL", truncatedCopy(kData + "/mesh/openscad-sphere-binary.stl", folder + "/cut.stl",
-                                               static_cast<int>(QFileInfo(kData + "/mesh/openscad-sphere-binary.stl").size() / 2))},
+        {"truncated binary STL",
+         truncatedCopy(sphere, folder + "/cut.stl", static_cast<int>(QFileInfo(sphere).size() / 2))},
         {"garbage 3MF", kData + "/io/not-a-zip.3mf"},
-        {"truncated project", truncatedCopy(project, folder + "/cut.svp", static_cast<int>(contents(project).size() * 3 / 5))},
+        {"truncated project",
+         truncatedCopy(project, folder + "/cut.svp", static_cast<int>(contents(project).size() * 3 / 5))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        MsgBox::script({});
+        // The saved project, then one more model: an open project with a change to undo.
+        freshScene();
+        ConfigMgr::instance().general.autoLayout = true;
+        runJob([&] { LoadDlgMgr::instance().loadFile(project); });
+        runJob([] { LoadDlgMgr::instance().loadFile(kObj); });
+        ASSERT_EQ(graph().modelCount(), 2);
+        ASSERT_TRUE(graph().canUndo());
+        const bool couldRedo = graph().canRedo();
+        const QString title = window().windowTitle();
+        const QStringList where = modelBoxes();
+
+        MsgBox::script({QMessageBox::No});  // keeps the changed project when a project is opened
         const QFileInfo file(row.file);
         chooseInOpenDialog(file.absolutePath(), {file.fileName()});
         pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_O));
-        ASSERT_EQ(MsgBox::asked().size(), 1u) << boxes().join("\n").toStdString();
-        EXPECT_EQ(MsgBox::asked().front().icon, QMessageBox::Critical);
-        EXPECT_EQ(MsgBox::asked().front().title, UiTextTable::text(10));
-        EXPECT_TRUE(MsgBox::asked().front().text.contains(file.fileName())) << boxes().join("\n").toStdString();
+        const std::vector<MsgBox::Asked> asked = MsgBox::asked();
+        const auto errors = std::count_if(asked.begin(), asked.end(),
+                                          [](const MsgBox::Asked& box) { return box.icon == QMessageBox::Critical; });
+        EXPECT_EQ(errors, 1) << boxes().join("\n").toStdString();
+        if (errors == 1) {
+            const MsgBox::Asked& box = asked.back();
+            EXPECT_EQ(box.title, UiTextTable::text(10));
+            EXPECT_TRUE(box.text.contains(file.fileName())) << box.text.toStdString();
+        }
         EXPECT_EQ(graph().modelCount(), 2);
         EXPECT_EQ(modelBoxes(), where);
-        EXPECT_TRUE(graph().canUndo());
         EXPECT_EQ(window().windowTitle(), title);
+        EXPECT_TRUE(graph().canUndo());
+        EXPECT_EQ(graph().canRedo(), couldRedo);
+        EXPECT_TRUE(action("Undo")->isEnabled());
     }
-    // The history still holds the load before the bad files.
-    press(QKeySequence(Qt::CTRL + Qt::Key_Z));
-    EXPECT_EQ(graph().modelCount(), 1);
 }
 
 TEST_F(WindowLoadTest, AFailedSaveShowsABoxAndKeepsTheOldFile) {

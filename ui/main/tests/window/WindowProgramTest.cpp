@@ -1,6 +1,7 @@
 // The window as the program shows it: the plate drawn in the view, and the real program keeping
 // its recent files, window geometry and view options from one run to the next.
-#include <QGLWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,9 +23,10 @@ int colourCount(const QImage& image) {
 
 TEST(WindowView, ThePlateIsDrawnInTheView) {
     freshScene();
-    QGLWidget* gl = window().view().glWidget();
-    gl->updateGL();
-    const QImage picture = gl->grabFrameBuffer();
+    QWidget* viewport = window().view().viewport();
+    viewport->repaint();
+    QCoreApplication::processEvents();
+    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(viewport->winId()).toImage();
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(colourCount(picture), 16) << "a plate in perspective has shades";
     MsgBox::stopScript();
@@ -63,6 +65,7 @@ TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
         QSettings config(configFile(), QSettings::IniFormat);
         config.setValue("version", "3.26.3");
         config.setValue("general_/autoLayout", true);
+        config.setValue("general_/fontSize", 0);  // the smallest minimum size, below the rectangle
         config.setValue("history/windowRect", rect);
         config.setValue("history/orthographicView", true);
         config.setValue("history/showOutline", true);

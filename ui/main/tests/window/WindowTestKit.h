@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "ui/main/LoadDlgMgr.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/LoadTestKit.h"
 

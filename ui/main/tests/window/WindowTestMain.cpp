@@ -2,6 +2,7 @@
 // home folder. The program is started with two arguments for the command-line test (a model and
 // a file of no loadable kind). Before the window exists the desktop asks to open a model; the
 // window's first start asks for the machine.
+#include <QDialogButtonBox>
 #include <QFileOpenEvent>
 #include <QPushButton>
 
