@@ -145,24 +145,6 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
-bool MainWindow::querySaveOnClose() {
-    LoadDlgMgr& loader = LoadDlgMgr::instance();
-    if (UiStateMgr::instance().uiMode() != 1 || !GraphMgr::instance().isSceneModified())
-        return loader.querySaveProj(QString());
-    switch (MsgBox::show(QMessageBox::Question, UiTextTable::text(14), UiTextTable::text(516),
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::No:
-            return true;
-        case QMessageBox::Yes:
-            break;
-        default:
-            return false;
-    }
-    // A project is saved from model editing only; the question was asked already.
-    UiStateMgr::instance().setUiMode(0, this);
-    return loader.saveProjAndWait();
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!TaskAbortMgr::instance().abortAll()) {
         event->ignore();
@@ -175,7 +157,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         tasks.waitIdle(100);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!querySaveOnClose()) {
+    if (!LoadDlgMgr::instance().querySaveProj(QString())) {
         event->ignore();
         return;
     }

@@ -86,9 +86,6 @@ private:
     void retranslate();
     void initCheckedStates();
     void saveUiState();
-    // Asks to save before the window closes; in print-file preview about the edited models, which
-    // the project itself does not report there. Whether closing may go on.
-    bool querySaveOnClose();
     // The printer-link, task and online threads, each given at most 100 ms to end.
     void stopThreads();
     // Starts the firmware thread and the advertisement check once per run.

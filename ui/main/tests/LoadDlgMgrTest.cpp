@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "LoadTestKit.h"
 #include "app/SceneTasks.h"
 #include "app/UiTextTable.h"
@@ -243,21 +240,14 @@ TEST_F(LoadDlgMgrTest, AFailedSaveKeepsTheOldFileAndTheOfferToSaveSaysSo) {
     load({kData + "/mesh/openscad-sphere-fine.stl"});
     ASSERT_TRUE(graph().isProjectModified());
 
-    // The bigger project cannot be written past the old one's size: the file system refuses as
-    // it does when the disk is full, also for root.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = static_cast<rlim_t>(before.size());
-    setrlimit(RLIMIT_FSIZE, &limited);
-
-    MsgBox::script({QMessageBox::Yes});
-    EXPECT_FALSE(loader().querySaveProj(QString()));
-    const QStringList events = runJob([] { EXPECT_TRUE(loader().saveProj()); });
-
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    // The bigger project cannot be written past the old one's size.
+    QStringList events;
+    {
+        const FileSizeLimit limit(before.size());
+        MsgBox::script({QMessageBox::Yes});
+        EXPECT_FALSE(loader().querySaveProj(QString()));
+        events = runJob([] { EXPECT_TRUE(loader().saveProj()); });
+    }
 
     EXPECT_TRUE(events.contains(errored(7, 523, project))) << events.join("\n").toStdString();
     EXPECT_EQ(contents(project), before);

@@ -7,8 +7,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "WindowTestKit.h"
 #include "app/TaskMgr.h"
@@ -43,17 +41,8 @@ QStringList modelBoxes() {
     return out;
 }
 
-class WindowLoadTest : public testing::Test {
+class WindowLoadTest : public WindowTest {
 protected:
-    void SetUp() override {
-        freshScene();
-        ConfigMgr::instance().general.autoLayout = true;
-    }
-    void TearDown() override {
-        MsgBox::stopScript();
-        graph().newProj();
-    }
-
     testkit::TempDir dir_;
 };
 
@@ -76,8 +65,7 @@ TEST_F(WindowLoadTest, TheOpenDialogLoadsStlObjAnd3mf) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        freshScene();
-        ConfigMgr::instance().general.autoLayout = true;
+        freshPlate();
         const QFileInfo file(row.file);
         chooseInOpenDialog(file.absolutePath(), {file.fileName()});
         const QStringList events = pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_O));
@@ -163,8 +151,7 @@ TEST_F(WindowLoadTest, BadFilesGiveOneBoxAndLeaveSceneHistoryAndProjectAlone) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         // The saved project, then one more model: an open project with a change to undo.
-        freshScene();
-        ConfigMgr::instance().general.autoLayout = true;
+        freshPlate();
         runJob([&] { LoadDlgMgr::instance().loadFile(project); });
         runJob([] { LoadDlgMgr::instance().loadFile(kObj); });
         ASSERT_EQ(graph().modelCount(), 2);
@@ -204,18 +191,13 @@ TEST_F(WindowLoadTest, AFailedSaveShowsABoxAndKeepsTheOldFile) {
     ASSERT_FALSE(before.isEmpty());
     runJob([] { LoadDlgMgr::instance().loadFile(kData + "/mesh/openscad-sphere-fine.stl"); });
 
-    // The bigger project cannot be written past the old one's size: the file system refuses as it
-    // does when the disk is full, also for root.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = static_cast<rlim_t>(before.size());
-    setrlimit(RLIMIT_FSIZE, &limited);
-    MsgBox::script({});
-    const QStringList events = pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_S));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    // The bigger project cannot be written past the old one's size.
+    QStringList events;
+    {
+        const FileSizeLimit limit(before.size());
+        MsgBox::script({});
+        events = pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_S));
+    }
 
     EXPECT_TRUE(events.join(" ").contains("errored 7")) << events.join("\n").toStdString();
     ASSERT_EQ(MsgBox::asked().size(), 1u) << boxes().join("\n").toStdString();

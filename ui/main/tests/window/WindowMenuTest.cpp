@@ -12,6 +12,7 @@
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
 #include "app/WaitFlag.h"
+#include "testkit/TempDir.h"
 
 namespace {
 
@@ -34,18 +35,7 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-class WindowMenuTest : public testing::Test {
-protected:
-    void SetUp() override {
-        freshScene();
-        ConfigMgr::instance().general.autoLayout = true;
-    }
-    void TearDown() override {
-        MsgBox::stopScript();
-        UiStateMgr::instance().setUiMode(0, nullptr);
-        graph().newProj();
-    }
-};
+using WindowMenuTest = WindowTest;
 
 TEST_F(WindowMenuTest, SixMenusInOrderWithTheirShortcutsWorkingAnywhereInTheWindow) {
     QStringList titles;
@@ -116,6 +106,7 @@ TEST_F(WindowMenuTest, ActionsAreEnabledByModeSceneAndHistory) {
           {"Mirror Z", true}, {"Repair Models", false}, {"Supports", true}, {"Print", true}}},
         {"the load undone",
          [] {
+             ConfigMgr::instance().general.autoLayout = false;  // the load is then one step
              load({kStl});
              press(QKeySequence("Ctrl+Z"));
          },
@@ -150,7 +141,7 @@ TEST_F(WindowMenuTest, ActionsAreEnabledByModeSceneAndHistory) {
     };
     for (const StateRow& row : rows) {
         SCOPED_TRACE(row.name);
-        freshScene();
+        freshPlate();
         row.reach();
         for (const auto& [text, expected] : row.enabled) {
             const QAction* item = text == "&Edit" ? menu(text)->menuAction() : action(text);
@@ -270,6 +261,16 @@ TEST_F(WindowMenuTest, ClosingAsksToSaveEditedModelsAlsoInPrintFilePreview) {
         EXPECT_TRUE(window().isVisible());
         EXPECT_FALSE(TaskMgr::instance().isBusy());
     }
+    // Yes saves the edited models from model editing.
+    const testkit::TempDir dir;
+    const QString project = QString::fromStdString(dir.file("edited.svp"));
+    MsgBox::script({QMessageBox::Yes});
+    nameInSaveDialog(project);
+    EXPECT_TRUE(LoadDlgMgr::instance().querySaveProj(QString()));
+    EXPECT_TRUE(QFile::exists(project));
+    EXPECT_EQ(UiStateMgr::instance().uiMode(), 0);
+    EXPECT_FALSE(graph().isSceneModified());
+
     // A preview over an unchanged plate has nothing to save.
     UiStateMgr::instance().setUiMode(0, nullptr);
     graph().newProj();

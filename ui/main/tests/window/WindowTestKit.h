@@ -60,3 +60,20 @@ inline void press(const QKeySequence& keys) {
 inline QStringList pressAndWait(const QKeySequence& keys) {
     return runJob([&] { press(keys); });
 }
+
+// An empty untitled plate in model editing, message boxes scripted (none answered), loaded models
+// placed by the automatic layout without questions.
+inline void freshPlate() {
+    freshScene();
+    ConfigMgr::instance().general.autoLayout = true;
+}
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override { freshPlate(); }
+    void TearDown() override {
+        MsgBox::stopScript();
+        UiStateMgr::instance().setUiMode(0, nullptr);
+        GraphMgr::instance().newProj();
+    }
+};
