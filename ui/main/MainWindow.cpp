@@ -25,8 +25,9 @@ bool setBoxParent(QWidget* window) {
 }  // namespace
 
 bool MainWindow::registerSides() {
+    // The background jobs reach the scene and the printer through these two; both are there
+    // before anything can submit a job.
     SceneGateway::setInstance(&GraphMgr::instance());
-    // The printer jobs may run only once both sides are there.
     ComMgr::registerPrinterSide();
     return true;
 }
@@ -76,6 +77,7 @@ MainWindow::~MainWindow() {
     // before the dialogs they report to go.
     if (!threadsStopped_) stopThreads();
     UiStateDlg::setHooks({});
+    ConnectMgr::instance()->setConnectDlg(nullptr);
     MsgBox::setParent(nullptr);
 }
 
@@ -146,6 +148,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closed once already: the threads are gone and nothing is left to ask.
+    if (threadsStopped_) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
     if (!TaskAbortMgr::instance().abortAll()) {
         event->ignore();
         return;
