@@ -15,9 +15,4 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMONDREL_TESTS=OFF
 cmake --build "$build" -j"$(nproc)"
 
-program="$build/ui/main/mondrel"
-if [[ ! -x "$program" ]]; then
-  echo "Everything that exists so far is built, but the program itself (the main window) is not there yet."
-  exit 0
-fi
-exec "$program" "$@"
+exec "$build/ui/main/mondrel" "$@"

@@ -15,10 +15,7 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     // The widgets of these tests are never shown: the minimal platform needs no X server.
     setenv("QT_QPA_PLATFORM", "minimal", 1);
-    const std::filesystem::path home = testHome();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    const std::filesystem::path home = usePrivateHome();
     Application app(argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ec;

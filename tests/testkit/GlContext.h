@@ -4,10 +4,9 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <memory>
+
+#include "base/LoadedLibraries.h"
 
 namespace testkit {
 
@@ -25,17 +24,6 @@ inline std::unique_ptr<QOpenGLContext> createCompatibilityContext(QOpenGLContext
     return context;
 }
 
-// Closing the display unloads Mesa's driver and the libraries it pulled in, before LeakSanitizer
-// looks at the process: memory the driver's globals still point to then looks leaked. Keeping every
-// library loaded so far mapped until exit leaves that memory reachable, as it really is.
-inline void keepLoadedLibrariesMapped() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
+using base::keepLoadedLibrariesMapped;
 
 }  // namespace testkit

@@ -171,6 +171,9 @@ public:
     void setPreviewLayer(int layer);
     bool previewInVolume() const;
     bool isProjectModified() const override;
+    // Whether the models were changed since the last save, also while a print file is previewed
+    // (when the project does not count as modified).
+    bool isSceneModified() const;
     bool isProjectUntitled() const;
     QString projectName() const override;
     // The default name of save dialogs: the last loaded model file while the project is untitled.

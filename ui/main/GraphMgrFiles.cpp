@@ -7,6 +7,7 @@
 #include "app/ConfigMgr.h"
 #include "app/UiStateMgr.h"
 #include "graph/MaterialManager.h"
+#include "graph/Scene.h"
 #include "graph/SceneManager.h"
 #include "graph/edit/EditManager.h"
 #include "graph/io/ModelManager.h"
@@ -224,6 +225,7 @@ int GraphMgr::previewLayerCount() const { return modelManager_->previewLayerCoun
 void GraphMgr::setPreviewLayer(int layer) { modelManager_->setPreviewLayer(layer); }
 bool GraphMgr::previewInVolume() const { return sceneManager_->previewInVolume(); }
 bool GraphMgr::isProjectModified() const { return projectManager_->isModified(); }
+bool GraphMgr::isSceneModified() const { return graph::Scene::instance()->isModified(); }
 bool GraphMgr::isProjectUntitled() const { return projectManager_->isUntitled(); }
 QString GraphMgr::projectName() const { return projectManager_->projectName(); }
 

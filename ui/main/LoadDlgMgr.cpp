@@ -233,7 +233,11 @@ QString LoadDlgMgr::getSaveFileName(const QString& filter, QWidget* parent) {
 }
 
 bool LoadDlgMgr::querySaveProj(const QString& text) {
-    if (!GraphMgr::instance().isProjectModified()) return true;
+    // In print-file preview the project does not count as modified, yet edits of the models made
+    // before it would be lost all the same.
+    const bool preview = UiStateMgr::instance().uiMode() == 1;
+    const GraphMgr& graph = GraphMgr::instance();
+    if (!(preview ? graph.isSceneModified() : graph.isProjectModified())) return true;
     const QString question = text.isEmpty() ? UiTextTable::text(516) : text;
     switch (MsgBox::show(QMessageBox::Question, UiTextTable::text(14), question,
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
@@ -244,6 +248,8 @@ bool LoadDlgMgr::querySaveProj(const QString& text) {
         default:
             return false;
     }
+    // A project is saved from model editing only.
+    if (preview) UiStateMgr::instance().setUiMode(0, this);
     QEventLoop loop;
     // Only the save job's end: the end of an earlier job may still be on its way.
     TaskSaveFile* const save = &TaskSaveFile::instance();

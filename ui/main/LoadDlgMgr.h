@@ -29,7 +29,8 @@ public:
     // folder is remembered at once. Empty when cancelled.
     QString getSaveFileName(const QString& filter, QWidget* parent);
     // Offers to save a modified project (text: the question, empty for the usual one) and, on Yes,
-    // waits for the save job. Whether the caller may go on.
+    // waits for the save job. In print-file preview it asks about edited models and saves them from
+    // model editing. Whether the caller may go on.
     bool querySaveProj(const QString& text);
 
 public slots:

@@ -4,15 +4,33 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "app/Application.h"
+#include "base/LoadedLibraries.h"
+#include "app/MsgBox.h"
 #include "app/StartUp.h"
-#include "app/SceneGateway.h"
+#include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
-#include "ui/main/GraphMgr.h"
+#include "ui/main/MainWindow.h"
 
 namespace {
+
+// The "close" test hook: once the jobs that start-up submitted have ended (and the event loop has
+// had a round to deliver their ends), the window closes, declining to save.
+void closeWhenIdle(MainWindow& window) {
+    auto* timer = new QTimer(&window);
+    auto idleRounds = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, idleRounds] {
+        *idleRounds = TaskMgr::instance().isBusy() ? 0 : *idleRounds + 1;
+        if (*idleRounds < 2) return;
+        timer->stop();
+        MsgBox::script({QMessageBox::No});
+        window.close();
+    });
+    timer->start(100);
+}
 
 int startAndRun(Application& app) {
     openLogFile();
@@ -24,9 +42,11 @@ int startAndRun(Application& app) {
     if (hook == QLatin1String("throw")) throw std::runtime_error("injected start-up failure");
     if (hook == QLatin1String("throw-int")) throw 42;
     if (hook == QLatin1String("quit")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    // The background jobs reach the scene through the gateway. The gateway sets up the scene's
-    // shaders in the OpenGL context current when it is first used: the main window's 3D view.
-    SceneGateway::setInstance(&GraphMgr::instance());
+
+    const std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+    window->show();
+    loadCommandLineFiles();
+    if (hook == QLatin1String("close")) closeWhenIdle(*window);
     return app.exec();
 }
 
@@ -36,13 +56,15 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(messageHandler);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     Application app(argc, argv);
+    // A fatal error is a failure: the caller must not read it as a clean exit.
+    int result = 1;
     try {
-        return startAndRun(app);
+        result = startAndRun(app);
     } catch (const std::exception& error) {
         showFatalError(&error);
     } catch (...) {
         showFatalError(nullptr);
     }
-    // A fatal error is a failure: the caller must not read it as a clean exit.
-    return 1;
+    base::keepLoadedLibrariesMapped();
+    return result;
 }

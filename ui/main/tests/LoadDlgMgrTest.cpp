@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "LoadTestKit.h"
 #include "app/SceneTasks.h"
 #include "app/UiTextTable.h"
@@ -31,53 +28,6 @@ LoadDlgMgr& loader() { return LoadDlgMgr::instance(); }
 GraphMgr& graph() { return GraphMgr::instance(); }
 
 QString folderOf(const testkit::TempDir& dir) { return QString::fromStdString(dir.path().string()); }
-
-void copyFile(const QString& from, const QString& to) { ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString(); }
-
-// A copy of the file cut to its first bytes.
-QString truncatedCopy(const QString& from, const QString& to, int bytes) {
-    QFile in(from);
-    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-    QFile out(to);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(in.read(bytes));
-    return to;
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Chooses files in the open dialog the next call shows (a quoted list when there are several).
-void chooseInOpenDialog(const QString& folder, const QStringList& names, QStringList* filtersSeen = nullptr) {
-    whenModal<QFileDialog>([=](QFileDialog* dialog) {
-        if (filtersSeen) *filtersSeen = dialog->nameFilters();
-        if (names.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setDirectory(folder);
-        QString text = names.size() == 1 ? names.first() : QStringLiteral("\"%1\"").arg(names.join("\" \""));
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(text);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
-// Types a name into the save dialog the next call shows (an empty name cancels it); what the
-// dialog offered: its filters, and the file it proposed.
-void nameInSaveDialog(const QString& path, QString* filtersSeen = nullptr, QString* proposed = nullptr) {
-    whenModal<FileSaveDlg>([=](FileSaveDlg* dialog) {
-        if (filtersSeen) *filtersSeen = dialog->nameFilters().join(";;");
-        if (proposed) *proposed = dialog->selectedFiles().value(0);
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
 
 QString errored(int code, TextId text, const QString& file) {
     return QStringLiteral("errored %1 %2 %3").arg(code).arg(UiTextTable::text(text), file);
@@ -290,21 +240,14 @@ TEST_F(LoadDlgMgrTest, AFailedSaveKeepsTheOldFileAndTheOfferToSaveSaysSo) {
     load({kData + "/mesh/openscad-sphere-fine.stl"});
     ASSERT_TRUE(graph().isProjectModified());
 
-    // The bigger project cannot be written past the old one's size: the file system refuses as
-    // it does when the disk is full, also for root.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = static_cast<rlim_t>(before.size());
-    setrlimit(RLIMIT_FSIZE, &limited);
-
-    MsgBox::script({QMessageBox::Yes});
-    EXPECT_FALSE(loader().querySaveProj(QString()));
-    const QStringList events = runJob([] { EXPECT_TRUE(loader().saveProj()); });
-
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    // The bigger project cannot be written past the old one's size.
+    QStringList events;
+    {
+        const FileSizeLimit limit(before.size());
+        MsgBox::script({QMessageBox::Yes});
+        EXPECT_FALSE(loader().querySaveProj(QString()));
+        events = runJob([] { EXPECT_TRUE(loader().saveProj()); });
+    }
 
     EXPECT_TRUE(events.contains(errored(7, 523, project))) << events.join("\n").toStdString();
     EXPECT_EQ(contents(project), before);

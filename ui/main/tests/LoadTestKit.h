@@ -3,8 +3,16 @@
 // scene per test, and waiting for the background job that a call submitted.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <functional>
 
@@ -12,6 +20,7 @@
 #include "app/MsgBox.h"
 #include "app/UiStateMgr.h"
 #include "app/tests/TaskTestKit.h"
+#include "ui/main/FileSaveDlg.h"
 #include "ui/main/GraphMgr.h"
 
 // Once a modal widget of type T shows (a dialog opened by the code under test), act on it once;
@@ -59,3 +68,74 @@ inline QStringList runJob(const std::function<void()>& call) {
     QCoreApplication::processEvents();
     return recorder.events;
 }
+
+inline void copyFile(const QString& from, const QString& to) {
+    ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+}
+
+// A copy of the file cut to its first bytes.
+inline QString truncatedCopy(const QString& from, const QString& to, int bytes) {
+    QFile in(from);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(to);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.read(bytes));
+    return to;
+}
+
+inline QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Chooses files in the open dialog the next call shows (a quoted list when there are several).
+inline void chooseInOpenDialog(const QString& folder, const QStringList& names, QStringList* filtersSeen = nullptr) {
+    whenModal<QFileDialog>([=](QFileDialog* dialog) {
+        if (filtersSeen) *filtersSeen = dialog->nameFilters();
+        if (names.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        QString text = names.size() == 1 ? names.first() : QStringLiteral("\"%1\"").arg(names.join("\" \""));
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(text);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+// Types a name into the save dialog the next call shows (an empty name cancels it); what the
+// dialog offered: its filters, and the file it proposed.
+inline void nameInSaveDialog(const QString& path, QString* filtersSeen = nullptr, QString* proposed = nullptr) {
+    whenModal<FileSaveDlg>([=](FileSaveDlg* dialog) {
+        if (filtersSeen) *filtersSeen = dialog->nameFilters().join(";;");
+        if (proposed) *proposed = dialog->selectedFiles().value(0);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+// While it lives, this process cannot write a file past the given size: the file system refuses as
+// it does when the disk is full, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = static_cast<rlim_t>(bytes);
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int);
+};

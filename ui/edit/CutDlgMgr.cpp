@@ -1,0 +1,3 @@
+#include "CutDlgMgr.h"
+
+void CutDlgMgr::processStartCut() {}

@@ -1,0 +1,195 @@
+#include "MainWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+
+#include "GraphMgr.h"
+#include "LoadDlgMgr.h"
+#include "app/ConfigMgr.h"
+#include "app/MsgBox.h"
+#include "app/SceneGateway.h"
+#include "app/TaskAbortMgr.h"
+#include "app/TaskMgr.h"
+#include "app/UiStateMgr.h"
+#include "app/UiTextTable.h"
+#include "ui/online/OnlineServices.h"
+#include "ui/printer/ComMgr.h"
+#include "ui/printer/ConnectMgr.h"
+
+namespace {
+bool setBoxParent(QWidget* window) {
+    MsgBox::setParent(window);
+    return true;
+}
+}  // namespace
+
+bool MainWindow::registerSides() {
+    // The background jobs reach the scene and the printer through these two; both are there
+    // before anything can submit a job.
+    SceneGateway::setInstance(&GraphMgr::instance());
+    ComMgr::registerPrinterSide();
+    return true;
+}
+
+MainWindow::MainWindow()
+    : boxParentSet_(setBoxParent(this)),
+      sidesRegistered_(registerSides()),
+      feedbackDlg_(this),
+      checkUpdateDlg_(this),
+      connectDlg_(this),
+      ctrlPanelDlg_(this),
+      firmwareDlg_(this),
+      resetPrinterDlg_(this),
+      boardPrefDlg_(this),
+      mInfoDlg_(this),
+      mSelectDlg_(this),
+      sliceDlg_(this),
+      sliceDlgExpert_(this),
+      img2StlDlg_(this),
+      adDlg_(this) {
+    // The pictures of the menus live in a static library, whose resources register on request.
+    Q_INIT_RESOURCE(icons);
+    ConnectMgr::instance()->setConnectDlg(&connectDlg_);
+    createFileMenu();
+    createEditMenu();
+    createPrintMenu();
+    createViewMenu();
+    createToolsMenu();
+    createHelpMenu();
+    retranslate();
+    setupView();
+    connectSignals();
+
+    UiStateMgr& state = UiStateMgr::instance();
+    onFontSizeChanged(state.fontSize(), const_cast<int*>(state.pixels()));
+    onMachineIdChanged(state.machineId());
+    onPickedModelChanged();
+    onProjStateUpdated();
+    initCheckedStates();
+    // A project loaded from now on gets its questions.
+    connect(&GraphMgr::instance(), &GraphMgr::projLoaded, &uiStateDlg_, &UiStateDlg::onProjLoaded);
+    UiStateDlg::setHooks({nullptr, [] { LoadDlgMgr::instance().saveProj(); }});
+}
+
+MainWindow::~MainWindow() {
+    // The event loop may end without a close (the application quit): the threads stop all the same,
+    // before the dialogs they report to go.
+    if (!threadsStopped_) stopThreads();
+    UiStateDlg::setHooks({});
+    ConnectMgr::instance()->setConnectDlg(nullptr);
+    MsgBox::setParent(nullptr);
+}
+
+void MainWindow::setupView() {
+    setWindowIcon(QIcon(QStringLiteral(":/logo")));
+    setCentralWidget(&view_);
+    setGeometry(ConfigMgr::instance().history.windowRect);
+}
+
+void MainWindow::connectSignals() {
+    GraphMgr& graph = GraphMgr::instance();
+    connect(&graph, &GraphMgr::pickedModelChanged, this, &MainWindow::onPickedModelChanged);
+    connect(&graph, &GraphMgr::pickedSupportChanged, this, &MainWindow::onPickedSupportChanged);
+    connect(&graph, &GraphMgr::projStateUpdated, this, &MainWindow::onProjStateUpdated);
+    TaskMgr& tasks = TaskMgr::instance();
+    connect(&tasks, &TaskMgr::taskStarted, this, &MainWindow::onTaskStarted);
+    connect(&tasks, &TaskMgr::taskStoped, this, &MainWindow::onTaskStoped);
+    connect(&tasks, &TaskMgr::taskErrored, this, &MainWindow::onTaskErrored);
+    UiStateMgr& state = UiStateMgr::instance();
+    connect(&state, &UiStateMgr::uiModeChanged, this, [this](int mode) { onUiModeChanged(mode); });
+    connect(&state, &UiStateMgr::fontSizeChanged, this, [this](int size, int* pixels) { onFontSizeChanged(size, pixels); });
+    connect(&state, &UiStateMgr::machineIdChanged, this, [this](int id) { onMachineIdChanged(id); });
+}
+
+void MainWindow::updateWindowTitle() {
+    const GraphMgr& graph = GraphMgr::instance();
+    setWindowTitle(QStringLiteral("%1 - %2%3")
+                       .arg(UiTextTable::text(5), graph.projectName(),
+                            graph.isProjectModified() ? QStringLiteral("*") : QString()));
+}
+
+void MainWindow::onFontSizeChanged(int size, int* pixels) {
+    setStyleSheet(QStringLiteral("QWidget{font-size:%1px;}").arg(pixels[0]));
+    switch (size) {
+        case 0:
+            setMinimumSize(800, 600);
+            break;
+        case 1:
+            setMinimumSize(1200, 900);
+            break;
+        default:
+            setMinimumSize(1600, 1200);
+            break;
+    }
+}
+
+void MainWindow::onTaskErrored(TaskBase*, const TaskError& error) {
+    MsgBox::show(QMessageBox::Critical, UiTextTable::text(10), error.message, QMessageBox::Ok);
+}
+
+void MainWindow::startOnlineServicesOnce(bool queued) {
+    if (onlineStarted_) return;
+    onlineStarted_ = true;
+    startOnlineServices(&adDlg_, queued);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!firstShow_) return;
+    firstShow_ = false;
+    if (ConfigMgr::instance().versionChanged) {
+        // The machine is chosen once the window is on screen; the services wait for the choice.
+        QMetaObject::invokeMethod(&mSelectDlg_, "exec", Qt::QueuedConnection);
+        connect(&mSelectDlg_, &QDialog::finished, this, [this] { startOnlineServicesOnce(false); });
+    } else {
+        startOnlineServicesOnce(true);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closed once already: the threads are gone and nothing is left to ask.
+    if (threadsStopped_) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    if (!TaskAbortMgr::instance().abortAll()) {
+        event->ignore();
+        return;
+    }
+    // An aborted job still winds down: threads are stopped, and a project saved, only once the
+    // task thread has nothing left to do.
+    TaskMgr& tasks = TaskMgr::instance();
+    while (tasks.isBusy()) {
+        tasks.waitIdle(100);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!LoadDlgMgr::instance().querySaveProj(QString())) {
+        event->ignore();
+        return;
+    }
+    stopThreads();
+    ctrlPanelDlg_.close();
+    saveUiState();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::stopThreads() {
+    threadsStopped_ = true;
+    ComMgr::instance()->exitThread(100);
+    TaskMgr::instance().stop(100);
+    stopOnlineServices(checkUpdateDlg_, 100);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void loadCommandLineFiles() {
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    LoadDlgMgr& loader = LoadDlgMgr::instance();
+    const QStringList files = loader.filterFiles(arguments);
+    if (!files.isEmpty()) loader.loadFile(files);
+}

@@ -1,0 +1,210 @@
+// Files reach the scene through every door of the window: the open dialog, the command line, a
+// drop on the view and the desktop's open request; a project saved with Ctrl+S opens again with
+// the same models; bad files and a failed save each end in one box and change nothing.
+#include <QDropEvent>
+#include <QFileOpenEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "WindowTestKit.h"
+#include "app/TaskMgr.h"
+#include "app/UiTextTable.h"
+#include "testkit/TempDir.h"
+
+namespace {
+
+const QString kData = QStringLiteral(MONDREL_TEST_DATA);
+const QString kStl = kData + "/mesh/openscad-cube.stl";
+const QString kObj = kData + "/mesh/assimp-holed-plate.obj";
+const QString k3mf = kData + "/io/prusa-two-objects.3mf";
+
+GraphMgr& graph() { return GraphMgr::instance(); }
+
+QString folderOf(const testkit::TempDir& dir) { return QString::fromStdString(dir.path().string()); }
+
+// The boxes asked since the script started, as "title: text".
+QStringList boxes() {
+    QStringList shown;
+    for (const MsgBox::Asked& asked : MsgBox::asked()) shown << asked.title + ": " + asked.text;
+    return shown;
+}
+
+// Where the models stand: the box around all of them in world coordinates, to 0.01 mm.
+QStringList modelBoxes() {
+    float min[3];
+    float max[3];
+    graph().sceneBoundingBox(min, max, true);
+    QStringList out;
+    for (int i = 0; i < 3; ++i) out << QString::number(min[i], 'f', 2) << QString::number(max[i], 'f', 2);
+    return out;
+}
+
+class WindowLoadTest : public WindowTest {
+protected:
+    testkit::TempDir dir_;
+};
+
+TEST_F(WindowLoadTest, ARequestFromTheDesktopBeforeTheWindowExistedIsLoaded) {
+    EXPECT_TRUE(startRecord().machineAsked) << "a first start asks for the machine";
+    EXPECT_TRUE(startRecord().servicesStartedAfterAnswer) << "the services wait for the machine";
+    EXPECT_EQ(startRecord().modelsFromEarlyRequest, 1);
+    EXPECT_FALSE(startRecord().earlyRequestEvents.join(" ").contains("errored"));
+}
+
+TEST_F(WindowLoadTest, TheOpenDialogLoadsStlObjAnd3mf) {
+    const struct {
+        const char* name;
+        QString file;
+        int models;
+    } rows[] = {
+        {"STL", kStl, 1},
+        {"OBJ", kObj, 1},
+        {"3MF with two objects", k3mf, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        freshPlate();
+        const QFileInfo file(row.file);
+        chooseInOpenDialog(file.absolutePath(), {file.fileName()});
+        const QStringList events = pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_O));
+        EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+        EXPECT_EQ(graph().modelCount(), row.models);
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
+        EXPECT_TRUE(window().windowTitle().endsWith("*")) << window().windowTitle().toStdString();
+    }
+}
+
+TEST_F(WindowLoadTest, TheCommandLineLoadsItsModelsAndDropsTheRest) {
+    const QStringList events = runJob([] { loadCommandLineFiles(); });
+    EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+    EXPECT_EQ(graph().modelCount(), 1);  // the OBJ; the script has no loadable suffix
+}
+
+TEST_F(WindowLoadTest, ADropOnTheViewLoadsTheModels) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(kStl), QUrl::fromLocalFile(k3mf)});
+    QWidget* viewport = window().view().viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    const QStringList events = runJob([&] {
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+    });
+    EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+    EXPECT_EQ(graph().modelCount(), 3);
+}
+
+TEST_F(WindowLoadTest, AnOpenRequestOfTheDesktopLoadsTheFile) {
+    const QStringList events = runJob([] {
+        QFileOpenEvent request(k3mf);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &request);
+    });
+    EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+    EXPECT_EQ(graph().modelCount(), 2);
+}
+
+TEST_F(WindowLoadTest, AProjectSavedWithCtrlSOpensWithTheSameModels) {
+    graph().newProj();
+    runJob([] { LoadDlgMgr::instance().loadFile(QStringList{kStl, kObj}); });
+    ASSERT_EQ(graph().modelCount(), 2);
+    const QStringList before = modelBoxes();
+    const QString project = folderOf(dir_) + "/plate.svp";
+    nameInSaveDialog(project);
+    const QStringList saved = pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_S));
+    EXPECT_FALSE(saved.join(" ").contains("errored")) << saved.join("\n").toStdString();
+    ASSERT_TRUE(QFile::exists(project));
+    EXPECT_FALSE(window().windowTitle().endsWith("*"));
+    EXPECT_TRUE(window().windowTitle().contains("plate.svp")) << window().windowTitle().toStdString();
+
+    press(QKeySequence(Qt::CTRL + Qt::Key_N));
+    ASSERT_EQ(graph().modelCount(), 0);
+    chooseInOpenDialog(folderOf(dir_), {"plate.svp"});
+    pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_O));
+    EXPECT_EQ(graph().modelCount(), 2);
+    EXPECT_EQ(modelBoxes(), before);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
+}
+
+TEST_F(WindowLoadTest, BadFilesGiveOneBoxAndLeaveSceneHistoryAndProjectAlone) {
+    const QString folder = folderOf(dir_);
+    runJob([] { LoadDlgMgr::instance().loadFile(kStl); });
+    const QString project = folder + "/good.svp";
+    nameInSaveDialog(project);
+    pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_S));
+    ASSERT_TRUE(QFile::exists(project));
+    const QString sphere = kData + "/mesh/openscad-sphere-binary.stl";
+
+    const struct {
+        const char* name;
+        QString file;
+    } rows[] = {
+        {"truncated binary STL",
+         truncatedCopy(sphere, folder + "/cut.stl", static_cast<int>(QFileInfo(sphere).size() / 2))},
+        {"garbage 3MF", kData + "/io/not-a-zip.3mf"},
+        {"truncated project",
+         truncatedCopy(project, folder + "/cut.svp", static_cast<int>(contents(project).size() * 3 / 5))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The saved project, then one more model: an open project with a change to undo.
+        freshPlate();
+        runJob([&] { LoadDlgMgr::instance().loadFile(project); });
+        runJob([] { LoadDlgMgr::instance().loadFile(kObj); });
+        ASSERT_EQ(graph().modelCount(), 2);
+        ASSERT_TRUE(graph().canUndo());
+        const bool couldRedo = graph().canRedo();
+        const QString title = window().windowTitle();
+        const QStringList where = modelBoxes();
+
+        MsgBox::script({QMessageBox::No});  // keeps the changed project when a project is opened
+        const QFileInfo file(row.file);
+        chooseInOpenDialog(file.absolutePath(), {file.fileName()});
+        pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_O));
+        const std::vector<MsgBox::Asked> asked = MsgBox::asked();
+        const auto errors = std::count_if(asked.begin(), asked.end(),
+                                          [](const MsgBox::Asked& box) { return box.icon == QMessageBox::Critical; });
+        EXPECT_EQ(errors, 1) << boxes().join("\n").toStdString();
+        if (errors == 1) {
+            const MsgBox::Asked& box = asked.back();
+            EXPECT_EQ(box.title, UiTextTable::text(10));
+            EXPECT_TRUE(box.text.contains(file.fileName())) << box.text.toStdString();
+        }
+        EXPECT_EQ(graph().modelCount(), 2);
+        EXPECT_EQ(modelBoxes(), where);
+        EXPECT_EQ(window().windowTitle(), title);
+        EXPECT_TRUE(graph().canUndo());
+        EXPECT_EQ(graph().canRedo(), couldRedo);
+        EXPECT_TRUE(action("Undo")->isEnabled());
+    }
+}
+
+TEST_F(WindowLoadTest, AFailedSaveShowsABoxAndKeepsTheOldFile) {
+    runJob([] { LoadDlgMgr::instance().loadFile(kStl); });
+    const QString project = folderOf(dir_) + "/keep.svp";
+    nameInSaveDialog(project);
+    pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_S));
+    const QByteArray before = contents(project);
+    ASSERT_FALSE(before.isEmpty());
+    runJob([] { LoadDlgMgr::instance().loadFile(kData + "/mesh/openscad-sphere-fine.stl"); });
+
+    // The bigger project cannot be written past the old one's size.
+    QStringList events;
+    {
+        const FileSizeLimit limit(before.size());
+        MsgBox::script({});
+        events = pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_S));
+    }
+
+    EXPECT_TRUE(events.join(" ").contains("errored 7")) << events.join("\n").toStdString();
+    ASSERT_EQ(MsgBox::asked().size(), 1u) << boxes().join("\n").toStdString();
+    EXPECT_EQ(MsgBox::asked().front().icon, QMessageBox::Critical);
+    EXPECT_EQ(contents(project), before);
+    EXPECT_TRUE(graph().isProjectModified());
+    EXPECT_TRUE(window().windowTitle().endsWith("*"));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The window as the program shows it: the plate drawn in the view, and the real program keeping
+// its recent files, window geometry and view options from one run to the next.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QSettings>
+
+#include "WindowTestKit.h"
+#include "testkit/TempDir.h"
+
+namespace {
+
+// The number of distinct colours in the picture: one or two for a cleared or failed view.
+int colourCount(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+TEST(WindowView, ThePlateIsDrawnInTheView) {
+    freshScene();
+    QWidget* viewport = window().view().viewport();
+    viewport->repaint();
+    QCoreApplication::processEvents();
+    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(viewport->winId()).toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(colourCount(picture), 16) << "a plate in perspective has shades";
+    MsgBox::stopScript();
+}
+
+class ProgramRestart : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    }
+
+    // Runs the program, which closes itself once its start-up jobs ended; its exit code.
+    int run(const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home());
+        env.insert("XDG_CONFIG_HOME", home() + "/.config");
+        env.insert("XDG_CACHE_HOME", home() + "/.cache");
+        env.insert("MONDREL_TEST_HOOK", "close");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), arguments);
+        EXPECT_TRUE(program.waitForFinished(120000)) << "program did not end";
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    QString home() const { return QString::fromStdString(dir_.path().string()); }
+    QString configFile() const { return home() + "/.config/Mondrel/config"; }
+
+    testkit::TempDir dir_;
+};
+
+TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
+    const QRect rect(60, 80, 900, 700);
+    {
+        QSettings config(configFile(), QSettings::IniFormat);
+        config.setValue("version", "3.26.3");
+        config.setValue("general_/autoLayout", true);
+        config.setValue("general_/fontSize", 0);  // the smallest minimum size, below the rectangle
+        config.setValue("history/windowRect", rect);
+        config.setValue("history/orthographicView", true);
+        config.setValue("history/showOutline", true);
+        config.setValue("history/showSteepOverhang", true);
+    }
+    const QString cube = QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-cube.stl");
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } runs[] = {
+        {"a run that loads a model", {cube}},
+        {"a run that loads nothing", {}},
+    };
+    for (const auto& row : runs) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(run(row.arguments), 0);
+        const QSettings config(configFile(), QSettings::IniFormat);
+        EXPECT_EQ(config.value("version").toString(), "3.26.3");
+        EXPECT_EQ(config.value("history/recentFile").toStringList(), QStringList{cube});
+        EXPECT_EQ(config.value("history/windowRect").toRect(), rect);
+        EXPECT_TRUE(config.value("history/orthographicView").toBool());
+        EXPECT_TRUE(config.value("history/showOutline").toBool());
+        EXPECT_FALSE(config.value("history/showSliceOutline").toBool());
+        EXPECT_TRUE(config.value("history/showSteepOverhang").toBool());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The window tests run the real main window under the X server of the test run, with a private
+// home folder. The program is started with two arguments for the command-line test (a model and
+// a file of no loadable kind). Before the window exists the desktop asks to open a model; the
+// window's first start asks for the machine.
+#include <QDialogButtonBox>
+#include <QFileOpenEvent>
+#include <QPushButton>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "WindowTestKit.h"
+#include "app/Application.h"
+#include "app/tests/TestHome.h"
+#include "testkit/GlContext.h"
+#include "ui/online/FirmwareMgr.h"
+
+namespace {
+
+MainWindow* theWindow = nullptr;
+StartRecord record;
+
+// The libraries that the dialogs pulled in stay mapped until LeakSanitizer has looked.
+class KeepLibraries : public testing::Environment {
+    void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
+};
+
+void startWindow() {
+    QFileOpenEvent request(QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-cube.stl"));
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &request);
+    // Placed by the layout, so that no question waits after the load.
+    ConfigMgr::instance().general.autoLayout = true;
+    whenModal<MSelectDlg>([](MSelectDlg* dialog) {
+        record.machineAsked = true;
+        const FirmwareMgr& firmware = FirmwareMgr::instance();
+        const bool startedBefore = firmware.isRunning() || firmware.isFinished();
+        dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        record.servicesStartedAfterAnswer = !startedBefore && (firmware.isRunning() || firmware.isFinished());
+    });
+    TaskRecorder recorder;
+    theWindow = new MainWindow;
+    theWindow->show();
+    QTest::qWaitForWindowExposed(theWindow);
+    recorder.waitStoped();
+    QCoreApplication::processEvents();
+    record.earlyRequestEvents = recorder.events;
+    record.modelsFromEarlyRequest = GraphMgr::instance().modelCount();
+}
+
+}  // namespace
+
+MainWindow& window() { return *theWindow; }
+const StartRecord& startRecord() { return record; }
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    setenv("LP_NUM_THREADS", "0", 0);
+    const std::filesystem::path home = usePrivateHome();
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    std::vector<char*> arguments{argv[0], const_cast<char*>(MONDREL_TEST_DATA "/mesh/assimp-holed-plate.obj"),
+                                 const_cast<char*>(MONDREL_TEST_DATA "/mesh/make-fixtures.sh"), nullptr};
+    int count = 3;
+    Application app(count, arguments.data());
+    testing::AddGlobalTestEnvironment(new KeepLibraries);
+    startWindow();
+    const int result = RUN_ALL_TESTS();
+    MsgBox::script({QMessageBox::No});
+    theWindow->close();
+    delete theWindow;
+    std::error_code ec;
+    std::filesystem::remove_all(home.parent_path(), ec);
+    return result;
+}

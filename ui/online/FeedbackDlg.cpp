@@ -1,0 +1,3 @@
+#include "FeedbackDlg.h"
+
+FeedbackDlg::FeedbackDlg(QWidget* parent) : TitledDialog(parent, 32) {}

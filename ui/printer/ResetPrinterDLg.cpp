@@ -1,0 +1,3 @@
+#include "ResetPrinterDLg.h"
+
+ResetPrinterDLg::ResetPrinterDLg(QWidget* parent) : TitledDialog(parent, 20) {}

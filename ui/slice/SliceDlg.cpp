@@ -1,0 +1,5 @@
+#include "SliceDlg.h"
+
+SliceDlg::SliceDlg(QWidget* parent) : TitledDialog(parent, 28) {}
+
+int SliceDlg::exec() { return QDialog::exec(); }
