@@ -1,0 +1,22 @@
+// The dialog tests run with a private home folder (settings, translations as the program finds them)
+// and the real scene gateway, whose scene needs the OpenGL context of a real widget.
+#include "app/SceneGateway.h"
+#include "app/tests/TaskThreadTestMain.h"
+#include "testkit/GlContext.h"
+#include "ui/main/GraphMgr.h"
+
+namespace {
+
+// The libraries that the OpenGL driver pulled in stay mapped until LeakSanitizer has looked.
+class KeepLibraries : public testing::Environment {
+    void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runTestsWithTaskThread(argc, argv, [](QGLWidget&) {
+        SceneGateway::setInstance(&GraphMgr::instance());
+        testing::AddGlobalTestEnvironment(new KeepLibraries);
+    });
+}
