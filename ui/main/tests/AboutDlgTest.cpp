@@ -1,6 +1,5 @@
 // The about box, and the OpenGL check on the real driver of the test run (llvmpipe, 2.1 or later).
 #include <QLabel>
-#include <QTimer>
 #include <QMetaObject>
 
 #include <gtest/gtest.h>
@@ -45,6 +44,7 @@ TEST(AboutDlgTest, ShowsNameVersionAndRightsButNotTheLinks) {
 
 TEST(AboutDlgTest, FontLevelSizesTheLogoAndTheNextShowTheBox) {
     EnglishSmallAfter restore;
+    UiStateMgr::instance().setFontSize(0, nullptr);
     AboutDlg dialog(nullptr);
     QWidget* logo = logoOf(&dialog);
     ASSERT_NE(logo, nullptr);
@@ -82,14 +82,9 @@ TEST(OglExceptDlgTest, RealDriverPassesAndNoWarningShows) {
     EXPECT_TRUE(checkOpenGLVersion());
     ConfigMgr::instance().general.showOpenGLExcept = true;
     OglExceptDlg dialog(nullptr);
-    bool shown = false;
-    // Should the warning show after all, note it and close it, so the test does not hang.
-    QTimer::singleShot(0, &dialog, [&] {
-        shown = dialog.isVisible();
-        dialog.reject();
-    });
+    const ShowWatch watch(&dialog);
     EXPECT_EQ(dialog.exec(), 1);
-    EXPECT_FALSE(shown);
+    EXPECT_FALSE(watch.shown);
     EXPECT_TRUE(ConfigMgr::instance().general.showOpenGLExcept);
 }
 

@@ -34,6 +34,23 @@ struct EnglishSmallAfter {
     }
 };
 
+// Notes whether a dialog showed, and closes it at once when it did, so that a test that expects no
+// dialog fails instead of waiting.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(QDialog* dialog) { dialog->installEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            shown = true;
+            QMetaObject::invokeMethod(watched, "reject", Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 // OK, Cancel and Save Configuration of a settings dialog, in this order.
 inline QList<QPushButton*> dialogButtons(QDialog* dialog) {
     return dialog->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);

@@ -2,6 +2,7 @@
 // language and font level changes they cause, and their sizes per font level.
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -149,7 +150,7 @@ TEST(PrefDlgTest, ExtruderRowShowsOnlyForTwoExtruders) {
         bool shown = false;
         QVariant selected;
         runDialog(dialog, [&](QDialog* d) {
-            shown = combo(d, "extruderCombo")->isVisible();
+            shown = !combo(d, "extruderCombo")->isHidden();  // on the tab not shown
             selected = combo(d, "extruderCombo")->currentData();
         }, kOk);
         EXPECT_EQ(shown, row.rowShown);
@@ -192,7 +193,9 @@ TEST(OverhangPrefDlgTest, OkStoresAndHandsTheAngleOnCancelDoesNot) {
         }, row.button);
         EXPECT_EQ(shown, before);
         EXPECT_EQ(ConfigMgr::instance().general.overhangThresh, row.stored);
-        EXPECT_EQ(storedConfig()->general.overhangThresh, row.stored);
+        // Read as written: reading through the store would apply its start-up repair.
+        const QSettings file(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")), QSettings::IniFormat);
+        EXPECT_EQ(file.value(QStringLiteral("general_/overhangThresh")).toFloat(), row.stored);
         EXPECT_EQ(graph::Scene::instance()->overhangAngle(), row.stored);
     }
 }
