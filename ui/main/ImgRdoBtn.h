@@ -27,5 +27,5 @@ private:
     QPixmap normalPix;
     QPixmap checkedPix;
     QPixmap hoverPix;
-    QPixmap disabledPix;  // loaded for completeness of the set; a disabled button keeps its picture
+    QPixmap disabledPix;  // loaded but never drawn: a disabled button keeps the picture of its state
 };

@@ -8,8 +8,8 @@
 #include "app/UiTextTable.h"
 #include "ui/main/GraphMgr.h"
 
-// The start-up check of the settings resets stored angles above 60 to 45, while this dialog offers
-// up to 75: a larger angle holds until the program ends.
+// The start-up check of the settings resets stored angles outside 30 to 60 to 45, while this dialog
+// offers up to 75: a larger angle holds until the program ends.
 OverhangPrefDlg::OverhangPrefDlg(QWidget* parent) : ConfigDlg(parent) {
     overhangSpin.setDecimals(0);
     overhangSpin.setRange(30, 75);

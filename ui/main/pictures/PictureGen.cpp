@@ -54,6 +54,12 @@ void pillars(QPainter& p) {
     p.drawLine(QPointF(70, 40), QPointF(70, 80));
 }
 
+// An X whose arms end `inset` from the edges of the box.
+void cross(QPainter& p, qreal inset) {
+    p.drawLine(QPointF(inset, inset), QPointF(100 - inset, 100 - inset));
+    p.drawLine(QPointF(100 - inset, inset), QPointF(inset, 100 - inset));
+}
+
 struct Picture {
     const char* name;
     std::vector<Look> looks;
@@ -126,11 +132,7 @@ std::vector<Picture> pictures() {
              p.drawLine(QPointF(50, 18), QPointF(50, 82));
              p.drawLine(QPointF(18, 50), QPointF(82, 50));
          }},
-        {"del", three, false,
-         [](QPainter& p) {
-             p.drawLine(QPointF(24, 24), QPointF(76, 76));
-             p.drawLine(QPointF(76, 24), QPointF(24, 76));
-         }},
+        {"del", three, false, [](QPainter& p) { cross(p, 24); }},
         {"sel", three, false,
          [](QPainter& p) {
              QPainterPath cursor;
@@ -144,11 +146,7 @@ std::vector<Picture> pictures() {
              cursor.closeSubpath();
              p.drawPath(cursor);
          }},
-        {"close", three, false,
-         [](QPainter& p) {
-             p.drawLine(QPointF(30, 30), QPointF(70, 70));
-             p.drawLine(QPointF(70, 30), QPointF(30, 70));
-         }},
+        {"close", three, false, [](QPainter& p) { cross(p, 30); }},
         {"view", viewLooks, true,
          [](QPainter& p) {
              QPainterPath eye;
