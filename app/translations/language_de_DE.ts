@@ -28,6 +28,106 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
+        <source>Save Configuration</source>
+        <translation>Konfiguration speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>Schriftgröße</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Klein</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Groß</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Check for Updates after start up</source>
+        <translation>Nach dem Start nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>Auto layout newly-imported model</source>
+        <translation>Neu importierte Modelle automatisch anordnen</translation>
+    </message>
+    <message>
+        <source>Preferred Extruder</source>
+        <translation>Bevorzugter Extruder</translation>
+    </message>
+    <message>
+        <source>Right Extruder</source>
+        <translation>Rechter Extruder</translation>
+    </message>
+    <message>
+        <source>Left Extruder</source>
+        <translation>Linker Extruder</translation>
+    </message>
+    <message>
+        <source>Printing Window Type</source>
+        <translation>Art des Druckfensters</translation>
+    </message>
+    <message>
+        <source>Basic Mode</source>
+        <translation>Basismodus</translation>
+    </message>
+    <message>
+        <source>Expert Mode</source>
+        <translation>Expertenmodus</translation>
+    </message>
+    <message>
+        <source>Set Overhang Threshold</source>
+        <translation>Überhangwinkel festlegen</translation>
+    </message>
+    <message>
+        <source>Overhang Threshold</source>
+        <translation>Überhangwinkel</translation>
+    </message>
+    <message>
+        <source>Auto Layout All</source>
+        <translation>Alle automatisch anordnen</translation>
+    </message>
+    <message>
+        <source>Space Between Models</source>
+        <translation>Abstand zwischen Modellen</translation>
+    </message>
+    <message>
+        <source>Bits</source>
+        <translation>Bit</translation>
+    </message>
+    <message>
+        <source>Change Logs</source>
+        <translation>Änderungsprotokolle</translation>
+    </message>
+    <message>
+        <source>Don't show this message again</source>
+        <translation>Diese Meldung nicht mehr anzeigen</translation>
+    </message>
+    <message>
         <source>Print</source>
         <translation>Drucken</translation>
     </message>

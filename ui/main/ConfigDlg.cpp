@@ -1,0 +1,43 @@
+#include "ConfigDlg.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/UiTextTable.h"
+
+ConfigDlg::ConfigDlg(QWidget* parent)
+    : QDialog(parent, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
+      frame(this),
+      okBtn(this),
+      cancelBtn(this),
+      saveBtn(this) {
+    frame.setFrameStyle(QFrame::StyledPanel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(&okBtn);
+    buttons->addWidget(&cancelBtn);
+    buttons->addWidget(&saveBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(&frame);
+    layout->addLayout(buttons);
+    retranslate();
+}
+
+void ConfigDlg::retranslate() {
+    okBtn.setText(UiTextTable::text(146));
+    cancelBtn.setText(UiTextTable::text(142));
+    saveBtn.setText(UiTextTable::text(141));
+}
+
+void ConfigDlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void ConfigDlg::adjustDlgSize() {
+    frame.adjustSize();
+    adjustSize();
+}
+
+int prefDlgWidth(int level) { return level == 0 ? 320 : level == 1 ? 480 : 640; }

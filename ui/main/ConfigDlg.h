@@ -1,0 +1,29 @@
+#pragma once
+// The base of the settings dialogs: a framed content area above OK, Cancel and Save Configuration at
+// the bottom right. Subclasses lay their controls out on `frame` and connect the buttons they use
+// (hiding the others); the button captions follow a language change by themselves.
+#include <QDialog>
+#include <QFrame>
+#include <QPushButton>
+
+class ConfigDlg : public QDialog {
+public:
+    explicit ConfigDlg(QWidget* parent);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    // After the contents or the font size changed.
+    void adjustDlgSize();
+
+    QFrame frame;
+    QPushButton okBtn;
+    QPushButton cancelBtn;
+    QPushButton saveBtn;
+
+private:
+    // Only the three captions: subclasses handle their own texts in their changeEvent.
+    void retranslate();
+};
+
+// The minimum width of the preference dialogs by font size level 0, 1 or 2.
+int prefDlgWidth(int level);
