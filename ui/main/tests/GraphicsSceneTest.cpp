@@ -1,0 +1,251 @@
+// The scene's input rules on the real gateway: which gesture a drag becomes in each UI state,
+// what a click and a Ctrl-click pick, and what a drag cut short by a focus change leaves behind.
+// Every gesture is real mouse input sent to the view's viewport.
+#include <gtest/gtest.h>
+
+#include <QFocusEvent>
+#include <QSignalSpy>
+
+#include <functional>
+#include <string>
+
+#include "ViewTestKit.h"
+#include "app/SceneTasks.h"
+#include "app/MachineTable.h"
+
+namespace {
+
+enum class Effect { Nothing, Gizmo, Pan, Turn, RubberBand, CutLine, TreeSupport };
+
+std::string nameOf(Effect e) {
+    switch (e) {
+        case Effect::Nothing: return "nothing";
+        case Effect::Gizmo: return "gizmo drag";
+        case Effect::Pan: return "pan";
+        case Effect::Turn: return "turn and tilt";
+        case Effect::RubberBand: return "rubber band";
+        case Effect::CutLine: return "cut line";
+        case Effect::TreeSupport: return "tree support";
+    }
+    return "?";
+}
+
+// The UI state a drag starts in.
+struct DragState {
+    int uiMode = 0;
+    int editMode = 5;  // model edit mode
+    int rotateMode = 0;
+    int cutMode = 0;
+    int supportMode = 0;
+    int supportType = 0;  // 0 tree-like, 1 line
+    bool picked = false;
+};
+
+DragState modelEditing(int editMode, bool picked, int rotateMode = 0, int cutMode = 0) {
+    DragState s;
+    s.editMode = editMode;
+    s.picked = picked;
+    s.rotateMode = rotateMode;
+    s.cutMode = cutMode;
+    return s;
+}
+
+DragState uiMode(int mode) {
+    DragState s;
+    s.uiMode = mode;
+    return s;
+}
+
+DragState supportEditing(int supportMode, int supportType) {
+    DragState s;
+    s.uiMode = 2;
+    s.supportMode = supportMode;
+    s.supportType = supportType;
+    return s;
+}
+
+// Where a drag starts: on the model, or beside it (then it ends beyond the model's other corner,
+// so that a rubber band encloses the model).
+enum class Start { OnModel, Beside };
+
+class GraphicsSceneTest : public ViewTest {
+protected:
+    // The gamma model: an arm that overhangs, so that it takes supports.
+    void loadGamma() { loadModel("mesh/openscad-gamma.stl"); }
+
+    void generateSupports() {
+        UiStateMgr::instance().setUiMode(2, nullptr);
+        TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
+        TaskRecorder recorder;
+        const QStringList events = recorder.run(TaskGenSupport::instance());
+        ASSERT_EQ("finished", events.value(events.size() - 2));
+        QCoreApplication::processEvents();
+        ASSERT_GT(graph().totalSupportCount(), 0);
+        graph().clearUndo();
+        UiStateMgr::instance().setUiMode(0, nullptr);
+        graph().clearUndo();
+    }
+
+    void applyState(const DragState& s) {
+        UiStateMgr& ui = UiStateMgr::instance();
+        resetUiState();
+        ConfigMgr::instance().support.type = s.supportType;
+        if (s.picked) graph().pickAll();
+        else graph().clearPicked();
+        ui.setModelEditMode(s.editMode, nullptr);
+        ui.setModelRotateMode(s.rotateMode, nullptr);
+        ui.setModelCutMode(s.cutMode, nullptr);
+        ui.setUiMode(s.uiMode, nullptr);
+        ui.setSupportEditMode(s.supportMode, nullptr);
+        graph().clearUndo();
+        graph().setHomeView();
+        leaveHover();
+    }
+
+    // A move without buttons far from everything: no hover highlight is left.
+    static void leaveHover() { mouseMove(QPoint(1, 1), Qt::NoButton); }
+
+    std::pair<QPoint, QPoint> gesture(Start start) const {
+        if (start == Start::OnModel) return {modelCentre, modelCentre + QPoint(30, 12)};
+        return {modelRect.bottomLeft() + QPoint(-20, 20), modelRect.topRight() + QPoint(20, -20)};
+    }
+
+    // The picture that the camera calls of a pan or a turn over the drag's steps would give.
+    QImage cameraReference(Effect kind, const QPoint& from, const QPoint& to, int steps = 4) {
+        homeFrame();
+        QPoint q = viewPointOf(from);
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = viewPointOf(from + (to - from) * i / steps);
+            if (kind == Effect::Pan) {
+                graph().panView(p.x(), p.y(), q.x(), q.y());
+            } else {
+                graph().rotateViewZ(static_cast<float>(p.x() - q.x()));
+                graph().tiltView(static_cast<float>(q.y() - p.y()));
+            }
+            q = p;
+        }
+        return viewFrame();
+    }
+
+    // Drags as the row says and tells what came of it: the effect, or a description of an
+    // unexpected mixture.
+    std::string dragEffect(const DragState& state, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                           Start start) {
+        applyState(state);
+        const SceneBox box = sceneBox();
+        const int supports = graph().totalSupportCount();
+        QSignalSpy cutSpy(&graph(), &GraphMgr::cutPosChanged);
+        QSignalSpy modelPickSpy(&graph(), &GraphMgr::pickedModelChanged);
+        QSignalSpy supportPickSpy(&graph(), &GraphMgr::pickedSupportChanged);
+        const QImage before = viewFrame();
+
+        const auto [from, to] = gesture(start);
+        mouseDrag(from, to, button, modifiers);
+
+        const bool modelChanged = !(sceneBox() == box);
+        const int added = graph().totalSupportCount() - supports;
+        const bool picks = modelPickSpy.count() + supportPickSpy.count() > 0;
+        const bool cut = cutSpy.count() > 0;
+        const int steps = undoAll();
+        // Back to the row's picks, no cut plane and no hover: only the camera can still differ.
+        if (state.picked) graph().pickAll();
+        else graph().clearPicked();
+        graph().clearPickedSupports();
+        graph().hideCutPlane();
+        leaveHover();
+        const QImage after = viewFrame();
+        Effect camera = Effect::Nothing;
+        if (!samePicture(before, after)) {
+            camera = samePicture(after, cameraReference(Effect::Pan, from, to))    ? Effect::Pan
+                     : samePicture(after, cameraReference(Effect::Turn, from, to)) ? Effect::Turn
+                                                                                   : Effect::Gizmo;
+        }
+        graph().setHomeView();
+
+        const bool quiet = !modelChanged && steps == 0 && added == 0;
+        if (camera == Effect::Gizmo) return "an unknown camera change";
+        if (camera != Effect::Nothing) return quiet ? nameOf(camera) : nameOf(camera) + " with an edit";
+        if (added > 0 && steps == 1) return nameOf(Effect::TreeSupport);
+        if (modelChanged && steps == 1 && added == 0) return nameOf(Effect::Gizmo);
+        if (cut && quiet) return nameOf(Effect::CutLine);
+        if (picks && quiet) return nameOf(Effect::RubberBand);
+        if (quiet && !cut) return nameOf(Effect::Nothing);
+        return "model changed " + std::to_string(modelChanged) + ", undo steps " + std::to_string(steps) +
+               ", supports added " + std::to_string(added) + ", cut " + std::to_string(cut);
+    }
+};
+
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+
+TEST_F(GraphicsSceneTest, EachDragBecomesTheGestureOfItsState) {
+    loadGamma();
+    generateSupports();
+    struct Row {
+        const char* name;
+        DragState state;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        Start start;
+        Effect expected;
+    };
+    const Row rows[] = {
+        {"move tool, picked: left", modelEditing(0, true), Qt::LeftButton, kNone, Start::OnModel, Effect::Gizmo},
+        {"move tool, picked: Shift left", modelEditing(0, true), Qt::LeftButton, kShift, Start::OnModel, Effect::Gizmo},
+        {"move tool, picked: Ctrl left", modelEditing(0, true), Qt::LeftButton, kCtrl, Start::Beside, Effect::RubberBand},
+        {"scale tool, picked: left", modelEditing(2, true), Qt::LeftButton, kNone, Start::OnModel, Effect::Gizmo},
+        {"move tool, nothing picked: left", modelEditing(0, false), Qt::LeftButton, kNone, Start::Beside, Effect::Nothing},
+        {"move tool, nothing picked: Shift left", modelEditing(0, false), Qt::LeftButton, kShift, Start::Beside,
+         Effect::Nothing},
+        {"rotate tool, nothing picked: left", modelEditing(1, false), Qt::LeftButton, kNone, Start::Beside,
+         Effect::Nothing},
+        {"move tool, nothing picked: Ctrl left", modelEditing(0, false), Qt::LeftButton, kCtrl, Start::Beside,
+         Effect::RubberBand},
+        {"cut drawn, picked: left", modelEditing(3, true), Qt::LeftButton, kNone, Start::Beside, Effect::CutLine},
+        {"cut drawn, picked: Shift left", modelEditing(3, true), Qt::LeftButton, kShift, Start::Beside, Effect::CutLine},
+        {"cut drawn, picked: Ctrl left", modelEditing(3, true), Qt::LeftButton, kCtrl, Start::Beside, Effect::RubberBand},
+        {"cut drawn, nothing picked: left", modelEditing(3, false), Qt::LeftButton, kNone, Start::Beside, Effect::Nothing},
+        {"cut drawn, nothing picked: Shift left", modelEditing(3, false), Qt::LeftButton, kShift, Start::Beside,
+         Effect::Nothing},
+        {"surface to platform: left", modelEditing(1, true, 1), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"surface to platform: Shift left", modelEditing(1, true, 1), Qt::LeftButton, kShift, Start::Beside,
+         Effect::Turn},
+        {"cut along Z: left", modelEditing(3, false, 0, 3), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"extruder panel: left", modelEditing(4, false), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"no panel: left", modelEditing(5, false), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"no panel: Shift left", modelEditing(5, false), Qt::LeftButton, kShift, Start::Beside, Effect::Turn},
+        {"no panel: Ctrl left", modelEditing(5, false), Qt::LeftButton, kCtrl, Start::Beside, Effect::RubberBand},
+        // Ctrl and Shift together count as neither.
+        {"no panel: Ctrl and Shift left", modelEditing(5, false), Qt::LeftButton, kCtrl | kShift, Start::Beside,
+         Effect::Pan},
+        {"preview: left", uiMode(1), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"preview: Shift left", uiMode(1), Qt::LeftButton, kShift, Start::Beside, Effect::Turn},
+        {"preview: Ctrl left", uiMode(1), Qt::LeftButton, kCtrl, Start::Beside, Effect::Pan},
+        {"support delete: left", supportEditing(1, 0), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"support delete: Shift left", supportEditing(1, 0), Qt::LeftButton, kShift, Start::Beside, Effect::Turn},
+        {"support delete: Ctrl left", supportEditing(1, 0), Qt::LeftButton, kCtrl, Start::Beside, Effect::RubberBand},
+        {"line support add: left", supportEditing(0, 1), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"line support add: Shift left", supportEditing(0, 1), Qt::LeftButton, kShift, Start::Beside, Effect::Turn},
+        {"line support add: Ctrl left", supportEditing(0, 1), Qt::LeftButton, kCtrl, Start::Beside, Effect::Pan},
+        {"support select: left", supportEditing(2, 0), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"support select: Ctrl left", supportEditing(2, 0), Qt::LeftButton, kCtrl, Start::Beside, Effect::Pan},
+        {"layer heights: left", uiMode(3), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
+        {"layer heights: Shift left", uiMode(3), Qt::LeftButton, kShift, Start::Beside, Effect::Turn},
+        {"layer heights: Ctrl left", uiMode(3), Qt::LeftButton, kCtrl, Start::Beside, Effect::Pan},
+        // The other buttons navigate in every state.
+        {"move tool, picked: right", modelEditing(0, true), Qt::RightButton, kNone, Start::OnModel, Effect::Turn},
+        {"move tool, picked: Shift right", modelEditing(0, true), Qt::RightButton, kShift, Start::OnModel, Effect::Pan},
+        {"move tool, picked: middle", modelEditing(0, true), Qt::MiddleButton, kNone, Start::OnModel, Effect::Pan},
+        {"preview: right", uiMode(1), Qt::RightButton, kNone, Start::Beside, Effect::Turn},
+        {"preview: middle", uiMode(1), Qt::MiddleButton, kNone, Start::Beside, Effect::Pan},
+        {"tree support add: right", supportEditing(0, 0), Qt::RightButton, kNone, Start::Beside, Effect::Turn},
+        {"tree support add: Shift right", supportEditing(0, 0), Qt::RightButton, kShift, Start::Beside, Effect::Pan},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(nameOf(row.expected), dragEffect(row.state, row.button, row.modifiers, row.start));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#pragma once
+// Helpers of the 3D view's tests: the one shown view, pictures of it read back from its OpenGL
+// frame buffer, mouse input sent to its viewport as the window system delivers it, and a fixture
+// that starts every test on an empty plate in model editing with the home camera.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGLWidget>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/ConfigMgr.h"
+#include "app/MsgBox.h"
+#include "app/SceneTasks.h"
+#include "app/UiStateMgr.h"
+#include "app/tests/TaskTestKit.h"
+#include "ui/main/GraphMgr.h"
+#include "ui/main/GraphicsView.h"
+
+constexpr int kViewWidth = 480;
+constexpr int kViewHeight = 360;
+
+// The view of the test program, shown for the whole run.
+extern GraphicsView* testView;
+
+inline QString viewDataFile(const char* name) { return QStringLiteral(MONDREL_TEST_DATA "/") + name; }
+
+// --- pictures ---
+
+// A fresh frame: the view is painted now and its frame buffer read back (the widget grab of an
+// OpenGL viewport would read nothing).
+inline QImage viewFrame() {
+    QCoreApplication::processEvents();
+    // Painted twice: whether the swap copies or exchanges the buffers, the one read back then
+    // holds the current scene.
+    testView->viewport()->repaint();
+    testView->viewport()->repaint();
+    return testView->glWidget()->grabFrameBuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels whose colour differs in some channel by more than the tolerance (rasterisation of edges
+// may vary a little between two frames of the same scene).
+inline int differingPixels(const QImage& a, const QImage& b, int tolerance = 24) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (std::abs(qRed(pa[x]) - qRed(pb[x])) > tolerance || std::abs(qGreen(pa[x]) - qGreen(pb[x])) > tolerance ||
+                std::abs(qBlue(pa[x]) - qBlue(pb[x])) > tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Loosely the same picture: at most one pixel in a thousand differs.
+inline bool samePicture(const QImage& a, const QImage& b) {
+    return differingPixels(a, b) <= a.width() * a.height() / 1000;
+}
+
+// The bounding rectangle of the pixels that differ.
+inline QRect changedRegion(const QImage& a, const QImage& b, int tolerance = 24) {
+    QRect region;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            if (std::abs(qRed(pa) - qRed(pb)) > tolerance || std::abs(qGreen(pa) - qGreen(pb)) > tolerance ||
+                std::abs(qBlue(pa) - qBlue(pb)) > tolerance)
+                region |= QRect(x, y, 1, 1);
+        }
+    return region;
+}
+
+// --- scene state ---
+
+struct SceneBox {
+    float min[3] = {0, 0, 0};
+    float max[3] = {0, 0, 0};
+    bool operator==(const SceneBox& o) const {
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(min[i] - o.min[i]) > 1e-3f || std::fabs(max[i] - o.max[i]) > 1e-3f) return false;
+        return true;
+    }
+};
+
+inline SceneBox sceneBox() {
+    SceneBox box;
+    GraphMgr::instance().sceneBoundingBox(box.min, box.max, true);
+    return box;
+}
+
+// Undoes everything; how many steps there were.
+inline int undoAll() {
+    int steps = 0;
+    while (GraphMgr::instance().canUndo() && steps < 10 && GraphMgr::instance().undoEdit()) ++steps;
+    return steps;
+}
+
+// --- mouse input, in viewport pixels ---
+
+inline void sendMouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers) {
+    QWidget* viewport = testView->viewport();
+    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, buttons, modifiers);
+    QApplication::sendEvent(viewport, &event);
+}
+
+inline void mousePress(const QPoint& pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    sendMouse(QEvent::MouseButtonPress, pos, button, button, modifiers);
+}
+inline void mouseMove(const QPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    sendMouse(QEvent::MouseMove, pos, Qt::NoButton, buttons, modifiers);
+}
+inline void mouseRelease(const QPoint& pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    sendMouse(QEvent::MouseButtonRelease, pos, button, Qt::NoButton, modifiers);
+}
+inline void mouseClick(const QPoint& pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    mousePress(pos, Qt::LeftButton, modifiers);
+    mouseRelease(pos, Qt::LeftButton, modifiers);
+}
+// Press, the given number of even steps, release at the end point.
+inline void mouseDrag(const QPoint& from, const QPoint& to, Qt::MouseButton button,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier, int steps = 4) {
+    mousePress(from, button, modifiers);
+    for (int i = 1; i <= steps; ++i) mouseMove(from + (to - from) * i / steps, button, modifiers);
+    mouseRelease(to, button, modifiers);
+}
+
+// View point (origin bottom left) of a viewport pixel.
+inline QPoint viewPointOf(const QPoint& pos) { return QPoint(pos.x(), testView->viewport()->height() - pos.y()); }
+
+// Every test starts on an empty untitled project in model editing with no panel open, the home
+// camera, default support settings and message boxes answered by script.
+class ViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MsgBox::script({});
+        resetUiState();
+        ConfigMgr::instance().support = SupportSettings();
+        ConfigMgr::instance().general.autoLayout = false;
+        GraphMgr& g = graph();
+        g.newProj();
+        g.clearUndo();
+        g.setHomeView();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        MsgBox::stopScript();
+        resetUiState();
+        graph().newProj();
+        graph().clearUndo();
+        graph().setHomeView();
+        QCoreApplication::processEvents();
+    }
+
+    static GraphMgr& graph() { return GraphMgr::instance(); }
+
+    // The camera's navigation reads the depth of the frame last drawn: a reference for a gesture
+    // starts, as the gesture did, from a drawn home view.
+    static QImage homeFrame() {
+        graph().setHomeView();
+        return viewFrame();
+    }
+
+    static void resetUiState() {
+        UiStateMgr& ui = UiStateMgr::instance();
+        ui.setUiMode(0, nullptr);
+        ui.setModelEditMode(5, nullptr);
+        ui.setModelRotateMode(0, nullptr);
+        ui.setModelCutMode(0, nullptr);
+        ui.setSupportEditMode(0, nullptr);
+    }
+
+    // Loads the model file through the load job, centres it on the plate and drops it onto the
+    // platform, unpicked and with no undo history; notes where it is drawn.
+    void loadModel(const char* name = "mesh/openscad-cube.stl") {
+        emptyFrame = viewFrame();
+        TaskLoadFile::instance().setFiles({viewDataFile(name)});
+        TaskRecorder recorder;
+        const QStringList events = recorder.run(TaskLoadFile::instance());
+        ASSERT_EQ("finished", events.value(events.size() - 2));
+        QCoreApplication::processEvents();
+        GraphMgr& g = graph();
+        ASSERT_EQ(1, g.modelCount());
+        g.pickAll();
+        graph::ModelPtrs models;
+        g.pickedModels(models);
+        g.centerAndDropModels(models);
+        g.clearPicked();
+        g.clearUndo();
+        modelFrame = viewFrame();
+        modelRect = changedRegion(emptyFrame, modelFrame);
+        ASSERT_FALSE(modelRect.isEmpty());
+        modelCentre = modelRect.center();
+    }
+
+    QImage emptyFrame;
+    QImage modelFrame;
+    QRect modelRect;  // viewport pixels where the model is drawn
+    QPoint modelCentre;
+};
