@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QSignalSpy>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -64,6 +65,11 @@ DragState supportEditing(int supportMode, int supportType) {
     return s;
 }
 
+DragState picked(DragState s) {
+    s.picked = true;
+    return s;
+}
+
 // Where a drag starts: on the model, or beside it (then it ends beyond the model's other corner,
 // so that a rubber band encloses the model).
 enum class Start { OnModel, Beside };
@@ -73,14 +79,19 @@ protected:
     // The gamma model: an arm that overhangs, so that it takes supports.
     void loadGamma() { loadModel("mesh/openscad-gamma.stl"); }
 
+    // Generates supports under the gamma's arm and notes one pixel of them (in support editing).
     void generateSupports() {
         UiStateMgr::instance().setUiMode(2, nullptr);
+        leaveHover();
+        const QImage bare = viewFrame();
         TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
         TaskRecorder recorder;
         const QStringList events = recorder.run(TaskGenSupport::instance());
         ASSERT_EQ("finished", events.value(events.size() - 2));
         QCoreApplication::processEvents();
         ASSERT_GT(graph().totalSupportCount(), 0);
+        supportPixel = centralChangedPixel(bare, viewFrame());
+        ASSERT_FALSE(supportPixel.isNull());
         graph().clearUndo();
         UiStateMgr::instance().setUiMode(0, nullptr);
         graph().clearUndo();
@@ -104,6 +115,8 @@ protected:
 
     // A move without buttons far from everything: no hover highlight is left.
     static void leaveHover() { mouseMove(QPoint(1, 1), Qt::NoButton); }
+
+    QPoint supportPixel;  // where generated supports are drawn in support editing
 
     std::pair<QPoint, QPoint> gesture(Start start) const {
         if (start == Start::OnModel) return {modelCentre, modelCentre + QPoint(30, 12)};
@@ -245,6 +258,42 @@ TEST_F(GraphicsSceneTest, EachDragBecomesTheGestureOfItsState) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(nameOf(row.expected), dragEffect(row.state, row.button, row.modifiers, row.start));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphicsSceneTest, ClicksPickAndCtrlClicksToggle) {
+    loadGamma();
+    const QPoint empty = modelRect.bottomLeft() + QPoint(-30, 30);
+    struct Row {
+        const char* name;
+        DragState state;
+        bool onModel;
+        Qt::KeyboardModifiers modifiers;
+        int pickedAfter;
+    };
+    const Row rows[] = {
+        {"a click on the model picks it", modelEditing(5, false), true, kNone, 1},
+        {"a click on the picked model keeps it", modelEditing(5, true), true, kNone, 1},
+        {"a click on empty space clears the selection", modelEditing(5, true), false, kNone, 0},
+        {"a Ctrl-click on empty space keeps the selection", modelEditing(5, true), false, kCtrl, 1},
+        {"a Ctrl-click on the picked model unpicks it", modelEditing(5, true), true, kCtrl, 0},
+        {"a Ctrl-click on an unpicked model picks it", modelEditing(5, false), true, kCtrl, 1},
+        {"Ctrl and Shift together are no Ctrl", modelEditing(5, true), false, kCtrl | kShift, 0},
+        {"support select: a click on the model picks it", supportEditing(2, 0), true, kNone, 1},
+        {"support select: a click on empty space clears", picked(supportEditing(2, 0)), false, kNone, 0},
+        {"support select: a Ctrl-click on empty space clears as well", picked(supportEditing(2, 0)), false, kCtrl, 0},
+        {"preview: a click changes nothing", picked(uiMode(1)), false, kNone, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        applyState(row.state);
+        mouseClick(row.onModel ? modelCentre : empty, row.modifiers);
+        EXPECT_EQ(row.pickedAfter, graph().pickedCount());
+        EXPECT_EQ(0, undoAll());
     }
 }
 

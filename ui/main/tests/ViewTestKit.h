@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMouseEvent>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,20 +42,18 @@ inline QImage viewFrame() {
     return testView->glWidget()->grabFrameBuffer().convertToFormat(QImage::Format_RGB32);
 }
 
-// Pixels whose colour differs in some channel by more than the tolerance (rasterisation of edges
-// may vary a little between two frames of the same scene).
+// Whether two colours differ in some channel by more than the tolerance (rasterisation of edges may
+// vary a little between two frames of the same scene).
+inline bool colourDiffers(QRgb a, QRgb b, int tolerance = 24) {
+    return std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
+           std::abs(qBlue(a) - qBlue(b)) > tolerance;
+}
+
 inline int differingPixels(const QImage& a, const QImage& b, int tolerance = 24) {
     if (a.size() != b.size()) return a.width() * a.height();
     int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            if (std::abs(qRed(pa[x]) - qRed(pb[x])) > tolerance || std::abs(qGreen(pa[x]) - qGreen(pb[x])) > tolerance ||
-                std::abs(qBlue(pa[x]) - qBlue(pb[x])) > tolerance)
-                ++count;
-        }
-    }
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += colourDiffers(a.pixel(x, y), b.pixel(x, y), tolerance);
     return count;
 }
 
@@ -67,13 +66,22 @@ inline bool samePicture(const QImage& a, const QImage& b) {
 inline QRect changedRegion(const QImage& a, const QImage& b, int tolerance = 24) {
     QRect region;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
-            if (std::abs(qRed(pa) - qRed(pb)) > tolerance || std::abs(qGreen(pa) - qGreen(pb)) > tolerance ||
-                std::abs(qBlue(pa) - qBlue(pb)) > tolerance)
-                region |= QRect(x, y, 1, 1);
-        }
+        for (int x = 0; x < a.width(); ++x)
+            if (colourDiffers(a.pixel(x, y), b.pixel(x, y), tolerance)) region |= QRect(x, y, 1, 1);
     return region;
+}
+
+// Of the pixels that differ, the one nearest to the middle of their region.
+inline QPoint centralChangedPixel(const QImage& a, const QImage& b) {
+    const QRect region = changedRegion(a, b);
+    QPoint best;
+    int bestDistance = INT_MAX;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const int d = (QPoint(x, y) - region.center()).manhattanLength();
+            if (d < bestDistance && colourDiffers(a.pixel(x, y), b.pixel(x, y))) bestDistance = d, best = QPoint(x, y);
+        }
+    return best;
 }
 
 // --- scene state ---
@@ -196,11 +204,11 @@ protected:
         modelFrame = viewFrame();
         modelRect = changedRegion(emptyFrame, modelFrame);
         ASSERT_FALSE(modelRect.isEmpty());
-        modelCentre = modelRect.center();
+        modelCentre = centralChangedPixel(emptyFrame, modelFrame);
     }
 
     QImage emptyFrame;
     QImage modelFrame;
     QRect modelRect;  // viewport pixels where the model is drawn
-    QPoint modelCentre;
+    QPoint modelCentre;  // a pixel of the model near the middle of its picture
 };
