@@ -298,3 +298,110 @@ TEST_F(GraphicsSceneTest, ClicksPickAndCtrlClicksToggle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A left drag that goes away and comes back to its press point before the release.
+void dragThereAndBack(const QPoint& from, const QPoint& away, Qt::KeyboardModifiers modifiers) {
+    mousePress(from, Qt::LeftButton, modifiers);
+    mouseMove(away, Qt::LeftButton, modifiers);
+    mouseMove(from, Qt::LeftButton, modifiers);
+    mouseRelease(from, Qt::LeftButton, modifiers);
+}
+
+TEST_F(GraphicsSceneTest, AShapeThatEndsWhereItStartedDoesNothing) {
+    loadGamma();
+    const QPoint start = modelRect.bottomLeft() + QPoint(-20, 20);
+    const QPoint across = modelRect.topRight() + QPoint(20, -20);
+    QSignalSpy cut(&graph(), &GraphMgr::cutPosChanged);
+    QSignalSpy picks(&graph(), &GraphMgr::pickedModelChanged);
+
+    // A Ctrl drag back to its start: a rubber band of no extent, and no click that clears.
+    applyState(modelEditing(5, true));
+    picks.clear();
+    dragThereAndBack(start, across, kCtrl);
+    EXPECT_EQ(1, graph().pickedCount());
+    EXPECT_EQ(0, picks.count());
+
+    // A cut line of no length sets no plane. Its release on the press point counts as a click
+    // beside the model, which clears the selection.
+    applyState(modelEditing(3, true));
+    cut.clear();
+    dragThereAndBack(start, across, kNone);
+    EXPECT_EQ(0, cut.count());
+    EXPECT_EQ(0, graph().pickedCount());
+
+    // The same line drawn across sets one.
+    graph().pickAll();
+    mouseDrag(start, across, Qt::LeftButton);
+    EXPECT_EQ(1, cut.count());
+}
+
+TEST_F(GraphicsSceneTest, FocusLostDuringADragEndsItOnce) {
+    loadGamma();
+    const QPoint start = modelRect.bottomLeft() + QPoint(-20, 20);
+    const QPoint across = modelRect.topRight() + QPoint(20, -20);
+    const auto loseFocus = [] {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(testView, &out);
+    };
+
+    // A gizmo drag becomes its one undo step at the focus change; the late release adds none.
+    applyState(modelEditing(0, true));
+    const SceneBox box = sceneBox();
+    mousePress(modelCentre, Qt::LeftButton);
+    mouseMove(modelCentre + QPoint(15, 5), Qt::LeftButton);
+    mouseMove(modelCentre + QPoint(30, 10), Qt::LeftButton);
+    loseFocus();
+    EXPECT_FALSE(sceneBox() == box);
+    mouseRelease(modelCentre + QPoint(30, 10), Qt::LeftButton);
+    EXPECT_EQ(1, undoAll());
+    EXPECT_TRUE(sceneBox() == box);
+
+    // A rubber band and a cut line are dropped.
+    struct Row {
+        const char* name;
+        DragState state;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Row rows[] = {
+        {"rubber band", modelEditing(5, false), kCtrl},
+        {"cut line", modelEditing(3, true), kNone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        applyState(row.state);
+        QSignalSpy cut(&graph(), &GraphMgr::cutPosChanged);
+        QSignalSpy picks(&graph(), &GraphMgr::pickedModelChanged);
+        mousePress(start, Qt::LeftButton, row.modifiers);
+        mouseMove((start + across) / 2, Qt::LeftButton, row.modifiers);
+        mouseMove(across, Qt::LeftButton, row.modifiers);
+        loseFocus();
+        mouseRelease(across, Qt::LeftButton, row.modifiers);
+        EXPECT_EQ(0, cut.count());
+        EXPECT_EQ(0, picks.count());
+        EXPECT_EQ(row.state.picked ? 1 : 0, graph().pickedCount());
+    }
+}
+
+TEST_F(GraphicsSceneTest, APressOnTheCutPlaneDragsThePlane) {
+    loadGamma();
+    applyState(modelEditing(3, true, 0, 3));
+    // The cut panel shows a plane across Z through the picked model.
+    const QImage hidden = viewFrame();
+    graph().showCutPlane(3);
+    const float before = graph().cutPlane();
+    const QImage shown = viewFrame();
+    const QPoint onPlane = centralChangedPixel(hidden, shown);
+    QSignalSpy cut(&graph(), &GraphMgr::cutPosChanged);
+    mouseDrag(onPlane, onPlane + QPoint(0, -30), Qt::LeftButton);
+    EXPECT_GT(cut.count(), 0);
+    EXPECT_NE(before, graph().cutPlane());
+    // Neither the camera nor the model moved: without the plane the picture is as before.
+    graph().hideCutPlane();
+    leaveHover();
+    EXPECT_TRUE(samePicture(hidden, viewFrame()));
+    EXPECT_EQ(0, undoAll());
+}
+
+}  // namespace
