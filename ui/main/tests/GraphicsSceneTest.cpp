@@ -13,6 +13,7 @@
 #include "ViewTestKit.h"
 #include "app/SceneTasks.h"
 #include "app/MachineTable.h"
+#include "app/WaitFlag.h"
 
 namespace {
 
@@ -70,6 +71,22 @@ DragState picked(DragState s) {
     return s;
 }
 
+// Moves of a drag.
+constexpr int kSteps = 4;
+
+// Whether the second picture shows a support being drawn out: pure red (refused so far) or pure
+// green pixels that the first does not have. The overlay's line and band are blue.
+bool previewDrawn(const QImage& before, const QImage& during) {
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb c = during.pixel(x, y);
+            const bool red = qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
+            const bool green = qGreen(c) > 150 && qRed(c) < 100 && qBlue(c) < 100;
+            if ((red || green) && colourDiffers(c, before.pixel(x, y))) return true;
+        }
+    return false;
+}
+
 // Where a drag starts: on the model, or beside it (then it ends beyond the model's other corner,
 // so that a rubber band encloses the model).
 enum class Start { OnModel, Beside };
@@ -79,19 +96,15 @@ protected:
     // The gamma model: an arm that overhangs, so that it takes supports.
     void loadGamma() { loadModel("mesh/openscad-gamma.stl"); }
 
-    // Generates supports under the gamma's arm and notes one pixel of them (in support editing).
+    // Generates supports under the gamma's arm.
     void generateSupports() {
         UiStateMgr::instance().setUiMode(2, nullptr);
-        leaveHover();
-        const QImage bare = viewFrame();
         TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
         TaskRecorder recorder;
         const QStringList events = recorder.run(TaskGenSupport::instance());
         ASSERT_EQ("finished", events.value(events.size() - 2));
         QCoreApplication::processEvents();
         ASSERT_GT(graph().totalSupportCount(), 0);
-        supportPixel = centralChangedPixel(bare, viewFrame());
-        ASSERT_FALSE(supportPixel.isNull());
         graph().clearUndo();
         UiStateMgr::instance().setUiMode(0, nullptr);
         graph().clearUndo();
@@ -116,15 +129,13 @@ protected:
     // A move without buttons far from everything: no hover highlight is left.
     static void leaveHover() { mouseMove(QPoint(1, 1), Qt::NoButton); }
 
-    QPoint supportPixel;  // where generated supports are drawn in support editing
-
     std::pair<QPoint, QPoint> gesture(Start start) const {
         if (start == Start::OnModel) return {modelCentre, modelCentre + QPoint(30, 12)};
         return {modelRect.bottomLeft() + QPoint(-20, 20), modelRect.topRight() + QPoint(20, -20)};
     }
 
     // The picture that the camera calls of a pan or a turn over the drag's steps would give.
-    QImage cameraReference(Effect kind, const QPoint& from, const QPoint& to, int steps = 4) {
+    QImage cameraReference(Effect kind, const QPoint& from, const QPoint& to, int steps = kSteps) {
         homeFrame();
         QPoint q = viewPointOf(from);
         for (int i = 1; i <= steps; ++i) {
@@ -153,7 +164,10 @@ protected:
         const QImage before = viewFrame();
 
         const auto [from, to] = gesture(start);
-        mouseDrag(from, to, button, modifiers);
+        mousePress(from, button, modifiers);
+        for (int i = 1; i <= kSteps; ++i) mouseMove(from + (to - from) * i / kSteps, button, modifiers);
+        const bool preview = previewDrawn(before, viewFrame());
+        mouseRelease(to, button, modifiers);
 
         const bool modelChanged = !(sceneBox() == box);
         const int added = graph().totalSupportCount() - supports;
@@ -178,10 +192,10 @@ protected:
         const bool quiet = !modelChanged && steps == 0 && added == 0;
         if (camera == Effect::Gizmo) return "an unknown camera change";
         if (camera != Effect::Nothing) return quiet ? nameOf(camera) : nameOf(camera) + " with an edit";
-        if (added > 0 && steps == 1) return nameOf(Effect::TreeSupport);
         if (modelChanged && steps == 1 && added == 0) return nameOf(Effect::Gizmo);
         if (cut && quiet) return nameOf(Effect::CutLine);
         if (picks && quiet) return nameOf(Effect::RubberBand);
+        if (preview && quiet) return nameOf(Effect::TreeSupport);
         if (quiet && !cut) return nameOf(Effect::Nothing);
         return "model changed " + std::to_string(modelChanged) + ", undo steps " + std::to_string(steps) +
                ", supports added " + std::to_string(added) + ", cut " + std::to_string(cut);
@@ -241,6 +255,11 @@ TEST_F(GraphicsSceneTest, EachDragBecomesTheGestureOfItsState) {
         {"line support add: left", supportEditing(0, 1), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
         {"line support add: Shift left", supportEditing(0, 1), Qt::LeftButton, kShift, Start::Beside, Effect::Turn},
         {"line support add: Ctrl left", supportEditing(0, 1), Qt::LeftButton, kCtrl, Start::Beside, Effect::Pan},
+        {"tree support add: left", supportEditing(0, 0), Qt::LeftButton, kNone, Start::OnModel, Effect::TreeSupport},
+        {"tree support add: Shift left", supportEditing(0, 0), Qt::LeftButton, kShift, Start::OnModel,
+         Effect::TreeSupport},
+        {"tree support add: Ctrl left", supportEditing(0, 0), Qt::LeftButton, kCtrl, Start::OnModel,
+         Effect::TreeSupport},
         {"support select: left", supportEditing(2, 0), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
         {"support select: Ctrl left", supportEditing(2, 0), Qt::LeftButton, kCtrl, Start::Beside, Effect::Pan},
         {"layer heights: left", uiMode(3), Qt::LeftButton, kNone, Start::Beside, Effect::Pan},
@@ -402,6 +421,82 @@ TEST_F(GraphicsSceneTest, APressOnTheCutPlaneDragsThePlane) {
     leaveHover();
     EXPECT_TRUE(samePicture(hidden, viewFrame()));
     EXPECT_EQ(0, undoAll());
+}
+
+}  // namespace
+
+namespace {
+
+// The gamma lifted 80 mm and seen from the front, in support editing: the underside of its arm,
+// a face that looks down, shows from below. Where the arm's underside is drawn, in the column x.
+QPoint armUnderside(const QImage& frame, int x) {
+    int lowest = -1;
+    // The arm lies in the upper half; its underside is its lowest dark grey pixel there.
+    for (int y = 0; y < frame.height() / 2; ++y) {
+        const QRgb c = frame.pixel(x, y);
+        if (qRed(c) < 150 && std::abs(qRed(c) - qGreen(c)) < 20 && std::abs(qRed(c) - qBlue(c)) < 20) lowest = y;
+    }
+    return lowest < 0 ? QPoint() : QPoint(x, lowest - 1);
+}
+
+TEST_F(GraphicsSceneTest, SupportsArePlacedDrawnOutAndClickedAway) {
+    loadGamma();
+    graph().pickAll();
+    graph().movePickedModel(0, 0, 80);
+    graph().clearPicked();
+    applyState(supportEditing(0, 0));
+    graph().setFrontView();
+    const QImage bare = viewFrame();
+    const QPoint underside = armUnderside(bare, kViewWidth / 2 + 10);
+    ASSERT_FALSE(underside.isNull());
+    // Straight below the arm on the plate, in this view.
+    const QPoint onPlate = underside + QPoint(0, 140);
+
+    // A tree support dragged down from the underside: added at the release, after a single move.
+    mousePress(underside, Qt::LeftButton);
+    mouseMove(onPlate, Qt::LeftButton);
+    mouseRelease(onPlate, Qt::LeftButton);
+    EXPECT_EQ(1, graph().totalSupportCount());
+    EXPECT_EQ(1, undoAll());
+    EXPECT_EQ(0, graph().totalSupportCount());
+
+    // While a job runs no support is drawn out, and the drag does not turn the camera either.
+    leaveHover();
+    {
+        TaskRecorder recorder;
+        WaitFlag release(false);
+        TestJob job;
+        job.body = [&release](TestJob&) {
+            while (!release.get()) release.waitSet(100);
+        };
+        ASSERT_TRUE(TaskMgr::instance().addTask(&job));
+        mouseDrag(underside, onPlate, Qt::LeftButton);
+        mouseClick(underside);
+        release.set(true);
+        recorder.waitStoped();
+    }
+    EXPECT_EQ(0, graph().totalSupportCount());
+    leaveHover();
+    EXPECT_TRUE(samePicture(bare, viewFrame()));
+
+    // With line supports a click on the underside places one.
+    ConfigMgr::instance().support.type = 1;
+    mouseClick(underside);
+    EXPECT_EQ(1, graph().totalSupportCount());
+    leaveHover();
+    // The support hangs below the clicked point.
+    const QImage withSupport = viewFrame();
+    QPoint placed;
+    for (int y = underside.y() + 10; y < onPlate.y() && placed.isNull(); ++y)
+        if (colourDiffers(bare.pixel(underside.x(), y), withSupport.pixel(underside.x(), y))) placed = QPoint(underside.x(), y + 5);
+    ASSERT_FALSE(placed.isNull());
+    graph().clearUndo();
+
+    // A click in delete mode removes the support under the cursor.
+    UiStateMgr::instance().setSupportEditMode(1, nullptr);
+    mouseClick(placed);
+    EXPECT_EQ(0, graph().totalSupportCount());
+    EXPECT_EQ(1, undoAll());
 }
 
 }  // namespace

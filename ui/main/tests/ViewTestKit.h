@@ -71,15 +71,22 @@ inline QRect changedRegion(const QImage& a, const QImage& b, int tolerance = 24)
     return region;
 }
 
-// Of the pixels that differ, the one nearest to the middle of their region.
+// Of the pixels that differ together with their eight neighbours (inside a shape, not on its
+// edge), the one nearest to the middle of their region; a null point when there is none.
 inline QPoint centralChangedPixel(const QImage& a, const QImage& b) {
-    const QRect region = changedRegion(a, b);
+    const QRect region = changedRegion(a, b).adjusted(1, 1, -1, -1);
+    const auto inside = [&a, &b](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (!colourDiffers(a.pixel(x + dx, y + dy), b.pixel(x + dx, y + dy))) return false;
+        return true;
+    };
     QPoint best;
     int bestDistance = INT_MAX;
     for (int y = region.top(); y <= region.bottom(); ++y)
         for (int x = region.left(); x <= region.right(); ++x) {
             const int d = (QPoint(x, y) - region.center()).manhattanLength();
-            if (d < bestDistance && colourDiffers(a.pixel(x, y), b.pixel(x, y))) bestDistance = d, best = QPoint(x, y);
+            if (d < bestDistance && inside(x, y)) bestDistance = d, best = QPoint(x, y);
         }
     return best;
 }
