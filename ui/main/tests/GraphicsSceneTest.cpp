@@ -500,3 +500,75 @@ TEST_F(GraphicsSceneTest, SupportsArePlacedDrawnOutAndClickedAway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphicsSceneTest, ADoubleClickLaysAFaceFlatUnlessTheModelCarriesSupports) {
+    loadGamma();
+    applyState(modelEditing(1, true, 1));
+    const SceneBox box = sceneBox();
+    mouseDoubleClick(modelCentre);
+    EXPECT_TRUE(MsgBox::asked().empty());
+    EXPECT_FALSE(sceneBox() == box);
+    EXPECT_EQ(1, undoAll());
+    EXPECT_TRUE(sceneBox() == box);
+
+    generateSupports();
+    applyState(modelEditing(1, true, 1));
+    mouseDoubleClick(modelCentre);
+    ASSERT_EQ(1u, MsgBox::asked().size());
+    const MsgBox::Asked& asked = MsgBox::asked().front();
+    EXPECT_EQ(QMessageBox::Warning, asked.icon);
+    EXPECT_EQ(UiTextTable::text(35), asked.title);
+    EXPECT_EQ(QStringLiteral("Modle with supports cannot support function of Surface to Platform."), asked.text);
+    EXPECT_EQ(QMessageBox::StandardButtons(QMessageBox::Ok), asked.buttons);
+    EXPECT_TRUE(sceneBox() == box);
+    EXPECT_EQ(0, undoAll());
+}
+
+TEST_F(GraphicsSceneTest, ADoubleClickOnAWallOfTheBuildVolumeTurnsTheCameraToIt) {
+    loadGamma();
+    // Inside the volume's outline, above the model: its back wall.
+    const QPoint wall(modelRect.center().x(), modelRect.top() - 60);
+    struct Row {
+        const char* name;
+        DragState state;
+        QPoint at;
+        bool turned;
+    };
+    const Row rows[] = {
+        {"on the wall", modelEditing(5, false), wall, true},
+        {"on the model, which the press picked", modelEditing(5, false), QPoint(), false},
+        {"on the wall in preview", uiMode(1), wall, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        applyState(row.state);
+        const QImage home = viewFrame();
+        mouseDoubleClick(row.at.isNull() ? modelCentre : row.at);
+        graph().clearPicked();
+        leaveHover();
+        EXPECT_EQ(row.turned, !samePicture(home, viewFrame()));
+    }
+}
+
+TEST_F(GraphicsSceneTest, TheControlKeyDropsTheSupportPreview) {
+    loadGamma();
+    graph().pickAll();
+    graph().movePickedModel(0, 0, 80);
+    graph().clearPicked();
+    applyState(supportEditing(0, 1));
+    graph().setFrontView();
+    const QImage bare = viewFrame();
+    const QPoint underside = armUnderside(bare, kViewWidth / 2 + 10);
+    ASSERT_FALSE(underside.isNull());
+    // Hovering with line supports previews the support that a click would place.
+    mouseMove(underside, Qt::NoButton);
+    EXPECT_TRUE(previewDrawn(bare, viewFrame()));
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(testView->viewport(), &ctrl);
+    EXPECT_FALSE(previewDrawn(bare, viewFrame()));
+    EXPECT_EQ(0, graph().totalSupportCount());
+}
+
+}  // namespace

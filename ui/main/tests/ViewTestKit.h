@@ -138,6 +138,12 @@ inline void mouseClick(const QPoint& pos, Qt::KeyboardModifiers modifiers = Qt::
     mousePress(pos, Qt::LeftButton, modifiers);
     mouseRelease(pos, Qt::LeftButton, modifiers);
 }
+// As the window system sends a double click: press, release, double click, release.
+inline void mouseDoubleClick(const QPoint& pos) {
+    mouseClick(pos);
+    sendMouse(QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    mouseRelease(pos, Qt::LeftButton);
+}
 // Press, the given number of even steps, release at the end point.
 inline void mouseDrag(const QPoint& from, const QPoint& to, Qt::MouseButton button,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier, int steps = 4) {

@@ -22,7 +22,7 @@ GraphicsView* testView = nullptr;
 
 namespace {
 
-// The libraries that the driver pulled in stay mapped until LeakSanitizer has looked.
+// The libraries loaded during the run stay mapped until LeakSanitizer has looked.
 class KeepLibraries : public testing::Environment {
     void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
 };
@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(view.get())) return 1;
     view->glWidget()->makeCurrent();
     SceneGateway::setInstance(&GraphMgr::instance());
+    view->viewport()->repaint();
+    // The driver and what it loaded for the first frame stay mapped from here on: a library that
+    // is unloaded during the run leaves thread-local storage behind that LeakSanitizer's end-of-run
+    // thread stop then trips over.
+    testkit::keepLoadedLibrariesMapped();
     testing::AddGlobalTestEnvironment(new KeepLibraries);
     const int result = RUN_ALL_TESTS();
     TaskMgr::instance().stop(-1);
