@@ -22,10 +22,7 @@ int runTestsWithTaskThread(int argc, char** argv, const std::function<void(QGLWi
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     setenv("LP_NUM_THREADS", "0", 0);
-    const std::filesystem::path home = testHome();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    const std::filesystem::path home = useTestHome();
     App app(argc, argv);
     QGLFormat format;
     format.setProfile(QGLFormat::CompatibilityProfile);

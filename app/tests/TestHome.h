@@ -14,3 +14,12 @@ inline const std::filesystem::path& testHome() {
     }();
     return home;
 }
+
+// Points HOME and the XDG folders at the private home folder, before the application reads them.
+inline const std::filesystem::path& useTestHome() {
+    const std::filesystem::path& home = testHome();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    return home;
+}

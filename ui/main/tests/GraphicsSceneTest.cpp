@@ -110,6 +110,29 @@ protected:
         graph().clearUndo();
     }
 
+    // The gamma lifted 80 mm and seen from the front in the given support editing state: the
+    // underside of its arm, a face that looks down, shows from below. The picture, and a pixel of
+    // the underside.
+    void showArmUnderside(const DragState& state, QImage& picture, QPoint& underside) {
+        loadGamma();
+        graph().pickAll();
+        graph().movePickedModel(0, 0, 80);
+        graph().clearPicked();
+        applyState(state);
+        graph().setFrontView();
+        picture = viewFrame();
+        // The arm lies in the upper half; the lowest dark grey pixel of a column through it is on
+        // its underside.
+        const int x = kViewWidth / 2 + 10;
+        int lowest = -1;
+        for (int y = 0; y < picture.height() / 2; ++y) {
+            const QRgb c = picture.pixel(x, y);
+            if (qRed(c) < 150 && std::abs(qRed(c) - qGreen(c)) < 20 && std::abs(qRed(c) - qBlue(c)) < 20) lowest = y;
+        }
+        ASSERT_GE(lowest, 0);
+        underside = QPoint(x, lowest - 1);
+    }
+
     void applyState(const DragState& s) {
         UiStateMgr& ui = UiStateMgr::instance();
         resetUiState();
@@ -427,28 +450,10 @@ TEST_F(GraphicsSceneTest, APressOnTheCutPlaneDragsThePlane) {
 
 namespace {
 
-// The gamma lifted 80 mm and seen from the front, in support editing: the underside of its arm,
-// a face that looks down, shows from below. Where the arm's underside is drawn, in the column x.
-QPoint armUnderside(const QImage& frame, int x) {
-    int lowest = -1;
-    // The arm lies in the upper half; its underside is its lowest dark grey pixel there.
-    for (int y = 0; y < frame.height() / 2; ++y) {
-        const QRgb c = frame.pixel(x, y);
-        if (qRed(c) < 150 && std::abs(qRed(c) - qGreen(c)) < 20 && std::abs(qRed(c) - qBlue(c)) < 20) lowest = y;
-    }
-    return lowest < 0 ? QPoint() : QPoint(x, lowest - 1);
-}
-
 TEST_F(GraphicsSceneTest, SupportsArePlacedDrawnOutAndClickedAway) {
-    loadGamma();
-    graph().pickAll();
-    graph().movePickedModel(0, 0, 80);
-    graph().clearPicked();
-    applyState(supportEditing(0, 0));
-    graph().setFrontView();
-    const QImage bare = viewFrame();
-    const QPoint underside = armUnderside(bare, kViewWidth / 2 + 10);
-    ASSERT_FALSE(underside.isNull());
+    QImage bare;
+    QPoint underside;
+    ASSERT_NO_FATAL_FAILURE(showArmUnderside(supportEditing(0, 0), bare, underside));
     // Straight below the arm on the plate, in this view.
     const QPoint onPlate = underside + QPoint(0, 140);
 
@@ -553,15 +558,9 @@ TEST_F(GraphicsSceneTest, ADoubleClickOnAWallOfTheBuildVolumeTurnsTheCameraToIt)
 }
 
 TEST_F(GraphicsSceneTest, TheControlKeyDropsTheSupportPreview) {
-    loadGamma();
-    graph().pickAll();
-    graph().movePickedModel(0, 0, 80);
-    graph().clearPicked();
-    applyState(supportEditing(0, 1));
-    graph().setFrontView();
-    const QImage bare = viewFrame();
-    const QPoint underside = armUnderside(bare, kViewWidth / 2 + 10);
-    ASSERT_FALSE(underside.isNull());
+    QImage bare;
+    QPoint underside;
+    ASSERT_NO_FATAL_FAILURE(showArmUnderside(supportEditing(0, 1), bare, underside));
     // Hovering with line supports previews the support that a click would place.
     mouseMove(underside, Qt::NoButton);
     EXPECT_TRUE(previewDrawn(bare, viewFrame()));
