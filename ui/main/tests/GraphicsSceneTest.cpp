@@ -571,3 +571,27 @@ TEST_F(GraphicsSceneTest, TheControlKeyDropsTheSupportPreview) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphicsSceneTest, TheRubberBandIsDrawnOverTheScene) {
+    loadGamma();
+    applyState(modelEditing(5, false));
+    const QPoint start = modelRect.bottomLeft() + QPoint(-20, 20);
+    const QPoint across = modelRect.topRight() + QPoint(20, -20);
+    const QImage before = viewFrame();
+    mousePress(start, Qt::LeftButton, kCtrl);
+    mouseMove(across, Qt::LeftButton, kCtrl);
+    const QImage during = viewFrame();
+    mouseRelease(across, Qt::LeftButton, kCtrl);
+    // Inside the band, over the model as over the plate, the band's blue tints the scene.
+    for (const QPoint& p : {modelCentre, start + QPoint(5, -5)}) {
+        EXPECT_GT(qBlue(during.pixel(p)) - qRed(during.pixel(p)), qBlue(before.pixel(p)) - qRed(before.pixel(p)))
+            << p.x() << "," << p.y();
+    }
+    leaveHover();
+    graph().clearPicked();
+    EXPECT_TRUE(samePicture(before, viewFrame()));
+}
+
+}  // namespace
