@@ -68,20 +68,26 @@ public:
     StallMeter() {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const Clock::time_point now = Clock::now();
-            const double gap = msBetween(last_, now);
-            if (gap > longestMs) longestMs = gap, longestEnd = now;
-            last_ = now;
-        });
+        connect(&timer_, &QTimer::timeout, this, &StallMeter::tick);
     }
     void start() {
         last_ = Clock::now();
         timer_.start();
     }
-    void stop() { timer_.stop(); }
+    // Counts the gap up to now as well: the last stall may not have ended in a tick yet.
+    void stop() {
+        tick();
+        timer_.stop();
+    }
 
 private:
+    void tick() {
+        const Clock::time_point now = Clock::now();
+        const double gap = msBetween(last_, now);
+        if (gap > longestMs) longestMs = gap, longestEnd = now;
+        last_ = now;
+    }
+
     QTimer timer_;
     Clock::time_point last_;
 };
