@@ -44,14 +44,25 @@ GraphicsView::GraphicsView() {
     scene_->setParent(this);
     setScene(scene_);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    setAttribute(Qt::WA_AcceptTouchEvents);
+    // The scene rectangle is the view's own size: without a frame and scroll bars that is exactly
+    // the viewport, so scene positions are viewport pixels and nothing ever scrolls.
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Touch and drops arrive at the viewport, which hands them to this view's handlers.
+    gl->setAttribute(Qt::WA_AcceptTouchEvents);
     setAcceptDrops(true);
+    gl->setAcceptDrops(true);
+    // Moves without a button pressed feed the hover highlighting.
+    gl->setMouseTracking(true);
 }
 
 QGLWidget* GraphicsView::glWidget() const { return static_cast<QGLWidget*>(viewport()); }
 
 void GraphicsView::resizeEvent(QResizeEvent* event) {
-    setSceneRect(0, 0, event->size().width(), event->size().height());
+    // The scene's own rectangle, which the view shows: the scene's handlers read it for the view
+    // points.
+    scene_->setSceneRect(0, 0, event->size().width(), event->size().height());
     const QRectF rect = sceneRect();
     GraphMgr::instance().setViewport(0, 0, static_cast<int>(rect.width()), static_cast<int>(rect.height()));
     QGraphicsView::resizeEvent(event);

@@ -1,0 +1,59 @@
+// The 3D view's tests run one real view, shown under the X server of the test run: its OpenGL
+// widget carries the context that the real task thread's context shares and in which the real
+// gateway sets up the scene, as in the program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGLWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ViewTestKit.h"
+#include "app/SceneGateway.h"
+#include "app/TaskMgr.h"
+#include "app/tests/TestHome.h"
+#include "testkit/GlContext.h"
+#include "ui/main/GraphMgr.h"
+#include "ui/main/GraphicsView.h"
+
+GraphicsView* testView = nullptr;
+
+namespace {
+
+// The libraries loaded during the run stay mapped until LeakSanitizer has looked.
+class KeepLibraries : public testing::Environment {
+    void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    setenv("LP_NUM_THREADS", "0", 0);
+    const std::filesystem::path home = usePrivateHome();
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    QApplication app(argc, argv);
+    auto view = std::make_unique<GraphicsView>();
+    testView = view.get();
+    view->resize(kViewWidth, kViewHeight);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get())) return 1;
+    view->glWidget()->makeCurrent();
+    SceneGateway::setInstance(&GraphMgr::instance());
+    view->viewport()->repaint();
+    // The driver and what it loaded for the first frame stay mapped from here on: a library that
+    // is unloaded during the run leaves thread-local storage behind that LeakSanitizer's end-of-run
+    // thread stop then trips over.
+    testkit::keepLoadedLibrariesMapped();
+    testing::AddGlobalTestEnvironment(new KeepLibraries);
+    const int result = RUN_ALL_TESTS();
+    TaskMgr::instance().stop(-1);
+    testView = nullptr;
+    view.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(home.parent_path(), ec);
+    return result;
+}
