@@ -23,10 +23,10 @@ function(mondrel_add_test)
   # List-valued properties cannot go through gtest_discover_tests (its script flattens them, so only
   # the first label survived and a second variable would have become a property name): they are set
   # on the discovered tests by a file CTest reads after the discovery's own.
-  set(properties "LABELS [==[${T_NAME};${T_LABELS}]==]")
-  if(T_ENVIRONMENT)
-    string(APPEND properties " ENVIRONMENT [==[${T_ENVIRONMENT}]==]")
-  endif()
+  # Mesa in every test process draws on the calling thread and writes no shader cache: its worker
+  # threads, still winding down at exit, now and then crashed LeakSanitizer's end-of-run thread stop.
+  set(environment LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ${T_ENVIRONMENT})
+  set(properties "LABELS [==[${T_NAME};${T_LABELS}]==] ENVIRONMENT [==[${environment}]==]")
   set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
   file(WRITE "${properties_file}"
     "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ${properties})\nendif()\n")

@@ -22,6 +22,7 @@ int runTestsWithTaskThread(int argc, char** argv, const std::function<void(QGLWi
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::filesystem::path home = usePrivateHome();
     App app(argc, argv);
     QGLFormat format;
