@@ -2,7 +2,6 @@
 
 #include <QDragEnterEvent>
 #include <QGLWidget>
-#include <QLineF>
 #include <QMimeData>
 #include <QTouchEvent>
 #include <QUrl>
