@@ -39,9 +39,10 @@ protected:
     }
 
     // Runs the program, which closes itself once its start-up jobs ended; its exit code.
-    int run(const QStringList& arguments) {
+    int run(const QStringList& arguments, const QStringList& extraEnv = {}, QString* output = nullptr) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : extraEnv) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         env.insert("HOME", home());
         env.insert("XDG_CONFIG_HOME", home() + "/.config");
         env.insert("XDG_CACHE_HOME", home() + "/.cache");
@@ -50,6 +51,7 @@ protected:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), arguments);
         EXPECT_TRUE(program.waitForFinished(120000)) << "program did not end";
+        if (output) *output = QString::fromUtf8(program.readAllStandardOutput());
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
@@ -90,6 +92,32 @@ TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
         EXPECT_TRUE(config.value("history/showOutline").toBool());
         EXPECT_FALSE(config.value("history/showSliceOutline").toBool());
         EXPECT_TRUE(config.value("history/showSteepOverhang").toBool());
+    }
+}
+
+// The start-up check of the OpenGL version: llvmpipe passes it; with Mesa told to report 2.0 the
+// warning comes before the window (the program's test hook answers it with OK, leaving the check on).
+TEST_F(ProgramRestart, OldOpenGLIsWarnedOfBeforeTheWindow) {
+    const struct {
+        const char* name;
+        QStringList env;
+        bool warned;
+    } rows[] = {
+        {"the driver as it is", {}, false},
+        {"OpenGL 2.0", {"MESA_GL_VERSION_OVERRIDE=2.0"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            QSettings config(configFile(), QSettings::IniFormat);
+            config.setValue("version", "3.26.3");
+            config.setValue("general_/showOpenGLExcept", true);
+        }
+        QString output;
+        ASSERT_EQ(run({}, row.env, &output), 0);
+        EXPECT_EQ(output.contains("OpenGL warning shown before the main window"), row.warned) << output.toStdString();
+        EXPECT_FALSE(output.contains("OpenGL warning shown after")) << output.toStdString();
+        EXPECT_TRUE(QSettings(configFile(), QSettings::IniFormat).value("general_/showOpenGLExcept").toBool());
     }
 }
 
