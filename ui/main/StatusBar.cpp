@@ -27,8 +27,9 @@ StatusBar::StatusBar(MStatusDlg*) : OverlayDlg(QColor(15, 100, 180, 255)), progr
     progressBar.hide();
     abortBtn.hide();
 
-    // Abort asks the user where the job wants it; the answer is the abort manager's business.
-    connect(&abortBtn, &QPushButton::clicked, this, [] { TaskAbortMgr::instance().abortAll(); });
+    // The abort manager knows the running job only from the start signals it has seen, so it is
+    // made here, before any job of the strip's life starts; it asks the user where the job wants it.
+    connect(&abortBtn, &QPushButton::clicked, &TaskAbortMgr::instance(), &TaskAbortMgr::abortAll);
     TaskMgr& tasks = TaskMgr::instance();
     connect(&tasks, &TaskMgr::taskErrored, this, &StatusBar::onTaskErrored);
     connect(&tasks, &TaskMgr::taskStarted, this, &StatusBar::onTaskStarted);

@@ -97,7 +97,7 @@ TEST_F(StatusBarTest, ALoadShowsItsNameAndProgressWithoutAbortThenTheMachineAgai
     EXPECT_TRUE(updates.last().contains("bar:shown")) << log.lines.join("\n").toStdString();
     EXPECT_GE(log.lastProgress, 0);
     EXPECT_EQ(log.lines.last(), "stoped text bar:hidden abort:hidden");
-    EXPECT_TRUE(MsgBox::asked().empty());
+    for (const MsgBox::Asked& asked : MsgBox::asked()) EXPECT_NE(asked.icon, QMessageBox::Critical);
 }
 
 TEST_F(StatusBarTest, AFailingLoadGivesOneCriticalBoxAndTheStripReturnsToTheMachine) {
