@@ -34,8 +34,8 @@ void closeWhenIdle(MainWindow& window) {
     timer->start(100);
 }
 
-// The "close" test hook answers the OpenGL warning with OK when it shows, and says on standard
-// output whether the main window existed by then.
+// The "close" test hook answers the OpenGL warning with OK when it shows, and notes in the log
+// (standard output) whether the main window existed by then.
 void answerOpenGLWarning(OglExceptDlg& check) {
     auto* timer = new QTimer(&check);
     QObject::connect(timer, &QTimer::timeout, &check, [&check, timer] {

@@ -1,5 +1,6 @@
 // The window as the program shows it: the plate drawn in the view, and the real program keeping
 // its recent files, window geometry and view options from one run to the next.
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
@@ -39,7 +40,7 @@ protected:
     }
 
     // Runs the program, which closes itself once its start-up jobs ended; its exit code.
-    int run(const QStringList& arguments, const QStringList& extraEnv = {}, QString* output = nullptr) {
+    int run(const QStringList& arguments, const QStringList& extraEnv = {}) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& entry : extraEnv) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
@@ -51,12 +52,16 @@ protected:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), arguments);
         EXPECT_TRUE(program.waitForFinished(120000)) << "program did not end";
-        if (output) *output = QString::fromUtf8(program.readAllStandardOutput());
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
     QString home() const { return QString::fromStdString(dir_.path().string()); }
     QString configFile() const { return home() + "/.config/Mondrel/config"; }
+    // The program's standard output goes to its log.
+    QString log() const {
+        QFile file(home() + "/.cache/Mondrel/ui.log");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     testkit::TempDir dir_;
 };
@@ -113,8 +118,8 @@ TEST_F(ProgramRestart, OldOpenGLIsWarnedOfBeforeTheWindow) {
             config.setValue("version", "3.26.3");
             config.setValue("general_/showOpenGLExcept", true);
         }
-        QString output;
-        ASSERT_EQ(run({}, row.env, &output), 0);
+        ASSERT_EQ(run({}, row.env), 0);
+        const QString output = log();
         EXPECT_EQ(output.contains("OpenGL warning shown before the main window"), row.warned) << output.toStdString();
         EXPECT_FALSE(output.contains("OpenGL warning shown after")) << output.toStdString();
         EXPECT_TRUE(QSettings(configFile(), QSettings::IniFormat).value("general_/showOpenGLExcept").toBool());
