@@ -74,6 +74,11 @@ TEST_F(StatusBarTest, IdleShowsTheMachineNameAndFollowsAMachineChange) {
     EXPECT_TRUE(log.bar()->isHidden());
     EXPECT_TRUE(log.abortButton()->isHidden());
     EXPECT_EQ(log.abortButton()->text(), UiTextTable::text(108));
+    // The overlay base paints the whole strip in its blue.
+    strip.resize(400, 48);
+    const QImage picture = strip.grab().toImage();
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(399, 47), QPoint(399, 0), QPoint(0, 47)})
+        EXPECT_EQ(picture.pixelColor(corner), QColor(15, 100, 180)) << corner.x() << "," << corner.y();
     const int before = UiStateMgr::instance().machineId();
     const MachineDef& other = MachineTable::instance().machines.value(0).id == before
                                   ? MachineTable::instance().machines.at(1)
