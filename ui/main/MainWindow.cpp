@@ -35,8 +35,10 @@ bool MainWindow::registerSides() {
 MainWindow::MainWindow()
     : boxParentSet_(setBoxParent(this)),
       sidesRegistered_(registerSides()),
+      autoLayoutDlg_(this),
       feedbackDlg_(this),
       checkUpdateDlg_(this),
+      aboutDlg_(this),
       connectDlg_(this),
       ctrlPanelDlg_(this),
       firmwareDlg_(this),
@@ -44,9 +46,11 @@ MainWindow::MainWindow()
       boardPrefDlg_(this),
       mInfoDlg_(this),
       mSelectDlg_(this),
+      prefDlg_(this),
       sliceDlg_(this),
       sliceDlgExpert_(this),
       img2StlDlg_(this),
+      overhangPrefDlg_(this),
       adDlg_(this) {
     // The pictures of the menus live in a static library, whose resources register on request.
     Q_INIT_RESOURCE(icons);

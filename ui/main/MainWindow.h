@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "AboutDlg.h"
+#include "AutoLayoutDlg.h"
 #include "GraphicsView.h"
+#include "OverhangPrefDlg.h"
+#include "PrefDlg.h"
 #include "app/UiStateDlg.h"
 #include "ui/edit/Img2StlDlg.h"
 #include "ui/online/AdDlg.h"
@@ -100,8 +104,10 @@ private:
     const bool boxParentSet_;
     GraphicsView view_;
     const bool sidesRegistered_;
+    AutoLayoutDlg autoLayoutDlg_;
     FeedbackDlg feedbackDlg_;
     CheckUpdateDlg checkUpdateDlg_;
+    AboutDlg aboutDlg_;
     ConnectDlg connectDlg_;
     CtrlPanelDlg ctrlPanelDlg_;
     FirmwareDlg firmwareDlg_;
@@ -109,10 +115,14 @@ private:
     BoardPrefDlg boardPrefDlg_;
     MInfoDlg mInfoDlg_;
     MSelectDlg mSelectDlg_;
+    PrefDlg prefDlg_;
     SliceDlg sliceDlg_;
     SliceDlgExpert sliceDlgExpert_;
     UiStateDlg uiStateDlg_;
     Img2StlDlg img2StlDlg_;
+    // Sets the scene's overhang angle as it is built, so it comes after the view made its OpenGL
+    // context current.
+    OverhangPrefDlg overhangPrefDlg_;
     AdDlg adDlg_;
 
     QMenu* fileMenu_;

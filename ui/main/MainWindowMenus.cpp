@@ -89,6 +89,7 @@ void MainWindow::createFileMenu() {
     connect(examples, &FileTreeMenu::triggered, &loader, [&loader](const QString& file) { loader.loadFile(file); });
     examplesAct_->setMenu(examples);
     recentFilesAct_->setMenu(new RecentFileMenu(this));
+    connect(prefAct_, &QAction::triggered, &prefDlg_, &PrefDlg::exec);
     connect(quitAct_, &QAction::triggered, this, &QWidget::close);
     fileMenu_->addActions({newProjAct_, saveProjAct_, loadFileAct_, saveAsAct_, examplesAct_, recentFilesAct_});
     fileMenu_->addSeparator();
@@ -120,6 +121,7 @@ void MainWindow::createEditMenu() {
     connect(selectAllAct_, &QAction::triggered, &graph, &GraphMgr::pickAll);
     connect(duplicateAct_, &QAction::triggered, &graph, &GraphMgr::duplicatePickedModel);
     connect(deleteAct_, &QAction::triggered, this, &MainWindow::onDelete);
+    connect(autoLayoutAct_, &QAction::triggered, &autoLayoutDlg_, &QDialog::exec);
     const QAction* mirrors[] = {mirrorXAct_, mirrorYAct_, mirrorZAct_};
     for (int axis = 0; axis < 3; ++axis)
         connect(mirrors[axis], &QAction::triggered, &graph, [&graph, axis] { graph.mirrorPickedModel(axis); });
@@ -202,6 +204,7 @@ void MainWindow::createViewMenu() {
     connect(outlineAct_, &QAction::toggled, &graph, &GraphMgr::setShowOutline);
     connect(sliceOutlineAct_, &QAction::toggled, &graph, &GraphMgr::setVisualSlice);
     connect(overhangEnableAct_, &QAction::toggled, &graph, &GraphMgr::setShowOverhang);
+    connect(overhangThresholdAct_, &QAction::triggered, &overhangPrefDlg_, &OverhangPrefDlg::exec);
     viewMenu_->addActions({perspectiveAct_, orthographicAct_});
     viewMenu_->addSeparator();
     viewMenu_->addActions({homeViewAct_, topViewAct_, bottomViewAct_, leftViewAct_, rightViewAct_, frontViewAct_,
@@ -240,6 +243,7 @@ void MainWindow::createHelpMenu() {
     connect(feedbackAct_, &QAction::triggered, &feedbackDlg_, &QDialog::exec);
     connect(checkUpdateAct_, &QAction::triggered, &checkUpdateDlg_, &CheckUpdateDlg::exec);
     connect(modelSharingAct_, &QAction::triggered, this, &MainWindow::onModelSharing);
+    connect(aboutAct_, &QAction::triggered, &aboutDlg_, &QDialog::exec);
     helpMenu_->addActions({wizardAct_, helpContentsAct_, feedbackAct_, checkUpdateAct_, modelSharingAct_, aboutAct_});
 }
 

@@ -1,5 +1,6 @@
 // The program's entry: log first, then the rest of start-up inside one guarded block, so that any
 // exception ends in the fatal error box instead of a silent crash.
+#include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/OglExceptDlg.h"
 
 namespace {
 
@@ -32,6 +34,23 @@ void closeWhenIdle(MainWindow& window) {
     timer->start(100);
 }
 
+// The "close" test hook answers the OpenGL warning with OK when it shows, and notes in the log
+// (standard output) whether the main window existed by then.
+void answerOpenGLWarning(OglExceptDlg& check) {
+    auto* timer = new QTimer(&check);
+    QObject::connect(timer, &QTimer::timeout, &check, [&check, timer] {
+        if (!check.isVisible()) return;
+        timer->stop();
+        bool windowExists = false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindow*>(widget)) windowExists = true;
+        std::printf("OpenGL warning shown %s the main window\n", windowExists ? "after" : "before");
+        std::fflush(stdout);
+        check.accept();
+    });
+    timer->start(50);
+}
+
 int startAndRun(Application& app) {
     openLogFile();
     // First use of the text table, which brings the settings store and the catalogue into being.
@@ -41,6 +60,12 @@ int startAndRun(Application& app) {
     if (!hook.isEmpty()) qInfo("test hook \"%s\" active", qUtf8Printable(hook));
     if (hook == QLatin1String("throw")) throw std::runtime_error("injected start-up failure");
     if (hook == QLatin1String("throw-int")) throw 42;
+    {
+        // Advice only: the program goes on whatever the driver offers.
+        OglExceptDlg check(nullptr);
+        if (hook == QLatin1String("close")) answerOpenGLWarning(check);
+        check.exec();
+    }
     if (hook == QLatin1String("quit")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
 
     const std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();

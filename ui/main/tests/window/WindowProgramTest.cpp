@@ -1,5 +1,6 @@
 // The window as the program shows it: the plate drawn in the view, and the real program keeping
 // its recent files, window geometry and view options from one run to the next.
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
@@ -39,9 +40,10 @@ protected:
     }
 
     // Runs the program, which closes itself once its start-up jobs ended; its exit code.
-    int run(const QStringList& arguments) {
+    int run(const QStringList& arguments, const QStringList& extraEnv = {}) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : extraEnv) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         env.insert("HOME", home());
         env.insert("XDG_CONFIG_HOME", home() + "/.config");
         env.insert("XDG_CACHE_HOME", home() + "/.cache");
@@ -55,6 +57,11 @@ protected:
 
     QString home() const { return QString::fromStdString(dir_.path().string()); }
     QString configFile() const { return home() + "/.config/Mondrel/config"; }
+    // The program's standard output goes to its log.
+    QString log() const {
+        QFile file(home() + "/.cache/Mondrel/ui.log");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     testkit::TempDir dir_;
 };
@@ -90,6 +97,32 @@ TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
         EXPECT_TRUE(config.value("history/showOutline").toBool());
         EXPECT_FALSE(config.value("history/showSliceOutline").toBool());
         EXPECT_TRUE(config.value("history/showSteepOverhang").toBool());
+    }
+}
+
+// The start-up check of the OpenGL version: llvmpipe passes it; with Mesa told to report 2.0 the
+// warning comes before the window (the program's test hook answers it with OK, leaving the check on).
+TEST_F(ProgramRestart, OldOpenGLIsWarnedOfBeforeTheWindow) {
+    const struct {
+        const char* name;
+        QStringList env;
+        bool warned;
+    } rows[] = {
+        {"the driver as it is", {}, false},
+        {"OpenGL 2.0", {"MESA_GL_VERSION_OVERRIDE=2.0"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            QSettings config(configFile(), QSettings::IniFormat);
+            config.setValue("version", "3.26.3");
+            config.setValue("general_/showOpenGLExcept", true);
+        }
+        ASSERT_EQ(run({}, row.env), 0);
+        const QString output = log();
+        EXPECT_EQ(output.contains("OpenGL warning shown before the main window"), row.warned) << output.toStdString();
+        EXPECT_FALSE(output.contains("OpenGL warning shown after")) << output.toStdString();
+        EXPECT_TRUE(QSettings(configFile(), QSettings::IniFormat).value("general_/showOpenGLExcept").toBool());
     }
 }
 

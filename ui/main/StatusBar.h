@@ -1,0 +1,38 @@
+#pragma once
+// The blue strip along the bottom of the 3D view: the current machine's name while no job runs;
+// the running job's name or latest status text, its progress and, when the job allows it, Abort.
+// It also reports every job failure to the user, one critical box each. GUI thread only; the job
+// signals arrive queued from the job thread.
+#include <QLabel>
+#include <QPushButton>
+
+#include "ProgressBar.h"
+#include "ui/edit/OverlayDlg.h"
+
+class MStatusDlg;
+class TaskBase;
+struct TaskError;
+struct TaskStatus;
+
+class StatusBar : public OverlayDlg {
+    Q_OBJECT
+public:
+    // statusDlg: the printer status panel that the strip's printer button will show and hide.
+    explicit StatusBar(MStatusDlg* statusDlg);
+
+public slots:
+    void onFontSizeChanged(int size, int* pixels);
+    void onMachineChanged(int machineId);
+    void onTaskErrored(TaskBase* task, const TaskError& error);
+    void onTaskStarted(TaskBase* task);
+    void onTaskStoped(TaskBase* task);
+    void onTaskUpdated(TaskBase* task, const TaskStatus& status);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QLabel textLabel;
+    ProgressBar progressBar;
+    QPushButton abortBtn;
+};
