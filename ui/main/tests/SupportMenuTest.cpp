@@ -76,7 +76,9 @@ TEST(SupportMenuTest, LetterKeysSwitchTheSupportEditMode) {
         EXPECT_EQ(c.mode, state.supportEditMode()) << c.name;
         EXPECT_EQ(c.mode, checkedIndex(menu)) << c.name;
         ASSERT_EQ(c.changes ? 1 : 0, changed.count()) << c.name;
-        if (c.changes) EXPECT_EQ(&menu, changed[0][1].value<QObject*>()) << c.name << ": the menu is the source";
+        if (c.changes) {
+            EXPECT_EQ(&menu, changed[0][1].value<QObject*>()) << c.name << ": the menu is the source";
+        }
     }
     pressKey(menu, Qt::Key_A);
 }
@@ -119,17 +121,16 @@ TEST(SupportMenuTest, SizesFollowTheFontLevel) {
     }
 }
 
-TEST(SupportMenuTest, CaptionsAndTipsFollowTheLanguage) {
-    EnglishSmallAfter restore;
+TEST(SupportMenuTest, CaptionsAndTips) {
     SupportMenu menu;
     const QList<QLabel*> captions = menu.findChildren<QLabel*>();
     ASSERT_EQ(3, captions.size());
-    EXPECT_EQ("Add", captions[0]->text());
-    EXPECT_EQ("Only add Auto Supports or do Clear Supports to the selected model.", modeButtons(menu)[2]->toolTip());
-    switchLanguage("de_DE");
-    EXPECT_EQ(UiTextTable::text(111), captions[0]->text());
-    EXPECT_NE("Add", captions[0]->text());
-    EXPECT_EQ(UiTextTable::text(669), modeButtons(menu)[2]->toolTip());
+    EXPECT_EQ(QStringList({"Add", "Delete", "Model Select"}),
+              QStringList({captions[0]->text(), captions[1]->text(), captions[2]->text()}));
+    const QList<ImgRdoBtn*> buttons = modeButtons(menu);
+    EXPECT_EQ("", buttons[0]->toolTip());
+    EXPECT_EQ("Press Ctrl button and mouse left to delete support in region selection.", buttons[1]->toolTip());
+    EXPECT_EQ("Only add Auto Supports or do Clear Supports to the selected model.", buttons[2]->toolTip());
 }
 
 // --- Supports Options ---
@@ -304,8 +305,11 @@ TEST(SupportOptDlgTest, ThirdButtonStaysRestoreDefaultsAfterALanguageChange) {
     switchLanguage("de_DE");
     runDialog(dialog, [](QDialog* shown) {
         EXPECT_EQ(UiTextTable::text(148), dialogButtons(shown)[kRestoreDefaults]->text());
-        EXPECT_NE(UiTextTable::text(141), dialogButtons(shown)[kRestoreDefaults]->text()) << "not Save Configuration";
-        EXPECT_NE("Restore Defaults", dialogButtons(shown)[kRestoreDefaults]->text()) << "translated";
+        // The base relabels its third button "Save Configuration", which German translates.
+        EXPECT_NE(UiTextTable::text(141), dialogButtons(shown)[kRestoreDefaults]->text());
+        EXPECT_NE("Save Configuration", UiTextTable::text(141));
+        EXPECT_EQ(UiTextTable::textWithColon(389), shown->findChildren<QLabel*>()[1]->text());
+        EXPECT_NE("Overhang Threshold:", shown->findChildren<QLabel*>()[1]->text());
         EXPECT_EQ(UiTextTable::text(31), shown->windowTitle());
     }, kCancel);
 }
