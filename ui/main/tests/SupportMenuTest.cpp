@@ -83,7 +83,7 @@ TEST(SupportMenuTest, LetterKeysSwitchTheSupportEditMode) {
     pressKey(menu, Qt::Key_A);
 }
 
-TEST(SupportMenuTest, ClicksSetTheModeAndTheSceneFollows) {
+TEST(SupportMenuTest, ClicksSetTheMode) {
     freshScene();
     UiStateMgr& state = UiStateMgr::instance();
     SupportMenu menu;
