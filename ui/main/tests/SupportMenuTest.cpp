@@ -314,6 +314,22 @@ TEST(SupportOptDlgTest, ThirdButtonStaysRestoreDefaultsAfterALanguageChange) {
     }, kCancel);
 }
 
+TEST(SupportOptDlgTest, MinimumWidthFollowsTheFontLevel) {
+    EnglishSmallAfter restore;
+    SupportOptDlg dialog(nullptr);
+    struct Row {
+        const char* name;
+        int level;
+        int width;
+    };
+    const Row rows[] = {{"small", 0, 350}, {"middle", 1, 525}, {"large", 2, 700}, {"small again", 0, 350}};
+    for (const Row& row : rows) {
+        UiStateMgr::instance().setFontSize(row.level, nullptr);
+        EXPECT_EQ(row.width, dialog.minimumWidth()) << row.name;
+        runDialog(dialog, [&](QDialog* shown) { EXPECT_GE(shown->width(), row.width) << row.name; }, kCancel);
+    }
+}
+
 // A model in support editing with supports from the real support job, made with the stored
 // settings as the Auto Supports button hands them over.
 int generateSupports() {
