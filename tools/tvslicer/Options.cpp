@@ -65,7 +65,7 @@ bool parseRole(const std::string& text, ModelRole& role) {
 
 // "file:%1*extruder:%2*type:%3*format:%4": pieces split at '*', each at its first ':'. A path that
 // itself holds '*' cannot be told apart, so it is refused by the piece check below.
-std::string parseModel(const std::string& text, ModelSpec& out) {
+std::string parseModel(const std::string& text, ModelArg& out) {
     bool file = false, extruder = false, type = false, format = false;
     size_t start = 0;
     while (start <= text.size()) {
@@ -109,9 +109,9 @@ std::string parseOption(const std::string& name, const std::string& value, Optio
     }
     if (name == "--maxsize") return parseSize(value, out) ? "" : "bad --maxsize '" + value + "'";
     if (name == "--model") {
-        ModelSpec spec;
-        const std::string error = parseModel(value, spec);
-        if (error.empty()) out.models.push_back(spec);
+        ModelArg modelArg;
+        const std::string error = parseModel(value, modelArg);
+        if (error.empty()) out.models.push_back(modelArg);
         return error;
     }
     if (name == "--pause-heights")
@@ -160,7 +160,7 @@ std::string parseOptions(const std::vector<std::string>& args, Options& out) {
     if (out.configPath.empty()) return "no --config";
     if (out.models.empty()) return "no --model";
     if (out.output == OutputKind::Svg) {
-        for (const ModelSpec& m : out.models)
+        for (const ModelArg& m : out.models)
             if (m.role == ModelRole::LineSupport || m.role == ModelRole::TreeSupport)
                 return "filament supports in a resin run";
     } else if (out.hasMaterialName) {
@@ -178,7 +178,7 @@ std::string describeOptions(const Options& o) {
     text += "config: " + o.configPath + "\n";
     text += "maxsize: " + base::formatGeneral(o.sizeX) + "x" + base::formatGeneral(o.sizeY) + "x" +
             base::formatGeneral(o.sizeZ) + "\n";
-    for (const ModelSpec& m : o.models)
+    for (const ModelArg& m : o.models)
         text += "model: " + m.path + " extruder " + std::to_string(m.extruder) + " " + roleName(m.role) + " " +
                 (m.slc ? "slc" : "tvm") + "\n";
     if (!o.pauseHeights.empty()) {

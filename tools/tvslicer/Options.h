@@ -12,7 +12,7 @@ enum class OutputKind { Gcode, X3g, Svg };
 // What a model file holds; a support file is sliced like a model but printed as support.
 enum class ModelRole { Model, LineSupport, TreeSupport, PostSupport };
 
-struct ModelSpec {
+struct ModelArg {
     std::string path;
     int extruder = 0;  // 0 right, 1 left
     ModelRole role = ModelRole::Model;
@@ -26,7 +26,7 @@ struct Options {
     std::string outPath;
     std::string configPath;
     double sizeX = 0, sizeY = 0, sizeZ = 0;
-    std::vector<ModelSpec> models;
+    std::vector<ModelArg> models;
     std::vector<double> pauseHeights;
     HeightValues gradualHeights;  // (height, layer height from there on)
     HeightValues resetTempsR;     // (height, temperature)

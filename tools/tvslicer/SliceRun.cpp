@@ -15,27 +15,27 @@ namespace tvslicer {
 namespace {
 
 struct Input {
-    const ModelSpec* spec;
+    const ModelArg* modelArg;
     tvmesh::Mesh mesh;
     tvmesh::slc_data_t slc;
     double topZ = 0;
 };
 
-Input loadInput(const ModelSpec& spec) {
-    Input in{&spec, {}, {}, 0};
-    if (spec.slc) {
+Input loadInput(const ModelArg& modelArg) {
+    Input in{&modelArg, {}, {}, 0};
+    if (modelArg.slc) {
         tvmesh::SlcFile file;
         uint8_t result = tvmesh::SlcFile::kCannotOpen;
         try {
-            result = file.load(in.slc, spec.path, nullptr, nullptr);
+            result = file.load(in.slc, modelArg.path, nullptr, nullptr);
         } catch (const std::exception&) {
             result = tvmesh::SlcFile::kBadHeader;
         }
-        if (result != tvmesh::SlcFile::kOk) throw std::runtime_error("cannot read slice file " + spec.path);
+        if (result != tvmesh::SlcFile::kOk) throw std::runtime_error("cannot read slice file " + modelArg.path);
         in.topZ = in.slc.minZ + in.slc.layerThickness * double(in.slc.layers.size());
     } else {
         tvmesh::TvmFile file;
-        if (file.load(in.mesh, spec.path, nullptr, nullptr) != 0) throw std::runtime_error("cannot read mesh file " + spec.path);
+        if (file.load(in.mesh, modelArg.path, nullptr, nullptr) != 0) throw std::runtime_error("cannot read mesh file " + modelArg.path);
         for (const tvmesh::Vec3& v : in.mesh.vertices) in.topZ = std::max(in.topZ, double(v.z));
     }
     return in;
@@ -49,7 +49,7 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     X3gWriter x3g(out);
     PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
     bool used[2] = {false, false};
-    for (const ModelSpec& m : options.models) used[m.extruder] = true;
+    for (const ModelArg& m : options.models) used[m.extruder] = true;
     PrintEmitter emitter(params, options, writer);
     PathPlanner planner(params);
     emitter.begin(used);
@@ -95,8 +95,8 @@ std::vector<double> layerTops(const SliceParams& params, const Options& options,
 void runSlice(const Options& options, const SliceParams& params, const RunReport& report) {
     std::vector<Input> inputs;
     double topZ = 0;
-    for (const ModelSpec& spec : options.models) {
-        inputs.push_back(loadInput(spec));
+    for (const ModelArg& modelArg : options.models) {
+        inputs.push_back(loadInput(modelArg));
         topZ = std::max(topZ, inputs.back().topZ);
         report.progress(0.05 * double(inputs.size()) / double(options.models.size()));
     }
@@ -112,9 +112,9 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
     }
     for (size_t k = 0; k < inputs.size(); ++k) {
         const Input& in = inputs[k];
-        const auto slices = in.spec->slc ? sliceContours(in.slc, cuts) : sliceMesh(in.mesh, cuts);
+        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts) : sliceMesh(in.mesh, cuts);
         for (size_t i = 0; i < layers.size(); ++i) {
-            ClipperLib::Paths& target = (isSupport(in.spec->role) ? layers[i].support : layers[i].model)[in.spec->extruder];
+            ClipperLib::Paths& target = (isSupport(in.modelArg->role) ? layers[i].support : layers[i].model)[in.modelArg->extruder];
             target = target.empty() ? slices[i] : clipAreas(target, slices[i], ClipperLib::ctUnion);
         }
         report.progress(0.05 + 0.45 * double(k + 1) / double(inputs.size()));
