@@ -167,19 +167,30 @@ int main(int argc, char** argv) {
     ticks.push_back(Clock::now());
     ticker.stop();
     const PaintTimer::Frame* shown = painter.firstWithModel();
+    // A later frame of the same scene, for comparison with the first.
+    const size_t painted = painter.frames.size();
+    window->view().viewport()->update();
+    runUntil([&] { return painter.frames.size() > painted; });
+    const PaintTimer::Frame later = painter.frames.back();
+    shown = painter.firstWithModel();
 
     // The frame that first draws the model is the one stall allowed; the longest of the others.
     double longestMs = 0;
-    for (size_t i = 1; i < ticks.size(); ++i)
-        if (!(ticks[i - 1] <= shown->start && shown->end <= ticks[i]))
-            longestMs = std::max(longestMs, msBetween(ticks[i - 1], ticks[i]));
+    Clock::time_point longestEnd = start;
+    for (size_t i = 1; i < ticks.size(); ++i) {
+        const double gapMs = msBetween(ticks[i - 1], ticks[i]);
+        if (!(ticks[i - 1] <= shown->start && shown->end <= ticks[i]) && gapMs > longestMs) {
+            longestMs = gapMs;
+            longestEnd = ticks[i];
+        }
+    }
     const auto at = [&](Clock::time_point t) { return t == Clock::time_point() ? -1.0 : msBetween(start, t) / 1000.0; };
     std::printf("%d-triangle binary STL: model shown after %.3f s (load job %.3f s, in the scene %.3f s, job ended "
                 "and checked %.3f s, frame with the model %.3f to %.3f s); longest GUI stall while loading %.0f ms "
-                "apart from that frame's %.0f ms\n",
+                "(ending at %.3f s) apart from that frame's %.0f ms (a later frame %.0f ms)\n",
                 GraphMgr::instance().modelCount() > 0 ? triangles : 0, at(shown->end), at(resultSent.load()),
-                at(inScene), at(stopped), at(shown->start), at(shown->end), longestMs,
-                msBetween(shown->start, shown->end));
+                at(inScene), at(stopped), at(shown->start), at(shown->end), longestMs, at(longestEnd),
+                msBetween(shown->start, shown->end), msBetween(later.start, later.end));
 
     MsgBox::script({QMessageBox::No});
     window->close();
