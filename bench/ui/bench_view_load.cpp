@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGLWidget>
 #include <QTest>
 #include <QTimer>
@@ -150,7 +151,15 @@ int main(int argc, char** argv) {
     const auto framesWithModel = [&view] {
         return std::count_if(view.frames.begin(), view.frames.end(), [](const TimedView::Frame& f) { return f.models > 0; });
     };
-    while (framesWithModel() < 1 && !guard.hasExpired(600000)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // The loop sleeps between events, as the program's own does: a loop that keeps asking for events
+    // would hold a core that the task and render threads need.
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (framesWithModel() >= 1 || guard.hasExpired(600000)) wait.quit();
+    });
+    poll.start(5);
+    wait.exec();
     stalls.stop();
     view.viewport()->repaint();
     if (framesWithModel() < 2) {

@@ -1,24 +1,32 @@
 // The real main window: the time from the start of the program to the first frame painted in
 // the 3D view (split into building the window and showing it), then a binary STL of about a million
-// triangles handed to the load front end as the command line hands it: the load job, the frame
-// that first shows the model, and the longest stall of the GUI thread while the job ran. Run it
-// under Xvfb, also held to two cores (taskset -c 0,1). A private settings folder is used.
+// triangles handed to the load front end as the command line hands it. Printed for the load: when
+// the job sent its result (file read, mesh check, display lists), when the models were in the scene,
+// when the job had ended and the checks after it had run, when the frame that first draws the model
+// began and ended, and the longest stall of the GUI thread apart from that frame. Times are seconds
+// from the load's start. Run it under Xvfb, also held to two cores (taskset -c 0,1). A private
+// settings folder is used.
 //   bench_window [triangles]
 #include <GL/gl.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGLWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/MsgBox.h"
@@ -44,20 +52,61 @@ double secondsSinceProcessStart() {
     return up - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Counts paint events of the view, as they happen.
-class PaintCounter : public QObject {
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Times each paint of the view, the frame finished before the clock stops: the filter lets the view
+// paint inside it.
+class PaintTimer : public QObject {
 public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
+    struct Frame {
+        Clock::time_point start, end;
+        int models = 0;
+    };
+    std::vector<Frame> frames;
+
+    explicit PaintTimer(QGLWidget* gl) : gl_(gl) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || inside_) return false;
+        inside_ = true;
+        Frame f;
+        f.start = Clock::now();
+        QCoreApplication::sendEvent(watched, event);
+        gl_->makeCurrent();
+        glFinish();
+        f.end = Clock::now();
+        f.models = GraphMgr::instance().modelCount();
+        frames.push_back(f);
+        inside_ = false;
+        return true;
     }
+
+    const Frame* firstWithModel() const {
+        for (const Frame& f : frames)
+            if (f.models > 0) return &f;
+        return nullptr;
+    }
+
+private:
+    QGLWidget* gl_;
+    bool inside_ = false;
 };
 
-// Runs the event loop until the view has painted once more than `paints`; the paint has been
-// handled when processEvents returns.
-void waitForPaint(const PaintCounter& counter, int paints) {
-    while (counter.paints <= paints) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+// Runs the event loop until `done` holds, asking every 5 ms. The thread sleeps in between, as it
+// does in the program's own loop, and leaves the cores to the task and render threads.
+void runUntil(const std::function<bool()>& done) {
+    if (done()) return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
 }
 
 }  // namespace
@@ -84,12 +133,10 @@ int main(int argc, char** argv) {
 
     auto* window = new MainWindow;
     const double built = clock.elapsed() / 1000.0;
-    PaintCounter counter;
-    window->view().viewport()->installEventFilter(&counter);
+    PaintTimer painter(window->view().glWidget());
+    window->view().viewport()->installEventFilter(&painter);
     window->show();
-    waitForPaint(counter, 0);
-    window->view().glWidget()->makeCurrent();
-    glFinish();
+    runUntil([&] { return !painter.frames.empty(); });
     const double firstFrame = clock.elapsed() / 1000.0;
     std::printf("start to first frame: %.3f s (process start to main %.3f s, window built %.3f s, shown and "
                 "painted %.3f s)\n",
@@ -100,35 +147,50 @@ int main(int argc, char** argv) {
     const int slices = triangles / (2 * stacks);
     tvmesh::saveMesh(stl.toStdString(), {{Simple3DObject::makeSphere(50.0f, slices, stacks), tvmesh::Mat4::IDENTITY}}, true);
 
-    // The longest time between two ticks of a 5 ms timer while the job runs.
-    qint64 longestGapMs = 0;
-    QElapsedTimer tick;
+    // Ticks of a 5 ms timer: a long gap between two is a stall of the GUI thread.
+    std::vector<Clock::time_point> ticks;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapMs = std::max(longestGapMs, tick.restart());
-    });
-    bool stopped = false;
-    QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, [&] { stopped = true; });
-    bool shown = false;
-    QObject::connect(&GraphMgr::instance(), &GraphMgr::modelCntChanged, [&] { shown = true; });
-    QElapsedTimer load;
-    load.start();
-    tick.start();
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticks.push_back(Clock::now()); });
+    // The job's result leaves the task thread; the GUI thread has put the models into the scene; the
+    // job has ended and the checks after the load have run.
+    std::atomic<Clock::time_point> resultSent{Clock::time_point()};
+    Clock::time_point inScene, stopped;
+    QObject::connect(&GraphMgr::instance(), &GraphMgr::_modelLoaded, &GraphMgr::instance(),
+                     [&] { resultSent = Clock::now(); }, Qt::DirectConnection);
+    QObject::connect(&GraphMgr::instance(), &GraphMgr::modelCntChanged, [&] { inScene = Clock::now(); });
+    QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, [&] { stopped = Clock::now(); });
+    const Clock::time_point start = Clock::now();
+    ticks.push_back(start);
     ticker.start(5);
     LoadDlgMgr::instance().loadFile(QStringList{stl});
-    while (!stopped || !shown) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double jobDone = load.elapsed() / 1000.0;
+    runUntil([&] { return stopped != Clock::time_point() && painter.firstWithModel(); });
+    ticks.push_back(Clock::now());
     ticker.stop();
-    const int paints = counter.paints;
+    const PaintTimer::Frame* shown = painter.firstWithModel();
+    // A later frame of the same scene, for comparison with the first.
+    const size_t painted = painter.frames.size();
     window->view().viewport()->update();
-    waitForPaint(counter, paints);
-    window->view().glWidget()->makeCurrent();
-    glFinish();
-    const double modelShown = load.elapsed() / 1000.0;
-    std::printf("%d-triangle binary STL: model shown after %.3f s (load job and hand-over %.3f s, first "
-                "frame with it %.3f s); longest GUI stall while loading %lld ms\n",
-                GraphMgr::instance().modelCount() > 0 ? triangles : 0, modelShown, jobDone, modelShown - jobDone,
-                static_cast<long long>(longestGapMs));
+    runUntil([&] { return painter.frames.size() > painted; });
+    const PaintTimer::Frame later = painter.frames.back();
+    shown = painter.firstWithModel();
+
+    // The frame that first draws the model is the one stall allowed; the longest of the others.
+    double longestMs = 0;
+    Clock::time_point longestEnd = start;
+    for (size_t i = 1; i < ticks.size(); ++i) {
+        const double gapMs = msBetween(ticks[i - 1], ticks[i]);
+        if (!(ticks[i - 1] <= shown->start && shown->end <= ticks[i]) && gapMs > longestMs) {
+            longestMs = gapMs;
+            longestEnd = ticks[i];
+        }
+    }
+    const auto at = [&](Clock::time_point t) { return t == Clock::time_point() ? -1.0 : msBetween(start, t) / 1000.0; };
+    std::printf("%d-triangle binary STL: model shown after %.3f s (load job %.3f s, in the scene %.3f s, job ended "
+                "and checked %.3f s, frame with the model %.3f to %.3f s); longest GUI stall while loading %.0f ms "
+                "(ending at %.3f s) apart from that frame's %.0f ms (a later frame %.0f ms)\n",
+                GraphMgr::instance().modelCount() > 0 ? triangles : 0, at(shown->end), at(resultSent.load()),
+                at(inScene), at(stopped), at(shown->start), at(shown->end), longestMs, at(longestEnd),
+                msBetween(shown->start, shown->end), msBetween(later.start, later.end));
 
     MsgBox::script({QMessageBox::No});
     window->close();

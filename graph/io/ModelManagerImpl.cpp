@@ -12,6 +12,7 @@
 #include "graph/SlcModel.h"
 #include "graph/io/relief/ReliefModel.h"
 #include "mesh/MeshIo.h"
+#include "mesh/MeshSoundness.h"
 
 namespace graph {
 
@@ -93,6 +94,10 @@ int ModelManagerImpl::loadSlcFile(ModelPtrs& models, const QString& path, Progre
 }
 
 bool ModelManagerImpl::checkMesh(const tvmesh::MeshPtr& mesh) {
+    // Every mesh the quick test proves closed and consistently wound passes the library's test as
+    // well, which takes many times longer: seconds for a million triangles. The library judges the
+    // rest, so its verdict stays the one given.
+    if (mesh && tvmesh::provesClosedAndOriented(*mesh)) return false;
     bool valid = true;
     guardedStatus(OtherException::Plain, [&] { return Lib3mfAdapter().checkMesh(mesh, valid); });
     return !valid;

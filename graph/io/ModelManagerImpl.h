@@ -56,7 +56,8 @@ public:
     void removeRenderFailedModels() override;
 
     // The mesh check: true when lib3mf finds the mesh not manifold or not consistently oriented.
-    // A mesh counts as sound when the library cannot be used.
+    // A mesh counts as sound when the library cannot be used. Meshes that a quick edge test proves
+    // sound skip the library, whose verdict on them is the same.
     static bool checkMesh(const tvmesh::MeshPtr& mesh);
     // One mesh of the instances placed in world coordinates; null for an empty list.
     static tvmesh::MeshPtr mergeInstances(const std::vector<tvmesh::MeshInstance>& instances);

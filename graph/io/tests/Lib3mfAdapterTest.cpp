@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "IoTestUtil.h"
+#include "graph/io/ModelManagerImpl.h"
+#include "mesh/Simple3DObject.h"
 
 using graph::Lib3mfAdapter;
 using graph::ModelPtrs;
@@ -98,5 +100,49 @@ TEST(Lib3mfAdapter, MeshCheckFindsOpenAndInsideOutMeshesAndRefusedIndices) {
         bool valid = !c.valid;
         EXPECT_EQ(Lib3mfAdapter().checkMesh(mesh, valid), c.status);
         EXPECT_EQ(valid, c.valid);
+    }
+}
+
+// The model manager's check skips the library for meshes the quick edge test proves sound: on every
+// kind of mesh its verdict must stay the library's.
+TEST(Lib3mfAdapter, ManagerMeshCheckGivesTheLibraryVerdict) {
+    auto withIndices = [](std::vector<uint32_t> indices) {
+        auto mesh = tetrahedron();
+        mesh->indices = std::move(indices);
+        return mesh;
+    };
+    // Two tetrahedra: the second shares the first's corner 0, or its edge 0-1.
+    auto pair = [](bool shareEdge) {
+        auto mesh = tetrahedron();
+        auto added = [&mesh](const tvmesh::Vec3& v) {
+            mesh->vertices.push_back(v);
+            return static_cast<uint32_t>(mesh->vertices.size() - 1);
+        };
+        const uint32_t b = shareEdge ? 1 : added({-1, 0, 0});
+        const uint32_t c = added({0, -1, 0}), d = added({0, 0, -1});
+        // The first one's faces on the corners (0, b, c, d), wound the other way round.
+        mesh->indices.insert(mesh->indices.end(), {0, b, c, 0, d, b, b, d, c, 0, c, d});
+        return mesh;
+    };
+    struct Case {
+        const char* name;
+        tvmesh::MeshPtr mesh;
+    };
+    const Case cases[] = {
+        {"closed tetrahedron", tetrahedron()},
+        {"closed sphere", Simple3DObject::makeSphere(5, 40, 21)},
+        {"two solids sharing a corner", pair(false)},
+        {"two solids sharing an edge", pair(true)},
+        {"one face reversed", withIndices({0, 1, 2, 0, 1, 3, 1, 2, 3, 0, 3, 2})},
+        {"one face missing", withIndices({0, 2, 1, 0, 1, 3, 1, 2, 3})},
+        {"one triangle", withIndices({0, 2, 1})},
+        {"repeated corner", withIndices({0, 0, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2})},
+        {"index past the vertices", withIndices({0, 2, 9, 0, 1, 3, 1, 2, 3, 0, 3, 2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool valid = true;
+        Lib3mfAdapter().checkMesh(c.mesh, valid);
+        EXPECT_EQ(graph::ModelManagerImpl::checkMesh(c.mesh), !valid);
     }
 }
