@@ -23,7 +23,10 @@ RayHit intersectRayBox(const Ray& ray, const BBox& box) {
         const Vec3 p = o + d * t;
         for (int other = 0; other < 3; ++other) {
             if (other == axis) continue;
-            if (p[other] < box.min[other] || p[other] > box.max[other]) return;
+            // Room for the rounding of o + d t: a ray through an edge or a corner of the box, where
+            // the mesh inside may have its own edge, must not be turned away by the last bit.
+            const float slack = 1e-5f * (std::fabs(o[other]) + std::fabs(d[other] * t));
+            if (p[other] < box.min[other] - slack || p[other] > box.max[other] + slack) return;
         }
         if (!best.hit || t < best.t) best = {true, t};
     };

@@ -1,6 +1,8 @@
 #pragma once
 // Small geometric value types: box, triangle, plane, ray, and the ray tests used for picking.
 #include <cfloat>
+#include <cmath>
+#include <utility>
 
 #include "Mat4.h"
 
@@ -98,25 +100,40 @@ struct RayHit {
 };
 
 RayHit intersectRayBox(const Ray& ray, const BBox& box);
-// Two-sided Moeller-Trumbore; t is not tested for sign. Inline: picks run it on every triangle.
+// Two-sided and watertight; t is not tested for sign. Inline: picks run it on every triangle.
+//
+// The corners are moved into a frame whose z axis runs along the ray (a shear that depends on the
+// ray alone), and each edge is measured by a 2D cross product of its two corners there. Every
+// triangle sharing an edge computes the same value for it, with the sign turned by the opposite
+// winding, so a ray through an edge or a corner that faces of a closed mesh share hits at least one
+// of them: a per-triangle barycentric test rounds differently in each face and can let a ray slip
+// between both. The products are of floats and exact in double precision, so contracted
+// multiply-adds cannot break that symmetry either.
 inline RayHit intersectRayTriangle(const Ray& ray, const Vec3& p, const Vec3& q, const Vec3& r) {
-    const Vec3 e1 = q - p, e2 = r - p;
-    const Vec3 h = ray.direction.cross(e2);
-    float det = h.dot(e1);
-    Vec3 s;
-    if (det > 0.0f) {
-        s = ray.origin - p;
-    } else {
-        s = p - ray.origin;
-        det = -det;
-    }
-    if (det < 1e-6f) return {};
-    const float u = s.dot(h);
-    if (u < 0.0f || u > det) return {};
-    const Vec3 qv = s.cross(e1);
-    const float v = ray.direction.dot(qv);
-    if (v < 0.0f || u + v > det) return {};
-    return {true, e2.dot(qv) / det};
+    const Vec3& d = ray.direction;
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    const int kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2);
+    if (d[kz] == 0.0f) return {};
+    int kx = kz == 2 ? 0 : kz + 1;
+    int ky = kx == 2 ? 0 : kx + 1;
+    if (d[kz] < 0.0f) std::swap(kx, ky);  // keeps the frame right-handed, so the winding keeps its sign
+    const float sx = d[kx] / d[kz], sy = d[ky] / d[kz], sz = 1.0f / d[kz];
+    struct Corner {
+        float x, y, z;
+    };
+    const auto shear = [&](const Vec3& v) {
+        const Vec3 a = v - ray.origin;
+        return Corner{a[kx] - sx * a[kz], a[ky] - sy * a[kz], sz * a[kz]};
+    };
+    const Corner a = shear(p), b = shear(q), c = shear(r);
+    const auto edge = [](const Corner& from, const Corner& to) {
+        return static_cast<double>(to.x) * from.y - static_cast<double>(to.y) * from.x;
+    };
+    const double u = edge(b, c), v = edge(c, a), w = edge(a, b);
+    if ((u < 0 || v < 0 || w < 0) && (u > 0 || v > 0 || w > 0)) return {};
+    const double det = u + v + w;
+    if (det == 0) return {};  // the ray lies in the triangle's plane
+    return {true, static_cast<float>((u * a.z + v * b.z + w * c.z) / det)};
 }
 
 }  // namespace tvmesh

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "mesh/Geometry.h"
+#include "mesh/Simple3DObject.h"
 
 using namespace tvmesh;
 
@@ -156,6 +161,36 @@ TEST(Ray, BoxCases) {
     }
 }
 
+TEST(Ray, ThroughEdgesAndCornersOfABoxHitsIt) {
+    // A thin post at the origin and a block far from it: every ray from outside through a point of
+    // an edge of the box (corners included) on to a point inside meets the box.
+    const BBox boxes[] = {{{-0.3f, -0.3f, 0}, {0.3f, 0.3f, 6}}, {{93, -81, 5}, {101, -79, 35}}};
+    for (const BBox& box : boxes) {
+        SCOPED_TRACE(box.min.x);
+        const Vec3 half = box.halfSize();
+        int misses = 0;
+        for (int corner = 0; corner < 8; ++corner)
+            for (int axis = 0; axis < 3; ++axis)
+                for (float f : {0.0f, 0.3f, 0.55f, 0.9f}) {
+                    // Along the edge from this corner in the direction of the axis.
+                    Vec3 target((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                                (corner & 4) ? box.max.z : box.min.z);
+                    if (target[axis] == box.max[axis]) continue;
+                    target[axis] += f * (box.max[axis] - box.min[axis]);
+                    for (const Vec3& k : {Vec3(0, 0, 0), Vec3(0.3f, -0.2f, 0.1f), Vec3(-0.4f, 0.1f, 0.2f)}) {
+                        const Vec3 inside = box.center() + Vec3(half.x * k.x, half.y * k.y, half.z * k.z);
+                        Vec3 out = target - inside;
+                        out.normalize();
+                        for (float distance : {40.0f, 170.0f}) {
+                            const Vec3 origin = target + out * distance;
+                            misses += !intersectRayBox({origin, (target - origin) * (900.0f / distance)}, box).hit;
+                        }
+                    }
+                }
+        EXPECT_EQ(0, misses);
+    }
+}
+
 TEST(Ray, TriangleCases) {
     const Vec3 p(0, 0, 0), q(1, 0, 0), r(0, 1, 0);
     struct Row {
@@ -180,6 +215,70 @@ TEST(Ray, TriangleCases) {
         const RayHit h = row.reversed ? intersectRayTriangle(row.ray, p, r, q) : intersectRayTriangle(row.ray, p, q, r);
         EXPECT_EQ(h.hit, row.hit);
         EXPECT_FLOAT_EQ(h.t, row.t);
+    }
+}
+
+namespace {
+
+// Rays from outside a closed convex mesh through points of its surface, each on to a point well
+// inside (so that it enters the solid there), with origins and lengths like those of pick rays.
+// Every ray must hit some face, also where its surface point lies on an edge or a corner that
+// several faces share. The first ray that hits none, or an empty text.
+std::string firstRayThroughTheSurfaceThatMisses(const Mesh& m, const std::vector<Vec3>& targets) {
+    const Vec3 centre = m.bbox.center(), half = m.bbox.halfSize();
+    const Vec3 inward[] = {{0, 0, 0}, {0.3f, -0.2f, 0.1f}, {-0.4f, 0.1f, 0.2f}, {0.1f, 0.4f, -0.3f}};
+    for (const Vec3& target : targets) {
+        for (const Vec3& k : inward) {
+            const Vec3 inside = centre + Vec3(half.x * k.x, half.y * k.y, half.z * k.z);
+            Vec3 out = target - inside;
+            out.normalize();
+            for (float distance : {40.0f, 170.0f}) {
+                Ray ray;
+                ray.origin = target + out * distance;
+                ray.direction = (target - ray.origin) * (900.0f / distance);
+                bool hit = false;
+                for (size_t t = 0; t < m.triangleCount() && !hit; ++t)
+                    hit = intersectRayTriangle(ray, m.vertices[m.indices[3 * t]], m.vertices[m.indices[3 * t + 1]],
+                                               m.vertices[m.indices[3 * t + 2]]).hit;
+                if (hit) continue;
+                std::ostringstream text;
+                text << "through (" << target.x << ", " << target.y << ", " << target.z << ") from ("
+                     << ray.origin.x << ", " << ray.origin.y << ", " << ray.origin.z << ")";
+                return text.str();
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(Ray, ThroughSharedEdgesAndCornersOfAClosedMeshHitsAFace) {
+    struct Row {
+        const char* name;
+        MeshPtr mesh;
+        bool corners;  // aim at the corners, else at points along every edge
+    };
+    const Row rows[] = {
+        {"thin column: corners", Simple3DObject::makeCylinder(0.3f, 6, 16), true},
+        {"thin column: edges", Simple3DObject::makeCylinder(0.3f, 6, 16), false},
+        {"ball: corners", Simple3DObject::makeSphere(0.4f, 16, 16), true},
+        {"ball: edges", Simple3DObject::makeSphere(0.4f, 16, 16), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Mesh& m = *row.mesh;
+        std::vector<Vec3> targets;
+        if (row.corners) {
+            targets = m.vertices;
+        } else {
+            for (size_t i = 0; i < m.indices.size(); ++i) {
+                const Vec3& a = m.vertices[m.indices[i]];
+                const Vec3& b = m.vertices[m.indices[i % 3 == 2 ? i - 2 : i + 1]];
+                for (float f : {0.25f, 0.5f, 0.8f}) targets.push_back(a + (b - a) * f);
+            }
+        }
+        EXPECT_EQ("", firstRayThroughTheSurfaceThatMisses(m, targets));
     }
 }
 

@@ -134,11 +134,14 @@ TEST_F(HandPlacement, RemovalTakesOnlyASupportInSight) {
         Vec3 press;
         bool removed;
     };
+    // The column stands in the middle of the view: a press on its axis sends the ray through the
+    // edge between the two faces that look at the eye.
     const Row rows[] = {
         {"empty space", {30, 0, 5}, false},
-        // Off the column's axis, where the ray meets its faces rather than the edges between them.
-        {"the column behind the cube", {0.5f, 20, 15}, false},
-        {"the column in sight", {0.5f, 20, 4}, true},
+        {"the column behind the cube", {0, 20, 15}, false},
+        {"the column in sight, beside its axis", {0.5f, 20, 4}, true},
+        {"the column in sight, on its axis", {0, 20, 4}, true},
+        {"the column's axis low down, near its foot", {0, 20, 0.5f}, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -146,6 +149,9 @@ TEST_F(HandPlacement, RemovalTakesOnlyASupportInSight) {
         EXPECT_EQ(edit.removeSupportAt(x, y), r.removed);
         EXPECT_EQ(undoList.size(), r.removed ? 2u : 1u);
         EXPECT_EQ(graph::SupportEditor::instance()->unattachedSupports().empty(), r.removed);
+        // The column back for the next row.
+        if (r.removed) ASSERT_TRUE(edit.undoEdit());
+        EXPECT_EQ(graph::SupportEditor::instance()->unattachedSupports().size(), 1u);
     }
 }
 

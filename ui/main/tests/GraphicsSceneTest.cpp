@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "app/SceneTasks.h"
 #include "app/MachineTable.h"
 #include "app/WaitFlag.h"
+#include "graph/Scene.h"
+#include "graph/Support.h"
 
 namespace {
 
@@ -592,6 +595,59 @@ TEST_F(GraphicsSceneTest, TheRubberBandIsDrawnOverTheScene) {
     leaveHover();
     graph().clearPicked();
     EXPECT_TRUE(samePicture(before, viewFrame()));
+}
+
+}  // namespace
+
+namespace {
+
+// The viewport pixel where a scene point is drawn.
+QPoint pixelOf(const tvmesh::Vec3& p) {
+    const tvmesh::Vec3 w = graph::Scene::instance()->project(p);
+    return QPoint(static_cast<int>(std::lround(w.x)), testView->viewport()->height() - static_cast<int>(std::lround(w.y)));
+}
+
+// The middle of a support's lowest segment of its own, where it stands clear of the model.
+tvmesh::Vec3 lowestSegmentMiddle(const graph::Support& s) {
+    const std::vector<tvmesh::Vec3>& p = s.points();
+    const size_t n = p.size();
+    return s.matrix().transformPoint((p[n - 2] + p[n - 1]) * 0.5f);
+}
+
+TEST_F(GraphicsSceneTest, AClickInDeleteModeRemovesTheGeneratedSupportUnderIt) {
+    loadGamma();
+    generateSupports();
+    applyState(supportEditing(1, 0));
+    graph().setFrontView();
+    viewFrame();
+    const graph::ModelPtr model = graph::Scene::instance()->models(true).front();
+    ASSERT_FALSE(model->supports().empty());
+    const graph::SupportPtr tree = model->supports().front();
+    ASSERT_FALSE(tree->children().empty());
+    const graph::SupportPtr branch = tree->children().front();
+    struct Row {
+        const char* name;
+        QPoint at;
+        int partsGone;  // the support clicked with all its branches
+        int treesGone;
+    };
+    const Row rows[] = {
+        {"a tree's trunk: the whole tree", pixelOf(lowestSegmentMiddle(*tree)), 1 + tree->countDescendants(), 1},
+        {"a branch: it and the branches above it", pixelOf(lowestSegmentMiddle(*branch)),
+         1 + branch->countDescendants(), 0},
+        {"beside the supports: nothing", modelRect.bottomLeft() + QPoint(-30, 0), 0, 0},
+    };
+    const int parts = model->countSupports(), trees = graph().totalSupportCount();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mouseMove(row.at, Qt::NoButton);
+        mouseClick(row.at);
+        EXPECT_EQ(parts - row.partsGone, model->countSupports());
+        EXPECT_EQ(trees - row.treesGone, graph().totalSupportCount());
+        // One undo step brings it back.
+        EXPECT_EQ(row.partsGone ? 1 : 0, undoAll());
+        EXPECT_EQ(parts, model->countSupports());
+    }
 }
 
 }  // namespace
