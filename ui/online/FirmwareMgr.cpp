@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSystemSemaphore>
 
 #include <vector>
 
@@ -14,12 +13,14 @@
 #include "app/MachineTable.h"
 #include "app/PathTable.h"
 #include "app/UiStateMgr.h"
+#include "base/CopyLock.h"
 #include "ui/printer/ComMgr.h"
 
 namespace {
 constexpr int kWakeMs = 10000;
 constexpr int kCheckIntervalS = 3600;
-const char kSemaphoreKey[] = "IU8zbbsxfvqSnqazyyy";
+// The lock file in the cache that running copies of the program download firmware under, in turn.
+const char kLockFileName[] = ".IU8zbbsxfvqSnqazyyy.lock";
 const char kDigestSuffix[] = ".sha1";
 
 QString sha1Hex(const QByteArray& bytes) {
@@ -198,8 +199,9 @@ QList<FirmwareInfo> FirmwareMgr::parseFirmwareInfo(const QByteArray& description
 }
 
 bool FirmwareMgr::downloadFirmware(const QList<FirmwareInfo>& entries) {
-    QSystemSemaphore semaphore(QString::fromLatin1(kSemaphoreKey), 1, QSystemSemaphore::Open);
-    if (!semaphore.acquire()) return false;
+    if (!QDir().mkpath(cacheDir_)) return false;
+    base::CopyLock lock(QFile::encodeName(QDir(cacheDir_).filePath(kLockFileName)).toStdString());
+    if (!lock.acquire()) return false;
     bool stored = false;
     for (const FirmwareInfo& entry : entries) {
         // Names from the description become folder and file names: plain names only.
@@ -222,6 +224,5 @@ bool FirmwareMgr::downloadFirmware(const QList<FirmwareInfo>& entries) {
         // The digest lies beside the file before the file appears, so the listing can check it.
         if (saveViaTmp(target + kDigestSuffix, digest.toLatin1()) && saveViaTmp(target, firmware.body)) stored = true;
     }
-    semaphore.release();
     return stored;
 }
