@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "GraphMgr.h"
+#include "GraphicsScene.h"
 #include "LoadDlgMgr.h"
 #include "app/ConfigMgr.h"
 #include "app/MsgBox.h"
@@ -88,10 +89,20 @@ MainWindow::~MainWindow() {
 void MainWindow::setupView() {
     setWindowIcon(QIcon(QStringLiteral(":/logo")));
     setCentralWidget(&view_);
+    // A proxy without window flags: the layer floats over the 3D picture and sees the mouse first.
+    view_.scene()->addWidget(&overlayMenu_);
     setGeometry(ConfigMgr::instance().history.windowRect);
 }
 
+void MainWindow::fitOverlays() { overlayMenu_.setFixedSize(view_.size()); }
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    fitOverlays();
+    QMainWindow::resizeEvent(event);
+}
+
 void MainWindow::connectSignals() {
+    connect(&overlayMenu_, &OverlayMenu::printClicked, this, &MainWindow::onSlice);
     GraphMgr& graph = GraphMgr::instance();
     connect(&graph, &GraphMgr::pickedModelChanged, this, &MainWindow::onPickedModelChanged);
     connect(&graph, &GraphMgr::pickedSupportChanged, this, &MainWindow::onPickedSupportChanged);
@@ -99,7 +110,6 @@ void MainWindow::connectSignals() {
     TaskMgr& tasks = TaskMgr::instance();
     connect(&tasks, &TaskMgr::taskStarted, this, &MainWindow::onTaskStarted);
     connect(&tasks, &TaskMgr::taskStoped, this, &MainWindow::onTaskStoped);
-    connect(&tasks, &TaskMgr::taskErrored, this, &MainWindow::onTaskErrored);
     UiStateMgr& state = UiStateMgr::instance();
     connect(&state, &UiStateMgr::uiModeChanged, this, [this](int mode) { onUiModeChanged(mode); });
     connect(&state, &UiStateMgr::fontSizeChanged, this, [this](int size, int* pixels) { onFontSizeChanged(size, pixels); });
@@ -128,10 +138,6 @@ void MainWindow::onFontSizeChanged(int size, int* pixels) {
     }
 }
 
-void MainWindow::onTaskErrored(TaskBase*, const TaskError& error) {
-    MsgBox::show(QMessageBox::Critical, UiTextTable::text(10), error.message, QMessageBox::Ok);
-}
-
 void MainWindow::startOnlineServicesOnce(bool queued) {
     if (onlineStarted_) return;
     onlineStarted_ = true;
@@ -142,6 +148,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!firstShow_) return;
     firstShow_ = false;
+    // The view has its final size only now; no resize event need follow.
+    fitOverlays();
     if (ConfigMgr::instance().versionChanged) {
         // The machine is chosen once the window is on screen; the services wait for the choice.
         QMetaObject::invokeMethod(&mSelectDlg_, "exec", Qt::QueuedConnection);

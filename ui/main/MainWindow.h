@@ -13,6 +13,7 @@
 #include "AutoLayoutDlg.h"
 #include "GraphicsView.h"
 #include "OverhangPrefDlg.h"
+#include "OverlayMenu.h"
 #include "PrefDlg.h"
 #include "app/UiStateDlg.h"
 #include "ui/edit/Img2StlDlg.h"
@@ -33,7 +34,6 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class TaskBase;
-struct TaskError;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -42,6 +42,7 @@ public:
     ~MainWindow() override;
 
     GraphicsView& view() { return view_; }
+    OverlayMenu& overlayMenu() { return overlayMenu_; }
 
     // Tests read the menus and actions by their English text through the menu bar; these are the
     // dialogs the actions open.
@@ -51,6 +52,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private slots:
@@ -70,8 +72,6 @@ private slots:
     void onTaskStarted(TaskBase* task);
     void onTaskStoped(TaskBase* task);
     void onUiModeChanged(int mode);
-    // Until the status bar reports job failures.
-    void onTaskErrored(TaskBase* task, const TaskError& error);
 
 private:
     // Registers the scene gateway and the printer side of the background jobs; run right after the
@@ -79,6 +79,8 @@ private:
     static bool registerSides();
 
     void setupView();
+    // The layers over the view cover exactly the view.
+    void fitOverlays();
     void connectSignals();
     void updateWindowTitle();
     void createFileMenu();
@@ -104,6 +106,7 @@ private:
     const bool boxParentSet_;
     GraphicsView view_;
     const bool sidesRegistered_;
+    OverlayMenu overlayMenu_;
     AutoLayoutDlg autoLayoutDlg_;
     FeedbackDlg feedbackDlg_;
     CheckUpdateDlg checkUpdateDlg_;
