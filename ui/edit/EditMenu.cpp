@@ -4,16 +4,14 @@
 
 #include "app/UiStateMgr.h"
 #include "ui/main/ImgExpandBtn.h"
-#include "ui/main/pictures/Pictures.h"
 
 EditMenu::EditMenu() {
-    registerMenuPictures();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const char* name : {"view", "move", "rotate", "scale", "cut", "extruder"}) {
         const QString stem = QStringLiteral(":/menu-") + name;
         // The view button can't be disabled and has no picture for it.
-        const QString disabled = stem.endsWith("view") ? QString() : stem + "Disable";
+        const QString disabled = qstrcmp(name, "view") == 0 ? QString() : stem + "Disable";
         // 56 x 48: a 48 x 48 hit square and a strip on the right for the open-panel arrow.
         auto* button = new ImgExpandBtn(56, 48, 48, 48, stem, stem + "Press", stem + "Hover", stem + "Expand", disabled);
         button->setParent(this);

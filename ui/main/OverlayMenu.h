@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <vector>
+
 #include "ImgPushBtn.h"
 #include "StatusBar.h"
 #include "SupportMenu.h"
@@ -65,12 +67,19 @@ private:
     void buildLayerHeightLayout();
     void applyVisibility(int mode);
     // The enable rules several slots share.
+    static bool autoSupportAllowed(int supportEditMode);
     void applySupportPrintRule();
     void applyAutoClearRules(int supportEditMode);
     // A button above its caption, both centred.
     static QBoxLayout* buttonColumn(ImgPushBtn& button, QLabel& label);
-    // Every button with its caption, in declared order.
-    std::vector<std::pair<ImgPushBtn*, QLabel*>> buttons();
+    // Every button with its caption, the caption's text id and the button's object name.
+    struct Button {
+        ImgPushBtn* button;
+        QLabel* label;
+        int textId;
+        const char* name;
+    };
+    std::vector<Button> buttons();
 
     QLabel loadLabel;
     ImgPushBtn loadBtn;

@@ -188,7 +188,7 @@ TEST_F(WindowGuideTest, TheFirstStartChoosesTheMachineThenGuidesThenLooksForAdve
 
 TEST_F(WindowGuideTest, FirstRunWizardShowsThreePicturesAndFramesTheExplainedButtons) {
     openGuide();
-    const OverlayMenu& overlay = window().overlay();
+    const OverlayMenu& overlay = window().overlayMenu();
     const QRect edit = overlay.editMenuRect().adjusted(0, -8, 0, 8);
     const QRect buttons = overlay.mainButtonsRect();
     const QRect top(buttons.left(), buttons.top() - 8, buttons.width(), buttons.height() + 14);
@@ -266,7 +266,9 @@ TEST_F(WindowGuideTest, TheGuideFollowsTheFontLevelAndPageThreeStaysUnderTheLast
         QMenuBar* bar = window().menuBar();
         const QRect help = bar->actionGeometry(bar->actions().last());
         const int helpCentre = bar->mapTo(&window(), QPoint(help.left() + help.width() / 2, 0)).x();
-        QTRY_COMPARE_WITH_TIMEOUT(guidePage(3)->mapTo(&window(), QPoint(row.pointer, 0)).x(), helpCentre, 10000);
+        QWidget* viewport = window().view().viewport();
+        QTRY_COMPARE_WITH_TIMEOUT(viewport->mapTo(&window(), inView(guidePage(3)).topLeft()).x() + row.pointer, helpCentre,
+                                  10000);
         guide().setCurrentIndex(1);
     }
 }
