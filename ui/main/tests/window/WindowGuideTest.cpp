@@ -249,6 +249,8 @@ TEST_F(WindowGuideTest, ClicksDragsAndTheWheelOverTheGuideLeaveTheCamera) {
 
 TEST_F(WindowGuideTest, TheGuideFollowsTheFontLevelAndPageThreeStaysUnderTheLastMenu) {
     openGuide();
+    guide().setCurrentIndex(3);
+    QTRY_VERIFY_WITH_TIMEOUT(guidePage(3)->isVisible(), 10000);
     const struct {
         int level;
         double scale;
@@ -262,14 +264,13 @@ TEST_F(WindowGuideTest, TheGuideFollowsTheFontLevelAndPageThreeStaysUnderTheLast
             const QSize natural = QImage(guidePage(page)->pictureFile()).size();
             EXPECT_EQ(guidePage(page)->size(), (QSizeF(natural) * row.scale).toSize()) << "page " << page;
         }
-        guide().setCurrentIndex(3);
+        // Under the centre of the last menu title, which moved with the menu bar's new font.
         QMenuBar* bar = window().menuBar();
-        const QRect help = bar->actionGeometry(bar->actions().last());
-        const int helpCentre = bar->mapTo(&window(), QPoint(help.left() + help.width() / 2, 0)).x();
+        const QRect last = bar->actionGeometry(bar->actions().last());
+        const int lastCentre = bar->mapTo(&window(), QPoint(last.left() + last.width() / 2, 0)).x();
         QWidget* viewport = window().view().viewport();
-        QTRY_COMPARE_WITH_TIMEOUT(viewport->mapTo(&window(), inView(guidePage(3)).topLeft()).x() + row.pointer, helpCentre,
+        QTRY_COMPARE_WITH_TIMEOUT(viewport->mapTo(&window(), inView(guidePage(3)).topLeft()).x() + row.pointer, lastCentre,
                                   10000);
-        guide().setCurrentIndex(1);
     }
 }
 
