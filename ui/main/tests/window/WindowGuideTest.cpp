@@ -191,6 +191,7 @@ TEST_F(WindowGuideTest, FirstRunWizardShowsThreePicturesAndFramesTheExplainedBut
     const OverlayMenu& overlay = window().overlayMenu();
     const QRect edit = overlay.editMenuRect().adjusted(0, -8, 0, 8);
     const QRect buttons = overlay.mainButtonsRect();
+    // From 8 pixels above the button row to 6 below it.
     const QRect top(buttons.left(), buttons.top() - 8, buttons.width(), buttons.height() + 14);
     const struct {
         int page;
@@ -206,8 +207,10 @@ TEST_F(WindowGuideTest, FirstRunWizardShowsThreePicturesAndFramesTheExplainedBut
         EXPECT_GT(pictureShown(frame, row.page), 0.9);
         EXPECT_EQ(frameLineAt(frame, {edit.left() + 4, edit.top()}, {0, 1}), row.editFramed);
         EXPECT_EQ(frameLineAt(frame, {edit.left(), edit.top() + 4}, {1, 0}), row.editFramed);
+        EXPECT_EQ(frameLineAt(frame, {edit.left() + 4, edit.top() + edit.height()}, {0, 1}), row.editFramed);
         EXPECT_EQ(frameLineAt(frame, {top.left() + 4, top.top()}, {0, 1}), row.buttonsFramed);
         EXPECT_EQ(frameLineAt(frame, {top.left(), top.top() + 4}, {1, 0}), row.buttonsFramed);
+        EXPECT_EQ(frameLineAt(frame, {top.left() + 4, top.top() + top.height()}, {0, 1}), row.buttonsFramed);
         EXPECT_EQ(continueButton(row.page)->isVisible(), row.page != 3);
         if (row.page != 3) clickInView(inView(continueButton(row.page)).center());
     }
