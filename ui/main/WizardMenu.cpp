@@ -17,7 +17,7 @@ QSpacerItem* newSpacer(int width, int height) {
     return new QSpacerItem(width, height, QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 
-// A page's column: what goes above the row, then the row, then a stretch.
+// The column of a page, edge to edge: the page is as large as the view.
 QBoxLayout* newPageLayout(QWidget* page) {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
