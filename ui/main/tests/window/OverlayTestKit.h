@@ -20,18 +20,25 @@
 
 inline OverlayMenu& overlay() { return window().overlayMenu(); }
 
+// The parts of the layer join it when an arrangement first takes them: one that no arrangement
+// has shown yet is not found (null) and counts as hidden.
+
 // A button of the layer by its name ("loadBtn").
+inline ImgPushBtn* findOverlayButton(const char* name) {
+    return static_cast<ImgPushBtn*>(overlay().findChild<QAbstractButton*>(QLatin1String(name)));
+}
+
+// The same for a button that must be there.
 inline ImgPushBtn* overlayButton(const char* name) {
-    auto* button = static_cast<ImgPushBtn*>(overlay().findChild<QAbstractButton*>(QLatin1String(name)));
+    ImgPushBtn* button = findOverlayButton(name);
     if (!button) ADD_FAILURE() << "no button " << name;
     return button;
 }
 
 // The caption of a button: the layer's own label with that text.
-inline QLabel* overlayCaption(int textId) {
+inline QLabel* findOverlayCaption(int textId) {
     for (QLabel* label : overlay().findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         if (label->text() == UiTextTable::text(textId)) return label;
-    ADD_FAILURE() << "no caption " << textId;
     return nullptr;
 }
 
@@ -40,6 +47,13 @@ T* overlayPart() {
     T* part = overlay().findChild<T*>();
     if (!part) ADD_FAILURE() << "no part " << T::staticMetaObject.className();
     return part;
+}
+
+inline bool isShown(const QWidget* widget) { return widget && widget->isVisible(); }
+
+template <class T>
+bool partShown() {
+    return isShown(overlay().findChild<T*>());
 }
 
 inline QLabel* stripText() { return overlayPart<StatusBar>()->findChild<QLabel*>(); }
@@ -61,6 +75,13 @@ inline QRect inWindow(const QRect& overlayRect) {
 }
 
 inline QRect inOverlay(const QWidget* widget) { return QRect(widget->mapTo(&overlay(), QPoint()), widget->size()); }
+
+// The part of the window that lies on the screen (the window of the largest font size level is
+// larger than the test's screen).
+inline QRect onScreen() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return QRect(window().mapFromGlobal(screen.topLeft()), screen.size()) & window().rect();
+}
 
 // The window as the screen shows it now, the 3D picture and the layer over it together.
 inline QImage windowShot() {
@@ -115,6 +136,7 @@ public:
     // Submits the job and waits until the window has seen it start.
     bool start() {
         if (!TaskMgr::instance().addTask(&job)) return false;
+        started_ = true;
         QElapsedTimer guard;  // only keeps a broken test from hanging
         guard.start();
         while (!recorder.events.contains(QStringLiteral("started")) && !guard.hasExpired(60000))
@@ -122,10 +144,9 @@ public:
         return recorder.events.contains(QStringLiteral("started"));
     }
     void release() {
-        if (released_) return;
-        released_ = true;
         release_.set(true);
-        recorder.waitStoped();
+        if (started_ && !released_) recorder.waitStoped();
+        released_ = true;
     }
 
     TestJob job;
@@ -133,5 +154,6 @@ public:
 
 private:
     WaitFlag release_{false};
+    bool started_ = false;
     bool released_ = false;
 };

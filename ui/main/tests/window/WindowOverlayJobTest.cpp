@@ -18,8 +18,11 @@ const QString kGamma = kData + "/mesh/openscad-gamma.stl";
 
 GraphMgr& graph() { return GraphMgr::instance(); }
 
+// Loads the model where its file puts it (the question whether to centre it gets no answer),
+// then clears what was asked.
 void load(const QString& file) {
     runJob([&] { LoadDlgMgr::instance().loadFile(file); });
+    MsgBox::script({});
 }
 
 // Whether the button is enabled and shows the picture of that state.
@@ -39,10 +42,19 @@ int generateSupports() {
     return graph().totalSupportCount();
 }
 
+// The plate is not laid out: the support job finds no supports for this model centred by the
+// automatic layout, only where its file puts it.
 class WindowOverlayJobTest : public WindowTest {
 protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ConfigMgr::instance().general.autoLayout = false;
+    }
     void TearDown() override {
         UiStateMgr::instance().setSupportEditMode(0, nullptr);
+        // Leaving support editing with supports asks whether to keep them: unanswered, they stay.
+        MsgBox::script({});
+        UiStateMgr::instance().setUiMode(0, nullptr);
         WindowTest::TearDown();
     }
 };
@@ -55,7 +67,13 @@ TEST_F(WindowOverlayJobTest, SupportsAndPrintNeedModelsAndModelEditing) {
     } rows[] = {
         {"empty plate", [] {}, "disabled"},
         {"a model loaded", [] { load(kGamma); }, "enabled"},
-        {"with supports", [] { ASSERT_GT(generateSupports(), 0); }, "enabled"},
+        {"with supports",
+         [] {
+             UiStateMgr::instance().setUiMode(2, nullptr);
+             ASSERT_GT(generateSupports(), 0);
+             UiStateMgr::instance().setUiMode(0, nullptr);
+         },
+         "enabled"},
         {"in support editing", [] { UiStateMgr::instance().setUiMode(2, nullptr); }, "disabled"},
         {"back to model editing", [] { UiStateMgr::instance().setUiMode(0, nullptr); }, "enabled"},
         {"plate emptied", [] { graph().newProj(); }, "disabled"},
@@ -90,14 +108,16 @@ TEST_F(WindowOverlayJobTest, AutoAndClearSupportsFollowTheEditModeThePickAndTheJ
     UiStateMgr& state = UiStateMgr::instance();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        state.setUiMode(row.uiMode, nullptr);
-        HeldJob job;
-        if (row.busy) ASSERT_TRUE(job.start());
-        state.setSupportEditMode(row.editMode, nullptr);
+        // Models are picked in model editing; support editing keeps the pick.
+        state.setUiMode(0, nullptr);
         if (row.picked)
             graph().pickAll();
         else
             graph().clearPicked();
+        state.setUiMode(row.uiMode, nullptr);
+        HeldJob job;
+        if (row.busy) ASSERT_TRUE(job.start());
+        state.setSupportEditMode(row.editMode, nullptr);
         ASSERT_EQ(graph().pickedCount() != 0, row.picked);
         EXPECT_EQ(overlayButton("autoSupportBtn")->isEnabled(), row.autoEnabled);
         EXPECT_EQ(overlayButton("clearSupportBtn")->isEnabled(), row.clearEnabled);
@@ -120,6 +140,8 @@ TEST_F(WindowOverlayJobTest, AJobDisablesTheEditingButtonsInEveryModeUntilItEnds
         {"support editing", 2, {"supportOptBtn", "clearSupportBtn", "backBtn"}},
         {"layer heights", 3, {"addDelBtn", "doneBtn"}},
     };
+    // The buttons join the layer with their first arrangement.
+    for (int mode : {2, 3}) UiStateMgr::instance().setUiMode(mode, nullptr);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         UiStateMgr::instance().setUiMode(row.mode, nullptr);
@@ -202,13 +224,14 @@ TEST_F(WindowOverlayJobTest, AutoSupportsOverSupportsAsksFirst) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        freshPlate();
+        freshScene();
         load(kGamma);
+        graph().pickAll();
         UiStateMgr::instance().setUiMode(2, nullptr);
         const int supports = generateSupports();
         ASSERT_GT(supports, 0);
+        ASSERT_EQ(graph().pickedModelSupportCount(), supports);
         UiStateMgr::instance().setSupportEditMode(row.editMode, nullptr);
-        graph().pickAll();
         MsgBox::script({row.answer, QMessageBox::Ok});
         TaskRecorder recorder;
         QTest::mouseClick(overlayButton("autoSupportBtn"), Qt::LeftButton);

@@ -101,15 +101,15 @@ void expectTopRow(int mode, int level) {
     QRect united;
     for (const auto& rows : kTopRows)
         for (const ModeButton& entry : rows) {
-            ImgPushBtn* button = overlayButton(entry.name);
+            ImgPushBtn* button = findOverlayButton(entry.name);
+            QLabel* caption = findOverlayCaption(entry.textId);
             const bool inRow = &rows == &row;
-            EXPECT_EQ(button->isVisible(), inRow) << entry.name;
-            EXPECT_EQ(overlayCaption(entry.textId)->isVisible(), inRow) << entry.name;
-            if (!inRow) continue;
+            EXPECT_EQ(isShown(button), inRow) << entry.name;
+            EXPECT_EQ(isShown(caption), inRow) << entry.name;
+            if (!inRow || !button || !caption) continue;
             const QRect rect = inOverlay(button);
             EXPECT_EQ(rect.size(), QSize(kSide[level], kSide[level])) << entry.name;
             EXPECT_EQ(rect.top(), m.top()) << entry.name;
-            QLabel* caption = overlayCaption(entry.textId);
             EXPECT_EQ(caption->width(), kCaption[level]) << entry.name;
             EXPECT_EQ(inOverlay(caption).top(), rect.bottom() + 1 + 8) << entry.name << ": caption below its button";
             EXPECT_LE(std::abs(inOverlay(caption).center().x() - rect.center().x()), 1) << entry.name;
@@ -118,21 +118,24 @@ void expectTopRow(int mode, int level) {
         }
     if (row.empty()) return;
     // The row stands in the middle of the view (in support editing, of the view and the slider's
-    // spacer together, which comes to the same within the layout's spacing).
-    const int middle = m.left() + (overlay().width() - m.left() - m.right()) / 2;
+    // spacer together, which comes to the same within the layout's spacing; for layer heights,
+    // between the legend and the bar).
+    int middle = m.left() + (overlay().width() - m.left() - m.right()) / 2;
+    if (mode == 3)
+        middle = (inOverlay(overlayPart<LHeightColorWgt>()).right() + 1 + inOverlay(overlayPart<LHeightEditWgt>()).left()) / 2;
     EXPECT_LE(std::abs(united.center().x() - middle), mode == 2 ? 8 : 2) << united.center().x() << " vs " << middle;
 }
 
 void expectSides(int mode, int level) {
     const QMargins m = kMargins[level];
     const int right = overlay().width() - m.right();
-    EXPECT_EQ(overlayPart<EditMenu>()->isVisible(), mode == 0);
-    EXPECT_EQ(overlayPart<GinfoDlg>()->isVisible(), mode == 1);
-    EXPECT_EQ(overlayPart<GlayerWgt>()->isVisible(), mode == 1);
-    EXPECT_EQ(overlayPart<SupportMenu>()->isVisible(), mode == 2);
-    EXPECT_EQ(overlayPart<HideHeightWgt>()->isVisible(), mode == 2);
-    EXPECT_EQ(overlayPart<LHeightColorWgt>()->isVisible(), mode == 3);
-    EXPECT_EQ(overlayPart<LHeightEditWgt>()->isVisible(), mode == 3);
+    EXPECT_EQ(partShown<EditMenu>(), mode == 0);
+    EXPECT_EQ(partShown<GinfoDlg>(), mode == 1);
+    EXPECT_EQ(partShown<GlayerWgt>(), mode == 1);
+    EXPECT_EQ(partShown<SupportMenu>(), mode == 2);
+    EXPECT_EQ(partShown<HideHeightWgt>(), mode == 2);
+    EXPECT_EQ(partShown<LHeightColorWgt>(), mode == 3);
+    EXPECT_EQ(partShown<LHeightEditWgt>(), mode == 3);
     const int stripTop = overlayPart<StatusBar>()->geometry().top();
     switch (mode) {
         case 0: {
@@ -144,7 +147,9 @@ void expectSides(int mode, int level) {
         }
         case 1:
             EXPECT_EQ(inOverlay(overlayPart<GlayerWgt>()).left(), m.left());
-            EXPECT_EQ(inOverlay(overlayPart<GinfoDlg>()).right() + 1, right);
+            // The information panel heads the right half, which it shares with the printer panel.
+            EXPECT_GT(inOverlay(overlayPart<GinfoDlg>()).left(), overlay().width() / 2);
+            EXPECT_LE(inOverlay(overlayPart<GinfoDlg>()).right() + 1, right);
             EXPECT_EQ(inOverlay(overlayPart<GinfoDlg>()).top(), m.top());
             break;
         case 2:
@@ -170,13 +175,13 @@ void expectOnScreen(int mode, const QImage& shot, const QImage& viewOnly) {
         ImgPushBtn* button = overlayButton(entry.name);
         const QString picture = QStringLiteral(":/menu-%1%2").arg(entry.picture, button->isEnabled() ? "" : "Disable");
         const QRect where = inWindow(inOverlay(button));
-        if (!shot.rect().contains(where)) continue;
+        if (!onScreen().contains(where)) continue;
         EXPECT_GE(pictureMatch(shot, where, picture), 0.85) << entry.name << " shows " << picture.toStdString();
-        const QRect caption = inWindow(inOverlay(overlayCaption(entry.textId)));
+        const QRect caption = inWindow(inOverlay(findOverlayCaption(entry.textId)));
         EXPECT_GE(newDarkPixels(shot, viewOnly, caption), 10) << entry.name << ": its caption";
     }
     const QRect strip = inWindow(overlayPart<StatusBar>()->geometry());
-    if (!shot.rect().contains(strip)) return;
+    if (!onScreen().contains(strip)) return;
     // The strip's left end, before its text begins, and a row along its bottom.
     int blue = 0;
     int seen = 0;
@@ -215,7 +220,7 @@ TEST_F(WindowOverlayTest, TheMainButtonsRectCoversTheTopRowAndItsCaptions) {
     settleOverlay();
     QRect expected;
     for (const ModeButton& entry : kTopRows[0])
-        expected |= inOverlay(overlayButton(entry.name)) | inOverlay(overlayCaption(entry.textId));
+        expected |= inOverlay(overlayButton(entry.name)) | inOverlay(findOverlayCaption(entry.textId));
     EXPECT_EQ(overlay().mainButtonsRect(), expected);
 }
 
@@ -257,9 +262,9 @@ TEST_F(WindowOverlayTest, LeavingAModeBringsThePreviousLayoutBack) {
         ASSERT_EQ(state.uiMode(), 0);
         EXPECT_EQ(layoutNow(), editing);
         for (const char* hidden : {"supportOptBtn", "autoSupportBtn", "clearSupportBtn", "backBtn", "addDelBtn", "doneBtn"})
-            EXPECT_FALSE(overlayButton(hidden)->isVisible()) << hidden;
-        EXPECT_FALSE(overlayPart<HideHeightWgt>()->isVisible());
-        EXPECT_FALSE(overlayPart<SupportMenu>()->isVisible());
+            EXPECT_FALSE(isShown(findOverlayButton(hidden))) << hidden;
+        EXPECT_FALSE(partShown<HideHeightWgt>());
+        EXPECT_FALSE(partShown<SupportMenu>());
     }
 }
 
