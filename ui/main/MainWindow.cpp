@@ -172,7 +172,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The machine is chosen once the window is on screen; the services wait for the choice.
     QMetaObject::invokeMethod(&mSelectDlg_, "exec", Qt::QueuedConnection);
     const bool veryFirstStart = config.firstRun;
-    if (veryFirstStart) connect(&wizardMenu_, &QStackedWidget::currentChanged, this, &MainWindow::onGuidePageChanged);
+    if (veryFirstStart)
+        connect(&wizardMenu_, &QStackedWidget::currentChanged, this, &MainWindow::onGuidePageChanged);
     // Only the first choice: the dialog object may run again later.
     auto chosen = std::make_shared<QMetaObject::Connection>();
     *chosen = connect(&mSelectDlg_, &QDialog::finished, this, [this, veryFirstStart, chosen] {

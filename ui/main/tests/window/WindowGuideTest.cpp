@@ -68,7 +68,8 @@ bool frameLineAt(const QImage& frame, QPoint point, QPoint step) {
 // The share of the page's opaque picture pixels, away from its buttons, that the view shows.
 double pictureShown(const QImage& frame, int page) {
     WizardWgt* widget = guidePage(page);
-    const QImage picture = QImage(widget->pictureFile()).scaled(widget->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage picture =
+        QImage(widget->pictureFile()).scaled(widget->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect area = inView(widget);
     const QRect closeArea = closeButton(page)->geometry().adjusted(-2, -2, 2, 2);
     const QRect continueArea = continueButton(page)->geometry().adjusted(-2, -2, 2, 2);
@@ -86,25 +87,21 @@ double pictureShown(const QImage& frame, int page) {
     return opaque ? double(shown) / opaque : 0.0;
 }
 
-void clickInView(const QPoint& pos, Qt::MouseButton button = Qt::LeftButton) {
+void sendMouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
     QWidget* viewport = window().view().viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, pos, viewport->mapToGlobal(pos), button, button, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, viewport->mapToGlobal(pos), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &release);
+    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void clickInView(const QPoint& pos, Qt::MouseButton button = Qt::LeftButton) {
+    sendMouse(QEvent::MouseButtonPress, pos, button, button);
+    sendMouse(QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
 
 void dragInView(const QPoint& from, const QPoint& to, Qt::MouseButton button) {
-    QWidget* viewport = window().view().viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), button, button, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    for (int i = 1; i <= 8; ++i) {
-        const QPoint at = from + (to - from) * i / 8;
-        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, button, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &release);
+    sendMouse(QEvent::MouseButtonPress, from, button, button);
+    for (int i = 1; i <= 8; ++i) sendMouse(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, button);
+    sendMouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
 }
 
 void wheelInView(const QPoint& pos, int notches) {
@@ -138,7 +135,8 @@ TEST(WindowGuidePictures, EveryPageHasAPictureInEveryShippedLanguage) {
     for (const char* language : {"en_US", "de_DE"}) {
         for (int page = 1; page <= 3; ++page) {
             SCOPED_TRACE(testing::Message() << "page " << page << " " << language);
-            const QImage picture(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/data/wizard/%1_%2.png").arg(page).arg(language));
+            const QString file = QStringLiteral(MONDREL_BINARY_DIR "/ui/main/data/wizard/%1_%2.png");
+            const QImage picture(file.arg(page).arg(language));
             ASSERT_FALSE(picture.isNull());
             EXPECT_TRUE(picture.hasAlphaChannel()) << "the view shows around the bubble";
             EXPECT_GE(picture.width(), 240);
@@ -272,8 +270,10 @@ TEST_F(WindowGuideTest, TheGuideFollowsTheFontLevelAndPageThreeStaysUnderTheLast
         const QRect last = bar->actionGeometry(bar->actions().last());
         const int lastCentre = bar->mapTo(&window(), QPoint(last.left() + last.width() / 2, 0)).x();
         QWidget* viewport = window().view().viewport();
-        QTRY_COMPARE_WITH_TIMEOUT(viewport->mapTo(&window(), inView(guidePage(3)).topLeft()).x() + row.pointer, lastCentre,
-                                  10000);
+        const auto pointerX = [&] {
+            return viewport->mapTo(&window(), inView(guidePage(3)).topLeft()).x() + row.pointer;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(pointerX(), lastCentre, 10000);
     }
 }
 
