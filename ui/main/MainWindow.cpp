@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QIcon>
 
+#include <memory>
+
 #include "GraphMgr.h"
+#include "GraphicsScene.h"
 #include "LoadDlgMgr.h"
 #include "app/ConfigMgr.h"
 #include "app/MsgBox.h"
@@ -35,6 +38,7 @@ bool MainWindow::registerSides() {
 MainWindow::MainWindow()
     : boxParentSet_(setBoxParent(this)),
       sidesRegistered_(registerSides()),
+      wizardMenu_(menuBar(), &overlayMenu_),
       autoLayoutDlg_(this),
       feedbackDlg_(this),
       checkUpdateDlg_(this),
@@ -88,10 +92,25 @@ MainWindow::~MainWindow() {
 void MainWindow::setupView() {
     setWindowIcon(QIcon(QStringLiteral(":/logo")));
     setCentralWidget(&view_);
+    // A proxy without window flags: the layer floats over the 3D picture and sees the mouse first.
+    view_.scene()->addWidget(&overlayMenu_);
+    // The guide above it, so that it takes the clicks while it shows.
+    view_.scene()->addWidget(&wizardMenu_);
     setGeometry(ConfigMgr::instance().history.windowRect);
 }
 
+void MainWindow::fitOverlays() {
+    overlayMenu_.setFixedSize(view_.size());
+    wizardMenu_.setFixedSize(view_.size());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    fitOverlays();
+    QMainWindow::resizeEvent(event);
+}
+
 void MainWindow::connectSignals() {
+    connect(&overlayMenu_, &OverlayMenu::printClicked, this, &MainWindow::onSlice);
     GraphMgr& graph = GraphMgr::instance();
     connect(&graph, &GraphMgr::pickedModelChanged, this, &MainWindow::onPickedModelChanged);
     connect(&graph, &GraphMgr::pickedSupportChanged, this, &MainWindow::onPickedSupportChanged);
@@ -99,7 +118,6 @@ void MainWindow::connectSignals() {
     TaskMgr& tasks = TaskMgr::instance();
     connect(&tasks, &TaskMgr::taskStarted, this, &MainWindow::onTaskStarted);
     connect(&tasks, &TaskMgr::taskStoped, this, &MainWindow::onTaskStoped);
-    connect(&tasks, &TaskMgr::taskErrored, this, &MainWindow::onTaskErrored);
     UiStateMgr& state = UiStateMgr::instance();
     connect(&state, &UiStateMgr::uiModeChanged, this, [this](int mode) { onUiModeChanged(mode); });
     connect(&state, &UiStateMgr::fontSizeChanged, this, [this](int size, int* pixels) { onFontSizeChanged(size, pixels); });
@@ -128,27 +146,40 @@ void MainWindow::onFontSizeChanged(int size, int* pixels) {
     }
 }
 
-void MainWindow::onTaskErrored(TaskBase*, const TaskError& error) {
-    MsgBox::show(QMessageBox::Critical, UiTextTable::text(10), error.message, QMessageBox::Ok);
+void MainWindow::onMachineChosen(bool veryFirstStart) {
+    if (veryFirstStart) wizardMenu_.setCurrentIndex(1);
+    else startAdCheck(&adDlg_, false);
+    startFirmwareService();
 }
 
-void MainWindow::startOnlineServicesOnce(bool queued) {
-    if (onlineStarted_) return;
-    onlineStarted_ = true;
-    startOnlineServices(&adDlg_, queued);
+void MainWindow::onGuidePageChanged(int page) {
+    if (page != 0 || !adCheckPending_) return;
+    adCheckPending_ = false;
+    startAdCheck(&adDlg_, false);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!firstShow_) return;
     firstShow_ = false;
-    if (ConfigMgr::instance().versionChanged) {
-        // The machine is chosen once the window is on screen; the services wait for the choice.
-        QMetaObject::invokeMethod(&mSelectDlg_, "exec", Qt::QueuedConnection);
-        connect(&mSelectDlg_, &QDialog::finished, this, [this] { startOnlineServicesOnce(false); });
-    } else {
-        startOnlineServicesOnce(true);
+    // The view has its final size only now; no resize event need follow.
+    fitOverlays();
+    const ConfigMgr& config = ConfigMgr::instance();
+    if (!config.versionChanged) {
+        startOnlineServices(&adDlg_, true);
+        return;
     }
+    // The machine is chosen once the window is on screen; the services wait for the choice.
+    QMetaObject::invokeMethod(&mSelectDlg_, "exec", Qt::QueuedConnection);
+    const bool veryFirstStart = config.firstRun;
+    if (veryFirstStart)
+        connect(&wizardMenu_, &QStackedWidget::currentChanged, this, &MainWindow::onGuidePageChanged);
+    // Only the first choice: the dialog object may run again later.
+    auto chosen = std::make_shared<QMetaObject::Connection>();
+    *chosen = connect(&mSelectDlg_, &QDialog::finished, this, [this, veryFirstStart, chosen] {
+        disconnect(*chosen);
+        onMachineChosen(veryFirstStart);
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

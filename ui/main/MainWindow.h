@@ -13,7 +13,9 @@
 #include "AutoLayoutDlg.h"
 #include "GraphicsView.h"
 #include "OverhangPrefDlg.h"
+#include "OverlayMenu.h"
 #include "PrefDlg.h"
+#include "WizardMenu.h"
 #include "app/UiStateDlg.h"
 #include "ui/edit/Img2StlDlg.h"
 #include "ui/online/AdDlg.h"
@@ -33,7 +35,6 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class TaskBase;
-struct TaskError;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     ~MainWindow() override;
 
     GraphicsView& view() { return view_; }
+    WizardMenu& guide() { return wizardMenu_; }
+    OverlayMenu& overlayMenu() { return overlayMenu_; }
 
     // Tests read the menus and actions by their English text through the menu bar; these are the
     // dialogs the actions open.
@@ -51,6 +54,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private slots:
@@ -70,8 +74,8 @@ private slots:
     void onTaskStarted(TaskBase* task);
     void onTaskStoped(TaskBase* task);
     void onUiModeChanged(int mode);
-    // Until the status bar reports job failures.
-    void onTaskErrored(TaskBase* task, const TaskError& error);
+    // At the very first start the advertisement check waits until the guide returns to page 0.
+    void onGuidePageChanged(int page);
 
 private:
     // Registers the scene gateway and the printer side of the background jobs; run right after the
@@ -79,6 +83,8 @@ private:
     static bool registerSides();
 
     void setupView();
+    // The layers over the view cover exactly the view.
+    void fitOverlays();
     void connectSignals();
     void updateWindowTitle();
     void createFileMenu();
@@ -92,8 +98,9 @@ private:
     void saveUiState();
     // The printer-link, task and online threads, each given at most 100 ms to end.
     void stopThreads();
-    // Starts the firmware thread and the advertisement check once per run.
-    void startOnlineServicesOnce(bool queued);
+    // After the machine choice of a first show: the firmware thread, and the guide at the very
+    // first start or else the advertisement check.
+    void onMachineChosen(bool veryFirstStart);
     // The enable rules that the undo history decides.
     void updateUndoActions();
     void updateDeleteAction();
@@ -104,6 +111,8 @@ private:
     const bool boxParentSet_;
     GraphicsView view_;
     const bool sidesRegistered_;
+    OverlayMenu overlayMenu_;
+    WizardMenu wizardMenu_;
     AutoLayoutDlg autoLayoutDlg_;
     FeedbackDlg feedbackDlg_;
     CheckUpdateDlg checkUpdateDlg_;
@@ -197,7 +206,7 @@ private:
     std::vector<std::pair<QAction*, int>> actionTexts_;
 
     bool firstShow_ = true;
-    bool onlineStarted_ = false;
+    bool adCheckPending_ = true;
     bool threadsStopped_ = false;
 };
 

@@ -309,7 +309,10 @@ void MainWindow::onSlice() {
 }
 
 void MainWindow::onHelp() {
-    // The guide pages behind First Run Wizard come with the overlay; only the user guide opens here.
+    if (sender() == wizardAct_) {
+        wizardMenu_.setCurrentIndex(1);
+        return;
+    }
     if (sender() != helpContentsAct_) return;
     const QString guide = findLocalizedFile(PathTable::path(DocDir), QStringLiteral("Mondrel-UserGuide-"),
                                             ConfigMgr::instance().general.language, QStringLiteral(".pdf"));

@@ -12,7 +12,8 @@
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
 
-StatusBar::StatusBar(MStatusDlg*) : OverlayDlg(QColor(15, 100, 180, 255)), progressBar(nullptr) {
+StatusBar::StatusBar(MStatusDlg* statusDlg)
+    : OverlayDlg(QColor(15, 100, 180, 255)), progressBar(nullptr), mstatusBtn(statusDlg) {
     UiStateMgr& state = UiStateMgr::instance();
     textLabel.setText(state.machine()->name);
     abortBtn.setText(UiTextTable::text(108));
@@ -24,6 +25,7 @@ StatusBar::StatusBar(MStatusDlg*) : OverlayDlg(QColor(15, 100, 180, 255)), progr
     layout->addWidget(&progressBar);
     layout->addWidget(&abortBtn);
     layout->addItem(new QSpacerItem(4, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    layout->addWidget(&mstatusBtn);
     progressBar.hide();
     abortBtn.hide();
 

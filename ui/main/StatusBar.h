@@ -8,8 +8,8 @@
 
 #include "ProgressBar.h"
 #include "ui/edit/OverlayDlg.h"
+#include "ui/printer/MStatusBtn.h"
 
-class MStatusDlg;
 class TaskBase;
 struct TaskError;
 struct TaskStatus;
@@ -35,4 +35,5 @@ private:
     QLabel textLabel;
     ProgressBar progressBar;
     QPushButton abortBtn;
+    MStatusBtn mstatusBtn;
 };

@@ -5,7 +5,13 @@
 #include "FirmwareMgr.h"
 
 void startOnlineServices(AdDlg* adDlg, bool queued) {
-    FirmwareMgr::instance().start();
+    startFirmwareService();
+    startAdCheck(adDlg, queued);
+}
+
+void startFirmwareService() { FirmwareMgr::instance().start(); }
+
+void startAdCheck(AdDlg* adDlg, bool queued) {
     AdMgr& ads = AdMgr::instance();
     if (queued) QMetaObject::invokeMethod(&ads, "doProcess", Qt::QueuedConnection, Q_ARG(AdDlg*, adDlg));
     else ads.doProcess(adDlg);

@@ -1,9 +1,13 @@
 // The status strip on real jobs: a load and a slice of our engine drive its text, progress and
-// Abort; a failing load gives exactly one critical box and the strip returns to the machine name.
+// Abort; a failing load gives exactly one critical box and the strip returns to the machine name;
+// the printer button at its right end follows the printer link.
 #include <QDir>
+#include <QLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <functional>
 
 #include "LoadTestKit.h"
 #include "ViewTestKit.h"
@@ -15,6 +19,9 @@
 #include "testkit/TempDir.h"
 #include "ui/main/LoadDlgMgr.h"
 #include "ui/main/StatusBar.h"
+#include "ui/printer/ComMgr.h"
+#include "ui/printer/MStatusBtn.h"
+#include "ui/printer/MStatusDlg.h"
 
 namespace {
 
@@ -65,7 +72,8 @@ protected:
     void load(const QStringList& files) {
         runJob([&] { LoadDlgMgr::instance().loadFile(files); });
     }
-    StatusBar strip{nullptr};
+    MStatusDlg panel;
+    StatusBar strip{&panel};
 };
 
 TEST_F(StatusBarTest, IdleShowsTheMachineNameAndFollowsAMachineChange) {
@@ -160,3 +168,44 @@ TEST_F(StatusBarTest, AbortOnARunningSliceAsksAndStopsItThroughTheTaskManager) {
 }
 
 }  // namespace
+
+TEST_F(StatusBarTest, ThePrinterButtonSitsAtTheRightEndAndShowsThePanelWhileConnected) {
+    auto* button = strip.findChild<MStatusBtn*>();
+    ASSERT_NE(button, nullptr);
+    UiStateMgr& state = UiStateMgr::instance();
+    for (int level : {1, 0}) {
+        state.setFontSize(level, nullptr);
+        strip.resize(600, strip.height());
+        strip.layout()->activate();
+        const int side = 32 + 16 * level;
+        EXPECT_EQ(button->size(), QSize(side, side)) << level;
+        EXPECT_EQ(button->geometry().right() + 1, 600 - 10) << level << ": the right end, inside the margin";
+    }
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(panel.isHidden());
+
+    // The printer-link thread tells of links opened and closed.
+    ComMgr* com = ComMgr::instance();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool enabled;
+        bool checked;
+        bool panelShown;
+    } rows[] = {
+        {"connected", [com] { emit com->connectChanged(true); }, true, true, true},
+        {"support editing", [&state] { state.setUiMode(2, nullptr); }, true, true, false},
+        {"layer heights", [&state] { state.setUiMode(3, nullptr); }, true, true, false},
+        {"preview", [&state] { state.setUiMode(1, nullptr); }, true, true, true},
+        {"unchecked", [button] { button->click(); }, true, false, false},
+        {"checked again", [button] { button->click(); }, true, true, true},
+        {"disconnected", [com] { emit com->connectChanged(false); }, false, false, false},
+    };
+    for (const auto& row : rows) {
+        row.change();
+        EXPECT_EQ(button->isEnabled(), row.enabled) << row.name;
+        EXPECT_EQ(button->isChecked(), row.checked) << row.name;
+        EXPECT_EQ(!panel.isHidden(), row.panelShown) << row.name;
+    }
+    state.setUiMode(0, nullptr);
+}

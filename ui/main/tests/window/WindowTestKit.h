@@ -12,11 +12,15 @@
 
 MainWindow& window();
 
-// What happened while the window was first shown (the machine question of a first start, and
-// the desktop's open request that came before the window).
+// What happened while the window was first shown (the machine question of a first start, the
+// guide and the advertisement check after it, and the desktop's open request that came before the
+// window).
 struct StartRecord {
     bool machineAsked = false;
     bool servicesStartedAfterAnswer = false;
+    int guidePageAfterAnswer = -1;
+    bool adCheckedWhileGuiding = false;
+    bool adCheckedAfterGuide = false;
     int modelsFromEarlyRequest = 0;
     QStringList earlyRequestEvents;
 };

@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "app/tests/TestHome.h"
 #include "testkit/GlContext.h"
+#include "ui/online/AdMgr.h"
 #include "ui/online/FirmwareMgr.h"
 
 namespace {
@@ -26,6 +27,19 @@ class KeepLibraries : public testing::Environment {
     void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
 };
 
+bool started(const QThread& thread) { return thread.isRunning() || thread.isFinished(); }
+
+// The guide that the machine choice opened is closed as a user would, which lets the
+// advertisement check run; the other tests start without a guide over the view.
+void closeFirstGuide() {
+    WizardMenu& guide = theWindow->guide();
+    for (int i = 0; i < 1000 && !guide.isVisible(); ++i) QTest::qWait(10);
+    record.adCheckedWhileGuiding = started(AdMgr::instance());
+    if (QAbstractButton* close = guide.widget(1)->findChild<ImgPushBtn*>()) close->click();
+    for (int i = 0; i < 1000 && guide.isVisible(); ++i) QTest::qWait(10);
+    record.adCheckedAfterGuide = started(AdMgr::instance());
+}
+
 void startWindow() {
     QFileOpenEvent request(QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-cube.stl"));
     QCoreApplication::sendEvent(QCoreApplication::instance(), &request);
@@ -33,10 +47,10 @@ void startWindow() {
     ConfigMgr::instance().general.autoLayout = true;
     whenModal<MSelectDlg>([](MSelectDlg* dialog) {
         record.machineAsked = true;
-        const FirmwareMgr& firmware = FirmwareMgr::instance();
-        const bool startedBefore = firmware.isRunning() || firmware.isFinished();
+        const bool startedBefore = started(FirmwareMgr::instance());
         dialog->buttons()->button(QDialogButtonBox::Ok)->click();
-        record.servicesStartedAfterAnswer = !startedBefore && (firmware.isRunning() || firmware.isFinished());
+        record.servicesStartedAfterAnswer = !startedBefore && started(FirmwareMgr::instance());
+        record.guidePageAfterAnswer = theWindow->guide().currentIndex();
     });
     TaskRecorder recorder;
     theWindow = new MainWindow;
@@ -46,6 +60,7 @@ void startWindow() {
     QCoreApplication::processEvents();
     record.earlyRequestEvents = recorder.events;
     record.modelsFromEarlyRequest = GraphMgr::instance().modelCount();
+    closeFirstGuide();
 }
 
 }  // namespace

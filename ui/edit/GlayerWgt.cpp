@@ -1,0 +1,3 @@
+#include "GlayerWgt.h"
+
+GlayerWgt::GlayerWgt() { setFixedSize(64, 320); }

@@ -1,0 +1,3 @@
+#include "HideHeightWgt.h"
+
+HideHeightWgt::HideHeightWgt() { setFixedSize(64, 320); }

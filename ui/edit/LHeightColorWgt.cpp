@@ -1,0 +1,3 @@
+#include "LHeightColorWgt.h"
+
+LHeightColorWgt::LHeightColorWgt(QWidget* parent) : QWidget(parent) {}
