@@ -142,6 +142,10 @@ void expectSides(int mode, int level) {
             const QRect menu = inOverlay(overlayPart<EditMenu>());
             EXPECT_EQ(menu.left(), m.left());
             EXPECT_EQ(menu.height(), 6 * kSide[level] + 5 * overlayPart<EditMenu>()->layout()->spacing());
+            // Six panel buttons, each a square hit area and a strip for the open-panel arrow.
+            const QList<QAbstractButton*> edits = overlayPart<EditMenu>()->findChildren<QAbstractButton*>();
+            EXPECT_EQ(edits.size(), 6);
+            for (const QAbstractButton* edit : edits) EXPECT_EQ(edit->size(), QSize(kSide[level] * 7 / 6, kSide[level]));
             EXPECT_EQ(overlay().editMenuRect(), menu.translated(overlay().pos()));
             break;
         }
