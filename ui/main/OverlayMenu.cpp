@@ -37,24 +37,13 @@ QSpacerItem* newSupportSpacer(int width) {
     return new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 
-// A button above its caption, both centred.
-QVBoxLayout* buttonColumn(ImgPushBtn* button, QLabel* label) {
-    auto* column = new QVBoxLayout;
-    column->setSpacing(8);
-    column->addWidget(button, 0, Qt::AlignHCenter);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
-    return column;
-}
-
 // A row of button columns centred between two stretches, after the lead item when there is one.
 QHBoxLayout* buttonRow(std::initializer_list<std::pair<ImgPushBtn*, QLabel*>> buttons, QSpacerItem* lead = nullptr) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     row->addStretch();
     if (lead) row->addItem(lead);
-    for (const auto& button : buttons) row->addLayout(buttonColumn(button.first, button.second));
+    for (const auto& button : buttons) row->addLayout(newButtonColumn(button.first, button.second));
     row->addStretch();
     return row;
 }
