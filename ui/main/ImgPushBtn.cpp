@@ -1,7 +1,9 @@
 #include "ImgPushBtn.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "ui/main/pictures/Pictures.h"
 
@@ -15,6 +17,16 @@ void paintButtonPixmap(QWidget* widget, const QPixmap& pix) {
     QPainter painter(widget);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(QRectF(widget->rect()), pix, QRectF(pix.rect()));
+}
+
+QVBoxLayout* newButtonColumn(QWidget* button, QLabel* caption) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    caption->setWordWrap(true);
+    caption->setAlignment(Qt::AlignCenter);
+    column->addWidget(caption);
+    return column;
 }
 
 ImgPushBtn::ImgPushBtn(int width, int height, const QString& normalPath, const QString& pressedPath,

@@ -4,6 +4,9 @@
 #include <QAbstractButton>
 #include <QPixmap>
 
+class QLabel;
+class QVBoxLayout;
+
 class ImgPushBtn : public QAbstractButton {
 public:
     ImgPushBtn(int width, int height, const QString& normalPath, const QString& pressedPath, const QString& hoverPath,
@@ -37,3 +40,6 @@ private:
 QPixmap loadButtonPixmap(const QString& path);
 // Draws the picture over the whole of the widget; a null picture draws nothing.
 void paintButtonPixmap(QWidget* widget, const QPixmap& pix);
+// A picture button above its word-wrapped caption, both centred, 8 pixels apart: the column of
+// the menus that float over the 3D view. The caller takes the layout.
+QVBoxLayout* newButtonColumn(QWidget* button, QLabel* caption);

@@ -1,8 +1,8 @@
 #pragma once
-// The program's one top-level window: the 3D view in the middle, the six menus above it, every
-// top-level dialog of the program as a member that each menu action runs again, the window title,
-// the steps of the first show and the shutdown steps of closing. It is the parent of every message
-// box. GUI thread only.
+// The program's one top-level window: the 3D view in the middle with the overlay menu over the
+// whole of it, the six menus above it, every top-level dialog of the program as a member that each
+// menu action runs again, the window title, the steps of the first show and the shutdown steps of
+// closing. It is the parent of every message box. GUI thread only.
 #include <QKeySequence>
 #include <QMainWindow>
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <typeinfo>
+#include <utility>
 
 #include "GraphMgr.h"
 #include "LoadDlgMgr.h"
@@ -34,6 +35,27 @@ QString pic(const char* name, const char* state = "") {
 // slider with a spacer as wide as the slider.
 QSpacerItem* newSupportSpacer(int width) {
     return new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+}
+
+// A row of button columns centred between two stretches, after the lead item when there is one.
+QHBoxLayout* buttonRow(std::initializer_list<std::pair<ImgPushBtn*, QLabel*>> buttons, QSpacerItem* lead = nullptr) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addStretch();
+    if (lead) row->addItem(lead);
+    for (const auto& button : buttons) row->addLayout(newButtonColumn(button.first, button.second));
+    row->addStretch();
+    return row;
+}
+
+// The tools on the left side: a third of the free height above them, two thirds below.
+QVBoxLayout* sideColumn(QWidget* tools) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(16);
+    column->addStretch(1);
+    column->addWidget(tools);
+    column->addStretch(2);
+    return column;
 }
 
 }  // namespace
@@ -122,16 +144,6 @@ QRect OverlayMenu::mainButtonsRect() const {
     return united.translated(pos());
 }
 
-QBoxLayout* OverlayMenu::buttonColumn(ImgPushBtn& button, QLabel& label) {
-    auto* column = new QVBoxLayout;
-    column->setSpacing(8);
-    column->addWidget(&button, 0, Qt::AlignHCenter);
-    label.setWordWrap(true);
-    label.setAlignment(Qt::AlignCenter);
-    column->addWidget(&label);
-    return column;
-}
-
 void OverlayMenu::clearLayout() {
     QLayout* main = layout();
     // Nested layouts go with their items; the widgets stay children of this layer.
@@ -141,25 +153,12 @@ void OverlayMenu::clearLayout() {
 
 void OverlayMenu::buildEditLayout() {
     auto* main = static_cast<QVBoxLayout*>(layout());
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    row->addStretch();
-    row->addLayout(buttonColumn(loadBtn, loadLabel));
-    row->addLayout(buttonColumn(supportBtn, supportLabel));
-    row->addLayout(buttonColumn(printBtn, printLabel));
-    row->addStretch();
-    main->addLayout(row);
-
-    auto* left = new QVBoxLayout;
-    left->setSpacing(16);
-    left->addStretch(1);
-    left->addWidget(&editMenu);
-    left->addStretch(2);
+    main->addLayout(buttonRow({{&loadBtn, &loadLabel}, {&supportBtn, &supportLabel}, {&printBtn, &printLabel}}));
     auto* right = new QVBoxLayout;
     right->addStretch();
     right->addWidget(&mstatusDlg);
     auto* middle = new QHBoxLayout;
-    middle->addLayout(left);
+    middle->addLayout(sideColumn(&editMenu));
     middle->addStretch();
     middle->addLayout(right);
     main->addLayout(middle);
@@ -186,27 +185,15 @@ void OverlayMenu::buildPreviewLayout() {
 void OverlayMenu::buildSupportLayout() {
     auto* main = static_cast<QVBoxLayout*>(layout());
     supportSpacer = newSupportSpacer(hideHeightWgt.width());
-    auto* top = new QHBoxLayout;
-    top->setSpacing(4);
-    top->addStretch();
-    top->addItem(supportSpacer);
-    top->addLayout(buttonColumn(supportOptBtn, supportOptLabel));
-    top->addLayout(buttonColumn(autoSupportBtn, autoSupportLabel));
-    top->addLayout(buttonColumn(clearSupportBtn, clearSupportLabel));
-    top->addLayout(buttonColumn(backBtn, backLabel));
-    top->addStretch();
-
-    auto* tools = new QVBoxLayout;
-    tools->setSpacing(16);
-    tools->addStretch(1);
-    tools->addWidget(&supportMenu);
-    tools->addStretch(2);
     auto* below = new QHBoxLayout;
-    below->addLayout(tools);
+    below->addLayout(sideColumn(&supportMenu));
     below->addStretch();
-
     auto* column = new QVBoxLayout;
-    column->addLayout(top);
+    column->addLayout(buttonRow({{&supportOptBtn, &supportOptLabel},
+                                 {&autoSupportBtn, &autoSupportLabel},
+                                 {&clearSupportBtn, &clearSupportLabel},
+                                 {&backBtn, &backLabel}},
+                                supportSpacer));
     column->addLayout(below);
     auto* row = new QHBoxLayout;
     row->addLayout(column);
@@ -217,14 +204,8 @@ void OverlayMenu::buildSupportLayout() {
 
 void OverlayMenu::buildLayerHeightLayout() {
     auto* main = static_cast<QVBoxLayout*>(layout());
-    auto* top = new QHBoxLayout;
-    top->setSpacing(4);
-    top->addStretch();
-    top->addLayout(buttonColumn(addDelBtn, addDelLabel));
-    top->addLayout(buttonColumn(doneBtn, doneLabel));
-    top->addStretch();
     auto* middle = new QVBoxLayout;
-    middle->addLayout(top);
+    middle->addLayout(buttonRow({{&addDelBtn, &addDelLabel}, {&doneBtn, &doneLabel}}));
     middle->addStretch();
     auto* row = new QHBoxLayout;
     row->addWidget(&lheightColorWgt, 0, Qt::AlignTop);

@@ -25,7 +25,6 @@
 #include "ui/printer/MStatusDlg.h"
 
 class QSpacerItem;
-class QBoxLayout;
 class TaskBase;
 
 class OverlayMenu : public QWidget {
@@ -70,8 +69,6 @@ private:
     static bool autoSupportAllowed(int supportEditMode);
     void applySupportPrintRule();
     void applyAutoClearRules(int supportEditMode);
-    // A button above its caption, both centred.
-    static QBoxLayout* buttonColumn(ImgPushBtn& button, QLabel& label);
     // Every button with its caption, the caption's text id and the button's object name.
     struct Button {
         ImgPushBtn* button;

@@ -1,8 +1,9 @@
 #pragma once
 // The blue strip along the bottom of the 3D view: the current machine's name while no job runs;
 // the running job's name or latest status text, its progress and, when the job allows it, Abort.
-// It also reports every job failure to the user, one critical box each. GUI thread only; the job
-// signals arrive queued from the job thread.
+// At its right end the printer button shows or hides the printer status panel. It also reports
+// every job failure to the user, one critical box each. GUI thread only; the job signals arrive
+// queued from the job thread.
 #include <QLabel>
 #include <QPushButton>
 

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QVBoxLayout>
 
+#include "ImgPushBtn.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
 
@@ -13,16 +14,6 @@ namespace {
 // Button side and caption width by font size level 0, 1 and 2.
 constexpr int kButtonSide[3] = {48, 72, 96};
 constexpr int kCaptionWidth[3] = {60, 90, 120};
-
-QVBoxLayout* newColumn(QWidget* button, QLabel* caption) {
-    auto* column = new QVBoxLayout;
-    column->setSpacing(8);
-    column->addWidget(button, 0, Qt::AlignHCenter);
-    caption->setWordWrap(true);
-    caption->setAlignment(Qt::AlignCenter);
-    column->addWidget(caption);
-    return column;
-}
 
 }  // namespace
 
@@ -40,9 +31,9 @@ SupportMenu::SupportMenu()
 
     auto* tools = new QVBoxLayout;
     tools->setSpacing(16);
-    tools->addLayout(newColumn(&addBtn, &addLabel));
-    tools->addLayout(newColumn(&delBtn, &delLabel));
-    tools->addLayout(newColumn(&selBtn, &selLabel));
+    tools->addLayout(newButtonColumn(&addBtn, &addLabel));
+    tools->addLayout(newButtonColumn(&delBtn, &delLabel));
+    tools->addLayout(newButtonColumn(&selBtn, &selLabel));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(tools);

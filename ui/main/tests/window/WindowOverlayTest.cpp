@@ -1,6 +1,7 @@
 // The layer over the 3D view in the real window: it covers the view at every size; each UI mode
 // has its arrangement at each font size level, seen in the widgets' geometry and on the screen;
 // leaving a mode brings the previous layout back; presses on its empty areas reach the view.
+#include <QElapsedTimer>
 #include <QGLWidget>
 #include <QTest>
 
@@ -53,13 +54,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // A picture of the view without the layer, for what the layer adds.
-    static QImage viewOnlyShot() {
-        overlay().hide();
-        const QImage shot = windowShot();
-        overlay().show();
-        return shot;
-    }
 
     QSize size_;
 };
@@ -142,6 +136,10 @@ void expectSides(int mode, int level) {
             const QRect menu = inOverlay(overlayPart<EditMenu>());
             EXPECT_EQ(menu.left(), m.left());
             EXPECT_EQ(menu.height(), 6 * kSide[level] + 5 * overlayPart<EditMenu>()->layout()->spacing());
+            // Six panel buttons, each a square hit area and a strip for the open-panel arrow.
+            const QList<QAbstractButton*> edits = overlayPart<EditMenu>()->findChildren<QAbstractButton*>();
+            EXPECT_EQ(edits.size(), 6);
+            for (const QAbstractButton* edit : edits) EXPECT_EQ(edit->size(), QSize(kSide[level] * 7 / 6, kSide[level]));
             EXPECT_EQ(overlay().editMenuRect(), menu.translated(overlay().pos()));
             break;
         }
@@ -168,21 +166,62 @@ void expectSides(int mode, int level) {
     }
 }
 
-// On the screen: the pictures of the top row, its captions as text, the strip's blue at the
-// bottom. Parts beyond the screen's edge (the window of the largest level is larger) are skipped.
-void expectOnScreen(int mode, const QImage& shot, const QImage& viewOnly) {
+QString shownPicture(const ModeButton& entry) {
+    return QStringLiteral(":/menu-%1%2").arg(entry.picture, overlayButton(entry.name)->isEnabled() ? "" : "Disable");
+}
+
+// How much of the layer of the mode the shot shows: the share of its on-screen top-row buttons
+// whose pictures are there, or for a mode without them whether the strip's left end is blue.
+// Parts beyond the screen's edge (the window of the largest level is larger) don't count; -1 when
+// no part is on the screen.
+double layerShown(int mode, const QImage& shot) {
+    int buttons = 0;
+    int shown = 0;
     for (const ModeButton& entry : kTopRows[mode]) {
-        ImgPushBtn* button = overlayButton(entry.name);
-        const QString picture = QStringLiteral(":/menu-%1%2").arg(entry.picture, button->isEnabled() ? "" : "Disable");
-        const QRect where = inWindow(inOverlay(button));
+        const QRect where = inWindow(inOverlay(overlayButton(entry.name)));
         if (!onScreen().contains(where)) continue;
-        EXPECT_GE(pictureMatch(shot, where, picture), 0.85) << entry.name << " shows " << picture.toStdString();
+        ++buttons;
+        shown += pictureMatch(shot, where, shownPicture(entry)) >= 0.85;
+    }
+    if (buttons) return double(shown) / buttons;
+    const QRect strip = inWindow(overlayPart<StatusBar>()->geometry());
+    if (!onScreen().contains(strip)) return -1.0;
+    return nearColour(shot.pixel(strip.left() + 4, strip.center().y()), qRgb(15, 100, 180), 12) ? 1.0 : 0.0;
+}
+
+// The window's picture once the layer shows as asked (or has gone); the screen may lag behind the
+// widgets on a busy machine.
+QImage shotWhen(int mode, bool layerVisible) {
+    QImage shot = windowShot();
+    QElapsedTimer guard;  // only keeps a broken test from hanging
+    guard.start();
+    const auto done = [&] {
+        const double shown = layerShown(mode, shot);
+        return shown < 0 || (shown == 1.0) == layerVisible;
+    };
+    while (!done() && !guard.hasExpired(60000)) {
+        QTest::qWait(50);
+        shot = windowShot();
+    }
+    return shot;
+}
+
+// On the screen: the pictures of the top row, its captions as text (dark pixels that the view
+// alone does not have), the strip's blue at the bottom.
+void expectOnScreen(int mode) {
+    overlay().hide();
+    const QImage viewOnly = shotWhen(mode, false);
+    overlay().show();
+    const QImage shot = shotWhen(mode, true);
+    for (const ModeButton& entry : kTopRows[mode]) {
+        const QRect where = inWindow(inOverlay(overlayButton(entry.name)));
+        if (!onScreen().contains(where)) continue;
+        EXPECT_GE(pictureMatch(shot, where, shownPicture(entry)), 0.85) << entry.name;
         const QRect caption = inWindow(inOverlay(findOverlayCaption(entry.textId)));
         EXPECT_GE(newDarkPixels(shot, viewOnly, caption), 10) << entry.name << ": its caption";
     }
     const QRect strip = inWindow(overlayPart<StatusBar>()->geometry());
     if (!onScreen().contains(strip)) return;
-    // The strip's left end, before its text begins, and a row along its bottom.
     int blue = 0;
     int seen = 0;
     for (int x = strip.left() + 1; x < strip.right(); x += 3) {
@@ -209,8 +248,7 @@ TEST_F(WindowOverlayTest, EachModeHasItsArrangementAtEachFontLevel) {
                                    overlay().width() - m.left() - m.right(), kStrip[level]));
             expectTopRow(c.mode, level);
             expectSides(c.mode, level);
-            const QImage viewOnly = viewOnlyShot();
-            expectOnScreen(c.mode, windowShot(), viewOnly);
+            expectOnScreen(c.mode);
         }
         UiStateMgr::instance().setUiMode(0, nullptr);
     }
