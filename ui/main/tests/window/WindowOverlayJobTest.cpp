@@ -116,7 +116,9 @@ TEST_F(WindowOverlayJobTest, AutoAndClearSupportsFollowTheEditModeThePickAndTheJ
             graph().clearPicked();
         state.setUiMode(row.uiMode, nullptr);
         HeldJob job;
-        if (row.busy) ASSERT_TRUE(job.start());
+        if (row.busy) {
+            ASSERT_TRUE(job.start());
+        }
         state.setSupportEditMode(row.editMode, nullptr);
         ASSERT_EQ(graph().pickedCount() != 0, row.picked);
         EXPECT_EQ(overlayButton("autoSupportBtn")->isEnabled(), row.autoEnabled);
@@ -235,15 +237,20 @@ TEST_F(WindowOverlayJobTest, AutoSupportsOverSupportsAsksFirst) {
         MsgBox::script({row.answer, QMessageBox::Ok});
         TaskRecorder recorder;
         QTest::mouseClick(overlayButton("autoSupportBtn"), Qt::LeftButton);
-        if (row.runs) ASSERT_TRUE(recorder.waitStoped());
+        if (row.runs) {
+            ASSERT_TRUE(recorder.waitStoped());
+        }
         QCoreApplication::processEvents();
         const QStringList expected = row.runs ? QStringList{UiTextTable::text(477), UiTextTable::text(533)}
                                               : QStringList{UiTextTable::text(477)};
         EXPECT_EQ(askedTexts(), expected);
         EXPECT_EQ(MsgBox::asked().front().buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(recorder.events.contains("started"), row.runs);
-        if (!row.runs) EXPECT_EQ(graph().totalSupportCount(), supports);
-        if (row.runs) EXPECT_TRUE(recorder.events.contains("finished")) << recorder.events.join(", ").toStdString();
+        if (row.runs) {
+            EXPECT_TRUE(recorder.events.contains("finished")) << recorder.events.join(", ").toStdString();
+        } else {
+            EXPECT_EQ(graph().totalSupportCount(), supports);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// The window tests run the real main window under the X server of the test run, with a private
-// home folder. The program is started with two arguments for the command-line test (a model and
+// The window tests run the real main window on an X server of their own (their screenshots show
+// no other test's window), with a private home folder. The program is started with two arguments for the command-line test (a model and
 // a file of no loadable kind). Before the window exists the desktop asks to open a model; the
 // window's first start asks for the machine.
 #include <QDialogButtonBox>
@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "app/tests/TestHome.h"
 #include "testkit/GlContext.h"
+#include "testkit/OwnXServer.h"
 #include "ui/online/AdMgr.h"
 #include "ui/online/FirmwareMgr.h"
 
@@ -55,7 +56,7 @@ void startWindow() {
     TaskRecorder recorder;
     theWindow = new MainWindow;
     theWindow->show();
-    QTest::qWaitForWindowExposed(theWindow);
+    if (!QTest::qWaitForWindowExposed(theWindow)) qWarning("the window was not shown");
     recorder.waitStoped();
     QCoreApplication::processEvents();
     record.earlyRequestEvents = recorder.events;
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::filesystem::path home = usePrivateHome();
+    const testkit::OwnXServer server;
+    if (server.display().empty()) qWarning("no X server of our own; the shared one is used");
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     std::vector<char*> arguments{argv[0], const_cast<char*>(MONDREL_TEST_DATA "/mesh/assimp-holed-plate.obj"),
