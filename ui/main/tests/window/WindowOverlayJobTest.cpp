@@ -42,8 +42,8 @@ int generateSupports() {
     return graph().totalSupportCount();
 }
 
-// The plate is not laid out: the support job finds no supports for this model centred by the
-// automatic layout, only where its file puts it.
+// The plate is not laid out: the automatic layout lays this model on its largest face, its top,
+// which leaves nothing overhanging; where its file puts it, it needs supports.
 class WindowOverlayJobTest : public WindowTest {
 protected:
     void SetUp() override {
