@@ -17,7 +17,6 @@ class SceneTaskTest : public testing::Test {
 protected:
     void SetUp() override {
         SceneGateway::setInstance(&gateway);
-        TaskAbortMgr::instance();
     }
     void TearDown() override {
         SceneGateway::setInstance(nullptr);

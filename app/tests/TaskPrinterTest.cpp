@@ -2,6 +2,10 @@
 // and the abort questions for printer jobs.
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <vector>
+
 #include "PrinterSideDouble.h"
 #include "TaskTestKit.h"
 #include "app/MsgBox.h"
@@ -14,16 +18,26 @@ namespace {
 
 class TaskPrinterTest : public testing::Test {
 protected:
-    void SetUp() override {
-        PrinterSide::setInstance(&side);
-        TaskAbortMgr::instance();  // follows the jobs from now on, as when the main window made it
+    // The task thread is held up right after posting to the recorder: the abort manager must have
+    // been told before, or a test that saw a job start or stop would ask it too early.
+    TaskPrinterTest() {
+        const auto holdUp = [] { QThread::msleep(100); };
+        holdUps_ = {QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStarted, holdUp),
+                    QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, holdUp)};
     }
+    ~TaskPrinterTest() override {
+        for (const QMetaObject::Connection& c : holdUps_) QObject::disconnect(c);
+    }
+    void SetUp() override { PrinterSide::setInstance(&side); }
     void TearDown() override {
         PrinterSide::setInstance(nullptr);
         MsgBox::stopScript();
     }
     PrinterSideDouble side;
     TaskRecorder recorder;
+
+private:
+    std::vector<QMetaObject::Connection> holdUps_;
 };
 
 struct PrintCase {

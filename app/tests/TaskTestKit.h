@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 
+#include "app/TaskAbortMgr.h"
 #include "app/TaskBase.h"
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
@@ -52,6 +53,10 @@ public:
     std::function<void()> onOutcome;
 
     TaskRecorder() {
+        // The task thread posts a signal to its listeners one by one, in the order they connected, and
+        // the GUI thread may take the first before the next is posted. The abort manager is made
+        // first, so whatever the recorder has seen, the manager has seen too.
+        TaskAbortMgr::instance();
         TaskMgr& mgr = TaskMgr::instance();
         connect(&mgr, &TaskMgr::taskStarted, this, [this](TaskBase* t) { add(t, QStringLiteral("started")); });
         connect(&mgr, &TaskMgr::taskUpdated, this, [this](TaskBase* t, TaskStatus s) {

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "GatewayTestKit.h"
+#include "app/TaskAbortMgr.h"
 #include "app/TaskSlice.h"
 
 namespace {

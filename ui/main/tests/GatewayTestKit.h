@@ -12,7 +12,6 @@
 
 #include "app/MsgBox.h"
 #include "app/SceneTasks.h"
-#include "app/TaskAbortMgr.h"
 #include "app/UiStateMgr.h"
 #include "app/tests/TaskTestKit.h"
 #include "testkit/TempDir.h"
@@ -65,7 +64,6 @@ private:
 class GatewayTest : public testing::Test {
 protected:
     void SetUp() override {
-        TaskAbortMgr::instance();
         UiStateMgr::instance().setUiMode(0, nullptr);
         gateway().newProj();
         QCoreApplication::processEvents();
