@@ -27,6 +27,14 @@ bool isHttpUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
 }
+// A connection closed early can end a reply without an error: the body is only whole when it is as
+// long as the server said. Compressed bodies are unpacked, so their announced length is not theirs.
+bool hasAnnouncedLength(const QNetworkReply& reply, const QByteArray& body) {
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!announced.isValid() || !(encoding.isEmpty() || encoding == "identity")) return true;
+    return announced.toLongLong() == body.size();
+}
 }  // namespace
 
 // Registers the running request's loop with its control for the time of the request, so that a
@@ -97,7 +105,7 @@ FetchResult fetchUrl(const QString& url, RequestControl* control) {
     if (!reply->isFinished()) reply->abort();
     if (reply->error() != QNetworkReply::NoError || (control && control->stopped())) return {};
     FetchResult result{true, reply->readAll()};
-    if (result.body.size() > maxBytes) return {};
+    if (result.body.size() > maxBytes || !hasAnnouncedLength(*reply, result.body)) return {};
     return result;
 }
 
