@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <QComboBox>
+#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -127,8 +128,13 @@ TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
 
 TEST_F(WifiTest, PrinterOutsideTheCatalogueIsNotConnected) {
     SimProgram& sim = startSim(QStringList());  // reports a machine type of no catalogue model
+    // The connection thread posts connectDone to the dialog first and is held up before posting it
+    // to the recorder: the dialog may have answered and closed before the recorder hears of it.
+    QObject holdUp;
+    QObject::connect(mgr, &ComMgr::connectDone, &holdUp, [] { QThread::msleep(100); }, Qt::DirectConnection);
     ComEvents events;
     EXPECT_FALSE(connectFromDialog(sim.port()));
+    ASSERT_TRUE(events.waitFor(QStringLiteral("connectDone 0")));
     EXPECT_EQ(events.connection(), QStringList{"connectDone 0"});
     ASSERT_EQ(MsgBox::asked().size(), 1u);
     EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(10));
