@@ -8,6 +8,7 @@
 
 #include "TestHome.h"
 #include "app/Application.h"
+#include "base/ThreadsAtExit.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // The widgets of these tests are never shown: the minimal platform needs no X server.
     setenv("QT_QPA_PLATFORM", "minimal", 1);
     const std::filesystem::path home = usePrivateHome();
+    base::waitForOtherThreadsAtExit();
     Application app(argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ec;

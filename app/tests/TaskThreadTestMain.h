@@ -14,6 +14,7 @@
 
 #include "TestHome.h"
 #include "app/TaskMgr.h"
+#include "base/ThreadsAtExit.h"
 
 // `ready` runs with the widget's context current, before the first test. App is the application
 // class that the tests need.
@@ -24,6 +25,7 @@ int runTestsWithTaskThread(int argc, char** argv, const std::function<void(QGLWi
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::filesystem::path home = usePrivateHome();
+    base::waitForOtherThreadsAtExit();
     App app(argc, argv);
     QGLFormat format;
     format.setProfile(QGLFormat::CompatibilityProfile);

@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "base/LoadedLibraries.h"
+#include "base/ThreadsAtExit.h"
 #include "app/MsgBox.h"
 #include "app/StartUp.h"
 #include "app/TaskMgr.h"
@@ -78,6 +79,7 @@ int startAndRun(Application& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::waitForOtherThreadsAtExit();
     qInstallMessageHandler(messageHandler);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     Application app(argc, argv);

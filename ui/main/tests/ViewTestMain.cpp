@@ -17,6 +17,7 @@
 #include "testkit/GlContext.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/main/GraphicsView.h"
+#include "base/ThreadsAtExit.h"
 
 GraphicsView* testView = nullptr;
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::filesystem::path home = usePrivateHome();
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    base::waitForOtherThreadsAtExit();
     QApplication app(argc, argv);
     auto view = std::make_unique<GraphicsView>();
     testView = view.get();

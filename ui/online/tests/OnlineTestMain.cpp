@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "TestHome.h"
+#include "base/ThreadsAtExit.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "minimal", 1);
     const std::filesystem::path home = usePrivateHome();
     unsetenv("MONDREL_SERVICE_HOST");
+    base::waitForOtherThreadsAtExit();
     QApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ec;

@@ -9,6 +9,7 @@
 
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
+#include "base/ThreadsAtExit.h"
 #include "ui/printer/ComMgr.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // The test run's own platform when it names one (the virtual X server of the test command), else
     // offscreen: nothing is ever shown on a real screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    base::waitForOtherThreadsAtExit();
     QApplication app(argc, argv);
     TaskMgr::instance().startThread(nullptr);
     ComMgr::registerPrinterSide();

@@ -17,6 +17,7 @@
 #include "testkit/OwnXServer.h"
 #include "ui/online/AdMgr.h"
 #include "ui/online/FirmwareMgr.h"
+#include "base/ThreadsAtExit.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments{argv[0], const_cast<char*>(MONDREL_TEST_DATA "/mesh/assimp-holed-plate.obj"),
                                  const_cast<char*>(MONDREL_TEST_DATA "/mesh/make-fixtures.sh"), nullptr};
     int count = 3;
+    base::waitForOtherThreadsAtExit();
     Application app(count, arguments.data());
     testing::AddGlobalTestEnvironment(new KeepLibraries);
     startWindow();
