@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "app/Application.h"
-#include "base/LoadedLibraries.h"
-#include "base/ThreadsAtExit.h"
 #include "app/MsgBox.h"
 #include "app/StartUp.h"
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
+#include "base/LoadedLibraries.h"
+#include "base/ThreadsAtExit.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/OglExceptDlg.h"
 

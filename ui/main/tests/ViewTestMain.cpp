@@ -14,10 +14,10 @@
 #include "app/SceneGateway.h"
 #include "app/TaskMgr.h"
 #include "app/tests/TestHome.h"
+#include "base/ThreadsAtExit.h"
 #include "testkit/GlContext.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/main/GraphicsView.h"
-#include "base/ThreadsAtExit.h"
 
 GraphicsView* testView = nullptr;
 

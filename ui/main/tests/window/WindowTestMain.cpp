@@ -13,11 +13,11 @@
 #include "WindowTestKit.h"
 #include "app/Application.h"
 #include "app/tests/TestHome.h"
+#include "base/ThreadsAtExit.h"
 #include "testkit/GlContext.h"
 #include "testkit/OwnXServer.h"
 #include "ui/online/AdMgr.h"
 #include "ui/online/FirmwareMgr.h"
-#include "base/ThreadsAtExit.h"
 
 namespace {
 
