@@ -5,6 +5,11 @@ if(MONDREL_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # Every test program keeps its shared libraries mapped until it exits (see the source): the
+  # program exports its own dlclose so that the libraries' calls reach it.
+  add_library(mondrel_testkit_libraries OBJECT ${CMAKE_SOURCE_DIR}/tests/testkit/LibrariesStayMapped.cpp)
+  target_link_libraries(mondrel_testkit_libraries INTERFACE ${CMAKE_DL_LIBS}
+    INTERFACE "-Wl,--export-dynamic-symbol=dlclose")
 endif()
 
 function(mondrel_add_test)
@@ -13,7 +18,7 @@ function(mondrel_add_test)
   endif()
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mondrel_testkit_libraries GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     MONDREL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"

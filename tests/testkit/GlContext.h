@@ -6,8 +6,6 @@
 
 #include <memory>
 
-#include "base/LoadedLibraries.h"
-
 namespace testkit {
 
 inline std::unique_ptr<QOpenGLContext> createCompatibilityContext(QOpenGLContext* share) {
@@ -23,7 +21,5 @@ inline std::unique_ptr<QOpenGLContext> createCompatibilityContext(QOpenGLContext
     if (!context->create()) return nullptr;
     return context;
 }
-
-using base::keepLoadedLibrariesMapped;
 
 }  // namespace testkit

@@ -38,7 +38,6 @@ public:
         surface_->setFormat(context_->format());
         surface_->create();
         ASSERT_TRUE(makeCurrent());
-        keepLoadedLibrariesMapped();
         QOpenGLFramebufferObjectFormat fmt;
         fmt.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
         fbo_ = std::make_unique<QOpenGLFramebufferObject>(SIZE, SIZE, fmt);

@@ -4,17 +4,7 @@
 
 #include "app/SceneGateway.h"
 #include "app/tests/TaskThreadTestMain.h"
-#include "testkit/GlContext.h"
 #include "ui/main/GraphMgr.h"
-
-namespace {
-
-// The libraries that the OpenGL driver pulled in stay mapped until LeakSanitizer has looked.
-class KeepLibraries : public testing::Environment {
-    void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Sizes in pixels as the font level tables assume them.
@@ -25,6 +15,5 @@ int main(int argc, char** argv) {
 #endif
     return runTestsWithTaskThread(argc, argv, [](QGLWidget&) {
         SceneGateway::setInstance(&GraphMgr::instance());
-        testing::AddGlobalTestEnvironment(new KeepLibraries);
     });
 }

@@ -8,7 +8,6 @@
 #include "app/Application.h"
 #include "app/SceneGateway.h"
 #include "app/tests/TaskThreadTestMain.h"
-#include "testkit/GlContext.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/main/LoadDlgMgr.h"
 
@@ -28,18 +27,12 @@ void openBeforeTheLoaderExists() {
     earlyRequestModels = GraphMgr::instance().modelCount();
 }
 
-// The libraries that the dialogs pulled in stay mapped until LeakSanitizer has looked.
-class KeepLibraries : public testing::Environment {
-    void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     return runTestsWithTaskThread<Application>(argc, argv, [](QGLWidget&) {
         SceneGateway::setInstance(&GraphMgr::instance());
-        testing::AddGlobalTestEnvironment(new KeepLibraries);
         openBeforeTheLoaderExists();
     });
 }

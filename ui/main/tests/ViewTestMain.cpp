@@ -15,20 +15,10 @@
 #include "app/TaskMgr.h"
 #include "app/tests/TestHome.h"
 #include "base/ThreadsAtExit.h"
-#include "testkit/GlContext.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/main/GraphicsView.h"
 
 GraphicsView* testView = nullptr;
-
-namespace {
-
-// The libraries loaded during the run stay mapped until LeakSanitizer has looked.
-class KeepLibraries : public testing::Environment {
-    void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -47,11 +37,6 @@ int main(int argc, char** argv) {
     view->glWidget()->makeCurrent();
     SceneGateway::setInstance(&GraphMgr::instance());
     view->viewport()->repaint();
-    // The driver and what it loaded for the first frame stay mapped from here on: a library that
-    // is unloaded during the run leaves thread-local storage behind that LeakSanitizer's end-of-run
-    // thread stop then trips over.
-    testkit::keepLoadedLibrariesMapped();
-    testing::AddGlobalTestEnvironment(new KeepLibraries);
     const int result = RUN_ALL_TESTS();
     TaskMgr::instance().stop(-1);
     testView = nullptr;

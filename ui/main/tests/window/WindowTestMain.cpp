@@ -14,7 +14,6 @@
 #include "app/Application.h"
 #include "app/tests/TestHome.h"
 #include "base/ThreadsAtExit.h"
-#include "testkit/GlContext.h"
 #include "testkit/OwnXServer.h"
 #include "ui/online/AdMgr.h"
 #include "ui/online/FirmwareMgr.h"
@@ -23,11 +22,6 @@ namespace {
 
 MainWindow* theWindow = nullptr;
 StartRecord record;
-
-// The libraries that the dialogs pulled in stay mapped until LeakSanitizer has looked.
-class KeepLibraries : public testing::Environment {
-    void TearDown() override { testkit::keepLoadedLibrariesMapped(); }
-};
 
 bool started(const QThread& thread) { return thread.isRunning() || thread.isFinished(); }
 
@@ -85,7 +79,6 @@ int main(int argc, char** argv) {
     int count = 3;
     base::waitForOtherThreadsAtExit();
     Application app(count, arguments.data());
-    testing::AddGlobalTestEnvironment(new KeepLibraries);
     startWindow();
     const int result = RUN_ALL_TESTS();
     MsgBox::script({QMessageBox::No});
