@@ -129,3 +129,12 @@ TEST(NumberText, IgnoresTheProcessLocale) {
     EXPECT_EQ(formatGeneral(2.25), "2.25");
     std::setlocale(LC_ALL, "C");
 }
+
+// A log line names its source file as it stands in the project, whichever machine built it.
+TEST(FileUtil, LogLinesNameSourceFilesWithinTheProject) {
+    testing::internal::CaptureStdout();
+    logPrintf(__FILE__, __LINE__, "note\n");
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(line.rfind("[base/tests/FileUtilTest.cpp, ", 0), 0u) << line;
+    EXPECT_EQ(line.find(MONDREL_SOURCE_DIR), std::string::npos) << line;
+}
