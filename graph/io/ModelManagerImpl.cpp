@@ -150,8 +150,9 @@ bool ModelManagerImpl::usesExtruder(const int& extruder) const {
 }
 
 QStringList ModelManagerImpl::modelSuffixes() const { return {"stl", "obj", "3mf"}; }
-// "gcode" and "gx" load as well; the file dialogs offer the print files by these lists.
-QStringList ModelManagerImpl::gcodeSuffixes() const { return {"g"}; }
+// The file dialogs, the command line, drops and the desktop's open requests take the print files by
+// these lists; "gx" has a list of its own, which the slicing output offers first.
+QStringList ModelManagerImpl::gcodeSuffixes() const { return {"gcode", "g"}; }
 QStringList ModelManagerImpl::gxSuffixes() const { return {"gx"}; }
 QStringList ModelManagerImpl::svgxSuffixes() const { return {"svgx"}; }
 QStringList ModelManagerImpl::slcSuffixes() const { return {"slc"}; }

@@ -1,5 +1,7 @@
 #include "LoadDlgMgr.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +35,10 @@ struct SuffixGroups {
         model = graph.modelSuffixes() + graph.slcSuffixes();
         print = graph.gcodeSuffixes() + graph.gxSuffixes() + graph.x3gSuffixes();
         image = graph.imageSuffixes();
+    }
+
+    bool reads(const QString& suffix) const {
+        return project.contains(suffix) || model.contains(suffix) || print.contains(suffix) || image.contains(suffix);
     }
 };
 
@@ -106,7 +112,11 @@ bool LoadDlgMgr::loadFile() {
         QFileDialog::getOpenFileNames(MsgBox::parent(), UiTextTable::text(24), history.loadFileDir, filters);
     const QStringList files = filterFiles(chosen);
     if (!chosen.isEmpty() && files.isEmpty()) {
-        MsgBox::show(QMessageBox::Warning, UiTextTable::text(14), UiTextTable::text(493), QMessageBox::Ok);
+        // A typed name may carry a suffix that nothing here reads: that is what the box then says.
+        const bool known = std::all_of(chosen.begin(), chosen.end(),
+                                       [&groups](const QString& file) { return groups.reads(lowerSuffix(file)); });
+        MsgBox::show(QMessageBox::Warning, UiTextTable::text(14), UiTextTable::text(known ? 493 : 670),
+                     QMessageBox::Ok);
         return false;
     }
     if (files.isEmpty() || !loadFile(files)) return false;

@@ -70,6 +70,8 @@ TEST_F(LoadDlgMgrTest, WhichFilesMayBeLoadedTogetherDependsOnTheUiMode) {
     } rows[] = {
         {"models of every kind together, any case", 0, {"a.STL", "b.obj", "c.3mf", "d.slc"}, {"a.STL", "b.obj", "c.3mf", "d.slc"}},
         {"a print file alone", 0, {"a.gx"}, {"a.gx"}},
+        {"G-code of each suffix", 0, {"a.gcode"}, {"a.gcode"}},
+        {"G-code, short suffix", 0, {"a.G"}, {"a.G"}},
         {"a print file with a model", 0, {"a.gx", "b.stl"}, {}},
         {"two projects", 0, {"a.svp", "b.svp"}, {}},
         {"an image alone", 0, {"a.PNG"}, {"a.PNG"}},
@@ -98,7 +100,7 @@ TEST_F(LoadDlgMgrTest, TheOpenDialogLoadsAnUpperCaseStlAndAnObjTogether) {
     const QStringList events = runJob([] { EXPECT_TRUE(loader().loadFile()); });
     EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
     EXPECT_EQ(filters.size(), 5);
-    EXPECT_EQ(filters.first(), "*.svp *.stl *.obj *.3mf *.slc *.g *.gx *.x3g *.bmp *.png *.jpg *.jpeg");
+    EXPECT_EQ(filters.first(), "*.svp *.stl *.obj *.3mf *.slc *.gcode *.g *.gx *.x3g *.bmp *.png *.jpg *.jpeg");
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded[0][0].toString(), folder + "/CUBE.STL");
     EXPECT_EQ(loaded[1][0].toString(), folder + "/plate.obj");
@@ -125,7 +127,37 @@ TEST_F(LoadDlgMgrTest, InPrintFilePreviewTheOpenDialogOffersOnlyPrintFiles) {
     QStringList filters;
     chooseInOpenDialog(QString(), {}, &filters);
     EXPECT_FALSE(loader().loadFile());
-    EXPECT_EQ(filters, QStringList{"*.g *.gx *.x3g"});
+    EXPECT_EQ(filters, QStringList{"*.gcode *.g *.gx *.x3g"});
+}
+
+TEST_F(LoadDlgMgrTest, ATypedNameLoadsAsItsSuffixSaysOrTheBoxNamesTheUnreadSuffix) {
+    const QString folder = folderOf(dir_);
+    copyFile(kData + "/gcode/prusa-box.gcode", folder + "/x.gcode");
+    copyFile(kData + "/gcode/prusa-box.gcode", folder + "/notes.txt");
+    const struct {
+        const char* name;
+        QString typed;
+        bool loads;
+        QStringList boxes;
+    } rows[] = {
+        {"print file with the long G-code suffix", "x.gcode", true, {}},
+        {"a suffix nothing reads", "notes.txt", false, {UiTextTable::text(670)}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        freshScene();
+        chooseInOpenDialog(folder, {row.typed});
+        if (row.loads) {
+            const QStringList events = runJob([] { EXPECT_TRUE(loader().loadFile()); });
+            EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+            EXPECT_EQ(UiStateMgr::instance().uiMode(), 1);
+        } else {
+            EXPECT_FALSE(loader().loadFile());
+            EXPECT_FALSE(TaskMgr::instance().isBusy());
+        }
+        EXPECT_EQ(askedTexts(), row.boxes);
+    }
+    freshScene();
 }
 
 TEST_F(LoadDlgMgrTest, AnImageInTheListIsHandedOnAndNothingLoads) {
