@@ -19,7 +19,8 @@ enum EstimateMode {
 };
 
 // G-code, "g" and "gx" files. The extruder mode the file sets with M109 (0 without) goes to
-// `extruderMode`, which a failed read leaves untouched.
+// `extruderMode`, which a failed read leaves untouched. These and x3g files fail when they hold no
+// move at all.
 GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progress, void* user, const int& estimateMode,
                                int& extruderMode);
 GcodePreview* loadX3gPreview(const std::string& path, ProgressCallback progress, void* user);

@@ -1,5 +1,6 @@
 // Truncated, garbage and oversized print files through the preview loaders: each either fails or
-// loads what it holds, without a crash or a hang (the sanitizer build runs these).
+// loads what it holds, without a crash or a hang (the sanitizer build runs these). A file without a
+// single move fails: it is no print file.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,7 +25,8 @@ std::string garbage(size_t bytes, unsigned seed) {
     return s;
 }
 
-enum class Outcome { Fails, Empty, Partial };
+// Loads: a preview, perhaps without a layer to show (travel only); Partial: some layers.
+enum class Outcome { Fails, Loads, Partial };
 
 // Layers of a loaded preview (0 for a resin one without layers); -1 when the loader gave none.
 long load(const std::string& path) {
@@ -63,11 +65,14 @@ TEST(BadPrintFiles, FailOrLoadWhatTheyHold) {
     };
     const Row rows[] = {
         {"G-code cut in the middle of a line", "a.gcode", gcode.substr(0, gcode.size() / 2 + 7), Outcome::Partial},
-        {"G-code of random bytes", "a.gcode", garbage(200000, 1), Outcome::Empty},
+        {"G-code of random bytes", "a.gcode", garbage(200000, 1), Outcome::Fails},
         {"G-code of one line of 4 MB", "a.gcode", std::string(4 << 20, 'G'), Outcome::Fails},
         {"G-code with a 4 MB line in it", "a.g",
          gcode.substr(0, 20000) + std::string(4 << 20, 'X') + "\n" + gcode.substr(20000), Outcome::Partial},
-        {"G-code of only blank lines", "a.gcode", std::string(100000, '\n'), Outcome::Empty},
+        {"G-code of only blank lines", "a.gcode", std::string(100000, '\n'), Outcome::Fails},
+        {"a text without a move", "a.g", "; notes\nM104 S200\nG21\nG90\nM84\n", Outcome::Fails},
+        {"moves that go nowhere", "a.gcode", "G1 X0 Y0 Z0\nG1 F1800\nG0 X0\n", Outcome::Fails},
+        {"one travel move", "a.gcode", "G1 X0 Y0 Z0.2 F1800\nG0 X10 Y10\n", Outcome::Loads},
         {"gx cut inside its header", "a.gx", gx.substr(0, 30), Outcome::Fails},
         {"gx cut before its G-code", "a.gx", gx.substr(0, 100), Outcome::Fails},
         {"gx cut in its G-code", "a.gx", gx.substr(0, gx.size() / 3), Outcome::Partial},
@@ -77,7 +82,7 @@ TEST(BadPrintFiles, FailOrLoadWhatTheyHold) {
         {"svgx cut in its SVG", "a.svgx", svgx.substr(0, svgx.size() - 40), Outcome::Fails},
         {"svgx of random bytes", "a.svgx", garbage(200000, 4), Outcome::Fails},
         {"empty G-code", "a.gcode", "", Outcome::Fails},
-        {"empty x3g", "a.x3g", "", Outcome::Empty},
+        {"empty x3g", "a.x3g", "", Outcome::Fails},
         {"empty svgx", "a.svgx", "", Outcome::Fails},
     };
     TempDir dir;
@@ -90,8 +95,8 @@ TEST(BadPrintFiles, FailOrLoadWhatTheyHold) {
         case Outcome::Fails:
             EXPECT_EQ(layers, -1);
             break;
-        case Outcome::Empty:
-            EXPECT_EQ(layers, 0);
+        case Outcome::Loads:
+            EXPECT_GE(layers, 0);
             break;
         case Outcome::Partial:
             EXPECT_GT(layers, 0);

@@ -87,6 +87,9 @@ TEST(ModelManagerPreview, LoadsEachKind) {
 }
 
 TEST(ModelManagerPreview, FailuresAndUnknownSuffixes) {
+    TempDir dir;
+    const std::string notes = dir.file("notes.g");
+    writeFile(notes, "; a text, no print file\nM104 S200\n");
     struct Row {
         const char* name;
         std::string path;
@@ -98,6 +101,7 @@ TEST(ModelManagerPreview, FailuresAndUnknownSuffixes) {
         {"missing g", "/nonexistent/a.G", 1, "Fail To Load Gcode Model(/nonexistent/a.G)!\n"},
         {"missing svgx", "/nonexistent/a.svgx", 1, "Fail To Load Svg Model(/nonexistent/a.svgx)!\n"},
         {"missing x3g", "/nonexistent/a.x3g", 1, "Fail To Load X3G Model(/nonexistent/a.x3g)!\n"},
+        {"a text without moves", notes, 1, "Fail To Load Gcode Model(" + notes + ")!\n"},
         {"unknown suffix", "/nonexistent/a.stl", 4, "Unknown File Type(stl)\n"},
         {"no suffix", "/nonexistent/gcode", 4, "Unknown File Type()\n"},
     };

@@ -226,9 +226,14 @@ TEST(X3gPreview, LoadsWithEstimateAndNoHeaderValues) {
     std::unique_ptr<graph::GcodePreview> preview(
         graph::loadX3gPreview(dataFile("gcode/prusa-box.x3g"), nullptr, nullptr));
     ASSERT_TRUE(preview);
-    // gpx writes no layer texts: the reader's layer before the first and the one layer of moves,
-    // which stays one layer (only a single run of a single layer is cut by height).
-    EXPECT_EQ(preview->layerCount(), 1u);
+    // gpx writes no layer texts: the moves are cut where the height changes, into as many layers as
+    // the G-code it was made from has layer markers (6 mm at 0.3 mm).
+    int mode = 0;
+    const std::unique_ptr<graph::GcodePreview> gcode(graph::loadGcodePreview(
+        dataFile("gcode/prusa-box.gcode"), nullptr, nullptr, graph::ESTIMATE_FROM_MOVES, mode));
+    ASSERT_TRUE(gcode);
+    EXPECT_EQ(gcode->layerCount(), 20u);
+    EXPECT_EQ(preview->layerCount(), gcode->layerCount());
     EXPECT_GT(preview->printTime(), 1.0f);
     EXPECT_NEAR(preview->filament(2), 0.439, 0.01);
     EXPECT_EQ(preview->toolChangeCount(), 0u);

@@ -118,6 +118,26 @@ TEST_F(GatewayTest, PrintFileLoadSwitchesToThePreview) {
     EXPECT_TRUE(log->offGuiThread.isEmpty()) << log->offGuiThread.join(' ').toStdString();
 }
 
+TEST_F(GatewayTest, APrintFileWithoutMovesFailsAndLeavesThePlateAndThePreviewAsTheyWere) {
+    testkit::writeFile(dir.file("notes.g"), "; a text named as a print file\nM104 S200\nM84\n");
+    const QString failed = erroredEvent(5, 492) + " " + temp("notes.g");
+    load({dataFile("mesh/openscad-cube.stl")});
+    EXPECT_EQ(failed, outcome(load({temp("notes.g")})));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, UiStateMgr::instance().uiMode());
+    EXPECT_EQ(1, gateway().modelCount());
+    EXPECT_FALSE(log->names.contains("gcodeLoaded"));
+
+    load({dataFile("gcode/prusa-box.gx")});
+    QCoreApplication::processEvents();
+    const int layers = gateway().previewLayerCount();
+    ASSERT_GT(layers, 0);
+    EXPECT_EQ(failed, outcome(load({temp("notes.g")})));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, UiStateMgr::instance().uiMode());
+    EXPECT_EQ(layers, gateway().previewLayerCount());
+}
+
 TEST_F(GatewayTest, SavedModelsLoadAgain) {
     load({dataFile("io/prusa-two-objects.3mf")});
     for (const char* name : {"both.stl", "both.obj", "both.3mf"}) {
