@@ -91,7 +91,7 @@ TEST_P(Commands, QueriesParseTheirReplies) {
     float x = 0, y = 0, z = 0;
     int tools = 0;
     ASSERT_EQ(c.getInfo(&type, &name, &firmware, &serial, &x, &y, &z, &tools, &mac, kTimeout), 0);
-    EXPECT_EQ(type, "Mondrel M1");
+    EXPECT_EQ(type, "Mondrel 57");
     EXPECT_EQ(name, "Sim");
     EXPECT_EQ(firmware, "V2.1.0");
     EXPECT_EQ(serial, "SIM0001");

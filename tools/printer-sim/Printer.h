@@ -61,9 +61,10 @@ struct Output {
 // a fraction of a millisecond, which would distort a delay of one millisecond.
 void waitUntilDue(const Output& out);
 
-// The printer's own data, answered to the queries.
+// The printer's own data, answered to the queries. By default it is the first machine of the
+// program's catalogue, so that the program connects to it as it is started.
 struct PrinterData {
-    std::vector<std::string> infoLines = {"Machine Type: Mondrel M1", "Machine Name: Sim", "Firmware: V2.1.0",
+    std::vector<std::string> infoLines = {"Machine Type: Mondrel 57", "Machine Name: Sim", "Firmware: V2.1.0",
                                           "SN: SIM0001", "X: 220 Y: 200 Z: 180", "Tool Count: 2",
                                           "Mac Address: 88:A9:A7:00:00:01"};
     std::vector<std::string> statusLines = {"Endstop: X-max:1 Y-max:0 Z-min:0", "MachineStatus: READY",

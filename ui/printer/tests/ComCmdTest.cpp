@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "app/MachineTable.h"
 #include "ui/printer/ComCmd.h"
 #include "ui/printer/ComCmdQueue.h"
 
@@ -135,6 +136,16 @@ TEST(CommandSends, ReconnectClosesAndTakesControlAgain) {
     EXPECT_EQ(commands.back().rfind("~M601", 0), 0u);
 }
 
+// The simulator as started by hand is a machine of the catalogue, which the program connects to.
+TEST(CommandRecords, TheSimulatorsOwnMachineIsInTheCatalogue) {
+    Rig rig(Transport::Tcp, false);
+    ASSERT_EQ(rig.link().open(kTimeout, true), 0);
+    ComGetInfo info;
+    ASSERT_EQ(info.exec(&rig.link())->code, 0);
+    EXPECT_EQ(info.ret.machineId, MachineTable::instance().machines.first().id);
+    EXPECT_EQ(info.ret.type, MachineTable::instance().machines.first().name);
+}
+
 // Records from the printer's replies.
 TEST(CommandRecords, FilledFromTheReplies) {
     Rig rig(Transport::Usb, false);
@@ -192,7 +203,10 @@ TEST(CommandRecords, FilledFromTheReplies) {
 
 TEST(CommandRecords, UnknownMachineTypeFailsWithEmptyNames) {
     Rig rig(Transport::Usb, false);
-    ASSERT_EQ(rig.link().open(kTimeout, true), 0);  // the simulator's own type is no catalogue model
+    printersim::PrinterData data;
+    data.infoLines[0] = "Machine Type: Mondrel M1";  // no catalogue model
+    rig.printer.setData(data);
+    ASSERT_EQ(rig.link().open(kTimeout, true), 0);
     ComGetInfo info;
     EXPECT_EQ(info.exec(&rig.link())->code, 1);
     EXPECT_TRUE(info.ret.type.isEmpty());

@@ -127,7 +127,7 @@ TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
 }
 
 TEST_F(WifiTest, PrinterOutsideTheCatalogueIsNotConnected) {
-    SimProgram& sim = startSim(QStringList());  // reports a machine type of no catalogue model
+    SimProgram& sim = startSim({QStringLiteral("--machine-type"), QStringLiteral("Mondrel M1")});  // no catalogue model
     // The connection thread posts connectDone to the dialog first and is held up before posting it
     // to the recorder: the dialog may have answered and closed before the recorder hears of it.
     QObject holdUp;
