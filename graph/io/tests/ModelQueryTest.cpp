@@ -109,6 +109,6 @@ TEST(ModelManager, AnswersAsWithoutPreviewAndListsItsSuffixes) {
     EXPECT_EQ(manager.previewPrintTime(10), 0.0f);
     EXPECT_EQ(manager.previewFilament(1), 0.0f);
     EXPECT_EQ(manager.modelSuffixes(), (QStringList{"stl", "obj", "3mf"}));
-    EXPECT_EQ(manager.gcodeSuffixes(), QStringList{"g"});
+    EXPECT_EQ(manager.gcodeSuffixes(), (QStringList{"gcode", "g"}));
     EXPECT_TRUE(manager.lastFileName().isEmpty());
 }
