@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/UiStateMgr.h"
+#include "testkit/WindowWait.h"
 #include "ui/main/WizardWgt.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(GuidePageTest, WithoutAPictureThePageIsAHundredSquareScaledByTheFontLevel) 
 TEST(GuidePageTest, WithoutAPictureOnlyTheButtonsAreDrawn) {
     WizardWgt page(2);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testkit::kWindowShownTimeoutMs));
     const QImage image = page.grab().toImage();
     const QColor background = page.palette().color(QPalette::Window);
     // The middle, between the close button above and Continue below, shows the bare background.
@@ -62,7 +63,7 @@ TEST(GuidePageTest, ContinueGoesToTheNextPageAndCloseToNone) {
         SCOPED_TRACE(testing::Message() << "page " << row.page);
         WizardWgt page(row.page);
         page.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, testkit::kWindowShownTimeoutMs));
         EXPECT_EQ(continueButton(page)->isVisible(), row.hasContinue);
         EXPECT_EQ(continueButton(page)->text(), QStringLiteral("Continue"));
         QSignalSpy next(&page, &WizardWgt::indexChanged);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ButtonTestKit.h"
+#include "testkit/WindowWait.h"
 #include "ui/main/ImgExpandBtn.h"
 #include "ui/main/ImgPushBtn.h"
 #include "ui/main/ImgRdoBtn.h"
@@ -48,7 +49,7 @@ public:
             this->sibling->move(150, 20);
         }
         container.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&container));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&container, testkit::kWindowShownTimeoutMs));
         mouse.move(&container, {250, 150});
     }
 

@@ -18,6 +18,7 @@
 #include "app/MachineTable.h"
 #include "app/SceneTasks.h"
 #include "app/TaskMgr.h"
+#include "testkit/WindowWait.h"
 #include "ui/main/ImgRdoBtn.h"
 #include "ui/main/SupportMenu.h"
 #include "ui/main/SupportOptDlg.h"
@@ -65,7 +66,7 @@ TEST(SupportMenuTest, LetterKeysSwitchTheSupportEditMode) {
     EXPECT_EQ(0, checkedIndex(menu));
     menu.show();
     menu.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu, testkit::kWindowShownTimeoutMs));
 
     const KeyCase cases[] = {{"D deletes", Qt::Key_D, 1, true},     {"S selects models", Qt::Key_S, 2, true},
                              {"S again changes nothing", Qt::Key_S, 2, false}, {"A adds", Qt::Key_A, 0, true},
@@ -88,7 +89,7 @@ TEST(SupportMenuTest, ClicksSetTheMode) {
     UiStateMgr& state = UiStateMgr::instance();
     SupportMenu menu;
     menu.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, testkit::kWindowShownTimeoutMs));
     state.setUiMode(2, nullptr);
     const QList<ImgRdoBtn*> buttons = modeButtons(menu);
     ASSERT_EQ(3, buttons.size());

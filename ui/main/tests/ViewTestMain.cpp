@@ -7,6 +7,7 @@
 #include <QGLWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "app/TaskMgr.h"
 #include "app/tests/TestHome.h"
 #include "base/ThreadsAtExit.h"
+#include "testkit/WindowWait.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/main/GraphicsView.h"
 
@@ -33,7 +35,10 @@ int main(int argc, char** argv) {
     testView = view.get();
     view->resize(kViewWidth, kViewHeight);
     view->show();
-    if (!QTest::qWaitForWindowExposed(view.get())) return 1;
+    if (!QTest::qWaitForWindowExposed(view.get(), testkit::kWindowShownTimeoutMs)) {
+        std::fprintf(stderr, "the view was not shown\n");
+        return 1;
+    }
     view->glWidget()->makeCurrent();
     SceneGateway::setInstance(&GraphMgr::instance());
     view->viewport()->repaint();

@@ -15,6 +15,7 @@
 #include "app/tests/TestHome.h"
 #include "base/ThreadsAtExit.h"
 #include "testkit/OwnXServer.h"
+#include "testkit/WindowWait.h"
 #include "ui/online/AdMgr.h"
 #include "ui/online/FirmwareMgr.h"
 
@@ -51,7 +52,7 @@ void startWindow() {
     TaskRecorder recorder;
     theWindow = new MainWindow;
     theWindow->show();
-    if (!QTest::qWaitForWindowExposed(theWindow)) qWarning("the window was not shown");
+    if (!QTest::qWaitForWindowExposed(theWindow, testkit::kWindowShownTimeoutMs)) qWarning("the window was not shown");
     recorder.waitStoped();
     QCoreApplication::processEvents();
     record.earlyRequestEvents = recorder.events;
