@@ -552,9 +552,11 @@ void ModelRepairData::addCornerEdges(const std::vector<int>& faceIds) {
 }
 
 void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
-    const uint32_t c[3] = {f.corners[0], f.corners[1], f.corners[2]};
+    // The sides vote: an ear's two sides on its ring always agree, and its third side, where it
+    // meets a boundary edge of another hole, must not overrule them.
+    int along = 0, against = 0;
     for (int k = 0; k < 3; ++k) {
-        const uint32_t a = c[k], b = c[(k + 1) % 3], x = c[(k + 2) % 3];
+        const uint32_t a = f.corners[k], b = f.corners[(k + 1) % 3], x = f.corners[(k + 2) % 3];
         int across = knownFaces[k];
         if (across < 0) {
             const int e = boundaryEdgeFrom(a, b);
@@ -567,11 +569,12 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
             across = static_cast<int>(u.id);
         }
         // Consistent winding: a shared side runs one way in each face.
-        if (face(across).runsFrom(a, b)) {
-            f.flip(points.data());
-            return;
-        }
+        if (face(across).runsFrom(a, b))
+            ++along;
+        else
+            ++against;
     }
+    if (along > against) f.flip(points.data());
 }
 
 void ModelRepairData::releaseTopology() {
@@ -583,6 +586,16 @@ void ModelRepairData::releaseTopology() {
     edgePool.purge();
     for (std::vector<int>* list : {&boundaryEdges, &foldedEdges, &tripleEdges, &crowdedEdges}) std::vector<int>().swap(*list);
     spent_ = true;
+}
+
+bool ModelRepairData::isClosed() const {
+    for (const RepairEdge* e : edgeNodes) {
+        if (e->isDeleted()) continue;
+        int balance = 0;
+        for (int f : e->faces) balance += face(f).runsFrom(e->lowVertex, e->highVertex) ? 1 : -1;
+        if (balance != 0) return false;
+    }
+    return true;
 }
 
 void ModelRepairData::writeResult(MeshArrays& out) const {

@@ -36,6 +36,9 @@ public:
     int fillHole();
     void fixOrientation();
 
+    // Whether every edge has as many faces running along it one way as the other: no hole is left
+    // open and no neighbours are wound against each other.
+    bool isClosed() const;
     // Writes every vertex and every face that is not deleted, in list order.
     void writeResult(MeshArrays& out) const;
     // Frees the vertex and edge nodes, which the output does not need, so that the output arrays
