@@ -484,6 +484,9 @@ void ModelRepairData::detachFaces(const std::vector<int>& faceIds) {
 }
 
 void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
+    // Filled holes add about one edge per face: one block for them, of which only what is used
+    // is touched.
+    edgePool.reserve(faceIds.size());
     // New faces have the largest ids, so the ascending face lists of their corners just grow.
     for (int id : faceIds)
         for (uint32_t c : face(id).corners) appendAscending(vertex(c).faces, id);

@@ -70,9 +70,13 @@ int ModelRepairData::fillSmallHoles() {
 int ModelRepairData::fillHole() {
     for (int pass = 0; pass < 2; ++pass) {
         std::printf("ModelRepairData::fillHole --- %d\n", pass);
-        HoleFiller filler(*this);
-        filler.buildRings(holes);
-        filler.fillRings();
+        {
+            // Gone before the census below builds its graph: the two are the largest passing
+            // blocks of a big hole.
+            HoleFiller filler(*this);
+            filler.buildRings(holes);
+            filler.fillRings();
+        }
         if (pass == 0) removeFoldedFaces();
         buildTriangleLists();
         if (fillSmallHoles() == 0) break;

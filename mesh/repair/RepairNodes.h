@@ -316,10 +316,11 @@ public:
     // Takes one block for the next `count` nodes, which make() then hands out in order: they lie
     // side by side in the order they are made, and the block is not first threaded into a free
     // list (one more write to every node) nor rounded up to the next doubling. Later blocks start
-    // again at 32 nodes. Does nothing while an earlier reservation is not used up.
+    // again at 32 nodes. What an earlier reservation has left is given up: never touched, it holds
+    // no memory, and the count asked for now may be far larger.
     void reserve(std::size_t count) {
         static_assert(sizeof(T) % sizeof(void*) == 0, "nodes lie side by side at their own size");
-        if (count == 0 || next_ != end_) return;
+        if (count == 0) return;
         char* block = static_cast<char*>(pool_.ordered_malloc(count));
         if (!block) throw std::bad_alloc();
         next_ = block;
