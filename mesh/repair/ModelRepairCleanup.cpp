@@ -97,7 +97,6 @@ int ModelRepairData::removeSmallComponents(int limit) {
     for (RepairFace* f : faceNodes)
         if (!f->isDeleted()) f->flags &= ~RepairFace::REACHED;
     std::vector<int> removed, group, stack;
-    int groupNumber = 0;
     for (RepairFace* seed : faceNodes) {
         if (seed->flags & (RepairFace::REACHED | RepairFace::DELETED)) continue;
         group.clear();
@@ -107,7 +106,6 @@ int ModelRepairData::removeSmallComponents(int limit) {
             RepairFace& f = face(stack.back());
             stack.pop_back();
             group.push_back(static_cast<int>(f.id));
-            f.component = groupNumber;
             for (int n : f.neighbours) {
                 RepairFace& g = face(n);
                 if (g.flags & (RepairFace::REACHED | RepairFace::DELETED)) continue;
@@ -115,7 +113,6 @@ int ModelRepairData::removeSmallComponents(int limit) {
                 stack.push_back(n);
             }
         }
-        ++groupNumber;
         if (static_cast<int>(group.size()) >= limit) continue;
         for (int id : group) {
             RepairFace& f = face(id);

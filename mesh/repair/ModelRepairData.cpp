@@ -188,7 +188,7 @@ void ModelRepairData::createTopology() {
     std::printf("ModelRepairData::createTopology --- 1");
     vertexNodes.clear();
     vertexPool.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) addNode(vertexNodes, vertexPool, static_cast<uint32_t>(i));
+    for (size_t i = 0; i < points.size(); ++i) addNode(vertexNodes, vertexPool);
     for (size_t i = 0; i < faceNodes.size(); ++i) {
         RepairFace& f = *faceNodes[i];
         f.id = static_cast<uint32_t>(i);
@@ -271,17 +271,19 @@ void ModelRepairData::linkNeighbours() {
 // at the vertex, without reading the edge nodes.
 void ModelRepairData::listVertexEdges() {
     std::vector<uint32_t> stamp(edgeNodes.size(), 0);
-    for (RepairVertex* v : vertexNodes)
-        for (int fid : v->faces) {
+    for (uint32_t id = 0; id < vertexNodes.size(); ++id) {
+        RepairVertex& v = *vertexNodes[id];
+        for (int fid : v.faces) {
             const RepairFace& f = face(fid);
             for (int i = 0; i < 3; ++i) {
                 const uint32_t e = f.edges[i];
-                if ((f.corners[i] == v->id || f.corners[(i + 1) % 3] == v->id) && stamp[e] != v->id + 1) {
-                    stamp[e] = v->id + 1;
-                    v->edges.push_back(static_cast<int>(e));
+                if ((f.corners[i] == id || f.corners[(i + 1) % 3] == id) && stamp[e] != id + 1) {
+                    stamp[e] = id + 1;
+                    v.edges.push_back(static_cast<int>(e));
                 }
             }
         }
+    }
 }
 
 RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {

@@ -120,8 +120,9 @@ private:
         return list[static_cast<size_t>(id)];
     }
 
-    std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
-    std::vector<uint32_t> graphNodeOf_;    // node of each marked vertex in the graph being built
+    static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
+    std::vector<uint32_t> graphVertices_;  // the vertices of the last boundary graph, by node
+    std::vector<uint32_t> graphNodeOf_;    // each vertex's node in that graph, or kNoNode
     bool spent_ = false;  // the topology has been freed for the output
     // Edges whose face list changed since the boundary edges, and since the folded edges, were
     // last listed (touchEdge records a change for both).

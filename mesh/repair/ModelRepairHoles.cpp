@@ -8,23 +8,23 @@
 namespace tvrepair {
 
 std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
-    // Bit 1 of an edge is never set, so clearing it is left out; vertex marks are set only on the
-    // ends of boundary edges, so only the last graph's nodes need clearing.
-    for (uint32_t v : graphVertices_) vertex(v).flags &= ~RepairVertex::MARKED;
+    // Bit 1 of an edge is never set, so clearing it is left out. A vertex has a node only while it
+    // ends a boundary edge, so only the last graph's vertices need their node forgotten.
+    graphNodeOf_.resize(vertexNodes.size(), kNoNode);
+    for (uint32_t v : graphVertices_) graphNodeOf_[v] = kNoNode;
     graphVertices_.clear();
-    // Nodes in the order in which the edges first reach their ends, the low end first.
+    // Nodes in the order in which the edges first reach their ends, the low end first; they are
+    // numbered once all are known, as the graph is made for their count.
     for (int id : boundaryEdges) {
         const RepairEdge& e = edge(id);
         for (uint32_t v : {e.lowVertex, e.highVertex}) {
-            RepairVertex& vx = vertex(v);
-            if (vx.flags & RepairVertex::MARKED) continue;
-            vx.flags |= RepairVertex::MARKED;
+            if (graphNodeOf_[v] != kNoNode) continue;
+            graphNodeOf_[v] = static_cast<uint32_t>(graphVertices_.size());
             graphVertices_.push_back(v);
         }
     }
     auto graph = std::make_unique<BoundaryGraph>(static_cast<int>(graphVertices_.size()), points.data());
-    graphNodeOf_.resize(vertexNodes.size());  // valid for the marked vertices only
-    for (uint32_t v : graphVertices_) graphNodeOf_[v] = static_cast<uint32_t>(graph->addNode(v));
+    for (uint32_t v : graphVertices_) graph->addNode(v);
     for (int id : boundaryEdges) {
         const RepairEdge& e = edge(id);
         const uint32_t f = graphNodeOf_[e.lowVertex], g = graphNodeOf_[e.highVertex];

@@ -150,15 +150,11 @@ inline bool sameSide(const Vec3& a, const Vec3& b, const Vec3& x, const Vec3& y)
     return (x - a).cross(x - b).dot((y - a).cross(y - b)) > 0.0f;
 }
 
+// A vertex is known by its place in the vertex list, which is also its coordinate index; the node
+// holds its lists alone (a million-vertex mesh has a million of them).
 struct RepairVertex {
-    enum : uint32_t { MARKED = 1 };
-
-    uint32_t id;  // also the coordinate index
-    uint32_t flags = 0;
     IdList<6> edges;  // edges ending here, no repeats
     IdList<6> faces;  // faces using this vertex, no repeats
-
-    explicit RepairVertex(uint32_t index) : id(index) {}
 
     bool addEdge(int e) { return addUniqueId(edges, e); }
     bool addFace(int f) { return addUniqueId(faces, f); }
@@ -200,15 +196,9 @@ struct RepairFace {
     uint32_t edges[3] = {0, 0, 0};  // edges[i] joins corners[i] and corners[(i + 1) % 3]
     uint32_t flags = 0;
     Vec3 normal;
-    float perimeter = 0;
-    int component = 0;
     IdList<3> neighbours;  // faces sharing an edge, no repeats
 
-    RepairFace(const Vec3* coords, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c} {
-        updateNormal(coords);
-        const Vec3 &p0 = coords[a], &p1 = coords[b], &p2 = coords[c];
-        perimeter = (p1 - p0).length() + (p2 - p1).length() + (p0 - p2).length();
-    }
+    RepairFace(const Vec3* coords, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c} { updateNormal(coords); }
 
     bool isDeleted() const { return (flags & DELETED) != 0; }
     bool addNeighbour(int f) { return addUniqueId(neighbours, f); }
