@@ -53,7 +53,8 @@ void HoleRing::remove(int n) {
 
 size_t PairSet::slot(uint64_t k) const {
     const size_t mask = slots_.size() - 1;
-    size_t i = static_cast<size_t>((k * 0x9E3779B97F4A7C15u) >> 20) & mask;
+    // Fibonacci hashing: the top bits of the product depend on every bit of the pair.
+    size_t i = static_cast<size_t>((k * 0x9E3779B97F4A7C15u) >> shift_);
     while (slots_[i] != 0 && slots_[i] != k) i = (i + 1) & mask;
     return i;
 }
@@ -62,6 +63,8 @@ void PairSet::insert(uint32_t a, uint32_t b) {
     if ((used_ + 1) * 2 > slots_.size()) {
         std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
         old.swap(slots_);
+        shift_ = 64;
+        for (size_t n = slots_.size(); n > 1; n >>= 1) --shift_;
         for (uint64_t k : old)
             if (k != 0) slots_[slot(k)] = k;
     }

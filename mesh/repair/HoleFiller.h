@@ -38,6 +38,7 @@ private:
     size_t slot(uint64_t k) const;
     std::vector<uint64_t> slots_;  // 0 for empty: a pair always has two different ends
     size_t used_ = 0;
+    int shift_ = 64;  // 64 less the bits of a slot number
 };
 
 // A ring of hole corners in loop order. Nodes keep their position when others are removed, so a

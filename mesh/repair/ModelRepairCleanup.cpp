@@ -225,7 +225,7 @@ int ModelRepairData::thinCrowdedEdges() {
             chosen->flags |= RepairFace::DELETED;
             removed.push_back(static_cast<int>(chosen->id));
             removeId(e.faces, static_cast<int>(chosen->id));
-            touchEdge(e.id);
+            touchEdge(e);
             if (e.faces.empty()) e.flags |= RepairEdge::DELETED;
         }
         detachFaces(removed);
@@ -264,8 +264,8 @@ void ModelRepairData::splitEdge(RepairEdge& e) {
     RepairFace& q = face(e.faces[static_cast<size_t>(pick)]);
     RepairEdge& copy = makeEdge(e.lowVertex, e.highVertex);
     copy.faces.push_back(static_cast<int>(q.id));
-    touchEdge(copy.id);
-    touchEdge(e.id);
+    touchEdge(copy);
+    touchEdge(e);
     copy.flags |= RepairEdge::SPLIT_COPY;
     q.replaceEdge(e.id, copy.id, e.faces);
     removeId(e.faces, static_cast<int>(q.id));

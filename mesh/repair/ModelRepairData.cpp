@@ -388,22 +388,28 @@ void ModelRepairData::collectBoundaryEdges() {
     if (!boundaryListed_) {
         listEdges(boundaryEdges, RepairEdge::BOUNDARY, false, [](const RepairEdge& e) { return e.faces.size() == 1; });
         boundaryListed_ = true;
-        edgesTouched_.clear();
+        boundaryEdgeCount_ = edgeNodes.size();
         return;
     }
-    // Only an edge whose face list changed since the last listing can have joined or left it (and
-    // bit 1, cleared by a full walk, is never set).
+    // Only an edge made or whose face list changed since the last listing can have joined or left
+    // it (and bit 1, cleared by a full walk, is never set).
     std::vector<int> list;
     list.reserve(boundaryEdges.size() + edgesTouched_.size());
     for (int id : boundaryEdges)
         if (edge(id).faces.size() == 1) list.push_back(id);
-    for (uint32_t id : edgesTouched_)
-        if (edge(id).faces.size() == 1) list.push_back(static_cast<int>(id));
+    for (uint32_t id : edgesTouched_) {
+        RepairEdge& e = edge(id);
+        e.flags &= ~RepairEdge::BOUNDARY_PENDING;
+        if (e.faces.size() == 1) list.push_back(static_cast<int>(id));
+    }
+    for (size_t id = boundaryEdgeCount_; id < edgeNodes.size(); ++id)
+        if (edgeNodes[id]->faces.size() == 1) list.push_back(static_cast<int>(id));
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
     for (int id : list) edge(id).flags |= RepairEdge::BOUNDARY;
     boundaryEdges.swap(list);
-    edgesTouched_.clear();
+    std::vector<uint32_t>().swap(edgesTouched_);
+    boundaryEdgeCount_ = edgeNodes.size();
 }
 
 bool ModelRepairData::isFolded(const RepairEdge& e) const {
@@ -421,7 +427,7 @@ void ModelRepairData::collectFoldedEdges() {
     if (!foldedListed_) {
         listEdges(foldedEdges, RepairEdge::FOLDED, true, [this](const RepairEdge& e) { return isFolded(e); });
         foldedListed_ = true;
-        foldedTouched_.clear();
+        foldedEdgeCount_ = edgeNodes.size();
         return;
     }
     // Whether an edge is folded depends on its face list, on its faces' normals up to sign (turning
@@ -429,7 +435,11 @@ void ModelRepairData::collectFoldedEdges() {
     // so only an edge whose face list changed can have joined the listing. Only edges of the last
     // listing can carry the flag (bit 1 is never set), so the flags need clearing there alone.
     std::vector<int> candidates(foldedEdges);
-    candidates.insert(candidates.end(), foldedTouched_.begin(), foldedTouched_.end());
+    for (uint32_t id : foldedTouched_) {
+        edge(id).flags &= ~RepairEdge::FOLDED_PENDING;
+        candidates.push_back(static_cast<int>(id));
+    }
+    for (size_t id = foldedEdgeCount_; id < edgeNodes.size(); ++id) candidates.push_back(static_cast<int>(id));
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     foldedEdges.clear();
@@ -441,7 +451,8 @@ void ModelRepairData::collectFoldedEdges() {
         e.flags |= RepairEdge::FOLDED;
         foldedEdges.push_back(id);
     }
-    foldedTouched_.clear();
+    std::vector<uint32_t>().swap(foldedTouched_);
+    foldedEdgeCount_ = edgeNodes.size();
 }
 
 void ModelRepairData::collectTripleEdges() {
@@ -459,7 +470,7 @@ void ModelRepairData::unlinkFace(RepairFace& f) {
         RepairEdge& e = edge(f.edges[i]);
         RepairVertex& v = vertex(f.corners[i]);
         removeId(e.faces, id);
-        touchEdge(e.id);
+        touchEdge(e);
         removeId(v.faces, id);
         if (e.faces.empty()) {
             e.flags |= RepairEdge::DELETED;
@@ -501,7 +512,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             if (found < 0) {
                 RepairEdge& e = makeEdge(a, b);
                 e.faces.push_back(id);
-                touchEdge(e.id);
+                touchEdge(e);
                 f.edges[i] = e.id;
                 // A new edge is in no list yet: no search for a repeat (fan centres are long).
                 vertex(a).edges.push_back(static_cast<int>(e.id));
@@ -509,7 +520,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             } else {
                 RepairEdge& e = edge(found);
                 e.addFace(id);
-                touchEdge(e.id);
+                touchEdge(e);
                 f.edges[i] = e.id;
                 if (e.faces.size() > 1) e.flags &= ~RepairEdge::BOUNDARY;
             }
@@ -532,26 +543,30 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
 }
 
 // What a corner's faces add to its edge list does not depend on which new face names the corner,
-// so each corner is done once, and busy corners check repeats through a set.
+// nor on the order of the corners, so each corner is done once, as the new faces first name it,
+// and busy corners check repeats through a set.
 void ModelRepairData::addCornerEdges(const std::vector<int>& faceIds) {
-    std::vector<uint32_t> corners;
-    corners.reserve(faceIds.size() * 3);
-    for (int id : faceIds) corners.insert(corners.end(), face(id).corners, face(id).corners + 3);
-    std::sort(corners.begin(), corners.end());
-    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-    for (uint32_t c : corners) {
-        RepairVertex& v = vertex(c);
-        const bool busy = v.faces.size() > 16;
-        std::unordered_set<int> present;
-        if (busy) present.insert(v.edges.begin(), v.edges.end());
-        for (int fid : v.faces) {
-            const RepairFace& f = face(fid);
-            for (int i = 0; i < 3; ++i) {
-                // Side i joins corners i and i + 1: the face tells the ends without the edge node.
-                if (f.corners[i] != c && f.corners[(i + 1) % 3] != c) continue;
-                const int e = static_cast<int>(f.edges[i]);
-                if (busy ? present.insert(e).second : !containsId(v.edges, e)) v.edges.push_back(e);
-            }
+    std::vector<bool> done(vertexNodes.size(), false);
+    for (int id : faceIds)
+        for (uint32_t c : face(id).corners) {
+            if (done[c]) continue;
+            done[c] = true;
+            addEdgesAround(c);
+        }
+}
+
+void ModelRepairData::addEdgesAround(uint32_t c) {
+    RepairVertex& v = vertex(c);
+    const bool busy = v.faces.size() > 16;
+    std::unordered_set<int> present;
+    if (busy) present.insert(v.edges.begin(), v.edges.end());
+    for (int fid : v.faces) {
+        const RepairFace& f = face(fid);
+        for (int i = 0; i < 3; ++i) {
+            // Side i joins corners i and i + 1: the face tells the ends without the edge node.
+            if (f.corners[i] != c && f.corners[(i + 1) % 3] != c) continue;
+            const int e = static_cast<int>(f.edges[i]);
+            if (busy ? present.insert(e).second : !containsId(v.edges, e)) v.edges.push_back(e);
         }
     }
 }

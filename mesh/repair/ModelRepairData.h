@@ -125,14 +125,23 @@ private:
     std::vector<uint32_t> graphNodeOf_;    // each vertex's node in that graph, or kNoNode
     bool spent_ = false;  // the topology has been freed for the output
     // Edges whose face list changed since the boundary edges, and since the folded edges, were
-    // last listed (touchEdge records a change for both).
+    // last listed (touchEdge records a change for both). Edges made since a listing are known by
+    // their ids, from the number of edges then; an older one is recorded once, as its flag tells.
     bool boundaryListed_ = false;
+    size_t boundaryEdgeCount_ = 0;
     std::vector<uint32_t> edgesTouched_;
     bool foldedListed_ = false;
+    size_t foldedEdgeCount_ = 0;
     std::vector<uint32_t> foldedTouched_;
-    void touchEdge(uint32_t id) {
-        edgesTouched_.push_back(id);
-        if (foldedListed_) foldedTouched_.push_back(id);
+    void touchEdge(RepairEdge& e) {
+        if (boundaryListed_ && e.id < boundaryEdgeCount_ && !(e.flags & RepairEdge::BOUNDARY_PENDING)) {
+            e.flags |= RepairEdge::BOUNDARY_PENDING;
+            edgesTouched_.push_back(e.id);
+        }
+        if (foldedListed_ && e.id < foldedEdgeCount_ && !(e.flags & RepairEdge::FOLDED_PENDING)) {
+            e.flags |= RepairEdge::FOLDED_PENDING;
+            foldedTouched_.push_back(e.id);
+        }
     }
     bool isFolded(const RepairEdge& e) const;
     bool needsTurning(const RepairFace& f) const;
@@ -153,6 +162,7 @@ private:
     void linkNeighbours();
     void listVertexEdges();
     void addCornerEdges(const std::vector<int>& faceIds);
+    void addEdgesAround(uint32_t vertexId);
     void releaseNodes();
     RepairEdge& makeEdge(uint32_t a, uint32_t b);
     // Takes a face out of its edges' face lists (emptied edges are flagged deleted and leave the

@@ -169,6 +169,9 @@ struct RepairEdge {
         FOLDED = 0x20,
         THREE_FACES = 0x40,
         CROWDED = 0x80,
+        // Recorded as changed since the boundary edges, or the folded edges, were last listed.
+        BOUNDARY_PENDING = 0x100,
+        FOLDED_PENDING = 0x200,
     };
 
     uint32_t id;
