@@ -47,7 +47,7 @@ bool ModelRepairData::needsTurning(const RepairFace& f) const {
     return against == live && against >= 1;
 }
 
-void ModelRepairData::fixOrientation() {
+bool ModelRepairData::fixOrientation() {
     std::vector<int> candidates;
     if (!orientationWalked_) {
         candidates.resize(faceNodes.size());
@@ -67,6 +67,7 @@ void ModelRepairData::fixOrientation() {
     std::priority_queue<int, std::vector<int>, std::greater<int>> reached;
     size_t next = 0;
     int last = -1;
+    bool turned = false;
     for (;;) {
         int id;
         if (next < candidates.size() && (reached.empty() || candidates[next] <= reached.top())) {
@@ -83,6 +84,7 @@ void ModelRepairData::fixOrientation() {
         if (f.neighbours.size() <= 1) continue;
         if (!needsTurning(f)) continue;
         f.flip(points.data());
+        turned = true;
         markForOrientation(id);
         for (int n : f.neighbours) {
             if (n > id)
@@ -91,6 +93,7 @@ void ModelRepairData::fixOrientation() {
                 markForOrientation(n);
         }
     }
+    return turned;
 }
 
 int ModelRepairData::removeSmallComponents(int limit) {

@@ -34,7 +34,8 @@ public:
     int removeSpikeFaces();
     int fillSmallHoles();
     int fillHole();
-    void fixOrientation();
+    // True when it turned any face.
+    bool fixOrientation();
 
     // Whether every edge has as many faces running along it one way as the other: no hole is left
     // open and no neighbours are wound against each other.

@@ -50,20 +50,27 @@ void ModelRepairData::addTriangles(const std::vector<std::vector<int>>& triangle
 
 int ModelRepairData::fillSmallHoles() {
     collectBoundaryEdges();
-    {
-        const std::unique_ptr<BoundaryGraph> graph = buildBoundaryGraph();
-        for (int pass = 0; pass < 5; ++pass) {
-            holes.clear();
-            if (!graph->takeTriangles(holes)) break;
-            addTriangles(holes);
-        }
+    std::unique_ptr<BoundaryGraph> graph = buildBoundaryGraph();
+    bool added = false;
+    for (int pass = 0; pass < 5; ++pass) {
+        holes.clear();
+        if (!graph->takeTriangles(holes)) break;
+        addTriangles(holes);
+        added = true;
     }
+    if (added) graph.reset();
     buildTriangleLists();
-    fixOrientation();
+    const bool turned = fixOrientation();
 
     holes.clear();
-    collectBoundaryEdges();
-    buildBoundaryGraph()->findLoops(holes);
+    // With no face added and none turned, the boundary and the way its faces run are those the
+    // graph was built from (and a big hole's graph is not built twice).
+    if (added || turned) {
+        graph.reset();
+        collectBoundaryEdges();
+        graph = buildBoundaryGraph();
+    }
+    graph->findLoops(holes);
     return static_cast<int>(holes.size());
 }
 
