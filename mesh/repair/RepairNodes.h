@@ -241,9 +241,10 @@ struct RepairFace {
     }
 };
 
-// The nodes of one kind by id. Nodes made one after another from a pool's reserved block lie side
-// by side, so that run is kept as its first address and its length instead of a pointer per node
-// (8 bytes a node, on a mesh of millions); the nodes after it get a pointer each.
+// The nodes of one kind by id. Nodes made one after another from a pool's block lie side by side,
+// so each such run is kept as its first address and the id of its first node instead of a pointer
+// per node (8 bytes a node, on a mesh of millions). The first run, which holds every node made from
+// the input, is found without a search; later runs (a few per pool block) by a binary search.
 template <class T>
 class NodeList {
 public:
@@ -262,31 +263,41 @@ public:
         std::size_t i_;
     };
 
-    std::size_t size() const { return runLength_ + others_.size(); }
-    bool empty() const { return size() == 0; }
-    T* operator[](std::size_t i) const { return i < runLength_ ? run_ + i : others_[i - runLength_]; }
-    T* back() const { return (*this)[size() - 1]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* operator[](std::size_t i) const {
+        if (i < firstLength_) return first_ + i;
+        const auto run = std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t id, const Run& r) { return id < r.begin; }) - 1;
+        return run->nodes + (i - run->begin);
+    }
+    T* back() const { return (*this)[size_ - 1]; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size()}; }
+    const_iterator end() const { return {this, size_}; }
 
     void push_back(T* node) {
-        if (others_.empty() && (runLength_ == 0 || node == run_ + runLength_)) {
-            if (runLength_ == 0) run_ = node;
-            ++runLength_;
-        } else {
-            others_.push_back(node);
+        if (runs_.empty() && (size_ == 0 || node == first_ + firstLength_)) {
+            if (size_ == 0) first_ = node;
+            ++firstLength_;
+        } else if (runs_.empty() || node != runs_.back().nodes + (size_ - runs_.back().begin)) {
+            runs_.push_back({node, size_});
         }
+        ++size_;
     }
     void clear() {
-        run_ = nullptr;
-        runLength_ = 0;
-        std::vector<T*>().swap(others_);
+        first_ = nullptr;
+        firstLength_ = size_ = 0;
+        std::vector<Run>().swap(runs_);
     }
 
 private:
-    T* run_ = nullptr;
-    std::size_t runLength_ = 0;
-    std::vector<T*> others_;
+    struct Run {
+        T* nodes;
+        std::size_t begin;  // id of its first node
+    };
+    T* first_ = nullptr;
+    std::size_t firstLength_ = 0;
+    std::size_t size_ = 0;
+    std::vector<Run> runs_;  // after the first run, in id order
 };
 
 // The pools' blocks: a node block of a big mesh holds many megabytes, on huge pages.
