@@ -58,7 +58,7 @@ int ModelRepairData::fillSmallHoles() {
         addTriangles(holes);
         added = true;
     }
-    if (added) graph.reset();
+    if (added) graph.reset();  // out of date: its memory goes before the orientation pass
     buildTriangleLists();
     const bool turned = fixOrientation();
 

@@ -320,8 +320,8 @@ public:
     // Takes one block for the next `count` nodes, which make() then hands out in order: they lie
     // side by side in the order they are made, and the block is not first threaded into a free
     // list (one more write to every node) nor rounded up to the next doubling. Later blocks start
-    // again at 32 nodes. What an earlier reservation has left is given up: never touched, it holds
-    // no memory, and the count asked for now may be far larger.
+    // again at 32 nodes. What an earlier reservation has left is given up (the count asked for now
+    // may be far larger): the pages of it never touched hold no memory.
     void reserve(std::size_t count) {
         static_assert(sizeof(T) % sizeof(void*) == 0, "nodes lie side by side at their own size");
         if (count == 0) return;
