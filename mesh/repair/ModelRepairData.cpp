@@ -6,7 +6,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "MeshRepair.h"
@@ -538,37 +537,8 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
                     markForOrientation(q);
                 }
     }
-
-    addCornerEdges(faceIds);
-}
-
-// What a corner's faces add to its edge list does not depend on which new face names the corner,
-// nor on the order of the corners, so each corner is done once, as the new faces first name it,
-// and busy corners check repeats through a set.
-void ModelRepairData::addCornerEdges(const std::vector<int>& faceIds) {
-    std::vector<bool> done(vertexNodes.size(), false);
-    for (int id : faceIds)
-        for (uint32_t c : face(id).corners) {
-            if (done[c]) continue;
-            done[c] = true;
-            addEdgesAround(c);
-        }
-}
-
-void ModelRepairData::addEdgesAround(uint32_t c) {
-    RepairVertex& v = vertex(c);
-    const bool busy = v.faces.size() > 16;
-    std::unordered_set<int> present;
-    if (busy) present.insert(v.edges.begin(), v.edges.end());
-    for (int fid : v.faces) {
-        const RepairFace& f = face(fid);
-        for (int i = 0; i < 3; ++i) {
-            // Side i joins corners i and i + 1: the face tells the ends without the edge node.
-            if (f.corners[i] != c && f.corners[(i + 1) % 3] != c) continue;
-            const int e = static_cast<int>(f.edges[i]);
-            if (busy ? present.insert(e).second : !containsId(v.edges, e)) v.edges.push_back(e);
-        }
-    }
+    // The corners' edge lists are complete: a new edge was listed at both ends where it was made,
+    // and an edge found already had a face, so it was listed at both ends before.
 }
 
 void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {

@@ -162,8 +162,6 @@ private:
     void makeEdges();
     void linkNeighbours();
     void listVertexEdges();
-    void addCornerEdges(const std::vector<int>& faceIds);
-    void addEdgesAround(uint32_t vertexId);
     void releaseNodes();
     RepairEdge& makeEdge(uint32_t a, uint32_t b);
     // Takes a face out of its edges' face lists (emptied edges are flagged deleted and leave the

@@ -380,6 +380,32 @@ std::vector<DamagedMeshCase> damagedMeshes() {
     return rows;
 }
 
+// The lists that filling keeps in step: every edge with a face is listed at both of its ends and
+// lists only faces that name it, and those faces are one another's neighbours.
+TEST(RepairDamagedMeshTopology, FilledHolesKeepTheListsInStep) {
+    const MeshArrays whole = loadArrays("mesh/openscad-sphere-fine.stl");
+    ASSERT_FALSE(whole.indices.empty());
+    RepairDataPtr d = build(dropAtRandom(whole, 0.3, 5));
+    captured([&] {
+        d->fillSmallHoles();
+        d->fillHole();
+    });
+    size_t checked = 0;
+    for (const RepairEdge* e : d->edgeNodes) {
+        if (e->faces.empty()) continue;
+        ++checked;
+        EXPECT_TRUE(containsId(d->vertex(e->lowVertex).edges, static_cast<int>(e->id))) << e->id;
+        EXPECT_TRUE(containsId(d->vertex(e->highVertex).edges, static_cast<int>(e->id))) << e->id;
+        for (int f : e->faces) {
+            const RepairFace& face = d->face(f);
+            EXPECT_FALSE(face.isDeleted()) << f;
+            EXPECT_TRUE(std::count(face.edges, face.edges + 3, e->id) == 1) << f;
+            for (int g : e->faces) EXPECT_TRUE(g == f || containsId(face.neighbours, g)) << f << " " << g;
+        }
+    }
+    EXPECT_GT(checked, whole.indices.size() / 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RepairDamagedMesh, testing::ValuesIn(damagedMeshes()),
                          [](const testing::TestParamInfo<DamagedMeshCase>& i) { return i.param.name; });
 
