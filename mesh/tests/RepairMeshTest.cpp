@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DamagedMeshCase {
     std::string name;
     const char* path;
-    unsigned seed;          // of the faces removed at random
+    unsigned seed;            // of the faces removed at random
     bool maySayOpen = false;  // the repair may report that it could not close every hole
 };
 
@@ -374,11 +374,14 @@ std::vector<DamagedMeshCase> damagedMeshes() {
     for (const auto& [name, path] : meshes)
         for (unsigned seed = 1; seed <= 9; ++seed) rows.push_back({std::string(name) + "Seed" + std::to_string(seed), path, seed});
     // The fine cylinder's caps are fans of long thin triangles in one plane: ears cut there can fold
-    // over their neighbours, and the faces that then go leave holes that these seeds cannot close.
+    // over their neighbours, and with these seeds the holes left where such faces go are not closed.
     for (unsigned seed : {11u, 16u})
         rows.push_back({"CylinderFineSeed" + std::to_string(seed), "mesh/openscad-cylinder-fine.stl", seed, true});
     return rows;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepairDamagedMesh, testing::ValuesIn(damagedMeshes()),
+                         [](const testing::TestParamInfo<DamagedMeshCase>& i) { return i.param.name; });
 
 // The lists that filling keeps in step: every edge with a face is listed at both of its ends and
 // lists only faces that name it, and those faces are one another's neighbours.
@@ -405,8 +408,5 @@ TEST(RepairDamagedMeshTopology, FilledHolesKeepTheListsInStep) {
     }
     EXPECT_GT(checked, whole.indices.size() / 3);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, RepairDamagedMesh, testing::ValuesIn(damagedMeshes()),
-                         [](const testing::TestParamInfo<DamagedMeshCase>& i) { return i.param.name; });
 
 }  // namespace
