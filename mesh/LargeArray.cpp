@@ -34,7 +34,7 @@ void* allocateLarge(std::size_t bytes) {
     if (bytes < kLargeArrayBytes) return std::malloc(bytes == 0 ? 1 : bytes);
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* block = std::aligned_alloc(kHugePage, rounded);
-    adviseHugePages(block, rounded);
+    adviseHugePages(block, bytes);
     return block;
 }
 

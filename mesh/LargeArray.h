@@ -13,26 +13,22 @@ constexpr std::size_t kLargeArrayBytes = std::size_t{4} << 20;
 // Asks for huge pages in [data, data + bytes) before it is touched; a hint that may be ignored.
 void adviseHugePages(const void* data, std::size_t bytes);
 
-// Reserves room for at least n elements in one block and marks it for huge pages. The room is
-// rounded up so that the allocator's block fills whole huge pages; pages never touched cost nothing.
+// Reserves room for at least n elements in one block and marks the room of the n for huge pages.
+// Only there: a huge page reaching past the last element would be held whole for the few bytes
+// used at its start.
 template <class T>
 void reserveLarge(std::vector<T>& v, std::size_t n) {
     if (n <= v.capacity()) return;
-    if (n * sizeof(T) < kLargeArrayBytes) {
-        v.reserve(n);
-        return;
-    }
-    constexpr std::size_t huge = std::size_t{2} << 20, overhead = 32;  // the allocator's block header
-    const std::size_t bytes = (n * sizeof(T) + overhead + huge - 1) / huge * huge - overhead;
-    v.reserve(bytes / sizeof(T));
-    adviseHugePages(v.data(), v.capacity() * sizeof(T));
+    v.reserve(n);
+    adviseHugePages(v.data(), n * sizeof(T));
 }
 
 // Hands the whole pages in [data, data + bytes) back to the system; what they held reads as
 // zeros afterwards. For the front of a large block that has been used up.
 void releasePages(const void* data, std::size_t bytes);
 
-// A raw block aligned to huge pages, marked for them when large; free it with freeLarge.
+// A raw block aligned to huge pages, marked for them when large (as far as the bytes asked for
+// reach); free it with freeLarge.
 void* allocateLarge(std::size_t bytes);
 void freeLarge(void* block);
 

@@ -91,22 +91,25 @@ int repairChild(const std::string& path) {
     return rc;
 }
 
-// Child, not timed: the same repair, the result saved; prints its triangles and open edges.
+// Child, not timed: the same repair, the result saved; prints its triangles and open edges, and
+// whether the repair said it closed every hole.
 int checkChild(const std::string& path, const std::string& saved) {
     tvrepair::MeshArrays out;
+    int rc = -1;
     {
         QuietStdout quiet;
         MeshPtr m = loadMesh(path);
         if (!m) return 1;
         tvrepair::RepairDataPtr data = tvrepair::createRepairData(toArrays(*m));
-        if (tvrepair::repairMesh(data, out, nullptr, nullptr) != 0) return 1;
+        rc = tvrepair::repairMesh(data, out, nullptr, nullptr);
+        if (rc < 0) return 1;
         auto result = std::make_shared<Mesh>();
         for (size_t i = 0; i + 2 < out.vertexCoords.size(); i += 3)
             result->vertices.push_back({out.vertexCoords[i], out.vertexCoords[i + 1], out.vertexCoords[i + 2]});
         result->indices = out.indices;
         if (saveMesh(saved, {{result, Mat4::IDENTITY}}, true) != 0) return 1;
     }
-    std::fprintf(stderr, "%zu %zu\n", out.indices.size() / 3, boundaryEdges(out.indices));
+    std::fprintf(stderr, "%zu %zu %d\n", out.indices.size() / 3, boundaryEdges(out.indices), rc);
     return 0;
 }
 
@@ -204,9 +207,11 @@ void compare(const std::string& me, const std::string& name, const std::string& 
     const std::string saved = path + ".repaired.stl";
     const bench::ChildRun check = bench::runChild({me, "--check", path, saved});
     size_t triangles = 0, open = 0;
-    std::sscanf(check.report.c_str(), "%zu %zu", &triangles, &open);
-    std::printf("  result: %zu triangles, %zu open edges; admesh --exact: %ld backwards edges, %ld facets reversed\n",
-                triangles, open, admeshCount(saved, "Backwards edges"), admeshCount(saved, "Facets reversed"));
+    int rc = -1;
+    std::sscanf(check.report.c_str(), "%zu %zu %d", &triangles, &open, &rc);
+    std::printf("  result: %zu triangles, %zu open edges, %s; admesh --exact: %ld backwards edges, %ld facets reversed\n",
+                triangles, open, rc == 0 ? "closed" : "the repair says not closed", admeshCount(saved, "Backwards edges"),
+                admeshCount(saved, "Facets reversed"));
     std::fflush(stdout);
 }
 

@@ -65,9 +65,17 @@ bool BoundaryGraph::takeTriangles(std::vector<std::vector<int>>& holes) {
     for (int i = 0; i < nodeCount; ++i) {
         const Node& n = nodes[static_cast<size_t>(i)];
         if (n.degree != 2) continue;
-        const uint32_t a = links[static_cast<size_t>(n.first)].target;
-        const uint32_t b = links[static_cast<size_t>(links[static_cast<size_t>(n.first)].next)].target;
-        if (!((nodes[a].degree == 1 && nodes[b].degree == 1) || findLink(a, b) >= 0)) continue;
+        const GraphLink& toA = links[static_cast<size_t>(n.first)];
+        const uint32_t a = toA.target;
+        const uint32_t b = links[static_cast<size_t>(toA.next)].target;
+        const int ab = findLink(a, b);
+        if (!((nodes[a].degree == 1 && nodes[b].degree == 1) || ab >= 0)) continue;
+        // The sides must run one way round the triangle, i to a to b and back, each against its
+        // face (or each along it): where holes touch at a corner, three edges of two holes can meet
+        // in a triangle that no face matches.
+        const int bi = findLink(b, static_cast<uint32_t>(i));
+        if (bi < 0 || links[static_cast<size_t>(bi)].along != toA.along) continue;
+        if (ab >= 0 && links[static_cast<size_t>(ab)].along != toA.along) continue;
         holes.push_back({static_cast<int>(n.label), static_cast<int>(nodes[a].label), static_cast<int>(nodes[b].label)});
         removeLink(static_cast<uint32_t>(i), a);
         removeLink(static_cast<uint32_t>(i), b);
@@ -84,96 +92,55 @@ void BoundaryGraph::setUsed(int link, bool used) {
     if (reverse >= 0) links[static_cast<size_t>(reverse)].used = used;
 }
 
+// Each boundary edge is walked one way only, against its face (the link whose `along` is 0; links
+// that know no face are all walkable), so that every loop runs the same way round its faces: a loop
+// that changed direction where holes touch could be matched by no filling. Around a consistently
+// wound surface every boundary vertex has as many edges coming in as going out, so a walk can only
+// get stuck where the surface is not; the edge into such a vertex can never close a loop and stays
+// out. Where the walk comes back to a vertex it has passed, the stretch in between is a loop.
 void BoundaryGraph::findLoops(std::vector<std::vector<int>>& holes) {
-    visited.assign(static_cast<size_t>(nodeCount), 0);
     for (GraphLink& l : links) l.used = 0;
-    budget_ = 64 * links.size() + 1024;
-    std::vector<int> path, failed;
-    std::vector<uint32_t> remembered;
-    for (int j = 0; j < nodeCount; ++j) {
-        visited[static_cast<size_t>(j)] = 1;
-        failed.clear();
-        remembered.clear();
-        for (int l = nodes[static_cast<size_t>(j)].first; l >= 0; l = links[static_cast<size_t>(l)].next) {
-            if (links[static_cast<size_t>(l)].used) continue;
+    // The next link of each node still to try; links only ever become used, so it only moves on.
+    std::vector<int> cursor(static_cast<size_t>(nodeCount));
+    for (int n = 0; n < nodeCount; ++n) cursor[static_cast<size_t>(n)] = nodes[static_cast<size_t>(n)].first;
+    auto nextLink = [&](uint32_t n) {
+        int& l = cursor[n];
+        while (l >= 0 && (links[static_cast<size_t>(l)].used || links[static_cast<size_t>(l)].along)) l = links[static_cast<size_t>(l)].next;
+        return l;
+    };
+    std::vector<int> onWalk(static_cast<size_t>(nodeCount), -1);  // the node's place on the walk, or -1
+    std::vector<int> walk;                                        // links, each from the previous one's target
+    for (int s = 0; s < nodeCount; ++s) {
+        onWalk[static_cast<size_t>(s)] = 0;
+        for (;;) {
+            const uint32_t at = walk.empty() ? static_cast<uint32_t>(s) : links[static_cast<size_t>(walk.back())].target;
+            const int l = nextLink(at);
+            if (l < 0) {
+                onWalk[at] = -1;
+                if (walk.empty()) break;
+                walk.pop_back();
+                continue;
+            }
             setUsed(l, true);
             const uint32_t target = links[static_cast<size_t>(l)].target;
-            visited[target] = 1;
-            path.assign(1, l);
-            const bool closed = findPath(static_cast<uint32_t>(j), target, path);
-            std::vector<int> loop;
-            for (int p : path) {
-                const uint32_t t = links[static_cast<size_t>(p)].target;
-                remembered.push_back(t);
-                if (closed)
-                    loop.push_back(static_cast<int>(nodes[t].label));
-                else
-                    failed.push_back(p);
+            const int place = onWalk[target];
+            if (place < 0) {
+                walk.push_back(l);
+                onWalk[target] = static_cast<int>(walk.size());
+                continue;
             }
-            if (closed) holes.push_back(std::move(loop));
+            walk.push_back(l);
+            std::vector<int> loop;
+            loop.reserve(walk.size() - static_cast<size_t>(place));
+            for (size_t i = static_cast<size_t>(place); i < walk.size(); ++i) {
+                const uint32_t t = links[static_cast<size_t>(walk[i])].target;
+                loop.push_back(static_cast<int>(nodes[t].label));
+                if (t != target) onWalk[t] = -1;
+            }
+            walk.resize(static_cast<size_t>(place));
+            holes.push_back(std::move(loop));
         }
-        for (int l : failed) setUsed(l, false);
-        for (uint32_t n : remembered) visited[n] = 0;
-        visited[static_cast<size_t>(j)] = 1;
     }
-    std::vector<uint8_t>().swap(visited);
-}
-
-bool BoundaryGraph::findPath(uint32_t start, uint32_t from, std::vector<int>& path) {
-    struct Frame {
-        uint32_t node;
-        int link;         // next link to try
-        bool passedOver;  // some link was skipped because its target was on the path
-        bool otherSide;   // the second round over the links: those that run the other way
-    };
-    const uint8_t sense = path.empty() ? 0 : links[static_cast<size_t>(path.front())].along;
-    std::vector<Frame> stack{{from, nodes[from].first, false, false}};
-    std::vector<int> setAside;
-    bool found = false;
-    while (budget_ > 0) {
-        Frame& top = stack.back();
-        if (top.link < 0 && !top.otherSide) {
-            top.otherSide = true;
-            top.link = nodes[top.node].first;
-            continue;
-        }
-        if (top.link < 0) {
-            if (stack.size() == 1) break;
-            const bool passedOver = top.passedOver;
-            stack.pop_back();
-            const int l = path.back();
-            path.pop_back();
-            GraphLink& back = links[static_cast<size_t>(l)];
-            visited[back.target] = 0;
-            const int reverse = findLink(back.target, back.source);
-            if (reverse >= 0) links[static_cast<size_t>(reverse)].used = 0;
-            // A dead end stays closed for the rest of the search; a link that was only blocked
-            // by the path itself may serve again afterwards.
-            if (passedOver) setAside.push_back(l);
-            continue;
-        }
-        --budget_;
-        const int l = top.link;
-        const GraphLink& link = links[static_cast<size_t>(l)];
-        top.link = link.next;
-        if (link.used || (link.along == sense) == top.otherSide) continue;
-        if (link.target == start) {
-            setUsed(l, true);
-            path.push_back(l);
-            found = true;
-            break;
-        }
-        if (visited[link.target]) {
-            top.passedOver = true;
-            continue;
-        }
-        setUsed(l, true);
-        visited[link.target] = 1;
-        path.push_back(l);
-        stack.push_back({link.target, nodes[link.target].first, false, false});
-    }
-    for (int l : setAside) setUsed(l, false);
-    return found;
 }
 
 }  // namespace tvrepair

@@ -41,31 +41,21 @@ public:
     // Appends a triangle (three vertex ids) for every node closing a three-edge hole, and takes its
     // links out of the graph. True when it took any.
     bool takeTriangles(std::vector<std::vector<int>>& holes);
-    // Appends every closed loop of boundary edges as its vertex ids; an edge joins at most one loop.
+    // Appends every closed loop of boundary edges as its vertex ids; an edge joins at most one loop,
+    // and every loop runs the same way round the faces along it.
     void findLoops(std::vector<std::vector<int>>& holes);
-    // Depth-first search over unused links from `from` back to `start`, extending path. Where a
-    // vertex has more than one way on (holes touching at a vertex), the ways along which the faces
-    // run as they do along the path's first link are tried first, so that a loop keeps to one
-    // side of its faces instead of crossing over into the other hole, which no filling of the
-    // loop could match.
-    bool findPath(uint32_t start, uint32_t from, std::vector<int>& path);
 
     std::vector<Node> nodes;
     int nodeCount = 0;
     int linkCount = 0;
     int capacity;
     uint32_t kind = 2;  // every link has its reverse
-    std::vector<uint8_t> visited;
     const tvmesh::Vec3* coords;
     std::vector<GraphLink> links;  // storage; a removed link is only unhooked from its list
 
 private:
     void setUsed(int link, bool used);  // with its reverse
     void unhook(uint32_t source, uint32_t target);
-
-    // Link examinations left to the loop search: the search keeps links it backed out of used, so
-    // it is polynomial, but a bound keeps crafted boundaries from making it quadratic.
-    size_t budget_ = 0;
 };
 
 }  // namespace tvrepair

@@ -51,12 +51,37 @@ void HoleRing::remove(int n) {
     --count;
 }
 
+size_t PairSet::slot(uint64_t k) const {
+    const size_t mask = slots_.size() - 1;
+    // Fibonacci hashing: the top bits of the product depend on every bit of the pair.
+    size_t i = static_cast<size_t>((k * 0x9E3779B97F4A7C15u) >> shift_);
+    while (slots_[i] != 0 && slots_[i] != k) i = (i + 1) & mask;
+    return i;
+}
+
+void PairSet::insert(uint32_t a, uint32_t b) {
+    if ((used_ + 1) * 2 > slots_.size()) {
+        std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
+        old.swap(slots_);
+        shift_ = 64;
+        for (size_t n = slots_.size(); n > 1; n >>= 1) --shift_;
+        for (uint64_t k : old)
+            if (k != 0) slots_[slot(k)] = k;
+    }
+    uint64_t& s = slots_[slot(key(a, b))];
+    if (s == 0) ++used_;
+    s = key(a, b);
+}
+
+bool PairSet::contains(uint32_t a, uint32_t b) const { return !slots_.empty() && slots_[slot(key(a, b))] != 0; }
+
 HoleFiller::HoleFiller(ModelRepairData& repairData)
     : owner(repairData), firstNewFace_(static_cast<int>(repairData.faceNodes.size())) {}
 
 void HoleFiller::buildRings(const std::vector<std::vector<int>>& loops) {
     for (const std::vector<int>& loop : loops) {
         auto ring = std::make_unique<HoleRing>();
+        ring->nodes.reserve(loop.size());
         bool complete = true;
         for (size_t i = 0; i < loop.size() && complete; ++i) {
             const int v = loop[i], w = loop[(i + 1) % loop.size()];
@@ -74,6 +99,11 @@ void HoleFiller::buildRings(const std::vector<std::vector<int>>& loops) {
 
 int HoleFiller::fillRings() {
     std::printf("hole num = %d\n", static_cast<int>(rings.size()));
+    // A ring of n corners closes with n - 2 faces: one block for all of them.
+    size_t most = 0;
+    for (const auto& ring : rings) most += static_cast<size_t>(std::max(ring->count - 2, 0));
+    owner.facePool.reserve(most);
+    newFaces.reserve(most);
     int closed = 0;
     for (auto& ring : rings) {
         if (fillRing(*ring)) ++closed;
@@ -90,8 +120,8 @@ bool HoleFiller::fillRing(HoleRing& ring) {
     for (int n = ring.first; n >= 0; n = ring.nodes[static_cast<size_t>(n)].next) {
         RingEntry& e = ring.entry(n);
         e.costValid = 0;
-        e.normal = owner.vertexNormal(static_cast<uint32_t>(e.vertex));
-        e.umbrella = owner.vertexUmbrella(static_cast<uint32_t>(e.vertex));
+        const auto v = static_cast<uint32_t>(e.vertex);
+        e.bulges = owner.vertexUmbrella(v).dot(owner.vertexNormal(v)) > 0;
     }
     struct Candidate {
         float cost;
@@ -140,13 +170,9 @@ bool HoleFiller::fillRing(HoleRing& ring) {
     return ring.count < 3;
 }
 
-uint64_t HoleFiller::sideKey(int a, int b) {
-    const auto lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
-    return static_cast<uint64_t>(lo) << 32 | hi;
-}
-
 bool HoleFiller::joined(int a, int b) const {
-    return newSides_.count(sideKey(a, b)) > 0 || owner.hasLiveEdge(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+    const auto u = static_cast<uint32_t>(a), w = static_cast<uint32_t>(b);
+    return newSides_.contains(u, w) || owner.hasLiveEdge(u, w);
 }
 
 float HoleFiller::earCost(const HoleRing& ring, int n, int a, int b) const {
@@ -187,7 +213,7 @@ float HoleFiller::earCost(const HoleRing& ring, int n, int a, int b) const {
         const int m = otherCorner(fA, ea.vertex, en.vertex);
         if (m >= 0 && point(m) != pB && sameSide(pA, pN, pB, point(m))) return angle + 2 * kPi;
     }
-    return en.umbrella.dot(en.normal) > 0 ? angle + kPi : angle;
+    return en.bulges ? angle + kPi : angle;
 }
 
 int HoleFiller::cutEar(HoleRing& ring, int n, int a, int b) {
@@ -197,7 +223,7 @@ int HoleFiller::cutEar(HoleRing& ring, int n, int a, int b) {
     RepairFace& f = owner.makeFace(static_cast<uint32_t>(ea.vertex), static_cast<uint32_t>(en.vertex),
                                    static_cast<uint32_t>(eb.vertex));
     newFaces.push_back(static_cast<int>(f.id));
-    if (ring.count > 3) newSides_.insert(sideKey(ea.vertex, eb.vertex));
+    if (ring.count > 3) newSides_.insert(static_cast<uint32_t>(ea.vertex), static_cast<uint32_t>(eb.vertex));
     // Sides already closed by this filler are not in the topology yet; the ring knows their faces.
     const int known[3] = {isNewFace(ea.face) ? ea.face : -1, isNewFace(en.face) ? en.face : -1, -1};
     owner.orientNewFace(f, known);

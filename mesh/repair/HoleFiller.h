@@ -1,9 +1,9 @@
 #pragma once
 // Fills closed hole loops by ear cutting: the cheapest corner of a ring (sharp corners first,
 // straight, folded and overlapping ears last) is cut off as a triangle until the ring is closed.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "mesh/Vec.h"
@@ -20,10 +20,25 @@ struct RingEntry {
     int face;        // face on that side of the hole (a new face once an ear was cut there)
     float cost = 0;
     uint8_t costValid = 0;
-    // The vertex's normal and umbrella vector, computed once per ring from the topology before
-    // the ring's new faces are linked in.
-    Vec3 normal = Vec3::ZERO;
-    Vec3 umbrella = Vec3::ZERO;
+    // Whether the vertex's umbrella vector points along its normal (the surface bends away from
+    // the hole there), found once per ring from the topology before the ring's new faces are
+    // linked in.
+    uint8_t bulges = 0;
+};
+
+// A set of vertex pairs, with open addressing: a hole of a hundred thousand corners adds as many
+// pairs, which a node-based set would keep in as many allocations.
+class PairSet {
+public:
+    void insert(uint32_t a, uint32_t b);
+    bool contains(uint32_t a, uint32_t b) const;
+
+private:
+    static uint64_t key(uint32_t a, uint32_t b) { return uint64_t{std::min(a, b)} << 32 | std::max(a, b); }
+    size_t slot(uint64_t k) const;
+    std::vector<uint64_t> slots_;  // 0 for empty: a pair always has two different ends
+    size_t used_ = 0;
+    int shift_ = 64;  // 64 less the bits of a slot number
 };
 
 // A ring of hole corners in loop order. Nodes keep their position when others are removed, so a
@@ -69,13 +84,12 @@ public:
 private:
     bool fillRing(HoleRing& ring);
     bool isNewFace(int id) const { return id >= firstNewFace_; }
-    static uint64_t sideKey(int a, int b);
     // Whether an edge joins a and b, in the mesh or as the new side of an ear cut in this pass
     // (new faces are linked in only after all rings).
     bool joined(int a, int b) const;
 
     int firstNewFace_;
-    std::unordered_set<uint64_t> newSides_;
+    PairSet newSides_;
 };
 
 }  // namespace tvrepair

@@ -43,9 +43,10 @@ int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, 
     report(60);
     d.fillHole();
     report(100);
+    const bool closed = d.isClosed();
     d.releaseTopology();
     d.writeResult(out);
-    return 0;
+    return closed ? 0 : 1;
 }
 
 void destroyRepairData(RepairDataPtr& data) { data.reset(); }

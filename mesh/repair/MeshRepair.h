@@ -32,9 +32,10 @@ RepairDataPtr createRepairData(MeshArrays&& input);
 
 // Runs the repair steps, reporting 10, 20, 30, 40, 50, 60 and 100 to cb (when non-null), and
 // writes the repaired mesh into out. -1 for an empty handle, or one already repaired (out
-// untouched, nothing reported), otherwise 0. Exceptions of the steps reach the caller; out is then
-// left as it was. A repair data object is repaired once: its topology is freed before the output
-// is written.
+// untouched, nothing reported); 1 when the mesh written still has a hole that could not be closed
+// or an edge whose faces do not pair up as one running each way (so it is not a closed, consistently
+// wound surface); otherwise 0. Exceptions of the steps reach the caller; out is then left as it
+// was. A repair data object is repaired once: its topology is freed before the output is written.
 int repairMesh(const RepairDataPtr& data, MeshArrays& out, ProgressCallback cb, void* user);
 
 // Frees the repair data, if any, and empties the handle.

@@ -47,7 +47,7 @@ bool ModelRepairData::needsTurning(const RepairFace& f) const {
     return against == live && against >= 1;
 }
 
-void ModelRepairData::fixOrientation() {
+bool ModelRepairData::fixOrientation() {
     std::vector<int> candidates;
     if (!orientationWalked_) {
         candidates.resize(faceNodes.size());
@@ -67,6 +67,7 @@ void ModelRepairData::fixOrientation() {
     std::priority_queue<int, std::vector<int>, std::greater<int>> reached;
     size_t next = 0;
     int last = -1;
+    bool turned = false;
     for (;;) {
         int id;
         if (next < candidates.size() && (reached.empty() || candidates[next] <= reached.top())) {
@@ -83,6 +84,7 @@ void ModelRepairData::fixOrientation() {
         if (f.neighbours.size() <= 1) continue;
         if (!needsTurning(f)) continue;
         f.flip(points.data());
+        turned = true;
         markForOrientation(id);
         for (int n : f.neighbours) {
             if (n > id)
@@ -91,13 +93,13 @@ void ModelRepairData::fixOrientation() {
                 markForOrientation(n);
         }
     }
+    return turned;
 }
 
 int ModelRepairData::removeSmallComponents(int limit) {
     for (RepairFace* f : faceNodes)
         if (!f->isDeleted()) f->flags &= ~RepairFace::REACHED;
     std::vector<int> removed, group, stack;
-    int groupNumber = 0;
     for (RepairFace* seed : faceNodes) {
         if (seed->flags & (RepairFace::REACHED | RepairFace::DELETED)) continue;
         group.clear();
@@ -107,7 +109,6 @@ int ModelRepairData::removeSmallComponents(int limit) {
             RepairFace& f = face(stack.back());
             stack.pop_back();
             group.push_back(static_cast<int>(f.id));
-            f.component = groupNumber;
             for (int n : f.neighbours) {
                 RepairFace& g = face(n);
                 if (g.flags & (RepairFace::REACHED | RepairFace::DELETED)) continue;
@@ -115,7 +116,6 @@ int ModelRepairData::removeSmallComponents(int limit) {
                 stack.push_back(n);
             }
         }
-        ++groupNumber;
         if (static_cast<int>(group.size()) >= limit) continue;
         for (int id : group) {
             RepairFace& f = face(id);
@@ -228,7 +228,7 @@ int ModelRepairData::thinCrowdedEdges() {
             chosen->flags |= RepairFace::DELETED;
             removed.push_back(static_cast<int>(chosen->id));
             removeId(e.faces, static_cast<int>(chosen->id));
-            touchEdge(e.id);
+            touchEdge(e);
             if (e.faces.empty()) e.flags |= RepairEdge::DELETED;
         }
         detachFaces(removed);
@@ -267,8 +267,8 @@ void ModelRepairData::splitEdge(RepairEdge& e) {
     RepairFace& q = face(e.faces[static_cast<size_t>(pick)]);
     RepairEdge& copy = makeEdge(e.lowVertex, e.highVertex);
     copy.faces.push_back(static_cast<int>(q.id));
-    touchEdge(copy.id);
-    touchEdge(e.id);
+    touchEdge(copy);
+    touchEdge(e);
     copy.flags |= RepairEdge::SPLIT_COPY;
     q.replaceEdge(e.id, copy.id, e.faces);
     removeId(e.faces, static_cast<int>(q.id));

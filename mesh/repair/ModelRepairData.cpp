@@ -6,7 +6,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "MeshRepair.h"
@@ -188,7 +187,7 @@ void ModelRepairData::createTopology() {
     std::printf("ModelRepairData::createTopology --- 1");
     vertexNodes.clear();
     vertexPool.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) addNode(vertexNodes, vertexPool, static_cast<uint32_t>(i));
+    for (size_t i = 0; i < points.size(); ++i) addNode(vertexNodes, vertexPool);
     for (size_t i = 0; i < faceNodes.size(); ++i) {
         RepairFace& f = *faceNodes[i];
         f.id = static_cast<uint32_t>(i);
@@ -271,17 +270,19 @@ void ModelRepairData::linkNeighbours() {
 // at the vertex, without reading the edge nodes.
 void ModelRepairData::listVertexEdges() {
     std::vector<uint32_t> stamp(edgeNodes.size(), 0);
-    for (RepairVertex* v : vertexNodes)
-        for (int fid : v->faces) {
+    for (uint32_t id = 0; id < vertexNodes.size(); ++id) {
+        RepairVertex& v = *vertexNodes[id];
+        for (int fid : v.faces) {
             const RepairFace& f = face(fid);
             for (int i = 0; i < 3; ++i) {
                 const uint32_t e = f.edges[i];
-                if ((f.corners[i] == v->id || f.corners[(i + 1) % 3] == v->id) && stamp[e] != v->id + 1) {
-                    stamp[e] = v->id + 1;
-                    v->edges.push_back(static_cast<int>(e));
+                if ((f.corners[i] == id || f.corners[(i + 1) % 3] == id) && stamp[e] != id + 1) {
+                    stamp[e] = id + 1;
+                    v.edges.push_back(static_cast<int>(e));
                 }
             }
         }
+    }
 }
 
 RepairFace& ModelRepairData::makeFace(uint32_t a, uint32_t b, uint32_t c) {
@@ -386,22 +387,28 @@ void ModelRepairData::collectBoundaryEdges() {
     if (!boundaryListed_) {
         listEdges(boundaryEdges, RepairEdge::BOUNDARY, false, [](const RepairEdge& e) { return e.faces.size() == 1; });
         boundaryListed_ = true;
-        edgesTouched_.clear();
+        boundaryEdgeCount_ = edgeNodes.size();
         return;
     }
-    // Only an edge whose face list changed since the last listing can have joined or left it (and
-    // bit 1, cleared by a full walk, is never set).
+    // Only an edge made or whose face list changed since the last listing can have joined or left
+    // it (and bit 1, cleared by a full walk, is never set).
     std::vector<int> list;
     list.reserve(boundaryEdges.size() + edgesTouched_.size());
     for (int id : boundaryEdges)
         if (edge(id).faces.size() == 1) list.push_back(id);
-    for (uint32_t id : edgesTouched_)
-        if (edge(id).faces.size() == 1) list.push_back(static_cast<int>(id));
+    for (uint32_t id : edgesTouched_) {
+        RepairEdge& e = edge(id);
+        e.flags &= ~RepairEdge::BOUNDARY_PENDING;
+        if (e.faces.size() == 1) list.push_back(static_cast<int>(id));
+    }
+    for (size_t id = boundaryEdgeCount_; id < edgeNodes.size(); ++id)
+        if (edgeNodes[id]->faces.size() == 1) list.push_back(static_cast<int>(id));
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
     for (int id : list) edge(id).flags |= RepairEdge::BOUNDARY;
     boundaryEdges.swap(list);
-    edgesTouched_.clear();
+    std::vector<uint32_t>().swap(edgesTouched_);
+    boundaryEdgeCount_ = edgeNodes.size();
 }
 
 bool ModelRepairData::isFolded(const RepairEdge& e) const {
@@ -419,7 +426,7 @@ void ModelRepairData::collectFoldedEdges() {
     if (!foldedListed_) {
         listEdges(foldedEdges, RepairEdge::FOLDED, true, [this](const RepairEdge& e) { return isFolded(e); });
         foldedListed_ = true;
-        foldedTouched_.clear();
+        foldedEdgeCount_ = edgeNodes.size();
         return;
     }
     // Whether an edge is folded depends on its face list, on its faces' normals up to sign (turning
@@ -427,7 +434,11 @@ void ModelRepairData::collectFoldedEdges() {
     // so only an edge whose face list changed can have joined the listing. Only edges of the last
     // listing can carry the flag (bit 1 is never set), so the flags need clearing there alone.
     std::vector<int> candidates(foldedEdges);
-    candidates.insert(candidates.end(), foldedTouched_.begin(), foldedTouched_.end());
+    for (uint32_t id : foldedTouched_) {
+        edge(id).flags &= ~RepairEdge::FOLDED_PENDING;
+        candidates.push_back(static_cast<int>(id));
+    }
+    for (size_t id = foldedEdgeCount_; id < edgeNodes.size(); ++id) candidates.push_back(static_cast<int>(id));
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     foldedEdges.clear();
@@ -439,7 +450,8 @@ void ModelRepairData::collectFoldedEdges() {
         e.flags |= RepairEdge::FOLDED;
         foldedEdges.push_back(id);
     }
-    foldedTouched_.clear();
+    std::vector<uint32_t>().swap(foldedTouched_);
+    foldedEdgeCount_ = edgeNodes.size();
 }
 
 void ModelRepairData::collectTripleEdges() {
@@ -457,7 +469,7 @@ void ModelRepairData::unlinkFace(RepairFace& f) {
         RepairEdge& e = edge(f.edges[i]);
         RepairVertex& v = vertex(f.corners[i]);
         removeId(e.faces, id);
-        touchEdge(e.id);
+        touchEdge(e);
         removeId(v.faces, id);
         if (e.faces.empty()) {
             e.flags |= RepairEdge::DELETED;
@@ -484,6 +496,9 @@ void ModelRepairData::detachFaces(const std::vector<int>& faceIds) {
 }
 
 void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
+    // Filled holes add about one edge per face: one block for them, of which only what is used
+    // is touched.
+    edgePool.reserve(faceIds.size());
     // New faces have the largest ids, so the ascending face lists of their corners just grow.
     for (int id : faceIds)
         for (uint32_t c : face(id).corners) appendAscending(vertex(c).faces, id);
@@ -496,7 +511,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             if (found < 0) {
                 RepairEdge& e = makeEdge(a, b);
                 e.faces.push_back(id);
-                touchEdge(e.id);
+                touchEdge(e);
                 f.edges[i] = e.id;
                 // A new edge is in no list yet: no search for a repeat (fan centres are long).
                 vertex(a).edges.push_back(static_cast<int>(e.id));
@@ -504,7 +519,7 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
             } else {
                 RepairEdge& e = edge(found);
                 e.addFace(id);
-                touchEdge(e.id);
+                touchEdge(e);
                 f.edges[i] = e.id;
                 if (e.faces.size() > 1) e.flags &= ~RepairEdge::BOUNDARY;
             }
@@ -522,39 +537,16 @@ void ModelRepairData::attachFaces(const std::vector<int>& faceIds) {
                     markForOrientation(q);
                 }
     }
-
-    addCornerEdges(faceIds);
-}
-
-// What a corner's faces add to its edge list does not depend on which new face names the corner,
-// so each corner is done once, and busy corners check repeats through a set.
-void ModelRepairData::addCornerEdges(const std::vector<int>& faceIds) {
-    std::vector<uint32_t> corners;
-    corners.reserve(faceIds.size() * 3);
-    for (int id : faceIds) corners.insert(corners.end(), face(id).corners, face(id).corners + 3);
-    std::sort(corners.begin(), corners.end());
-    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-    for (uint32_t c : corners) {
-        RepairVertex& v = vertex(c);
-        const bool busy = v.faces.size() > 16;
-        std::unordered_set<int> present;
-        if (busy) present.insert(v.edges.begin(), v.edges.end());
-        for (int fid : v.faces) {
-            const RepairFace& f = face(fid);
-            for (int i = 0; i < 3; ++i) {
-                // Side i joins corners i and i + 1: the face tells the ends without the edge node.
-                if (f.corners[i] != c && f.corners[(i + 1) % 3] != c) continue;
-                const int e = static_cast<int>(f.edges[i]);
-                if (busy ? present.insert(e).second : !containsId(v.edges, e)) v.edges.push_back(e);
-            }
-        }
-    }
+    // The corners' edge lists are complete: a new edge was listed at both ends where it was made,
+    // and an edge found already had a face, so it was listed at both ends before.
 }
 
 void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
-    const uint32_t c[3] = {f.corners[0], f.corners[1], f.corners[2]};
+    // The sides vote: an ear's two sides on its ring always agree, and its third side, where it
+    // meets a boundary edge of another hole, must not overrule them.
+    int along = 0, against = 0;
     for (int k = 0; k < 3; ++k) {
-        const uint32_t a = c[k], b = c[(k + 1) % 3], x = c[(k + 2) % 3];
+        const uint32_t a = f.corners[k], b = f.corners[(k + 1) % 3], x = f.corners[(k + 2) % 3];
         int across = knownFaces[k];
         if (across < 0) {
             const int e = boundaryEdgeFrom(a, b);
@@ -567,11 +559,12 @@ void ModelRepairData::orientNewFace(RepairFace& f, const int knownFaces[3]) {
             across = static_cast<int>(u.id);
         }
         // Consistent winding: a shared side runs one way in each face.
-        if (face(across).runsFrom(a, b)) {
-            f.flip(points.data());
-            return;
-        }
+        if (face(across).runsFrom(a, b))
+            ++along;
+        else
+            ++against;
     }
+    if (along > against) f.flip(points.data());
 }
 
 void ModelRepairData::releaseTopology() {
@@ -583,6 +576,16 @@ void ModelRepairData::releaseTopology() {
     edgePool.purge();
     for (std::vector<int>* list : {&boundaryEdges, &foldedEdges, &tripleEdges, &crowdedEdges}) std::vector<int>().swap(*list);
     spent_ = true;
+}
+
+bool ModelRepairData::isClosed() const {
+    for (const RepairEdge* e : edgeNodes) {
+        if (e->isDeleted()) continue;
+        int balance = 0;
+        for (int f : e->faces) balance += face(f).runsFrom(e->lowVertex, e->highVertex) ? 1 : -1;
+        if (balance != 0) return false;
+    }
+    return true;
 }
 
 void ModelRepairData::writeResult(MeshArrays& out) const {

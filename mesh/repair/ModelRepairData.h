@@ -34,8 +34,12 @@ public:
     int removeSpikeFaces();
     int fillSmallHoles();
     int fillHole();
-    void fixOrientation();
+    // True when it turned any face.
+    bool fixOrientation();
 
+    // Whether every edge has as many faces running along it one way as the other: no hole is left
+    // open and no neighbours are wound against each other.
+    bool isClosed() const;
     // Writes every vertex and every face that is not deleted, in list order.
     void writeResult(MeshArrays& out) const;
     // Frees the vertex and edge nodes, which the output does not need, so that the output arrays
@@ -117,18 +121,28 @@ private:
         return list[static_cast<size_t>(id)];
     }
 
-    std::vector<uint32_t> graphVertices_;  // vertices marked by the last boundary graph
-    std::vector<uint32_t> graphNodeOf_;    // node of each marked vertex in the graph being built
+    static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
+    std::vector<uint32_t> graphVertices_;  // the vertices of the last boundary graph, by node
+    std::vector<uint32_t> graphNodeOf_;    // each vertex's node in that graph, or kNoNode
     bool spent_ = false;  // the topology has been freed for the output
     // Edges whose face list changed since the boundary edges, and since the folded edges, were
-    // last listed (touchEdge records a change for both).
+    // last listed (touchEdge records a change for both). Edges made since a listing are known by
+    // their ids, from the number of edges then; an older one is recorded once, as its flag tells.
     bool boundaryListed_ = false;
+    size_t boundaryEdgeCount_ = 0;
     std::vector<uint32_t> edgesTouched_;
     bool foldedListed_ = false;
+    size_t foldedEdgeCount_ = 0;
     std::vector<uint32_t> foldedTouched_;
-    void touchEdge(uint32_t id) {
-        edgesTouched_.push_back(id);
-        if (foldedListed_) foldedTouched_.push_back(id);
+    void touchEdge(RepairEdge& e) {
+        if (boundaryListed_ && e.id < boundaryEdgeCount_ && !(e.flags & RepairEdge::BOUNDARY_PENDING)) {
+            e.flags |= RepairEdge::BOUNDARY_PENDING;
+            edgesTouched_.push_back(e.id);
+        }
+        if (foldedListed_ && e.id < foldedEdgeCount_ && !(e.flags & RepairEdge::FOLDED_PENDING)) {
+            e.flags |= RepairEdge::FOLDED_PENDING;
+            foldedTouched_.push_back(e.id);
+        }
     }
     bool isFolded(const RepairEdge& e) const;
     bool needsTurning(const RepairFace& f) const;
@@ -148,7 +162,6 @@ private:
     void makeEdges();
     void linkNeighbours();
     void listVertexEdges();
-    void addCornerEdges(const std::vector<int>& faceIds);
     void releaseNodes();
     RepairEdge& makeEdge(uint32_t a, uint32_t b);
     // Takes a face out of its edges' face lists (emptied edges are flagged deleted and leave the

@@ -8,23 +8,23 @@
 namespace tvrepair {
 
 std::unique_ptr<BoundaryGraph> ModelRepairData::buildBoundaryGraph() {
-    // Bit 1 of an edge is never set, so clearing it is left out; vertex marks are set only on the
-    // ends of boundary edges, so only the last graph's nodes need clearing.
-    for (uint32_t v : graphVertices_) vertex(v).flags &= ~RepairVertex::MARKED;
+    // Bit 1 of an edge is never set, so clearing it is left out. A vertex has a node only while it
+    // ends a boundary edge, so only the last graph's vertices need their node forgotten.
+    graphNodeOf_.resize(vertexNodes.size(), kNoNode);
+    for (uint32_t v : graphVertices_) graphNodeOf_[v] = kNoNode;
     graphVertices_.clear();
-    // Nodes in the order in which the edges first reach their ends, the low end first.
+    // Nodes in the order in which the edges first reach their ends, the low end first; they are
+    // numbered once all are known, as the graph is made for their count.
     for (int id : boundaryEdges) {
         const RepairEdge& e = edge(id);
         for (uint32_t v : {e.lowVertex, e.highVertex}) {
-            RepairVertex& vx = vertex(v);
-            if (vx.flags & RepairVertex::MARKED) continue;
-            vx.flags |= RepairVertex::MARKED;
+            if (graphNodeOf_[v] != kNoNode) continue;
+            graphNodeOf_[v] = static_cast<uint32_t>(graphVertices_.size());
             graphVertices_.push_back(v);
         }
     }
     auto graph = std::make_unique<BoundaryGraph>(static_cast<int>(graphVertices_.size()), points.data());
-    graphNodeOf_.resize(vertexNodes.size());  // valid for the marked vertices only
-    for (uint32_t v : graphVertices_) graphNodeOf_[v] = static_cast<uint32_t>(graph->addNode(v));
+    for (uint32_t v : graphVertices_) graph->addNode(v);
     for (int id : boundaryEdges) {
         const RepairEdge& e = edge(id);
         const uint32_t f = graphNodeOf_[e.lowVertex], g = graphNodeOf_[e.highVertex];
@@ -50,29 +50,40 @@ void ModelRepairData::addTriangles(const std::vector<std::vector<int>>& triangle
 
 int ModelRepairData::fillSmallHoles() {
     collectBoundaryEdges();
-    {
-        const std::unique_ptr<BoundaryGraph> graph = buildBoundaryGraph();
-        for (int pass = 0; pass < 5; ++pass) {
-            holes.clear();
-            if (!graph->takeTriangles(holes)) break;
-            addTriangles(holes);
-        }
+    std::unique_ptr<BoundaryGraph> graph = buildBoundaryGraph();
+    bool added = false;
+    for (int pass = 0; pass < 5; ++pass) {
+        holes.clear();
+        if (!graph->takeTriangles(holes)) break;
+        addTriangles(holes);
+        added = true;
     }
+    if (added) graph.reset();  // out of date: its memory goes before the orientation pass
     buildTriangleLists();
-    fixOrientation();
+    const bool turned = fixOrientation();
 
     holes.clear();
-    collectBoundaryEdges();
-    buildBoundaryGraph()->findLoops(holes);
+    // With no face added and none turned, the boundary and the way its faces run are those the
+    // graph was built from (and a big hole's graph is not built twice).
+    if (added || turned) {
+        graph.reset();
+        collectBoundaryEdges();
+        graph = buildBoundaryGraph();
+    }
+    graph->findLoops(holes);
     return static_cast<int>(holes.size());
 }
 
 int ModelRepairData::fillHole() {
     for (int pass = 0; pass < 2; ++pass) {
         std::printf("ModelRepairData::fillHole --- %d\n", pass);
-        HoleFiller filler(*this);
-        filler.buildRings(holes);
-        filler.fillRings();
+        {
+            // Gone before the census below builds its graph: the two are the largest passing
+            // blocks of a big hole.
+            HoleFiller filler(*this);
+            filler.buildRings(holes);
+            filler.fillRings();
+        }
         if (pass == 0) removeFoldedFaces();
         buildTriangleLists();
         if (fillSmallHoles() == 0) break;

@@ -150,15 +150,11 @@ inline bool sameSide(const Vec3& a, const Vec3& b, const Vec3& x, const Vec3& y)
     return (x - a).cross(x - b).dot((y - a).cross(y - b)) > 0.0f;
 }
 
+// A vertex is known by its place in the vertex list, which is also its coordinate index; the node
+// holds its lists alone (a million-vertex mesh has a million of them).
 struct RepairVertex {
-    enum : uint32_t { MARKED = 1 };
-
-    uint32_t id;  // also the coordinate index
-    uint32_t flags = 0;
     IdList<6> edges;  // edges ending here, no repeats
     IdList<6> faces;  // faces using this vertex, no repeats
-
-    explicit RepairVertex(uint32_t index) : id(index) {}
 
     bool addEdge(int e) { return addUniqueId(edges, e); }
     bool addFace(int f) { return addUniqueId(faces, f); }
@@ -173,6 +169,9 @@ struct RepairEdge {
         FOLDED = 0x20,
         THREE_FACES = 0x40,
         CROWDED = 0x80,
+        // Recorded as changed since the boundary edges, or the folded edges, were last listed.
+        BOUNDARY_PENDING = 0x100,
+        FOLDED_PENDING = 0x200,
     };
 
     uint32_t id;
@@ -200,15 +199,9 @@ struct RepairFace {
     uint32_t edges[3] = {0, 0, 0};  // edges[i] joins corners[i] and corners[(i + 1) % 3]
     uint32_t flags = 0;
     Vec3 normal;
-    float perimeter = 0;
-    int component = 0;
     IdList<3> neighbours;  // faces sharing an edge, no repeats
 
-    RepairFace(const Vec3* coords, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c} {
-        updateNormal(coords);
-        const Vec3 &p0 = coords[a], &p1 = coords[b], &p2 = coords[c];
-        perimeter = (p1 - p0).length() + (p2 - p1).length() + (p0 - p2).length();
-    }
+    RepairFace(const Vec3* coords, uint32_t a, uint32_t b, uint32_t c) : corners{a, b, c} { updateNormal(coords); }
 
     bool isDeleted() const { return (flags & DELETED) != 0; }
     bool addNeighbour(int f) { return addUniqueId(neighbours, f); }
@@ -248,9 +241,10 @@ struct RepairFace {
     }
 };
 
-// The nodes of one kind by id. Nodes made one after another from a pool's reserved block lie side
-// by side, so that run is kept as its first address and its length instead of a pointer per node
-// (8 bytes a node, on a mesh of millions); the nodes after it get a pointer each.
+// The nodes of one kind by id. Nodes made one after another from a pool's block lie side by side,
+// so each such run is kept as its first address and the id of its first node instead of a pointer
+// per node (8 bytes a node, on a mesh of millions). The first run, which holds every node made from
+// the input, is found without a search; later runs (a few per pool block) by a binary search.
 template <class T>
 class NodeList {
 public:
@@ -269,31 +263,41 @@ public:
         std::size_t i_;
     };
 
-    std::size_t size() const { return runLength_ + others_.size(); }
-    bool empty() const { return size() == 0; }
-    T* operator[](std::size_t i) const { return i < runLength_ ? run_ + i : others_[i - runLength_]; }
-    T* back() const { return (*this)[size() - 1]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* operator[](std::size_t i) const {
+        if (i < firstLength_) return first_ + i;
+        const auto run = std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t id, const Run& r) { return id < r.begin; }) - 1;
+        return run->nodes + (i - run->begin);
+    }
+    T* back() const { return (*this)[size_ - 1]; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size()}; }
+    const_iterator end() const { return {this, size_}; }
 
     void push_back(T* node) {
-        if (others_.empty() && (runLength_ == 0 || node == run_ + runLength_)) {
-            if (runLength_ == 0) run_ = node;
-            ++runLength_;
-        } else {
-            others_.push_back(node);
+        if (runs_.empty() && (size_ == 0 || node == first_ + firstLength_)) {
+            if (size_ == 0) first_ = node;
+            ++firstLength_;
+        } else if (runs_.empty() || node != runs_.back().nodes + (size_ - runs_.back().begin)) {
+            runs_.push_back({node, size_});
         }
+        ++size_;
     }
     void clear() {
-        run_ = nullptr;
-        runLength_ = 0;
-        std::vector<T*>().swap(others_);
+        first_ = nullptr;
+        firstLength_ = size_ = 0;
+        std::vector<Run>().swap(runs_);
     }
 
 private:
-    T* run_ = nullptr;
-    std::size_t runLength_ = 0;
-    std::vector<T*> others_;
+    struct Run {
+        T* nodes;
+        std::size_t begin;  // id of its first node
+    };
+    T* first_ = nullptr;
+    std::size_t firstLength_ = 0;
+    std::size_t size_ = 0;
+    std::vector<Run> runs_;  // after the first run, in id order
 };
 
 // The pools' blocks: a node block of a big mesh holds many megabytes, on huge pages.
@@ -316,10 +320,11 @@ public:
     // Takes one block for the next `count` nodes, which make() then hands out in order: they lie
     // side by side in the order they are made, and the block is not first threaded into a free
     // list (one more write to every node) nor rounded up to the next doubling. Later blocks start
-    // again at 32 nodes. Does nothing while an earlier reservation is not used up.
+    // again at 32 nodes. What an earlier reservation has left is given up (the count asked for now
+    // may be far larger): the pages of it never touched hold no memory.
     void reserve(std::size_t count) {
         static_assert(sizeof(T) % sizeof(void*) == 0, "nodes lie side by side at their own size");
-        if (count == 0 || next_ != end_) return;
+        if (count == 0) return;
         char* block = static_cast<char*>(pool_.ordered_malloc(count));
         if (!block) throw std::bad_alloc();
         next_ = block;

@@ -50,10 +50,9 @@ TEST(RepairSmallComponents, RemovesGroupsOfFewerThanTenFaces) {
     EXPECT_EQ(d->removeSmallComponents(10), 9);
     EXPECT_EQ(d->report, "del isolate face:9");
     for (const RepairFace* f : d->faceNodes) {
-        const int group = f->corners[0] < 8 ? 0 : f->corners[0] < 16 ? 1 : 2;
-        EXPECT_EQ(f->component, group);
+        const bool loose = f->corners[0] >= 16;
         EXPECT_EQ(f->flags & (RepairFace::DELETED | RepairFace::SMALL_GROUP),
-                  group == 2 ? RepairFace::DELETED | RepairFace::SMALL_GROUP : 0u);
+                  loose ? RepairFace::DELETED | RepairFace::SMALL_GROUP : 0u);
     }
     for (uint32_t v = 16; v < 27; ++v) EXPECT_TRUE(d->vertex(v).faces.empty());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <set>
 
@@ -136,6 +137,22 @@ TEST(RepairHoleRings, SquareHoleIsCutIntoTwoEars) {
     EXPECT_EQ(d->faceNodes.size(), 12u);
 }
 
+// An ear over the open top of the cube: its sides along the rim run against the walls, and a face
+// across its third side (the rim of another hole, as where holes touch) runs the same way as that
+// side. The two rim sides outvote it, whichever side comes first.
+TEST(RepairHoleRings, EarFollowsItsRimAgainstAThirdSide) {
+    RepairDataPtr d = build(makeArrays(cubePoints(), openCubeIndices()));
+    const int other = static_cast<int>(d->makeFace(6, 4, 0).id);
+    for (const auto& corners : {std::array<uint32_t, 3>{4, 5, 6}, std::array<uint32_t, 3>{6, 4, 5}}) {
+        RepairFace& ear = d->makeFace(corners[0], corners[1], corners[2]);
+        const int slot = ear.cornerSlot(6);  // the side from 6 to 4
+        int known[3] = {-1, -1, -1};
+        known[slot] = other;
+        d->orientNewFace(ear, known);
+        EXPECT_TRUE(ear.runsFrom(4, 5) && ear.runsFrom(5, 6)) << corners[0];
+    }
+}
+
 TEST(RepairHoleRings, NothingLeftAfterTheSmallHoles) {
     std::vector<uint32_t> idx = cubeIndices();
     idx.erase(idx.begin() + 9, idx.begin() + 12);
@@ -238,12 +255,15 @@ TEST(RepairHoleRings, RingOfImpossibleEarsIsLeft) {
     EXPECT_TRUE(filler.newFaces.empty());
 }
 
-BoundaryGraph graphOf(int nodes, const std::vector<std::pair<uint32_t, uint32_t>>& edges) {
+// Nodes labelled 10, 11, ...; edges with no face known to the graph, or, when directed, whose face
+// runs from the second node to the first, as along the rim of a hole walked from first to second.
+BoundaryGraph graphOf(int nodes, const std::vector<std::pair<uint32_t, uint32_t>>& edges, bool directed = false) {
     BoundaryGraph g(nodes, nullptr);
     for (int i = 0; i < nodes; ++i) g.addNode(static_cast<uint32_t>(10 + i));
     for (size_t e = 0; e < edges.size(); ++e) {
         g.addLink(edges[e].first, edges[e].second, 0, static_cast<uint32_t>(e));
         g.addLink(edges[e].second, edges[e].first, 0, static_cast<uint32_t>(e));
+        if (directed) g.links.back().along = 1;
         ++g.linkCount;
     }
     return g;
@@ -262,11 +282,22 @@ TEST(RepairBoundaryGraph, LinksAreKeptOnceAndRemovedBothWays) {
 }
 
 TEST(RepairBoundaryGraph, TakesTheTriangleOfThreeLinks) {
-    BoundaryGraph g = graphOf(4, {{0, 1}, {1, 2}, {2, 0}});
+    for (const bool directed : {false, true}) {
+        BoundaryGraph g = graphOf(4, {{0, 1}, {1, 2}, {2, 0}}, directed);
+        std::vector<std::vector<int>> holes;
+        EXPECT_TRUE(g.takeTriangles(holes)) << directed;
+        EXPECT_EQ(holes, (std::vector<std::vector<int>>{{10, 11, 12}})) << directed;
+        EXPECT_FALSE(g.takeTriangles(holes)) << directed;
+    }
+}
+
+// Three rims meeting in a triangle, one of them running the other way (two holes touching at the
+// corners): no face could match all three sides.
+TEST(RepairBoundaryGraph, LeavesATriangleWhoseSidesDoNotRunOneWay) {
+    BoundaryGraph g = graphOf(3, {{0, 1}, {1, 2}, {0, 2}}, true);
     std::vector<std::vector<int>> holes;
-    EXPECT_TRUE(g.takeTriangles(holes));
-    EXPECT_EQ(holes, (std::vector<std::vector<int>>{{10, 11, 12}}));
     EXPECT_FALSE(g.takeTriangles(holes));
+    EXPECT_TRUE(holes.empty());
 }
 
 struct LoopCase {
@@ -274,6 +305,7 @@ struct LoopCase {
     int nodes;
     std::vector<std::pair<uint32_t, uint32_t>> edges;
     std::vector<std::vector<int>> loops;
+    bool directed = false;
 };
 
 void PrintTo(const LoopCase& row, std::ostream* out) { *out << row.name; }
@@ -281,7 +313,7 @@ void PrintTo(const LoopCase& row, std::ostream* out) { *out << row.name; }
 class RepairLoops : public testing::TestWithParam<LoopCase> {};
 
 TEST_P(RepairLoops, Found) {
-    BoundaryGraph g = graphOf(GetParam().nodes, GetParam().edges);
+    BoundaryGraph g = graphOf(GetParam().nodes, GetParam().edges, GetParam().directed);
     std::vector<std::vector<int>> holes;
     g.findLoops(holes);
     EXPECT_EQ(holes, GetParam().loops);
@@ -293,7 +325,14 @@ INSTANTIATE_TEST_SUITE_P(
                     LoopCase{"FigureEight", 5, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}}, {{11, 12, 10}, {13, 14, 10}}},
                     LoopCase{"OpenChain", 3, {{0, 1}, {1, 2}}, {}},
                     LoopCase{"TwoSquares", 8, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}},
-                             {{11, 12, 13, 10}, {15, 16, 17, 14}}}),
+                             {{11, 12, 13, 10}, {15, 16, 17, 14}}},
+                    // Two holes touching at nodes 0 and 2. The first way on from node 2 in its list
+                    // leads into the other hole against its rim: a loop that turned there would run
+                    // along its faces on one side and against them on the other.
+                    LoopCase{"HolesTouchingTwice", 6, {{5, 2}, {0, 1}, {1, 2}, {2, 3}, {3, 0}, {2, 4}, {4, 0}, {0, 5}},
+                             {{11, 12, 13, 10}, {15, 12, 14, 10}}, true},
+                    // A rim that does not close: its edges are left out, the loop beside it is found.
+                    LoopCase{"DeadEndBesideALoop", 5, {{0, 1}, {1, 2}, {2, 0}, {1, 3}, {3, 4}}, {{11, 12, 10}}, true}),
     [](const testing::TestParamInfo<LoopCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

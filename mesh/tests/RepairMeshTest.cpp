@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <numeric>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "RepairTestUtil.h"
 #include "mesh/MeshIo.h"
@@ -161,7 +164,8 @@ TEST(RepairMesh, OpenCubeClosesForEveryTopNumbering) {
 }
 
 // Triangle soup with crowded edges, repeated corners and a few coordinates that are not numbers:
-// the repair must finish and write only faces whose corners name vertices.
+// the repair must finish, write only faces whose corners name vertices, and say that what it wrote
+// is no closed surface.
 TEST(RepairMesh, TriangleSoupFinishes) {
     std::mt19937 rng(3);
     std::uniform_int_distribution<uint32_t> corner(0, 59);
@@ -172,7 +176,7 @@ TEST(RepairMesh, TriangleSoupFinishes) {
     std::vector<uint32_t> idx(3 * 800);
     for (uint32_t& i : idx) i = corner(rng);
     const RunResult r = runRepair(makeArrays(pts, idx));
-    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.code, 1);
     EXPECT_EQ(r.out.vertexCoords.size(), 180u);
     for (uint32_t i : r.out.indices) EXPECT_LT(i, 60u);
 }
@@ -239,7 +243,6 @@ struct OpenMeshCase {
     int randomPatches = 0;  // more centres at vertices picked with the seed
     unsigned seed = 0;
     bool paired = false;  // each random centre with a second one close enough for the holes to merge
-    double dropped = 0;   // or this share of the faces removed at random with the seed
 };
 
 void PrintTo(const OpenMeshCase& row, std::ostream* out) { *out << row.name; }
@@ -278,31 +281,41 @@ std::vector<Vec3> randomCentres(const MeshArrays& a, const OpenMeshCase& c) {
     return centres;
 }
 
+// A mesh file of the test data (or an absolute path) as repair input; empty when it cannot be read.
+MeshArrays loadArrays(const char* path) {
+    const std::string file = path[0] == '/' ? path : testkit::dataFile(path);
+    tvmesh::MeshPtr mesh;
+    captured([&] { mesh = tvmesh::loadMesh(file); });
+    return mesh ? toArrays(*mesh) : MeshArrays{};
+}
+
+// admesh's verdict on a repair result saved as binary STL: no facet with an open edge and no
+// edge whose two facets run the same way.
+void expectAdmeshClosed(const MeshArrays& out) {
+    testkit::TempDir dir;
+    const std::string saved = dir.file("repaired.stl");
+    tvmesh::MeshPtr repaired = toMesh(out);
+    captured([&] { ASSERT_EQ(tvmesh::saveMesh(saved, {{repaired, tvmesh::Mat4()}}, true), 0); });
+    const std::string report = runAdmesh(saved);
+    ASSERT_NE(report.find("Backwards edges"), std::string::npos) << report;
+    EXPECT_EQ(admeshCount(report, "Total disconnected facets"), 0) << report;
+    EXPECT_EQ(admeshCount(report, "Backwards edges"), 0) << report;
+}
+
 class RepairRealMesh : public testing::TestWithParam<OpenMeshCase> {};
 
 TEST_P(RepairRealMesh, ComesBackClosedAndOutward) {
     const OpenMeshCase& c = GetParam();
-    const std::string path = c.path[0] == '/' ? c.path : testkit::dataFile(c.path);
-    tvmesh::MeshPtr mesh;
-    captured([&] { mesh = tvmesh::loadMesh(path); });
-    ASSERT_TRUE(mesh) << path;
-    const MeshArrays whole = toArrays(*mesh);
-    MeshArrays in = c.dropped > 0 ? dropAtRandom(whole, c.dropped, c.seed) : cutAway(whole, randomCentres(whole, c), c.cutRadius);
+    const MeshArrays whole = loadArrays(c.path);
+    ASSERT_FALSE(whole.indices.empty()) << c.path;
+    MeshArrays in = cutAway(whole, randomCentres(whole, c), c.cutRadius);
     ASSERT_FALSE(closedAndConsistent(in.indices));
 
     const RunResult r = runRepair(in);
     ASSERT_EQ(r.code, 0);
     EXPECT_TRUE(closedAndConsistent(r.out.indices));
     EXPECT_GT(signedVolume(r.out), 0.0);
-
-    testkit::TempDir dir;
-    const std::string saved = dir.file("repaired.stl");
-    tvmesh::MeshPtr repaired = toMesh(r.out);
-    captured([&] { ASSERT_EQ(tvmesh::saveMesh(saved, {{repaired, tvmesh::Mat4()}}, true), 0); });
-    const std::string report = runAdmesh(saved);
-    ASSERT_NE(report.find("Backwards edges"), std::string::npos) << report;
-    EXPECT_EQ(admeshCount(report, "Total disconnected facets"), 0) << report;
-    EXPECT_EQ(admeshCount(report, "Backwards edges"), 0) << report;
+    expectAdmeshClosed(r.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,14 +332,81 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenMeshCase{"CylinderMergingHoles", "mesh/openscad-cylinder.stl", {}, 2.0f, 6, 1, true},
                     OpenMeshCase{"TorusPatchesSeed2", "mesh/openscad-torus.stl", {}, 2.0f, 6, 2},
                     OpenMeshCase{"TorusPatchesSeed5", "mesh/openscad-torus.stl", {}, 2.0f, 6, 5},
-                    OpenMeshCase{"TorusMergingHoles", "mesh/openscad-torus.stl", {}, 2.0f, 4, 8, true},
-                    // A third of the faces gone: hole loops once crossed from one hole into another
-                    // where they touch at a vertex, and no filling could match both sides.
-                    OpenMeshCase{"SphereThirdGoneSeed1", "mesh/openscad-sphere-fine.stl", {}, 0, 0, 1, false, 0.3},
-                    OpenMeshCase{"SphereThirdGoneSeed3", "mesh/openscad-sphere-fine.stl", {}, 0, 0, 3, false, 0.3},
-                    OpenMeshCase{"TorusThirdGoneSeed4", "mesh/openscad-torus.stl", {}, 0, 0, 4, false, 0.3},
-                    OpenMeshCase{"TorusThirdGoneSeed5", "mesh/openscad-torus.stl", {}, 0, 0, 5, false, 0.3},
-                    OpenMeshCase{"TorusThirdGoneSeed6", "mesh/openscad-torus.stl", {}, 0, 0, 6, false, 0.3}),
+                    OpenMeshCase{"TorusMergingHoles", "mesh/openscad-torus.stl", {}, 2.0f, 4, 8, true}),
     [](const testing::TestParamInfo<OpenMeshCase>& i) { return std::string(i.param.name); });
+
+struct DamagedMeshCase {
+    std::string name;
+    const char* path;
+    unsigned seed;            // of the faces removed at random
+    bool maySayOpen = false;  // the repair may report that it could not close every hole
+};
+
+void PrintTo(const DamagedMeshCase& row, std::ostream* out) { *out << row.name; }
+
+class RepairDamagedMesh : public testing::TestWithParam<DamagedMeshCase> {};
+
+// A third of the faces removed at random: holes of every shape, touching one another at corners, so
+// that the fills of neighbouring holes meet. Hole loops once turned back where holes touched, and
+// their fills, or the triangles closed between fills, came back wound against the faces around them.
+// The result is closed and consistently wound as admesh sees it; where the repair cannot get there it
+// says so, and what it wrote is then indeed not closed.
+TEST_P(RepairDamagedMesh, ComesBackClosedOrSaysSo) {
+    const DamagedMeshCase& c = GetParam();
+    const MeshArrays whole = loadArrays(c.path);
+    ASSERT_FALSE(whole.indices.empty()) << c.path;
+    const RunResult r = runRepair(dropAtRandom(whole, 0.3, c.seed));
+    if (c.maySayOpen && r.code == 1) {
+        EXPECT_FALSE(closedAndConsistent(r.out.indices));
+        return;
+    }
+    ASSERT_EQ(r.code, 0);
+    EXPECT_GT(signedVolume(r.out), 0.0);
+    expectAdmeshClosed(r.out);
+}
+
+std::vector<DamagedMeshCase> damagedMeshes() {
+    const std::pair<const char*, const char*> meshes[] = {{"Sphere", "mesh/openscad-sphere-fine.stl"},
+                                                          {"Cylinder", "mesh/openscad-cylinder.stl"},
+                                                          {"CylinderFine", "mesh/openscad-cylinder-fine.stl"},
+                                                          {"Torus", "mesh/openscad-torus.stl"}};
+    std::vector<DamagedMeshCase> rows;
+    for (const auto& [name, path] : meshes)
+        for (unsigned seed = 1; seed <= 9; ++seed) rows.push_back({std::string(name) + "Seed" + std::to_string(seed), path, seed});
+    // The fine cylinder's caps are fans of long thin triangles in one plane: ears cut there can fold
+    // over their neighbours, and with these seeds the holes left where such faces go are not closed.
+    for (unsigned seed : {11u, 16u})
+        rows.push_back({"CylinderFineSeed" + std::to_string(seed), "mesh/openscad-cylinder-fine.stl", seed, true});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepairDamagedMesh, testing::ValuesIn(damagedMeshes()),
+                         [](const testing::TestParamInfo<DamagedMeshCase>& i) { return i.param.name; });
+
+// The lists that filling keeps in step: every edge with a face is listed at both of its ends and
+// lists only faces that name it, and those faces are one another's neighbours.
+TEST(RepairDamagedMeshTopology, FilledHolesKeepTheListsInStep) {
+    const MeshArrays whole = loadArrays("mesh/openscad-sphere-fine.stl");
+    ASSERT_FALSE(whole.indices.empty());
+    RepairDataPtr d = build(dropAtRandom(whole, 0.3, 5));
+    captured([&] {
+        d->fillSmallHoles();
+        d->fillHole();
+    });
+    size_t checked = 0;
+    for (const RepairEdge* e : d->edgeNodes) {
+        if (e->faces.empty()) continue;
+        ++checked;
+        EXPECT_TRUE(containsId(d->vertex(e->lowVertex).edges, static_cast<int>(e->id))) << e->id;
+        EXPECT_TRUE(containsId(d->vertex(e->highVertex).edges, static_cast<int>(e->id))) << e->id;
+        for (int f : e->faces) {
+            const RepairFace& face = d->face(f);
+            EXPECT_FALSE(face.isDeleted()) << f;
+            EXPECT_TRUE(std::count(face.edges, face.edges + 3, e->id) == 1) << f;
+            for (int g : e->faces) EXPECT_TRUE(g == f || containsId(face.neighbours, g)) << f << " " << g;
+        }
+    }
+    EXPECT_GT(checked, whole.indices.size() / 3);
+}
 
 }  // namespace

@@ -120,7 +120,6 @@ TEST(RepairMeasures, AnglesOfAFace) {
     EXPECT_NEAR(d->oppositeCosine(f, f.edges[1]), 0.0f, 1e-6f);
     EXPECT_EQ(d->oppositeCorner(f, 99), -1);
     EXPECT_EQ(f.normal, Vec3(0, 0, 1));
-    EXPECT_NEAR(f.perimeter, 2 + std::sqrt(2.0f), 1e-6f);
     EXPECT_TRUE(d->isDangling(f, f.edges[0]));
 }
 

@@ -18,6 +18,7 @@ binscad() {  # binscad OUTPUT 'openscad source'
 binscad openscad-sphere-fine.stl 'sphere(r=10, $fn=40);'
 binscad openscad-cylinder.stl 'cylinder(r=10, h=20, $fn=100);'
 binscad openscad-torus.stl 'rotate_extrude($fn=48) translate([10,0,0]) circle(r=3, $fn=16);'
+binscad openscad-cylinder-fine.stl 'cylinder(r=10, h=20, $fn=300);'
 # an upside-down L: the underside of its arm points down but lies inside the concave corner
 scad openscad-gamma.stl 'union(){cube([10,20,40]); translate([0,0,30]) cube([60,20,10]);}'
 # OBJ as assimp writes it ("f  1//1 2//1 3//1", vertex normals, groups, a material library)
