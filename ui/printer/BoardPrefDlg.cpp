@@ -30,11 +30,9 @@ bool changed(const QDoubleSpinBox& spin, float cached) {
     return std::lround(spin.value() * 10) != std::lround(static_cast<double>(cached) * 10);
 }
 
-bool hasOneCarriage(const ComInfo& info) {
-    if (info.toolCount != 2) return false;
-    for (const MachineDef& m : MachineTable::instance().machines)
-        if (m.id == info.machineId) return !m.separatedExtruder;
-    return false;
+bool hasOneCarriage(const ComDatMgr& data) {
+    const MachineDef* machine = data.machine();
+    return data.info.toolCount == 2 && machine && !machine->separatedExtruder;
 }
 }  // namespace
 
@@ -109,7 +107,7 @@ int BoardPrefDlg::exec() {
 void BoardPrefDlg::fill() {
     const ComDatMgr* data = ComDatMgr::instance();
     nameEdit_.setText(data->info.name);
-    const bool distance = hasOneCarriage(data->info);
+    const bool distance = hasOneCarriage(*data);
     for (QWidget* w : std::initializer_list<QWidget*>{&distLabel_, &xLabel_, &xSpin_, &yLabel_, &ySpin_}) {
         w->setVisible(distance);
         w->setEnabled(distance);

@@ -35,12 +35,6 @@ namespace {
 constexpr float kContinuous = 1000;  // the step list's mark of continuous jogging
 const QColor kHeaterColours[3] = {Qt::red, QColor(0, 240, 0), Qt::blue};
 
-const MachineDef* knownMachine(int id) {
-    for (const MachineDef& m : MachineTable::instance().machines)
-        if (m.id == id) return &m;
-    return nullptr;
-}
-
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     auto* layout = new QHBoxLayout;
     for (QWidget* w : widgets) layout->addWidget(w);
@@ -355,7 +349,7 @@ float CtrlPanelDlg::buildSize(int axis) const {
     const ComInfo& info = ComDatMgr::instance()->info;
     const float reported[3] = {info.sizeX, info.sizeY, info.sizeZ};
     if (reported[axis] > 0) return reported[axis];
-    const MachineDef* machine = knownMachine(info.machineId);
+    const MachineDef* machine = ComDatMgr::instance()->machine();
     if (!machine) machine = UiStateMgr::instance().machine();
     const float defined[3] = {machine ? machine->sizeX : 0, machine ? machine->sizeY : 0, machine ? machine->sizeZ : 0};
     return defined[axis] > 0 ? defined[axis] : kContinuous;
@@ -453,7 +447,7 @@ void CtrlPanelDlg::onSetLedColor(QColor color) { queue(new ComSetLedColor(color)
 
 void CtrlPanelDlg::onComInfoUpdated() {
     const ComInfo& info = ComDatMgr::instance()->info;
-    const MachineDef* machine = knownMachine(info.machineId);
+    const MachineDef* machine = ComDatMgr::instance()->machine();
     // An id outside the catalogue (none connected yet) shows none of the optional controls.
     const MachineDef none;
     const MachineDef& m = machine ? *machine : none;

@@ -12,12 +12,6 @@
 #include "app/UiTextTable.h"
 
 namespace {
-const MachineDef* knownMachine(int id) {
-    for (const MachineDef& m : MachineTable::instance().machines)
-        if (m.id == id) return &m;
-    return nullptr;
-}
-
 int heaterValue(int heater, int right, int left, int platform) { return heater == 0 ? right : heater == 1 ? left : platform; }
 }  // namespace
 
@@ -48,7 +42,7 @@ CtrlTempWgt::CtrlTempWgt(int heater, const QColor& colour)
 // The connected machine's limit, so that a target the printer cannot reach is neither typed nor
 // sent; the highest the catalogue allows while none is known.
 int CtrlTempWgt::limit() const {
-    const MachineDef* machine = knownMachine(ComDatMgr::instance()->info.machineId);
+    const MachineDef* machine = ComDatMgr::instance()->machine();
     if (!machine) machine = UiStateMgr::instance().machine();
     if (!machine) return heater_ == 2 ? 150 : 300;
     return static_cast<int>(heater_ == 2 ? machine->maxPlatTemp : machine->maxExtruderTemp);
@@ -82,7 +76,7 @@ void CtrlTempWgt::onComInfoUpdated() {
     if (heater_ == 0) retranslate();
     if (heater_ == 1) setVisible(info.toolCount == 2);
     if (heater_ == 2) {
-        const MachineDef* machine = knownMachine(info.machineId);
+        const MachineDef* machine = ComDatMgr::instance()->machine();
         setVisible(machine && machine->heatedPlatform);
     }
 }

@@ -22,12 +22,6 @@ ImgPushBtn* newControl(const QString& stem, QWidget* parent) {
     return button;
 }
 
-// The catalogue's machine of an id, null for one outside it (the cache holds 0 before a connection).
-const MachineDef* knownMachine(int id) {
-    for (const MachineDef& m : MachineTable::instance().machines)
-        if (m.id == id) return &m;
-    return nullptr;
-}
 }  // namespace
 
 MStatusDlg::MStatusDlg() : OverlayDlg(QColor(15, 100, 180, 96)) {
@@ -146,7 +140,7 @@ void MStatusDlg::onInfoUpdated() {
     if (info.toolCount == 1) titles_[RightRow].setText(UiTextTable::textWithColon(177));
     setRowVisible(RightRow, info.toolCount != 0);
     setRowVisible(LeftRow, info.toolCount == 2);
-    const MachineDef* machine = knownMachine(info.machineId);
+    const MachineDef* machine = ComDatMgr::instance()->machine();
     setRowVisible(PlatformRow, machine && machine->heatedPlatform);
     adjustSize();
 }
