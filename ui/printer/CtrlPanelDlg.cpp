@@ -60,6 +60,41 @@ CtrlPanelDlg::CtrlPanelDlg()
 CtrlPanelDlg::~CtrlPanelDlg() = default;
 
 void CtrlPanelDlg::createControls() {
+    createJogControls();
+    p_.limitGroup = new QGroupBox;
+    for (int i = 0; i < 3; ++i) {
+        p_.switchCaption[i] = new QLabel;
+        p_.switchValue[i] = new QLabel;
+        p_.switchValue[i]->setTextFormat(Qt::RichText);
+    }
+    p_.filamentGroup = new QGroupBox;
+    filamentCaption_ = new QLabel;
+    p_.filamentValue = new QLabel;
+    p_.filamentValue->setTextFormat(Qt::RichText);
+    p_.fanGroup = new QGroupBox;
+    p_.motorGroup = new QGroupBox;
+    p_.servoGroup = new QGroupBox;
+    for (int i = 0; i < 2; ++i) {
+        p_.fan[i] = new QPushButton;
+        p_.motor[i] = new QPushButton;
+        p_.servo[i] = new QPushButton;
+        p_.led[i] = new QPushButton;
+    }
+    p_.ledColor = new QPushButton;
+    p_.extruderGroup = new QGroupBox;
+    p_.extruder = new CtrlExtruderWgt;
+    p_.extruderTabs = new QTabWidget;
+    p_.extruderTabs->addTab(new CtrlExtruderWgt, QString());
+    p_.extruderTabs->addTab(new CtrlExtruderWgt, QString());
+    tempGroup_ = new QGroupBox;
+    for (int i = 0; i < 3; ++i) p_.temp[i] = new CtrlTempWgt(i, kHeaterColours[i]);
+    plotCaption_ = new QLabel;
+    p_.plot = new CtrlTempPlot(kHeaterColours[0], kHeaterColours[1], kHeaterColours[2]);
+    p_.note = new QLabel;
+    p_.note->setWordWrap(true);
+}
+
+void CtrlPanelDlg::createJogControls() {
     menuBar_ = new QMenuBar(this);
     homingMenu_ = menuBar_->addMenu(QString());
     for (QAction*& action : p_.homing) action = homingMenu_->addAction(QString());
@@ -105,40 +140,9 @@ void CtrlPanelDlg::createControls() {
         (*sliders[i])->setValue(speedDefaults[i]);
         (*edits[i])->setText(QString::number(speedDefaults[i]));
     }
-    p_.limitGroup = new QGroupBox;
-    for (int i = 0; i < 3; ++i) {
-        p_.switchCaption[i] = new QLabel;
-        p_.switchValue[i] = new QLabel;
-        p_.switchValue[i]->setTextFormat(Qt::RichText);
-    }
-    p_.filamentGroup = new QGroupBox;
-    filamentCaption_ = new QLabel;
-    p_.filamentValue = new QLabel;
-    p_.filamentValue->setTextFormat(Qt::RichText);
-    p_.fanGroup = new QGroupBox;
-    p_.motorGroup = new QGroupBox;
-    p_.servoGroup = new QGroupBox;
-    for (int i = 0; i < 2; ++i) {
-        p_.fan[i] = new QPushButton;
-        p_.motor[i] = new QPushButton;
-        p_.servo[i] = new QPushButton;
-        p_.led[i] = new QPushButton;
-    }
-    p_.ledColor = new QPushButton;
-    p_.extruderGroup = new QGroupBox;
-    p_.extruder = new CtrlExtruderWgt;
-    p_.extruderTabs = new QTabWidget;
-    p_.extruderTabs->addTab(new CtrlExtruderWgt, QString());
-    p_.extruderTabs->addTab(new CtrlExtruderWgt, QString());
-    tempGroup_ = new QGroupBox;
-    for (int i = 0; i < 3; ++i) p_.temp[i] = new CtrlTempWgt(i, kHeaterColours[i]);
-    plotCaption_ = new QLabel;
-    p_.plot = new CtrlTempPlot(kHeaterColours[0], kHeaterColours[1], kHeaterColours[2]);
-    p_.note = new QLabel;
-    p_.note->setWordWrap(true);
 }
 
-void CtrlPanelDlg::createLayout() {
+void CtrlPanelDlg::layoutJogGroup() {
     jogTo_ = new QWidget;
     jogTo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* jogToLayout = new QVBoxLayout(jogTo_);
@@ -162,7 +166,10 @@ void CtrlPanelDlg::createLayout() {
     auto* zUnit = new QLabel(QStringLiteral("mm/min"));
     jogLayout->addLayout(row({speedCaption_[0], p_.xySpeed, p_.xySpeedEdit, xyUnit}));
     jogLayout->addLayout(row({speedCaption_[1], p_.zSpeed, p_.zSpeedEdit, zUnit}));
+}
 
+void CtrlPanelDlg::createLayout() {
+    layoutJogGroup();
     auto* limitLayout = new QVBoxLayout(p_.limitGroup);
     for (int i = 0; i < 3; ++i) limitLayout->addLayout(row({p_.switchCaption[i], p_.switchValue[i]}));
     auto* filamentLayout = new QVBoxLayout(p_.filamentGroup);

@@ -110,7 +110,9 @@ private slots:
 
 private:
     void createControls();
+    void createJogControls();
     void createLayout();
+    void layoutJogGroup();
     void createConnections();
     void retranslate();
     void updateSwitchLabels();

@@ -28,6 +28,9 @@
 #include "ui/printer/MStatusDlg.h"
 #include "ui/printer/MTypeMenu.h"
 #include "ui/printer/ResetPrinterDLg.h"
+#include "ui/printer/StartPrint.h"
+#include "ui/printer/CtrlPanelDlg.h"
+#include "testkit/TempDir.h"
 
 using namespace printertest;
 
@@ -165,6 +168,41 @@ TEST(StatusPanel, PrintControlsReachThePrinterAndAbortAsksFirst) {
     EXPECT_TRUE(button.isChecked());
     UiStateMgr::instance().setUiMode(0, nullptr);
     EXPECT_TRUE(panel.isVisible());
+    MsgBox::stopScript();
+}
+
+// A real print on the simulator: the control panel closes as the job starts, and the status panel
+// follows the printer through preheating and printing with its progress rising.
+TEST(StatusPanel, FollowsAPrintFromItsStart) {
+    MsgBox::script({});
+    MStatusDlg panel;
+    MStatusBtn button(&panel);
+    CtrlPanelDlg ctrl;
+    SimConnection link({QStringLiteral("--machine-type"), QStringLiteral("Mondrel GORSK"), QStringLiteral("--tools"),
+                        QStringLiteral("1"), QStringLiteral("--preheat-ms"), QStringLiteral("300"),
+                        QStringLiteral("--print-rate"), QStringLiteral("2000")});
+    ASSERT_TRUE(link.connected);
+    ctrl.show();
+    ASSERT_TRUE(ctrl.isVisible());
+    testkit::TempDir dir;
+    const QString file = QString::fromStdString((dir.path() / "part.gx").string());
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(20000, 'g'));
+    }
+    ASSERT_TRUE(startPrint(file));
+    ASSERT_TRUE(waitUntil([&] { return !ctrl.isVisible(); }));
+    TaskMgr::instance().waitIdle(-1);
+    ASSERT_TRUE(waitUntil([&] { return visibleTexts(panel).contains(UiTextTable::text(174)); }));  // Printing
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QString& text : visibleTexts(panel))
+            if (text.endsWith(QLatin1Char('%')) && text != QLatin1String("0%")) return true;
+        return false;
+    }));
+    const int percent = ComDatMgr::instance()->printInfo.percent;
+    EXPECT_GT(percent, 0);
+    EXPECT_LE(percent, 100);
     MsgBox::stopScript();
 }
 
