@@ -321,6 +321,22 @@ TEST(MachineInfo, SizeText) {
     EXPECT_EQ(MInfoDlg::sizeText(140, 150, 140.5f), QStringLiteral("X 140MM, Y 150MM, Z 140.5MM"));
 }
 
+// What a printer reports is shown as it is: markup in a name is text, not formatting.
+TEST(MachineInfo, PrinterTextsAreShownAsPlainText) {
+    MInfoDlg dialog;
+    ComInfo info;
+    info.machineId = 12;
+    info.type = QStringLiteral("Mondrel 57");
+    info.name = QStringLiteral("<b>Bench</b>");
+    info.firmware = QStringLiteral("<i>V2</i>");
+    ComDatMgr::instance()->onInfoUpdated(info);
+    int plainShown = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == info.name || label->text() == info.firmware)
+            plainShown += label->textFormat() == Qt::PlainText ? 1 : 0;
+    EXPECT_EQ(plainShown, 2);
+}
+
 TEST(MachineTypeMenu, ChoosesWhileDisconnectedAndFollowsTheConnectedPrinter) {
     UiStateMgr& state = UiStateMgr::instance();
     state.setMachineId(12, nullptr);
