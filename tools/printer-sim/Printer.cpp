@@ -35,7 +35,10 @@ void waitUntilDue(const Output& out) {
     }
 }
 
-Printer::Printer(Framing framing) : framing_(framing) { eeprom_.fill(0); }
+Printer::Printer(Framing framing) : framing_(framing) {
+    eeprom_.fill(0);
+    state_.reset(data_, pace_);
+}
 
 uint8_t Printer::crc8(const unsigned char* data, size_t length) {
     uint8_t crc = 0;
@@ -139,6 +142,28 @@ Faults Printer::faults() const {
 void Printer::setData(const PrinterData& data) {
     std::lock_guard<std::mutex> lock(mutex_);
     data_ = data;
+    state_.reset(data_, pace_);
+}
+
+void Printer::setPace(const Pace& pace) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pace_ = pace;
+    state_.reset(data_, pace_);
+}
+
+void Printer::forceStatusWords(const std::string& machineStatus, const std::string& moveMode) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.forceStatusWords(machineStatus, moveMode);
+}
+
+void Printer::setEndstops(int x, int y, int z) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.setEndstops(x, y, z);
+}
+
+void Printer::setFilament(bool loaded) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.setFilament(loaded);
 }
 
 void Printer::setTranscript(std::function<void(const std::string&)> transcript) {
@@ -326,10 +351,12 @@ std::vector<std::string> Printer::answer(const std::string& code, const std::str
     if (code == "M601") return {"Control Success."};
     if (code == "M602") return {"Control Release."};
     if (code == "M115") return data_.infoLines;
-    if (code == "M119") return data_.statusLines;
-    if (code == "M114") return {data_.positionLine};
-    if (code == "M105") return {data_.temperatureLine};
-    if (code == "M27") return {data_.printInfoLine};
+    const auto now = MachineState::Clock::now();
+    if (code == "M119") return state_.statusLines(data_.statusLines, now);
+    if (code == "M114") return {state_.positionLine(now).value_or(data_.positionLine)};
+    if (code == "M105") return {state_.temperatureLine(now).value_or(data_.temperatureLine)};
+    if (code == "M27") return {state_.printInfoLine(now).value_or(data_.printInfoLine)};
+    if (state_.apply(code, args, now)) return {};
     if (code == "M650") return {data_.nozzleDistanceLine};
     if (code == "M600") return {"succeed"};
     if (code == "M610") {
@@ -365,6 +392,7 @@ std::vector<std::string> Printer::answer(const std::string& code, const std::str
     if (code == "M23") {
         const auto found = files_.find(args);
         if (found == files_.end() || !found->second.complete) return {"open failed, File: " + args};
+        state_.startPrint(static_cast<int64_t>(found->second.data.size()), now);
         return {"File opened: " + args + " Size: " + std::to_string(found->second.data.size()), "File selected"};
     }
     return {};

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "MachineState.h"
+
 namespace printersim {
 
 // How upload data reach the printer after M28.
@@ -102,7 +104,13 @@ public:
 
     void setFaults(const Faults& faults);
     Faults faults() const;
+    // Also starts the moving state afresh from the data's lines.
     void setData(const PrinterData& data);
+    void setPace(const Pace& pace);
+    // The program's control lines (see MachineState).
+    void forceStatusWords(const std::string& machineStatus, const std::string& moveMode);
+    void setEndstops(int x, int y, int z);
+    void setFilament(bool loaded);
     // Told every request line as it is received (up to its line feed), and, for each upload that M29
     // ends, "# stored <printer path> <bytes> <md5 of the bytes>". Called with the printer's lock held.
     void setTranscript(std::function<void(const std::string&)> transcript);
@@ -136,6 +144,8 @@ private:
     Framing framing_;
     Faults faults_;
     PrinterData data_;
+    Pace pace_;
+    MachineState state_;
     std::string input_;
     std::deque<Output> output_;
     enum class Mode { Lines, RawData, Packets } mode_ = Mode::Lines;

@@ -3,12 +3,14 @@
 //   printer-sim pty [options]   serves on a pseudo-terminal, prints "pty <path>"
 // Fault options: --ack-delay-ms N, --out-of-space, --split N, --silent N.
 // What it reports: --machine-type TEXT, --machine-status WORD, --move-mode WORD, --temperatures LINE
-// (as the printer writes it, such as "T0:210/215 T1:0/0 B:60/65").
+// (as the printer writes it, such as "T0:210/215 T1:0/0 B:60/65"), --tools N, --build-volume "X Y Z".
+// How fast its state moves: --heat-rate DEGREES_PER_S, --homing-ms N, --preheat-ms N, --print-rate BYTES_PER_S.
 // --transcript FILE writes every request line received, and "# stored <path> <bytes> <md5>" for each
 // upload, to FILE as they happen.
 // Runs until standard input closes (or the process is stopped). Lines on standard input:
-// "silent N" leaves the next N commands without any reply; each line understood is answered "ok"
-// on standard output once it has taken effect.
+// "silent N" leaves the next N commands without any reply; "status MACHINE_STATUS MOVE_MODE" makes
+// M119 report those words ("status" alone: its own again); "endstops X Y Z" with 0 or 1 each;
+// "filament 0|1". Each line understood is answered "ok" on standard output once it has taken effect.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +31,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: printer-sim tcp|pty [--ack-delay-ms N] [--out-of-space] [--split N] [--silent N]\n"
                  "       [--machine-type TEXT] [--machine-status WORD] [--move-mode WORD]\n"
-                 "       [--temperatures LINE] [--transcript FILE]\n");
+                 "       [--temperatures LINE] [--tools N] [--build-volume \"X Y Z\"] [--transcript FILE]\n"
+                 "       [--heat-rate N] [--homing-ms N] [--preheat-ms N] [--print-rate N]\n");
     return 2;
 }
 
@@ -38,14 +41,38 @@ void replaceLine(std::vector<std::string>& lines, const std::string& prefix, con
         if (line.rfind(prefix, 0) == 0) line = prefix + value;
 }
 
+// "X Y Z" in millimetres as the information line "X: 220 Y: 200 Z: 180" gives the build volume.
+void volume(std::vector<std::string>& lines, const std::string& value) {
+    std::istringstream in(value);
+    std::string x, y, z;
+    in >> x >> y >> z;
+    for (auto& line : lines)
+        if (line.rfind("X: ", 0) == 0) line = "X: " + x + " Y: " + y + " Z: " + z;
+}
+
 // A control line from standard input; false when it is not understood.
 bool control(printersim::Printer& printer, const std::string& line) {
     std::istringstream words(line);
     std::string verb;
-    int count = 0;
-    if (!(words >> verb >> count) || verb != "silent" || count < 0) return false;
+    words >> verb;
+    if (verb == "status") {
+        std::string machineStatus, moveMode;
+        words >> machineStatus >> moveMode;
+        printer.forceStatusWords(machineStatus, moveMode);
+        return true;
+    }
+    int a = 0, b = 0, c = 0;
+    if (verb == "endstops" && words >> a >> b >> c) {
+        printer.setEndstops(a != 0, b != 0, c != 0);
+        return true;
+    }
+    if (verb == "filament" && words >> a) {
+        printer.setFilament(a != 0);
+        return true;
+    }
+    if (verb != "silent" || !(words >> a) || a < 0) return false;
     printersim::Faults faults = printer.faults();
-    faults.silentCommands = count;
+    faults.silentCommands = a;
     printer.setFaults(faults);
     return true;
 }
@@ -57,6 +84,7 @@ int main(int argc, char** argv) {
     if (mode != "tcp" && mode != "pty") return usage();
     printersim::Faults faults;
     printersim::PrinterData data;
+    printersim::Pace pace;
     std::string transcriptPath;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
@@ -70,12 +98,19 @@ int main(int argc, char** argv) {
         else if (option == "--move-mode" && hasValue) replaceLine(data.statusLines, "MoveMode: ", argv[++i]);
         else if (option == "--temperatures" && hasValue) data.temperatureLine = argv[++i];
         else if (option == "--transcript" && hasValue) transcriptPath = argv[++i];
+        else if (option == "--tools" && hasValue) replaceLine(data.infoLines, "Tool Count: ", argv[++i]);
+        else if (option == "--build-volume" && hasValue) volume(data.infoLines, argv[++i]);
+        else if (option == "--heat-rate" && hasValue) pace.degreesPerSecond = std::atof(argv[++i]);
+        else if (option == "--homing-ms" && hasValue) pace.homingMs = std::atoi(argv[++i]);
+        else if (option == "--preheat-ms" && hasValue) pace.preheatMs = std::atoi(argv[++i]);
+        else if (option == "--print-rate" && hasValue) pace.printBytesPerSecond = std::atoll(argv[++i]);
         else return usage();
     }
     try {
         printersim::Printer printer(mode == "tcp" ? printersim::Framing::TcpPackets
                                                   : printersim::Framing::SerialStream);
         printer.setFaults(faults);
+        printer.setPace(pace);
         printer.setData(data);
         std::ofstream transcript;
         if (!transcriptPath.empty()) {

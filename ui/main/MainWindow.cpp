@@ -44,7 +44,7 @@ MainWindow::MainWindow()
       checkUpdateDlg_(this),
       aboutDlg_(this),
       connectDlg_(this),
-      ctrlPanelDlg_(this),
+      ctrlPanelDlg_(),
       firmwareDlg_(this),
       resetPrinterDlg_(this),
       boardPrefDlg_(this),

@@ -1,6 +1,7 @@
 #include "ComDatMgr.h"
 
 #include "ComMgr.h"
+#include "app/MachineTable.h"
 #include "app/UiStateMgr.h"
 
 namespace {
@@ -48,4 +49,10 @@ void ComDatMgr::onStatusUpdated(ComStatus newStatus) {
 void ComDatMgr::onTempUpdated(ComTemp newTemp) {
     temp = newTemp;
     emit tempUpdated();
+}
+
+const MachineDef* ComDatMgr::machine() const {
+    for (const MachineDef& m : MachineTable::instance().machines)
+        if (m.id == info.machineId) return &m;
+    return nullptr;
 }

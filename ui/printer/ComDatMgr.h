@@ -8,6 +8,8 @@
 #include "ComRet.h"
 #include "base/Singleton.h"
 
+struct MachineDef;
+
 class ComDatMgr : public QObject, public base::Singleton<ComDatMgr> {
     Q_OBJECT
 public:
@@ -19,6 +21,10 @@ public:
     ComPrintInfo printInfo;
     ComStatus status;
     ComTemp temp;
+
+    // The catalogue's machine of the cached information; null for an id outside the catalogue
+    // (0 before the first connection), so that optional controls stay hidden instead of throwing.
+    const MachineDef* machine() const;
 
 signals:
     void extruderDistUpdated();

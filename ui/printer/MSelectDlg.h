@@ -1,17 +1,30 @@
 #pragma once
-// The choice of the machine type, which the window opens after a first start or an update. For
-// now it offers no choice: OK keeps the current machine and closes, which emits finished.
-#include "app/TitledDialog.h"
+// The choice of the machine type, which the window opens after a first start or an update: one
+// entry per machine of the catalogue; OK makes it the current machine, closing otherwise keeps it.
+#include <QComboBox>
+#include <QLabel>
 
-class QDialogButtonBox;
+#include "ui/main/ConfigDlg.h"
 
-class MSelectDlg : public TitledDialog {
+class MSelectDlg : public ConfigDlg {
     Q_OBJECT
 public:
     explicit MSelectDlg(QWidget* parent = nullptr);
 
-    QDialogButtonBox* buttons() const { return buttons_; }
+    QPushButton* okButton() { return &okBtn; }
+    QComboBox* machineCombo() { return &combo_; }
+    QLabel* hint() { return &hint_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void onOk();
 
 private:
-    QDialogButtonBox* buttons_;
+    void retranslate();
+
+    QLabel caption_;
+    QComboBox combo_;
+    QLabel hint_;
 };

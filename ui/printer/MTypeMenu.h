@@ -1,6 +1,7 @@
 #pragma once
-// The Print menu's choice of the machine type. For now an empty sub-menu under its title; the
-// machines of the catalogue come with its entries.
+// The Print menu's choice of the machine type: one checkable entry per machine of the catalogue,
+// following the current machine, and disabled while a printer is connected (the printer decides).
+#include <QActionGroup>
 #include <QMenu>
 
 class MTypeMenu : public QMenu {
@@ -10,4 +11,12 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+
+private slots:
+    void onActionToggled(bool checked);
+    void onConnectChanged(bool connect);
+    void onMachineIdChanged(int machineId, int lastMachineId, QObject* src);
+
+private:
+    QActionGroup group_;
 };

@@ -1,4 +1,4 @@
-// Draws the button pictures of the overlay panels into PNG files and writes the resource file that
+// Draws the button pictures of the overlay panels (and the printer pictures) into PNG files and writes the resource file that
 // compiles them in as ":/menu-<name><state>". Every picture is painted here, from simple shapes, so
 // the program carries no artwork of other origin. Run at build time: PictureGen <output folder>.
 #include <QDir>
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "PrinterPictures.h"
 
 namespace {
 
@@ -242,6 +244,14 @@ int main(int argc, char** argv) {
             }
             out << "  <file alias=\"" << alias << "\">" << file << "</file>\n";
         }
+    }
+    for (const NamedPicture& picture : printerPictures()) {
+        const QString file = picture.alias + QStringLiteral(".png");
+        if (!picture.image.save(QDir(folder).filePath(file), "PNG")) {
+            std::fprintf(stderr, "PictureGen: cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+        out << "  <file alias=\"" << picture.alias << "\">" << file << "</file>\n";
     }
     out << "</qresource>\n</RCC>\n";
     out.flush();

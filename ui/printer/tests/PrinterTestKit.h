@@ -21,6 +21,7 @@
 #include "com/ComUsb.h"
 #include "com/UsbDevices.h"
 #include "testkit/TempDir.h"
+#include "ui/printer/ComDatMgr.h"
 #include "ui/printer/ComMgr.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -182,5 +183,36 @@ inline void disconnectAll() {
     if (m->requestDisconnect()) events.waitFor(QStringLiteral("connectChanged 0"));
     waitUntil([m] { return !m->isConnected(); });
 }
+
+// The simulator's program connected over 127.0.0.1 for the life of the object; the connection ends
+// before the program does, so that its loss is never reported.
+class SimConnection {
+public:
+    explicit SimConnection(const QStringList& options) : sim(options) {
+        ComMgr* m = ComMgr::instance();
+        m->setTiming(fastTiming());
+        ComDatMgr::instance();
+        ComEvents events;
+        connected = m->requestConnectWifi(QStringLiteral("127.0.0.1"), sim.port()) &&
+                    events.waitFor(QStringLiteral("connectChanged 1"));
+    }
+    ~SimConnection() {
+        disconnectAll();
+        QCoreApplication::processEvents();
+    }
+    // The request lines since the mark, without the polls (status, temperatures, progress).
+    QStringList since(int mark) const {
+        QStringList out;
+        const QStringList all = sim.transcript();
+        for (int i = mark; i < all.size(); ++i)
+            if (all[i] != QLatin1String("~M119") && all[i] != QLatin1String("~M105") && all[i] != QLatin1String("~M27"))
+                out << all[i];
+        return out;
+    }
+    int mark() const { return sim.transcript().size(); }
+
+    SimProgram sim;
+    bool connected = false;
+};
 
 }  // namespace printertest

@@ -191,6 +191,31 @@ TEST_F(WindowMenuTest, ViewOptionsShowByModeAndPrinterActionsByMachine) {
     UiStateMgr::instance().setMachineId(first, nullptr);
 }
 
+TEST_F(WindowMenuTest, TheMachineTypeMenuChoosesTheMachineAndTheWindowFollows) {
+    const int first = UiStateMgr::instance().machineId();
+    QMenu* types = action("Machine Type")->menu();
+    ASSERT_NE(types, nullptr);
+    QStringList names;
+    for (QAction* entry : types->actions()) names << entry->text();
+    EXPECT_EQ(names, (QStringList{"Mondrel 57", "Mondrel UNO", "Mondrel GORSK"}));
+    const struct {
+        const char* name;
+        int id;
+    } rows[] = {{"Mondrel GORSK", 10}, {"Mondrel 57", 12}, {"Mondrel UNO", 9}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        findIn(types, row.name)->trigger();
+        EXPECT_EQ(UiStateMgr::instance().machineId(), row.id);
+        EXPECT_TRUE(findIn(types, row.name)->isChecked());
+        EXPECT_EQ(ConfigMgr::instance().history.machineId, row.id) << "kept for the next start";
+        const MachineDef& machine = MachineTable::machine(row.id);
+        EXPECT_EQ(action("Recent Connections")->isVisible(), machine.wifiLink || machine.ethernetLink);
+    }
+    // Chosen elsewhere (a connecting printer, the first-start choice): the menu follows.
+    UiStateMgr::instance().setMachineId(first, nullptr);
+    EXPECT_TRUE(findIn(types, MachineTable::machine(first).name)->isChecked());
+}
+
 TEST_F(WindowMenuTest, EmptyingTheUndoStackAsksFirst) {
     load({kStl});
     MsgBox::script({QMessageBox::No});

@@ -2,7 +2,6 @@
 // no other test's window), with a private home folder. The program is started with two arguments for the command-line test (a model and
 // a file of no loadable kind). Before the window exists the desktop asks to open a model; the
 // window's first start asks for the machine.
-#include <QDialogButtonBox>
 #include <QFileOpenEvent>
 #include <QPushButton>
 
@@ -45,7 +44,7 @@ void startWindow() {
     whenModal<MSelectDlg>([](MSelectDlg* dialog) {
         record.machineAsked = true;
         const bool startedBefore = started(FirmwareMgr::instance());
-        dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        dialog->okButton()->click();
         record.servicesStartedAfterAnswer = !startedBefore && started(FirmwareMgr::instance());
         record.guidePageAfterAnswer = theWindow->guide().currentIndex();
     });

@@ -1,0 +1,310 @@
+// The control panel against the simulated printer's program on 127.0.0.1: what each control sends,
+// what the panel shows of each model, temperatures with their plot, and when it closes.
+#include <gtest/gtest.h>
+
+#include "PrinterTestKit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QtTest/QTest>
+
+#include "app/MsgBox.h"
+#include "app/UiStateMgr.h"
+#include "app/UiTextTable.h"
+#include "ui/main/ImgPushBtn.h"
+#include "ui/printer/CtrlExtruderWgt.h"
+#include "ui/printer/CtrlJogImgWgt.h"
+#include "ui/printer/CtrlPanelDlg.h"
+#include "ui/printer/CtrlTempPlot.h"
+#include "ui/printer/CtrlTempWgt.h"
+
+using namespace printertest;
+
+namespace {
+
+const QStringList k57 = {QStringLiteral("--machine-type"), QStringLiteral("Mondrel 57")};
+const QStringList kUno = {QStringLiteral("--machine-type"), QStringLiteral("Tornvale BriscoIII"),
+                          QStringLiteral("--tools"), QStringLiteral("1")};
+const QStringList kGorsk = {QStringLiteral("--machine-type"), QStringLiteral("Mondrel GORSK"),
+                            QStringLiteral("--tools"), QStringLiteral("1")};
+
+// A panel opened on a connected printer; the panel is made first, so that it sees the connection.
+class CtrlPanelTest : public testing::Test {
+protected:
+    void SetUp() override { MsgBox::script({}); }
+    void TearDown() override {
+        link.reset();
+        MsgBox::stopScript();
+    }
+    void open(const QStringList& options) {
+        link = std::make_unique<SimConnection>(options);
+        ASSERT_TRUE(link->connected);
+        panel.show();
+        ASSERT_TRUE(panel.isVisible());
+        QCoreApplication::processEvents();
+    }
+    // The requests since the mark, once the last one expected has arrived.
+    QStringList sentAfter(int mark, const QString& last, int count = 1) {
+        waitUntil([&] { return link->since(mark).count(last) >= count; });
+        return link->since(mark);
+    }
+    CtrlJogImgWgt* jog() const {
+        const auto& p = panel.parts();
+        return p.jogImg->isVisibleTo(&panel) ? p.jogImg : static_cast<CtrlJogImgWgt*>(p.jogTabs->currentWidget());
+    }
+
+    CtrlPanelDlg panel;
+    std::unique_ptr<SimConnection> link;
+};
+
+TEST_F(CtrlPanelTest, StepJogSendsStopPositionMovePosition) {
+    open(kUno);
+    panel.parts().step->setCurrentIndex(4);  // 10mm
+    const int mark = link->mark();
+    QTest::mouseClick(jog()->button(5), Qt::LeftButton);  // Z-
+    EXPECT_EQ(sentAfter(mark, QStringLiteral("~M114"), 2),
+              QStringList({QStringLiteral("~M112"), QStringLiteral("~M114"), QStringLiteral("~G1 Z-10.000 F800.000"),
+                           QStringLiteral("~M114")}));
+    // The simulator starts at Z 3; the query right after the move finds it on its way to -7.
+    ASSERT_TRUE(waitUntil([&] { return panel.parts().coord[3]->text() != QLatin1String("3.0"); }));
+    const double z = panel.parts().coord[3]->text().toDouble();
+    EXPECT_GE(z, -7.0);
+    EXPECT_LT(z, 3.0);
+    EXPECT_TRUE(panel.parts().coord[3]->isReadOnly());
+}
+
+TEST_F(CtrlPanelTest, ContinuousJogCrossesTheBuildVolumeUntilReleased) {
+    open(kUno);
+    const int mark = link->mark();
+    QTest::mousePress(jog()->button(0), Qt::LeftButton);  // X+
+    const QStringList pressed = sentAfter(mark, QStringLiteral("~G1 X220.000 F2000.000"));
+    EXPECT_EQ(pressed, QStringList({QStringLiteral("~G1 X220.000 F2000.000")}));
+    QTest::mouseRelease(jog()->button(0), Qt::LeftButton);
+    EXPECT_EQ(sentAfter(mark, QStringLiteral("~M114")),
+              QStringList({QStringLiteral("~G1 X220.000 F2000.000"), QStringLiteral("~M112"), QStringLiteral("~M114")}));
+}
+
+TEST_F(CtrlPanelTest, ContinuousJogStopsWhenThePanelCloses) {
+    open(kUno);
+    const int mark = link->mark();
+    QTest::mousePress(jog()->button(2), Qt::LeftButton);  // Y+
+    sentAfter(mark, QStringLiteral("~G1 Y200.000 F2000.000"));
+    panel.close();
+    EXPECT_EQ(sentAfter(mark, QStringLiteral("~M114")),
+              QStringList({QStringLiteral("~G1 Y200.000 F2000.000"), QStringLiteral("~M112"), QStringLiteral("~M114")}));
+}
+
+TEST_F(CtrlPanelTest, EachControlSendsItsCommands) {
+    open(kGorsk);
+    const auto& p = panel.parts();
+    p.xySpeed->setValue(3000);
+    EXPECT_EQ(p.xySpeedEdit->text(), QStringLiteral("3000"));
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        QStringList lines;
+    } rows[] = {
+        {"center Y", [&] { p.center[2]->click(); },
+         {QStringLiteral("~G90"), QStringLiteral("~G1 Y0.000 F3000.000"), QStringLiteral("~G91"), QStringLiteral("~M114")}},
+        {"make zero", [&] { p.zero->click(); }, {QStringLiteral("~G92 X0.000 Y0.000 Z0.000"), QStringLiteral("~M114")}},
+        {"homing X", [&] { p.homing[1]->trigger(); }, {QStringLiteral("~G28 X"), QStringLiteral("~M114")}},
+        {"homing all", [&] { p.homing[0]->trigger(); }, {QStringLiteral("~G28 X Y Z"), QStringLiteral("~M114")}},
+        {"fan on", [&] { p.fan[0]->click(); }, {QStringLiteral("~M106")}},
+        {"fan off", [&] { p.fan[1]->click(); }, {QStringLiteral("~M107")}},
+        {"motors on", [&] { p.motor[0]->click(); }, {QStringLiteral("~M17")}},
+        {"motors off", [&] { p.motor[1]->click(); }, {QStringLiteral("~M18")}},
+        {"servo on", [&] { p.servo[0]->click(); }, {QStringLiteral("~M116")}},
+        {"servo off", [&] { p.servo[1]->click(); }, {QStringLiteral("~M117")}},
+        {"stop", [&] { p.stop->click(); }, {QStringLiteral("~M112"), QStringLiteral("~M114")}},
+        {"feed forward", [&] { p.extruder->forwardButton()->click(); }, {QStringLiteral("~G1 E14.399 F172.787")}},
+        {"feed reverse", [&] { p.extruder->reverseButton()->click(); }, {QStringLiteral("~G1 E-14.399 F172.787")}},
+        {"feed stop", [&] { p.extruder->stopButton()->click(); }, {QStringLiteral("~M112")}},
+    };
+    for (const auto& row : rows) {
+        // Homing keeps the printer busy a while; the next control waits until it is idle again.
+        // The position query that the end of homing brings may still arrive first.
+        waitUntil([] { return ComDatMgr::instance()->status.state == 0; });
+        const int mark = link->mark();
+        row.act();
+        QStringList sent;
+        waitUntil([&] {
+            sent = link->since(mark);
+            while (!sent.isEmpty() && sent.first() == QLatin1String("~M114") && row.lines.first() != sent.first())
+                sent.removeFirst();
+            return sent.count(row.lines.last()) >= row.lines.count(row.lines.last());
+        });
+        EXPECT_EQ(sent, row.lines) << row.name;
+    }
+}
+
+TEST_F(CtrlPanelTest, LeftTabSelectsTheLeftExtruderOnA57) {
+    UiStateMgr::instance().setMachineId(12, nullptr);
+    open(k57);
+    const auto& p = panel.parts();
+    // Opening on a two-tool printer selects the current tab's extruder.
+    ASSERT_TRUE(waitUntil([&] { return link->sim.count(QStringLiteral("~M108 T0")) == 1; }));
+    const int mark = link->mark();
+    p.jogTabs->setCurrentIndex(1);
+    EXPECT_EQ(p.extruderTabs->currentIndex(), 1);
+    EXPECT_FALSE(p.center[0]->isEnabled());
+    EXPECT_TRUE(p.center[1]->isEnabled());
+    EXPECT_EQ(sentAfter(mark, QStringLiteral("~M108 T1")), QStringList({QStringLiteral("~M108 T1")}));
+}
+
+TEST_F(CtrlPanelTest, ShowsWhatEachModelHas) {
+    const struct {
+        const char* name;
+        QStringList options;
+        bool xRight, jogTabs, extruderGroup, limit, fan, servo;
+        TextId zSwitch;
+    } rows[] = {
+        {"57", k57, true, true, false, false, false, false, 362},
+        {"UNO", kUno, false, false, true, true, false, false, 361},
+        {"GORSK", kGorsk, false, false, true, true, true, true, 361},
+    };
+    for (const auto& row : rows) {
+        open(row.options);
+        const auto& p = panel.parts();
+        EXPECT_EQ(p.xCaption->text() == UiTextTable::text(354), row.xRight) << row.name;
+        EXPECT_EQ(p.jogTabs->isVisibleTo(&panel), row.jogTabs) << row.name;
+        EXPECT_EQ(p.jogImg->isVisibleTo(&panel), !row.jogTabs) << row.name;
+        EXPECT_EQ(p.xLeftRow->isVisibleTo(&panel), row.jogTabs) << row.name;
+        EXPECT_EQ(p.extruderGroup->isVisibleTo(&panel), row.extruderGroup) << row.name;
+        EXPECT_EQ(p.extruderTabs->isVisibleTo(&panel), !row.extruderGroup) << row.name;
+        EXPECT_EQ(p.limitGroup->isVisibleTo(&panel), row.limit) << row.name;
+        EXPECT_TRUE(p.filamentGroup->isVisibleTo(&panel)) << row.name;
+        EXPECT_EQ(p.fanGroup->isVisibleTo(&panel), row.fan) << row.name;
+        EXPECT_EQ(p.servoGroup->isVisibleTo(&panel), row.servo) << row.name;
+        EXPECT_TRUE(p.motorGroup->isVisibleTo(&panel)) << row.name;
+        EXPECT_FALSE(p.ledColor->isVisibleTo(&panel)) << row.name;
+        EXPECT_TRUE(p.led[0]->isVisibleTo(&panel)) << row.name;
+        EXPECT_EQ(p.switchCaption[2]->text(), UiTextTable::textWithColon(row.zSwitch)) << row.name;
+        link.reset();
+        EXPECT_FALSE(panel.isVisible()) << row.name;  // a disconnection closes it
+    }
+}
+
+TEST_F(CtrlPanelTest, SwitchesAndFilamentInColour) {
+    open(kGorsk);
+    ASSERT_TRUE(link->sim.send(QStringLiteral("endstops 1 0 0")));
+    ASSERT_TRUE(link->sim.send(QStringLiteral("filament 0")));
+    const auto& p = panel.parts();
+    ASSERT_TRUE(waitUntil([&] { return p.switchValue[0]->text().contains(UiTextTable::text(367)); }));
+    EXPECT_TRUE(p.switchValue[0]->text().contains(QStringLiteral("#800000")));
+    EXPECT_TRUE(p.switchValue[1]->text().contains(UiTextTable::text(368)));
+    ASSERT_TRUE(waitUntil([&] { return p.filamentValue->text().contains(UiTextTable::text(366)); }));
+    EXPECT_TRUE(p.filamentValue->text().contains(QStringLiteral("#800000")));
+}
+
+TEST_F(CtrlPanelTest, ClosesWhenThePrinterHeatsUpButNotWhileHoming) {
+    open(kGorsk);
+    ASSERT_TRUE(link->sim.send(QStringLiteral("status READY HOMING")));
+    ASSERT_TRUE(waitUntil([] { return ComDatMgr::instance()->status.state == 3; }));
+    EXPECT_TRUE(panel.isVisible());
+    ASSERT_TRUE(link->sim.send(QStringLiteral("status BUILDING_FROM_SD WAIT_ON_TOOL")));
+    ASSERT_TRUE(waitUntil([] { return ComDatMgr::instance()->status.state == 5; }));
+    EXPECT_FALSE(panel.isVisible());
+    // Busy: it does not open again.
+    panel.show();
+    EXPECT_FALSE(panel.isVisible());
+    ASSERT_FALSE(MsgBox::asked().empty());
+    EXPECT_EQ(MsgBox::asked().back().text, UiTextTable::text(494));
+}
+
+TEST_F(CtrlPanelTest, AppliedTargetRampsInTheRowAndThePlot) {
+    open(QStringList(kUno) << QStringLiteral("--temperatures") << QStringLiteral("T0:25/0 B:25/0")
+                           << QStringLiteral("--heat-rate") << QStringLiteral("400"));
+    const auto& p = panel.parts();
+    p.plot->setConnected(false);
+    p.plot->setConnected(true);
+    EXPECT_EQ(p.plot->attachedCurves(), 4);  // one tool: right and platform, current and target
+    CtrlTempWgt* row = p.temp[0];
+    row->targetEdit()->clear();
+    QTest::keyClicks(row->targetEdit(), QStringLiteral("300"));  // above the UNO's 240
+    EXPECT_FALSE(row->targetEdit()->hasAcceptableInput());
+    QTest::keyClick(row->targetEdit(), Qt::Key_Return);
+    EXPECT_EQ(row->targetEdit()->text(), QStringLiteral("240"));
+    row->targetEdit()->clear();
+    QTest::keyClicks(row->targetEdit(), QStringLiteral("210"));
+    const int mark = link->mark();
+    row->applyButton()->click();
+    EXPECT_EQ(sentAfter(mark, QStringLiteral("~M104 S210 T0")).filter(QStringLiteral("M104")),
+              QStringList({QStringLiteral("~M104 S210 T0")}));
+    ASSERT_TRUE(waitUntil([&] {
+        p.plot->tick();
+        return row->currentEdit()->text() == QLatin1String("210");
+    }));
+    // The plot sampled the ramp: currents rising to the target, the target line at 210.
+    const QVector<double>& current = p.plot->values(0);
+    ASSERT_GE(current.size(), 2);
+    EXPECT_EQ(current.last(), 210);
+    EXPECT_EQ(p.plot->values(3).last(), 210);
+    EXPECT_TRUE(std::is_sorted(current.begin(), current.end()));
+    link.reset();
+    EXPECT_TRUE(p.plot->times().isEmpty());
+    EXPECT_TRUE(p.plot->values(0).isEmpty());
+}
+
+TEST(CtrlTempPlot, SixCurvesOnTwoToolsAndAWindowOf180) {
+    SimConnection link(k57);
+    ASSERT_TRUE(link.connected);
+    CtrlTempPlot plot(Qt::red, QColor(0, 240, 0), Qt::blue);
+    plot.setConnected(true);
+    EXPECT_EQ(plot.attachedCurves(), 6);
+    for (int i = 0; i < 200; ++i) plot.tick();
+    ASSERT_EQ(plot.times().size(), 180);
+    EXPECT_EQ(plot.times().first(), 0);
+    EXPECT_EQ(plot.times().last(), 179);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(plot.values(c).size(), 180) << c;
+    plot.setConnected(false);
+}
+
+TEST(CtrlJogImg, ClickOrderAndGeometry) {
+    CtrlJogImgWgt jog;
+    QStringList events;
+    QObject::connect(&jog, &CtrlJogImgWgt::clickJog, [&](int t) { events << QStringLiteral("click %1").arg(t); });
+    QObject::connect(&jog, &CtrlJogImgWgt::startPressJog, [&](int t) { events << QStringLiteral("press %1").arg(t); });
+    QObject::connect(&jog, &CtrlJogImgWgt::stopPressJog, [&] { events << QStringLiteral("release"); });
+    jog.applyMachineStyle(12, 1);
+    jog.show();
+    QTest::mouseClick(jog.button(3), Qt::LeftButton);
+    EXPECT_EQ(events, QStringList({QStringLiteral("press 3"), QStringLiteral("release"), QStringLiteral("click 3")}));
+    const struct {
+        int id, level, type;
+        QSize widget, button;
+        QPoint at;
+    } rows[] = {
+        {12, 1, 4, {269, 220}, {53, 74}, {214, 106}},
+        {9, 2, 3, {362, 296}, {38, 110}, {6, 98}},
+        {10, 2, 4, {362, 296}, {70, 96}, {290, 140}},
+        {5, 0, 0, {173, 190}, {39, 39}, {85, 145}},
+        {0, 0, 1, {216, 148}, {39, 39}, {50, 105}},
+    };
+    for (const auto& row : rows) {
+        jog.applyMachineStyle(row.id, row.level);
+        EXPECT_EQ(jog.size(), row.widget) << row.id << " " << row.level;
+        EXPECT_EQ(jog.button(row.type)->size(), row.button) << row.id << " " << row.level;
+        EXPECT_EQ(jog.button(row.type)->pos(), row.at) << row.id << " " << row.level;
+    }
+    jog.applyMachineStyle(5, 0);
+    EXPECT_TRUE(jog.styleSheet().contains(QStringLiteral(":/ctrl-ostrel2")));
+}
+
+TEST(CtrlExtruder, FeedOfWorkedValues) {
+    const struct {
+        double rpm, minutes;
+        float feed, length;
+    } rows[] = {{5, 5 / 60.0, 172.78745f, 14.398954f}, {2, 1 / 60.0, 69.114983f, 1.1519164f}, {10, 5, 345.57489f, 1727.8745f}};
+    for (const auto& row : rows) {
+        const float feed = CtrlExtruderWgt::feedRate(row.rpm);
+        EXPECT_FLOAT_EQ(feed, row.feed) << row.rpm;
+        EXPECT_FLOAT_EQ(CtrlExtruderWgt::feedLength(row.minutes, feed), row.length) << row.rpm;
+    }
+}
+
+}  // namespace
