@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "TestHome.h"
+#include "app/TaskMgr.h"
 #include "base/ThreadsAtExit.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
     unsetenv("MONDREL_SERVICE_HOST");
     base::waitForOtherThreadsAtExit();
     QApplication app(argc, argv);
+    TaskMgr::instance().startThread(nullptr);  // the firmware job runs on it
     const int result = RUN_ALL_TESTS();
+    TaskMgr::instance().stop(-1);
     std::error_code ec;
     std::filesystem::remove_all(home.parent_path(), ec);
     return result;
