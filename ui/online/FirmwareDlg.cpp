@@ -71,6 +71,8 @@ void FirmwareDlg::buildLayout() {
     firmwareCombo_.setStyleSheet(QStringLiteral("color:black"));
     notesArea_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     notesArea_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The notes fill the viewport's width and at least its height, at every font level.
+    notesArea_.setWidgetResizable(true);
     auto* grid = new QGridLayout;
     grid->addWidget(&machineLabel_, 0, 0);
     grid->addWidget(&machineCombo_, 0, 1, 1, 2);
@@ -205,8 +207,6 @@ void FirmwareDlg::showNotes() {
         if (isWebUrl(link)) QDesktopServices::openUrl(QUrl(link));
     });
     label->setStyleSheet(QStringLiteral("background-color:silver;padding:4px;"));
-    label->setFixedWidth(notesArea_.viewport()->width());
-    label->setMinimumHeight(notesArea_.viewport()->height());
     notesArea_.setWidget(label);  // deletes the previous label
     notesLabel_ = label;
 }

@@ -1,11 +1,13 @@
 // The firmware dialog over a firmware manager of the test's own folders: what it lists and shows,
 // which links of the notes open, what OK refuses, and that the job gets a private copy of the
-// checked bytes which is gone when the job ends.
+// checked bytes which is gone when the job ends; and the size rule of the online dialogs.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 
@@ -19,6 +21,7 @@
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
 #include "testkit/TempDir.h"
+#include "ui/online/FeedbackDlg.h"
 #include "ui/online/FirmwareDlg.h"
 
 namespace {
@@ -204,6 +207,46 @@ TEST_F(FirmwareDlgTest, JobGetsAPrivateCopyOfTheCheckedBytes) {
     EXPECT_EQ(UiTextTable::text(527), errored[0][1].value<TaskError>().message);
     EXPECT_EQ(QStringList({UiTextTable::text(481)}), askedTexts()) << "no success box";
     EXPECT_TRUE(QFile::exists(bin));
+}
+
+// The size rule of each font level, and with MONDREL_SHOT_DIR set a picture of each window per level
+// (the test program then runs on the offscreen platform, which draws text).
+TEST_F(FirmwareDlgTest, DialogsFollowTheFontLevel) {
+    install("x_20170101", "Faster homing\nQuieter fans\n<a href='https://example.invalid/n'>Release notes</a>");
+    const QByteArray shots = qgetenv("MONDREL_SHOT_DIR");
+    if (!shots.isEmpty()) QDir().mkpath(QString::fromUtf8(shots));
+    const auto save = [&](QWidget* w, const QString& name) {
+        if (!shots.isEmpty()) EXPECT_TRUE(w->grab().save(QString::fromUtf8(shots) + "/" + name + ".png"));
+    };
+    const int saved = UiStateMgr::instance().fontSize();
+    FeedbackDlg feedback;
+    FirmwareDlg firmware;
+    for (int level = 0; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        UiStateMgr::instance().setFontSize(level, nullptr);
+        runDialog(firmware, [&](FirmwareDlg* d) {
+            const QSize areas[] = {{450, 210}, {625, 305}, {900, 420}};
+            EXPECT_EQ(areas[level], d->findChild<QScrollArea*>("notes")->size());
+            save(d, QStringLiteral("firmware-%1").arg(level));
+        });
+        feedback.show();
+        QCoreApplication::processEvents();
+        auto* plus = feedback.findChildren<QPushButton*>().value(0);
+        for (QPushButton* b : feedback.findChildren<QPushButton*>()) {
+            if (b->text() == "+") plus = b;
+        }
+        EXPECT_EQ(64 + 32 * level, plus->width());
+        save(&feedback, QStringLiteral("feedback-%1").arg(level));
+        feedback.hide();
+        auto* progress = feedback.findChild<FeedbackProgDlg*>();
+        progress->setProgress(40);
+        progress->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(300 + 150 * level, progress->findChild<QProgressBar*>()->width());
+        save(progress, QStringLiteral("progress-%1").arg(level));
+        progress->QDialog::done(QDialog::Accepted);
+    }
+    UiStateMgr::instance().setFontSize(saved, nullptr);
 }
 
 }  // namespace

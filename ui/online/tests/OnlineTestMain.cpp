@@ -15,7 +15,8 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    setenv("QT_QPA_PLATFORM", "minimal", 1);
+    // Pictures of the dialogs need a platform that draws text.
+    setenv("QT_QPA_PLATFORM", getenv("MONDREL_SHOT_DIR") ? "offscreen" : "minimal", 1);
     const std::filesystem::path home = usePrivateHome();
     unsetenv("MONDREL_SERVICE_HOST");
     base::waitForOtherThreadsAtExit();
