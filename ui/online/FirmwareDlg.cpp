@@ -81,6 +81,11 @@ void FirmwareDlg::buildLayout() {
     grid->addWidget(&serialLabel_, 2, 0);
     grid->addWidget(&serialCombo_, 2, 1);
     grid->addWidget(&rescanBtn_, 2, 2);
+    // The serial row shows only for a serial board; it is scanned each time it appears.
+    for (QWidget* w : {static_cast<QWidget*>(&serialLabel_), static_cast<QWidget*>(&serialCombo_),
+                       static_cast<QWidget*>(&rescanBtn_)}) {
+        w->hide();
+    }
     auto* layout = new QVBoxLayout(&frame);
     layout->addLayout(grid);
     layout->addSpacing(4);

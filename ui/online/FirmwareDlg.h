@@ -33,7 +33,7 @@ public:
     virtual ~FirmwareSource() = default;
     virtual MachineDef machine() const;
     virtual std::vector<int> usbProductIds() const;
-    QList<FirmwareFile> firmware(const FirmwareTarget& target) const {
+    virtual QList<FirmwareFile> firmware(const FirmwareTarget& target) const {
         return mgr_.listFirmware(target.machineId, target.productId);
     }
     QByteArray readForFlashing(const QString& binPath) const { return mgr_.readForFlashing(binPath); }

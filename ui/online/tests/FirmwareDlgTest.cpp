@@ -6,12 +6,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 
 #include "DialogKit.h"
+#include "PtyBoard.h"
+#include "Stk500v2Board.h"
 #include "TestServer.h"
 #include "app/ConfigMgr.h"
 #include "app/MsgBox.h"
@@ -207,6 +210,59 @@ TEST_F(FirmwareDlgTest, JobGetsAPrivateCopyOfTheCheckedBytes) {
     EXPECT_EQ(UiTextTable::text(527), errored[0][1].value<TaskError>().message);
     EXPECT_EQ(QStringList({UiTextTable::text(481)}), askedTexts()) << "no success box";
     EXPECT_TRUE(QFile::exists(bin));
+}
+
+// A serial board (machine id 5, outside the catalogue) with its firmware installed as Intel HEX under
+// the ".bin" name that the avrdude call reads.
+class SerialSource : public FirmwareSource {
+public:
+    SerialSource(const FirmwareMgr& mgr, QString folder) : FirmwareSource(mgr), folder_(std::move(folder)) {}
+    MachineDef machine() const override {
+        MachineDef m;
+        m.id = FirmwareDlg::kSerialMachineId;
+        m.name = QStringLiteral("Serial board");
+        m.usbProductId = 5;
+        return m;
+    }
+    QList<FirmwareFile> firmware(const FirmwareTarget&) const override {
+        return listFirmwareFiles(folder_, QStringLiteral("Serial"), QStringLiteral("en_US"));
+    }
+
+private:
+    QString folder_;
+};
+
+TEST_F(FirmwareDlgTest, SerialBoardIsFlashedByAvrdudeAfterYes) {
+    QByteArray image;
+    for (int i = 0; i < 1500; ++i) image.append(static_cast<char>((i * 37 + 11) & 0xFF));
+    const QString type = installed + "/Serial";
+    writeTestFile(type + "/image.raw", image);
+    writeTestFile(type + "/s_20200101_en_US.intro", "serial notes");
+    ASSERT_EQ(0, QProcess::execute("objcopy", {"-I", "binary", "-O", "ihex", type + "/image.raw", type + "/s_20200101.bin"}));
+    avrboard::Stk500v2Board board(avrboard::Fault::None);
+    avrboard::PtyBoard pty(board);
+    setenv("MONDREL_EXTRA_SERIAL_PORTS", pty.devicePath().c_str(), 1);
+    QSignalSpy stopped(&TaskMgr::instance(), &TaskMgr::taskStoped);
+    MsgBox::script({QMessageBox::Yes, QMessageBox::Ok});
+    FirmwareDlg dlg;
+    dlg.setSource(std::make_unique<SerialSource>(*mgr, installed));
+    ModalAnswer<FirmwareDlg> answer([&](FirmwareDlg* d) {
+        auto* ports = d->findChild<QComboBox*>("serialPort");
+        EXPECT_FALSE(ports->isHidden());
+        ports->setCurrentIndex(ports->findText(QString::fromStdString(pty.devicePath())));
+        EXPECT_EQ(QStringList({"s_20200101"}), items(d->findChild<QComboBox*>("firmware")));
+        d->onOk();
+        if (d->isVisible()) d->reject();
+    });
+    EXPECT_EQ(QDialog::Accepted, dlg.exec()) << askedTexts().join("|").toStdString();
+    ASSERT_EQ(1, answer.count);
+    ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1 && flashFolders().isEmpty(); }));
+    QCoreApplication::processEvents();
+    unsetenv("MONDREL_EXTRA_SERIAL_PORTS");
+    EXPECT_EQ(QStringList({UiTextTable::text(481), UiTextTable::text(488)}), askedTexts());
+    const std::vector<uint8_t> flashed = board.writtenFlash();
+    ASSERT_GE(flashed.size(), static_cast<size_t>(image.size()));
+    EXPECT_EQ(image, QByteArray(reinterpret_cast<const char*>(flashed.data()), image.size()));
 }
 
 // The size rule of each font level, and with MONDREL_SHOT_DIR set a picture of each window per level
