@@ -10,6 +10,7 @@
 
 #include "TestHome.h"
 #include "app/TaskMgr.h"
+#include "ui/printer/ComMgr.h"
 #include "base/ThreadsAtExit.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     base::waitForOtherThreadsAtExit();
     QApplication app(argc, argv);
     TaskMgr::instance().startThread(nullptr);  // the firmware job runs on it
+    ComMgr::registerPrinterSide();             // and uploads through the printer-link manager
     const int result = RUN_ALL_TESTS();
+    ComMgr::instance()->exitThread(-1);
     TaskMgr::instance().stop(-1);
     std::error_code ec;
     std::filesystem::remove_all(home.parent_path(), ec);
