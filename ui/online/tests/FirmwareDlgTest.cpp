@@ -180,6 +180,24 @@ TEST_F(FirmwareDlgTest, BusyTaskThreadRefusesToOpen) {
     QCoreApplication::processEvents();
 }
 
+// A job that starts between opening and OK: the refusal is told and the dialog stays for another try.
+TEST_F(FirmwareDlgTest, RefusedSubmissionKeepsTheDialogOpen) {
+    install("x_20170101");
+    HoldingTask hold;
+    MsgBox::script({QMessageBox::Yes});
+    FirmwareDlg dlg;
+    runDialog(dlg, [&](FirmwareDlg* d) {
+        ASSERT_TRUE(TaskMgr::instance().addTask(&hold));
+        d->onOk();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(flashFolders().isEmpty());
+    });
+    EXPECT_EQ(QStringList({UiTextTable::text(481), UiTextTable::text(534)}), askedTexts());
+    hold.released = true;
+    TaskMgr::instance().waitIdle(-1);
+    QCoreApplication::processEvents();
+}
+
 // Without a printer link the upload fails: the job ends with 527 and no success box, and the private
 // copy it was given held the checked bytes and is gone afterwards.
 TEST_F(FirmwareDlgTest, JobGetsAPrivateCopyOfTheCheckedBytes) {
