@@ -213,7 +213,6 @@ void FirmwareDlg::showNotes() {
     });
     label->setStyleSheet(QStringLiteral("background-color:silver;padding:4px;"));
     notesArea_.setWidget(label);  // deletes the previous label
-    notesLabel_ = label;
 }
 
 void FirmwareDlg::onScanSerial() {

@@ -6,7 +6,6 @@
 // the user when new firmware was downloaded.
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -80,7 +79,6 @@ private:
     QComboBox machineCombo_, firmwareCombo_, serialCombo_;
     QPushButton rescanBtn_;
     QScrollArea notesArea_;
-    QPointer<QLabel> notesLabel_;
     QList<FirmwareFile> files_;
     QString notes_;
     QVector<FirmwareTarget> targets_;
