@@ -687,6 +687,7 @@ const UiTextSource kTexts[kTextCount] = {
     {"tip", QT_TRANSLATE_NOOP("tip", "Optimized effect of tool path and shorten the span of tool path to\nimprove the effect of floating printing.")},  // 677
     {"tip", QT_TRANSLATE_NOOP("tip", "When the floating area is less than the specified threshold area,\nbridge function is not available.")},  // 678
     {"tip", QT_TRANSLATE_NOOP("tip", "The ratio of the bridge print speed to the reference speed.")},  // 679
+    {"def", QT_TRANSLATE_NOOP("def", "Feedback is not set up in this installation: no mail account for it is configured.")},  // 680
 };
 
 }  // namespace

@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri locales-all admesh qhull-bin
   assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer python3-shapely imagemagick
   python3-pil
+  # certificates the mail tests make for their TLS server
+  openssl
   # a slicer and a converter that made the print-file fixtures (tests/data/gcode/make-fixtures.sh)
   cura-engine gpx
 )

@@ -2078,6 +2078,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Feedback is not set up in this installation: no mail account for it is configured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>You can change the machine type via [Print]-&gt;[Machine Type] on the menu bar.</source>
         <translation type="unfinished"></translation>
     </message>

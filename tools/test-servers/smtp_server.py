@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """SMTP server for the mail client's tests: aiosmtpd on 127.0.0.1, on a port the system chooses.
 
-  smtp_server.py <mail folder> <user> <password> [size limit in bytes]
+  smtp_server.py [--tls <certificate> <key>] <mail folder> <user> <password> [size limit in bytes]
   smtp_server.py --stall-data
 
-AUTH LOGIN is accepted without TLS for that one account. Each message received is stored as
+AUTH LOGIN is accepted without TLS for that one account. With --tls the server offers STARTTLS with
+that certificate (PEM files) and requires it before any mail command. Each message received is stored as
 <mail folder>/<n>.eml (written aside and renamed, so a file that exists is complete). With
 --stall-data a scripted server accepts any account, sends its EHLO reply line by line and, once it
-has answered DATA, stops reading.
+has answered DATA, stops reading (connections closed before their first command, server checks,
+are let go).
 Prints "port N" once listening. Ends when its standard input closes, and after 300 s in any case.
 """
 import asyncio
 import os
+import ssl
 import socket
 import sys
 import threading
@@ -45,11 +48,17 @@ def stall_after_data(stop):
     listener = socket.create_server(("127.0.0.1", 0))
     print("port %d" % listener.getsockname()[1], flush=True)
     listener.settimeout(LIFETIME_S)
-    conn, _ = listener.accept()
-    conn.sendall(b"220 ready\r\n")
-    lines = conn.makefile("rb")
-    for reply in replies:
-        lines.readline()
+    while True:
+        # A client that only checks the greeting hangs up before its first command.
+        conn, _ = listener.accept()
+        conn.sendall(b"220 ready\r\n")
+        lines = conn.makefile("rb")
+        if lines.readline():
+            break
+        conn.close()
+    for n, reply in enumerate(replies):
+        if n:
+            lines.readline()
         for i, line in enumerate(reply):
             if i:
                 time.sleep(0.1)
@@ -64,8 +73,14 @@ def main():
         threading.Thread(target=lambda: (sys.stdin.read(), stop.set()), daemon=True).start()
         stall_after_data(stop)
         return
-    folder, user, password = sys.argv[1:4]
-    limit = int(sys.argv[4]) if len(sys.argv) > 4 else 64 * 1024 * 1024
+    args = sys.argv[1:]
+    tls = None
+    if args[0] == "--tls":
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(args[1], args[2])
+        args = args[3:]
+    folder, user, password = args[:3]
+    limit = int(args[3]) if len(args) > 3 else 64 * 1024 * 1024
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and auth_data.login == user.encode()
@@ -76,7 +91,8 @@ def main():
     loop = asyncio.new_event_loop()
     store = Store(folder)
     factory = lambda: SMTP(store, hostname="mondrel-test", authenticator=authenticator,
-                           auth_require_tls=False, data_size_limit=limit, loop=loop)
+                           auth_require_tls=False, data_size_limit=limit, loop=loop,
+                           tls_context=tls, require_starttls=tls is not None)
     server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
     print("port %d" % server.sockets[0].getsockname()[1], flush=True)
     stop = threading.Event()

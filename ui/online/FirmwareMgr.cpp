@@ -119,6 +119,18 @@ void FirmwareMgr::setMachine(const MachineDef& machine) {
     wake_.set(true);
 }
 
+QByteArray FirmwareMgr::readForFlashing(const QString& binPath) const {
+    QFile bin(binPath);
+    if (!bin.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = bin.readAll();
+    const QString cache = QFileInfo(cacheDir_).canonicalFilePath();
+    const bool downloaded = !cache.isEmpty() && QFileInfo(binPath).canonicalFilePath().startsWith(cache + '/');
+    if (!downloaded) return bytes;
+    QFile digest(binPath + kDigestSuffix);
+    if (!digest.open(QIODevice::ReadOnly) || digest.readAll().trimmed() != sha1Hex(bytes).toLatin1()) return {};
+    return bytes;
+}
+
 QList<FirmwareFile> FirmwareMgr::listFirmware(int machineId, int productId) const {
     const QString type = firmwareTypeName(machineId, productId);
     const QString lang = ConfigMgr::instance().general.language;

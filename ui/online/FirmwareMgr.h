@@ -56,6 +56,10 @@ public:
     // then the installed files.
     QList<FirmwareFile> listFirmware(int machineId, int productId) const;
 
+    // The bytes of a listed file to flash, read once: a download only while they match its kept
+    // digest; empty when they do not or the file cannot be read.
+    QByteArray readForFlashing(const QString& binPath) const;
+
     // The work of one board, on the calling thread: at most once an hour per product id.
     void checkBoard(int machineId, int productId);
     QList<FirmwareInfo> parseFirmwareInfo(const QByteArray& description, const QString& type) const;

@@ -8,14 +8,15 @@ const char kBoundary[] = "#EA540C9998614F799F2D086C8B937BF9";
 QByteArray encodedWord(const QString& text) { return "=?utf-8?B?" + text.toUtf8().toBase64() + "?="; }
 }  // namespace
 
-QByteArray smtpBodyText(const QString& body) {
+QByteArray encodedBody(const QString& body) {
     QByteArray text = body.toUtf8();
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
     text.replace("\n", "\r\n");
-    if (text.startsWith('.')) text.prepend('.');
-    text.replace("\r\n.", "\r\n..");
-    return text;
+    const QByteArray base64 = text.toBase64();
+    QByteArray lines;
+    for (int i = 0; i < base64.size(); i += 76) lines += base64.mid(i, 76) + "\r\n";
+    return lines;
 }
 
 MailWriter::MailWriter(const QString& user, const QString& to, const QString& subject, const QString& body,
@@ -24,6 +25,7 @@ MailWriter::MailWriter(const QString& user, const QString& to, const QString& su
     estimatedSize_ = to.size() + subject.size() + body.size() + user.size() + 571;
     for (const QString& path : attachments) {
         const QFileInfo info(path);
+        sizes_ << info.size();
         estimatedSize_ += info.size() * 80 / kGroupBytes + info.fileName().size() + 171;
     }
 }
@@ -36,8 +38,9 @@ QByteArray MailWriter::headers() const {
     h += "MIME-Version: 1.0\r\n";
     h += QByteArray("Content-Type: multipart/mixed; boundary=") + kBoundary + "\r\n\r\n";
     h += QByteArray("--") + kBoundary + "\r\n";
-    h += "Content-Type: text/html; charset=\"utf-8\"\r\n\r\n";
-    h += smtpBodyText(body_) + "\r\n\r\n";
+    h += "Content-Type: text/html; charset=\"utf-8\"\r\n";
+    h += "Content-Transfer-Encoding: base64\r\n\r\n";
+    h += encodedBody(body_) + "\r\n";
     return h;
 }
 
@@ -49,6 +52,7 @@ void MailWriter::setFileError() {
 
 bool MailWriter::openNextAttachment(QByteArray& piece) {
     file_.setFileName(attachments_.last());
+    left_ = sizes_.last();
     if (!file_.open(QIODevice::ReadOnly)) {
         setFileError();
         return false;
@@ -59,19 +63,21 @@ bool MailWriter::openNextAttachment(QByteArray& piece) {
     piece += "Content-Disposition: attachment; filename=\"" + encodedWord(QFileInfo(file_).fileName()) + "\";\r\n";
     piece += "Content-Transfer-Encoding: base64\r\n\r\n";
     attachments_.removeLast();
+    sizes_.removeLast();
     return true;
 }
 
 bool MailWriter::appendGroups(QByteArray& piece) {
     char group[kGroupBytes];
     for (int i = 0; i < kGroupsPerPiece; ++i) {
-        const qint64 n = file_.read(group, kGroupBytes);
+        const qint64 n = file_.read(group, qMin<qint64>(kGroupBytes, left_));
         if (n < 0) {
             setFileError();
             return false;
         }
+        left_ -= n;
         piece += QByteArray::fromRawData(group, static_cast<int>(n)).toBase64() + "\r\n\r\n";
-        if (file_.atEnd()) {
+        if (left_ <= 0 || file_.atEnd()) {
             file_.close();
             break;
         }

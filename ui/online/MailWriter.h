@@ -1,7 +1,8 @@
 #pragma once
 // One mail as SMTP data, produced piece by piece: the headers and the HTML part first, then each
 // attachment (the last path of the list first) base64-encoded in groups of 57 bytes, at most 256
-// groups a piece, so that a large attachment is never held in memory whole.
+// groups a piece, so that a large attachment is never held in memory whole. Each file is read up to
+// the size it had when the writer was made and no further: a file that keeps growing still ends.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -40,6 +41,8 @@ private:
 
     QString user_, to_, subject_, body_;
     QStringList attachments_;  // still to send, taken from the end
+    QList<qint64> sizes_;      // their sizes when the writer was made
+    qint64 left_ = 0;          // bytes of the open file still to read
     qint64 estimatedSize_ = 0;
     qint64 produced_ = 0;
     bool started_ = false;
@@ -48,6 +51,6 @@ private:
     QString fileError_, fileErrorName_;
 };
 
-// The HTML body as SMTP data: line ends made CR LF, and every line that begins with "." gets a second
-// one, so that no text of the user's can end the data early.
-QByteArray smtpBodyText(const QString& body);
+// The HTML body as SMTP data: line ends made CR LF, then base64 in lines of 76 characters, so that
+// no line of the user's breaks the protocol's line limit or ends the data early.
+QByteArray encodedBody(const QString& body);

@@ -3,11 +3,6 @@
 #include <cstdio>
 
 namespace {
-void logLine(const QByteArray& line) {
-    fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-    fflush(stdout);
-}
-
 bool hasLineBreak(const QString& text) { return text.contains('\r') || text.contains('\n'); }
 
 // The expected reply code of each state before it moves on, and what it then sends.
@@ -16,7 +11,10 @@ struct Step {
     int next;
 };
 constexpr Step kSteps[] = {{"220", 0}, {"220", 2}, {"250", 3}, {"334", 4}, {"334", 5}, {"235", 6},
-                           {"250", 7}, {"250", 8}, {"354", 9}, {"250", 10}};
+                           {"250", 7}, {"250", 8}, {"354", 9}, {"250", 10},
+                           {"", 10} /* the end, taken apart */, {"220", 12}};
+constexpr int kStartTlsSent = 11;
+constexpr int kHandshake = 12;
 }  // namespace
 
 SmtpClient::SmtpClient(const QString& user, const QString& password, const QString& host, int port, int timeoutMs,
@@ -24,29 +22,33 @@ SmtpClient::SmtpClient(const QString& user, const QString& password, const QStri
     : QObject(parent), user_(user), password_(password), host_(host), port_(port), timeoutMs_(timeoutMs) {
     replyTimer_.setSingleShot(true);
     writeTimer_.setSingleShot(true);
-    connect(&socket_, &QTcpSocket::readyRead, this, &SmtpClient::onReadyRead);
-    connect(&socket_, &QTcpSocket::errorOccurred, this, &SmtpClient::onSocketError);
-    connect(&socket_, &QTcpSocket::bytesWritten, this, &SmtpClient::onBytesWritten);
+    connect(&socket_, &QSslSocket::readyRead, this, &SmtpClient::onReadyRead);
+    connect(&socket_, &QSslSocket::errorOccurred, this, &SmtpClient::onSocketError);
+    // Over TLS the clear bytes are taken when encrypted, the encrypted ones when sent: the next piece
+    // waits for both.
+    connect(&socket_, &QSslSocket::bytesWritten, this, &SmtpClient::onBytesWritten);
+    connect(&socket_, &QSslSocket::encryptedBytesWritten, this, &SmtpClient::onBytesWritten);
+    connect(&socket_, &QSslSocket::encrypted, this, &SmtpClient::onEncrypted);
     connect(&replyTimer_, &QTimer::timeout, this, &SmtpClient::onReplyTimeout);
     connect(&writeTimer_, &QTimer::timeout, this, &SmtpClient::onWriteTimeout);
 }
 
-bool SmtpClient::connectToServer() {
-    replyTimer_.stop();
+void SmtpClient::logLine(QByteArray line) const {
+    if (!user_.isEmpty()) line.replace(user_.toUtf8(), "<account>");
+    if (!password_.isEmpty()) line.replace(password_.toUtf8(), "<password>");
+    fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    fflush(stdout);
+}
+
+void SmtpClient::connectToServer() {
     writeTimer_.stop();
     socket_.abort();
-    // A failed connection is told by the result alone: no done() for its socket error.
-    finished_ = true;
-    socket_.connectToHost(host_, static_cast<quint16>(port_), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    if (!socket_.waitForConnected(timeoutMs_)) {
-        socket_.abort();
-        return false;
-    }
+    pending_.clear();
+    reply_.clear();
     finished_ = false;
+    // The reply time-out also bounds the connection and the greeting.
     replyTimer_.start(timeoutMs_);
-    // A greeting that arrived while connecting was announced while the exchange was not yet open.
-    if (socket_.canReadLine()) QMetaObject::invokeMethod(this, &SmtpClient::onReadyRead, Qt::QueuedConnection);
-    return true;
+    socket_.connectToHost(host_, static_cast<quint16>(port_), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
 bool SmtpClient::sendMail(const QString& to, const QString& subject, const QString& body,
@@ -55,12 +57,14 @@ bool SmtpClient::sendMail(const QString& to, const QString& subject, const QStri
     state_ = 1;
     percent_ = 0;
     writer_ = std::make_unique<MailWriter>(user_, to, subject, body, attachments);
-    return connectToServer();
+    connectToServer();
+    return true;
 }
 
 bool SmtpClient::checkServer() {
     state_ = 0;
-    return connectToServer();
+    connectToServer();
+    return true;
 }
 
 void SmtpClient::abort() {
@@ -77,12 +81,22 @@ QString SmtpClient::readReply() {
         const QByteArray line = socket_.readLine();
         logLine(line);
         const QByteArray text = line.trimmed();
+        pending_ << text;
         // Continuation lines carry a hyphen after the code; anything else is the final line.
         if (text.size() > 3 && text[3] == '-') continue;
+        reply_ = pending_;
+        pending_.clear();
         if (text.size() > 3 && text[3] == ' ') return QString::fromLatin1(text.left(3));
         return QString::fromLatin1(text);
     }
     return {};
+}
+
+bool SmtpClient::offersStartTls() const {
+    for (const QByteArray& line : reply_) {
+        if (line.mid(4).trimmed().toUpper() == "STARTTLS") return true;
+    }
+    return false;
 }
 
 void SmtpClient::sendCommand(const QByteArray& command) {
@@ -101,7 +115,7 @@ void SmtpClient::onReadyRead() {
             finish(Success, {});
             return;
         }
-        if (state_ < 0 || state_ > 9 || reply != QLatin1String(kSteps[state_].code)) {
+        if (state_ < 0 || state_ > kStartTlsSent || reply != QLatin1String(kSteps[state_].code)) {
             fail(ReplyError, reply);
             return;
         }
@@ -113,7 +127,19 @@ void SmtpClient::onReadyRead() {
             finish(Success, {});
             return;
         case 1: sendCommand("EHLO localhost"); break;
-        case 2: sendCommand("AUTH LOGIN"); break;
+        case 2:
+            if (!socket_.isEncrypted() && offersStartTls()) {
+                state_ = kStartTlsSent;
+                sendCommand("STARTTLS");
+            } else {
+                sendCommand("AUTH LOGIN");
+            }
+            break;
+        case kStartTlsSent:
+            // Nothing more is read until the handshake ends; its failure arrives as a socket error.
+            replyTimer_.start(timeoutMs_);
+            socket_.startClientEncryption();
+            return;
         case 3: sendCommand(user_.toUtf8().toBase64()); break;
         case 4: sendCommand(password_.toUtf8().toBase64()); break;
         case 5: sendCommand("MAIL FROM:<" + user_.toLatin1() + ">"); break;
@@ -126,6 +152,13 @@ void SmtpClient::onReadyRead() {
         case 9: sendCommand("QUIT"); break;
         }
     }
+}
+
+void SmtpClient::onEncrypted() {
+    if (finished_ || state_ != kHandshake) return;
+    // The capabilities are asked for again: what the server offered in clear text no longer holds.
+    state_ = 2;
+    sendCommand("EHLO localhost");
 }
 
 void SmtpClient::sendNextPiece() {
@@ -145,7 +178,7 @@ void SmtpClient::sendNextPiece() {
 }
 
 void SmtpClient::onBytesWritten() {
-    if (!writeTimer_.isActive() || socket_.bytesToWrite() > 0) return;
+    if (!writeTimer_.isActive() || socket_.bytesToWrite() > 0 || socket_.encryptedBytesToWrite() > 0) return;
     writeTimer_.stop();
     updateProgress();
     if (finished_) return;  // aborted by a receiver of the progress

@@ -31,7 +31,8 @@ TEST(MailWriterTest, MailWithoutAttachmentsIsOnePiece) {
     const auto pieces = allPieces(writer);
     ASSERT_EQ(1, pieces.size());
     EXPECT_TRUE(pieces[0].startsWith("To: you@mondrel.invalid\r\nFrom: me@mondrel.invalid\r\nSubject: =?utf-8?B?SGk=?=\r\n"));
-    EXPECT_TRUE(pieces[0].contains("Content-Type: text/html; charset=\"utf-8\"\r\n\r\n<b>x</b>\r\n\r\n"));
+    EXPECT_TRUE(pieces[0].contains("Content-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                                   QByteArray("<b>x</b>").toBase64() + "\r\n\r\n"));
     EXPECT_TRUE(pieces[0].endsWith(kClose));
     EXPECT_TRUE(writer.atEnd());
     EXPECT_EQ(pieces[0].size(), writer.produced());
@@ -67,7 +68,7 @@ TEST(MailWriterTest, PiecesHoldAtMost256GroupsOfAnAttachment) {
         ASSERT_EQ(row.pieces, pieces.size());
         EXPECT_TRUE(pieces.last().endsWith(kClose));
         const QByteArray last = pieces.last();
-        const int dataStart = row.pieces == 1 ? last.indexOf("base64\r\n\r\n") + 10 : 0;
+        const int dataStart = row.pieces == 1 ? last.lastIndexOf("base64\r\n\r\n") + 10 : 0;
         const QByteArray data = last.mid(dataStart, last.size() - dataStart - kClose.size());
         EXPECT_EQ(row.lastGroups, data.count("\r\n\r\n"));
         for (const QByteArray& line : data.split('\n')) EXPECT_LE(line.size(), 77);
@@ -85,7 +86,7 @@ TEST(MailWriterTest, EncodedAttachmentDecodesToTheFile) {
     MailWriter writer("me@x.invalid", "you@x.invalid", "s", "b", {path});
     QByteArray all;
     for (const QByteArray& piece : allPieces(writer)) all += piece;
-    const int start = all.indexOf("base64\r\n\r\n") + 10;
+    const int start = all.lastIndexOf("base64\r\n\r\n") + 10;
     const QByteArray encoded = all.mid(start, all.size() - start - kClose.size());
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -101,8 +102,11 @@ TEST(MailWriterTest, UnreadableAttachmentStopsWithItsError) {
     EXPECT_TRUE(writer.next().isEmpty());
 }
 
-TEST(MailWriterTest, BodyLinesAreCrLfAndDotStuffed) {
-    EXPECT_EQ("..a\r\nb\r\n..\r\n...c\r\nd", smtpBodyText(".a\nb\r\n.\r..c\nd"));
+TEST(MailWriterTest, BodyIsCrLfInBase64LinesWithinTheLineLimit) {
+    const QString body = QStringLiteral(".a\nb\r\n.\r..c\n") + QString(3000, 'x');
+    const QByteArray encoded = encodedBody(body);
+    for (const QByteArray& line : encoded.split('\n')) EXPECT_LE(line.size(), 77);
+    EXPECT_EQ(".a\r\nb\r\n.\r\n..c\r\n" + QByteArray(3000, 'x'), QByteArray::fromBase64(QByteArray(encoded).replace("\r\n", "")));
 }
 
 }  // namespace

@@ -9,17 +9,24 @@
 #include <filesystem>
 
 #include "TestHome.h"
+#include "app/TaskMgr.h"
+#include "ui/printer/ComMgr.h"
 #include "base/ThreadsAtExit.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    setenv("QT_QPA_PLATFORM", "minimal", 1);
+    // Pictures of the dialogs need a platform that draws text.
+    setenv("QT_QPA_PLATFORM", getenv("MONDREL_SHOT_DIR") ? "offscreen" : "minimal", 1);
     const std::filesystem::path home = usePrivateHome();
     unsetenv("MONDREL_SERVICE_HOST");
     base::waitForOtherThreadsAtExit();
     QApplication app(argc, argv);
+    TaskMgr::instance().startThread(nullptr);  // the firmware job runs on it
+    ComMgr::registerPrinterSide();             // and uploads through the printer-link manager
     const int result = RUN_ALL_TESTS();
+    ComMgr::instance()->exitThread(-1);
+    TaskMgr::instance().stop(-1);
     std::error_code ec;
     std::filesystem::remove_all(home.parent_path(), ec);
     return result;

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 
 #include <cstdio>
 #include <unistd.h>
@@ -64,11 +65,8 @@ protected:
         return path;
     }
 
-    std::unique_ptr<TestServer> startSmtp(int sizeLimit = 0) {
-        QDir(mailDir).mkpath("mails");
-        QStringList args{testServerScript("smtp_server.py"), mailDir + "/mails", kUser, kPassword};
-        if (sizeLimit) args << QString::number(sizeLimit);
-        return std::make_unique<TestServer>(args);
+    std::unique_ptr<TestServer> startSmtp(int sizeLimit = 0, const QStringList& tls = {}) {
+        return startSmtpServer(mailDir + "/mails", kUser, kPassword, tls, sizeLimit);
     }
 
     // Runs one exchange to its done(); the client's result and the progress it reported.
@@ -202,15 +200,84 @@ TEST_F(SmtpClientTest, ServerCheckEndsAtTheGreeting) {
     EXPECT_EQ("reply timeout", outcome.msg);
 }
 
-TEST_F(SmtpClientTest, NoConnectionGivesFalseAndNoResult) {
+TEST_F(SmtpClientTest, NoServerGivesTheSocketErrorAsResult) {
     int port = 0;
     {
         auto server = startSmtp();
         port = server->port();
     }
-    SmtpClient client(kUser, kPassword, "127.0.0.1", port, 2000);
-    const Outcome outcome = run(client, [&] { return client.sendMail(kTo, "s", "b", {}); }, false);
+    SmtpClient client(kUser, kPassword, "127.0.0.1", port, 30000);
+    for (const bool check : {false, true}) {
+        SCOPED_TRACE(check ? "check" : "send");
+        const Outcome outcome = run(client, [&] { return check ? client.checkServer() : client.sendMail(kTo, "s", "b", {}); });
+        EXPECT_EQ(1, outcome.code);
+        EXPECT_TRUE(outcome.msg.contains("refused", Qt::CaseInsensitive)) << outcome.msg.toStdString();
+    }
+}
+
+TEST_F(SmtpClientTest, LineBreakInTheRecipientStartsNoExchange) {
+    SmtpClient client(kUser, kPassword, "127.0.0.1", 1, 30000);
+    const Outcome outcome = run(client, [&] { return client.sendMail(kTo + "\r\nRCPT TO:<x@y.z>", "s", "b", {}); }, false);
     EXPECT_EQ(-1, outcome.code);
+}
+
+// The server requires STARTTLS before the account: a mail arrives only when the client took it, and
+// only over a certificate it trusts.
+TEST_F(SmtpClientTest, StartTlsIsTakenAndItsCertificateVerified) {
+    const QStringList tls = makeTestCertificate(mailDir);
+    ASSERT_FALSE(tls[0].isEmpty());
+    auto server = startSmtp(0, tls);
+    ASSERT_NE(0, server->port());
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    struct Row {
+        const char* name;
+        bool trusted;
+        int code;
+    };
+    const Row rows[] = {{"untrusted certificate", false, 1}, {"trusted certificate", true, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QSslConfiguration config = saved;
+        if (row.trusted) config.addCaCertificates(tls[0]);
+        QSslConfiguration::setDefaultConfiguration(config);
+        SmtpClient client(kUser, kPassword, "127.0.0.1", server->port(), 30000);
+        const QString big = makeFile("big.log", 300000);
+        const Outcome outcome = run(client, [&] { return client.sendMail(kTo, "over TLS", "b", {big}); });
+        EXPECT_EQ(row.code, outcome.code) << outcome.msg.toStdString();
+        EXPECT_EQ(row.trusted, QFile::exists(mailDir + "/mails/1.eml"));
+        if (!row.trusted) {
+            EXPECT_FALSE(outcome.msg.isEmpty());
+        } else {
+            const QJsonObject mail = parseStored(1);
+            EXPECT_EQ("over TLS", mail["subject"].toString());
+            ASSERT_EQ(1, mail["attachments"].toArray().size());
+            EXPECT_EQ(sha1Of(big), mail["attachments"].toArray()[0].toObject()["sha1"].toString());
+        }
+        const Outcome check = run(client, [&] { return client.checkServer(); });
+        EXPECT_EQ(0, check.code) << "the greeting comes before any TLS";
+    }
+    QSslConfiguration::setDefaultConfiguration(saved);
+}
+
+// A file that grows while it is sent is sent as long as it was when the mail was made.
+TEST_F(SmtpClientTest, AttachmentIsReadOnlyToItsSizeAtTheStart) {
+    auto server = startSmtp();
+    ASSERT_NE(0, server->port());
+    const QString path = makeFile("growing.log", 100000);
+    const QString original = sha1Of(path);
+    SmtpClient client(kUser, kPassword, "127.0.0.1", server->port(), 30000);
+    QFile grow(path);
+    ASSERT_TRUE(grow.open(QIODevice::Append));
+    const Outcome outcome = run(client, [&] {
+        const bool started = client.sendMail(kTo, "s", "b", {path});
+        grow.write(QByteArray(50000, 'x'));
+        grow.flush();
+        return started;
+    });
+    EXPECT_EQ(0, outcome.code);
+    const QJsonObject part = parseStored(1)["attachments"].toArray()[0].toObject();
+    EXPECT_EQ(100000, part["size"].toInt());
+    EXPECT_EQ(original, part["sha1"].toString());
 }
 
 // The scripted server also sends its EHLO reply line by line: the client waits for the final line.

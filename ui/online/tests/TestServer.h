@@ -118,6 +118,31 @@ inline bool writeTestFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// A self-signed certificate for 127.0.0.1 made by openssl in the folder: {certificate, key} PEM
+// paths, both empty when openssl failed.
+inline QStringList makeTestCertificate(const QString& folder) {
+    const QString cert = folder + QStringLiteral("/cert.pem"), key = folder + QStringLiteral("/key.pem");
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
+                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) return {QString(), QString()};
+    return {cert, key};
+}
+
+// The SMTP server over a mail folder for one account; with a certificate it offers (and requires)
+// STARTTLS.
+inline std::unique_ptr<TestServer> startSmtpServer(const QString& mailFolder, const QString& user,
+                                                   const QString& password, const QStringList& tls = {},
+                                                   int sizeLimit = 0) {
+    QDir().mkpath(mailFolder);
+    QStringList args{testServerScript("smtp_server.py")};
+    if (!tls.isEmpty()) args << QStringLiteral("--tls") << tls;
+    args << mailFolder << user << password;
+    if (sizeLimit) args << QString::number(sizeLimit);
+    return std::make_unique<TestServer>(args);
+}
+
 // A folder of a test suite served as the information service: the description files lie under
 // the service's path, further files anywhere in the folder.
 class ServedFolder {
