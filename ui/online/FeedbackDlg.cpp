@@ -125,7 +125,7 @@ int FeedbackDlg::exec() {
     }
     client_ = std::make_unique<SmtpClient>(account_.mailbox, account_.password, account_.host, account_.port,
                                            kTimeoutMs);
-    connect(client_.get(), &SmtpClient::progressUpdated, &progDlg_, &FeedbackProgDlg::setProgress);
+    connect(client_.get(), &SmtpClient::progressUpdated, &progDlg_, &FeedbackProgDlg::setProgerss);
     if (!checkConnection()) return 0;
     showLogNames();
     return QDialog::exec();
@@ -242,7 +242,7 @@ void FeedbackDlg::onSubmit() {
             progDlg_.accept();
         });
     if (client_->sendMail(account_.mailbox, mail.subject, mail.body, mail.attachments)) {
-        progDlg_.setProgress(0);
+        progDlg_.setProgerss(0);
         progDlg_.exec();
     } else {
         ended = true;

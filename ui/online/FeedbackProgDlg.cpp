@@ -27,7 +27,7 @@ void FeedbackProgDlg::done(int r) {
     QDialog::done(r);
 }
 
-void FeedbackProgDlg::setProgress(int percent) { bar_.setValue(percent); }
+void FeedbackProgDlg::setProgerss(int percent) { bar_.setValue(percent); }
 
 void FeedbackProgDlg::onFontSizeChanged(int size) {
     static const int kWidths[] = {300, 450, 600};

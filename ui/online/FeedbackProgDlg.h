@@ -11,7 +11,7 @@ public:
 
 public slots:
     void done(int r) override;
-    void setProgress(int percent);
+    void setProgerss(int percent);
     void onFontSizeChanged(int size);
 
 protected:

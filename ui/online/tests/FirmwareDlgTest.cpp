@@ -313,7 +313,7 @@ TEST_F(FirmwareDlgTest, DialogsFollowTheFontLevel) {
         save(&feedback, QStringLiteral("feedback-%1").arg(level));
         feedback.hide();
         auto* progress = feedback.findChild<FeedbackProgDlg*>();
-        progress->setProgress(40);
+        progress->setProgerss(40);
         progress->show();
         QCoreApplication::processEvents();
         EXPECT_EQ(300 + 150 * level, progress->findChild<QProgressBar*>()->width());
