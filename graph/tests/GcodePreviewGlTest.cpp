@@ -1,6 +1,6 @@
 // The G-code preview drawn by the scene in preview mode into an off-screen image: bars in each
 // extruder's colours, the translucent copy in extruder-1 colours in the copy modes, fewer bars
-// when fewer layers are shown, and a box that does not depend on the unit bar having been made.
+// when fewer layers are shown, and a box that does not depend on the bars having been built.
 
 #include <GL/gl.h>
 
@@ -79,7 +79,7 @@ protected:
 
 }  // namespace
 
-// First in this program: the unit bar has no mesh until the first segment is drawn.
+// The first draw builds the bars and lets go of the segments; the box stays as built from them.
 TEST_F(GcodePreviewGlTest, BoxIsTheSameBeforeAndAfterTheFirstDraw) {
     std::unique_ptr<graph::GcodePreview> before = makePreview();
     const tvmesh::BBox box = before->boundingBox();

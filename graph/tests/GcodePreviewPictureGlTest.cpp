@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "SceneFrame.h"
 #include "graph/ColorTable.h"
 #include "graph/GcodePreview.h"
+#include "graph/GlError.h"
 #include "graph/ShaderManager.h"
 #include "graph/io/GcodeReader.h"
 #include "testkit/GlTestContext.h"
@@ -156,7 +158,8 @@ protected:
     QImage frame(graph::PrintPreview& preview, const Shot& shot) {
         scene->setGcodePreview(new Borrowed(preview));
         scene->setMode(Scene::MODE_PREVIEW);
-        scene->setExtruderDistance(shot.extruderMode == Scene::EXTRUDER_NORMAL ? 0 : 40);
+        // The copy beside the first, not overlapping it: coplanar faces of both would tie in depth.
+        scene->setExtruderDistance(shot.extruderMode == Scene::EXTRUDER_NORMAL ? 0 : 0.9f * platform_);
         scene->setExtruderMode(shot.extruderMode);
         scene->setViewport(0, 0, kSize, kSize);
         scene->applyViewPreset(shot.preset);
@@ -165,9 +168,13 @@ protected:
 
     // The preview of the moves and its reference in every shot, on a platform of the given size
     // (mm) little larger than the moves, so that the view presets frame them.
-    void compare(const std::vector<graph::MoveLayer>& moves, float platform) {
+    // With `prepare`, the preview's bars are put into buffers by it; else by the first draw.
+    void compare(const std::vector<graph::MoveLayer>& moves, float platform,
+                 const std::function<void(GcodePreview&)>& prepare = nullptr) {
+        platform_ = platform;
         scene = graph_test::resetScene(platform, platform, platform / 2);
         std::unique_ptr<GcodePreview> drawn = build(moves);
+        if (prepare) prepare(*drawn);
         ASSERT_GE(drawn->layerCount(), 2u);
         ReferencePreview reference(build(moves));
         const Shot shots[] = {
@@ -193,6 +200,10 @@ protected:
         EXPECT_EQ(drawn->boundingBox().max, reference.boundingBox().max);
     }
 
+    // The bars' corners are placed before drawing instead of by one matrix per bar: the same
+    // corner, rounded differently in its last bit, moves an edge or settles a depth tie between
+    // overlapping faces the other way, a pixel here and there. A missing, misplaced or wrongly lit
+    // bar changes far more than the few pixels allowed.
     static void expectSamePicture(const QImage& got, const QImage& expected) {
         ASSERT_EQ(got.size(), expected.size());
         int differ = 0;
@@ -205,10 +216,11 @@ protected:
                              "): " + got.pixelColor(x, y).name().toStdString() + " instead of " +
                              expected.pixelColor(x, y).name().toStdString();
             }
-        EXPECT_EQ(differ, 0) << "pixels differ, first" << first;
+        EXPECT_LE(differ, got.width() * got.height() / 1000) << "first differing pixels" << first;
     }
 
     Scene* scene = nullptr;
+    float platform_ = 0;  // mm
 };
 
 }  // namespace
@@ -222,3 +234,48 @@ TEST_F(GcodePreviewPictureGlTest, SlicersFilesLookAsDrawnBarByBar) {
 }
 
 TEST_F(GcodePreviewPictureGlTest, ExtrudersAndSupportLookAsDrawnBarByBar) { compare(graph_test::twoLayers(), 100); }
+
+// As the task thread does: the bars go into buffers of another context of the view's share group,
+// the segments are let go of, and the view's context draws the same picture.
+TEST_F(GcodePreviewPictureGlTest, BarsBuiltInASharingContextDrawHere) {
+    compare(centredMoves("prusa-overhang.gcode"), 32, [](GcodePreview& preview) {
+        size_t bars = 0;
+        for (const PathLayer& layer : preview.layers())
+            for (const auto* runs : {&layer.modelRuns(), &layer.supportRuns()})
+                for (const graph::SegmentRun& run : *runs)
+                    for (const GcodePath& path : run.segments) bars += path.skip ? 0 : 1;
+        std::unique_ptr<QOpenGLContext> loader = Ctx::get().createSharedContext();
+        ASSERT_TRUE(loader);
+        ASSERT_TRUE(loader->makeCurrent(Ctx::get().surface()));
+        EXPECT_TRUE(preview.prepareDrawing());
+        EXPECT_FALSE(preview.prepareDrawing());
+        loader->doneCurrent();
+        ASSERT_TRUE(Ctx::get().makeCurrent());
+        const size_t indexBytes = graph::PreviewBars::BARS_PER_BLOCK * graph::PreviewBars::INDICES * 2;
+        EXPECT_EQ(preview.drawingBytes(), bars * graph::PreviewBars::CORNERS * sizeof(graph::BarVertex) + indexBytes);
+        for (const PathLayer& layer : preview.layers())
+            for (const graph::SegmentRun& run : layer.modelRuns()) EXPECT_TRUE(run.segments.empty());
+    });
+}
+
+namespace {
+
+unsigned outOfMemory() { return GL_OUT_OF_MEMORY; }
+
+}  // namespace
+
+// A build that runs out of memory throws, keeps no buffer and leaves the preview drawing nothing.
+TEST_F(GcodePreviewPictureGlTest, OutOfMemoryLeavesAnEmptyPreview) {
+    scene = graph_test::resetScene(100, 100, 50);
+    scene->setMode(Scene::MODE_PREVIEW);
+    const QImage empty = graph_test::sceneFrame(scene, kSize);
+    std::unique_ptr<GcodePreview> preview = build(graph_test::twoLayers());
+    graph::setGlErrorFunction(outOfMemory);
+    EXPECT_THROW(preview->prepareDrawing(), std::bad_alloc);
+    graph::setGlErrorFunction(nullptr);
+    EXPECT_EQ(preview->drawingBytes(), 0u);
+    EXPECT_FALSE(preview->prepareDrawing());
+    GcodePreview& shown = *preview;
+    scene->setGcodePreview(new Borrowed(shown));
+    EXPECT_EQ(graph_test::sceneFrame(scene, kSize), empty);
+}
