@@ -15,15 +15,16 @@ namespace {
 // The unit bar: along x from 0 to 1, 1 wide and 1 high, the ends open.
 constexpr float kCorners[8][3] = {{0, -0.5f, -0.5f}, {1, -0.5f, -0.5f}, {1, -0.5f, 0.5f}, {0, -0.5f, 0.5f},
                                   {0, 0.5f, -0.5f},  {1, 0.5f, -0.5f},  {1, 0.5f, 0.5f},  {0, 0.5f, 0.5f}};
-// Two triangles per side (-y, +y, +z, -z), each side's ending at one corner: 2, 6, 3 and 5.
-constexpr uint16_t kTriangles[PreviewBars::INDICES] = {0, 1, 2, 3, 0, 2, 5, 4, 6, 4, 7, 6,
-                                                       2, 6, 3, 6, 7, 3, 1, 0, 5, 0, 4, 5};
 // Per corner, the side whose normal it carries: the matrix column across that side and its sign.
 // Only corners 2, 6, 3 and 5 end triangles; the others carry a side of theirs too.
 constexpr int kSideColumn[8] = {1, 2, 1, 2, 1, 2, 1, 2};
 constexpr float kSideSign[8] = {-1, -1, -1, 1, 1, -1, 1, 1};
 
 }  // namespace
+
+// Two triangles per side (-y, +y, +z, -z), each side's ending at one corner: 2, 6, 3 and 5.
+const uint16_t BAR_TRIANGLES[PreviewBars::INDICES] = {0, 1, 2, 3, 0, 2, 5, 4, 6, 4, 7, 6,
+                                                      2, 6, 3, 6, 7, 3, 1, 0, 5, 0, 4, 5};
 
 std::array<BarVertex, PreviewBars::CORNERS> barCorners(const GcodePath& path) {
     const float* m = path.matrix;
@@ -32,7 +33,8 @@ std::array<BarVertex, PreviewBars::CORNERS> barCorners(const GcodePath& path) {
         const float* c = kCorners[k];
         const float* column = m + 4 * kSideColumn[k];
         const float length = std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]);
-        // A bar of no height has no area on any side: its normals only need to stay finite.
+        // A bar of no height (a move without thickness) has no column to take its top's normal
+        // from: zero keeps it finite, and such a bar has no sides to light.
         const float scale = length > 0 ? kSideSign[k] / length : 0;
         for (int i = 0; i < 3; ++i) {
             out[k].position[i] = m[i] * c[0] + m[4 + i] * c[1] + m[8 + i] * c[2] + m[12 + i];
@@ -73,30 +75,33 @@ void PreviewBars::addPass(std::vector<BarVertex>& corners, const std::vector<Seg
     if (!corners.empty()) addBlock(corners);
 }
 
+namespace {
+
+// A buffer of the current context's share group holding the bytes.
+QOpenGLBuffer makeBuffer(QOpenGLBuffer::Type type, const void* data, size_t bytes) {
+    QOpenGLBuffer buffer(type);
+    glErrorCode();
+    if (!buffer.create()) throw std::runtime_error("no OpenGL buffer");
+    buffer.bind();
+    buffer.allocate(data, static_cast<int>(bytes));
+    buffer.release();
+    if (glErrorCode() == GL_OUT_OF_MEMORY) throw std::bad_alloc();
+    return buffer;
+}
+
+}  // namespace
+
 void PreviewBars::makeIndices() {
     std::vector<uint16_t> indices(BARS_PER_BLOCK * INDICES);
     for (size_t bar = 0; bar < BARS_PER_BLOCK; ++bar)
         for (int k = 0; k < INDICES; ++k)
-            indices[bar * INDICES + static_cast<size_t>(k)] = static_cast<uint16_t>(bar * CORNERS + kTriangles[k]);
-    QOpenGLBuffer buffer(QOpenGLBuffer::IndexBuffer);
-    glErrorCode();
-    if (!buffer.create()) throw std::runtime_error("no OpenGL buffer");
-    buffer.bind();
-    buffer.allocate(indices.data(), static_cast<int>(indices.size() * sizeof(uint16_t)));
-    buffer.release();
-    if (glErrorCode() == GL_OUT_OF_MEMORY) throw std::bad_alloc();
-    indices_ = buffer;
+            indices[bar * INDICES + static_cast<size_t>(k)] = static_cast<uint16_t>(bar * CORNERS + BAR_TRIANGLES[k]);
+    indices_ = makeBuffer(QOpenGLBuffer::IndexBuffer, indices.data(), indices.size() * sizeof(uint16_t));
 }
 
 void PreviewBars::addBlock(const std::vector<BarVertex>& corners) {
-    Block block{QOpenGLBuffer(QOpenGLBuffer::VertexBuffer), static_cast<int>(corners.size() / CORNERS)};
-    glErrorCode();
-    if (!block.vertices.create()) throw std::runtime_error("no OpenGL buffer");
-    block.vertices.bind();
-    block.vertices.allocate(corners.data(), static_cast<int>(corners.size() * sizeof(BarVertex)));
-    block.vertices.release();
-    if (glErrorCode() == GL_OUT_OF_MEMORY) throw std::bad_alloc();
-    blocks_.push_back(block);
+    blocks_.push_back({makeBuffer(QOpenGLBuffer::VertexBuffer, corners.data(), corners.size() * sizeof(BarVertex)),
+                       static_cast<int>(corners.size() / CORNERS)});
 }
 
 void PreviewBars::draw(int pass, size_t layers) {

@@ -60,6 +60,9 @@ private:
     std::vector<std::array<uint32_t, PASSES>> ends_;
 };
 
+// The unit bar's triangles by corner, in drawing order.
+extern const uint16_t BAR_TRIANGLES[PreviewBars::INDICES];
+
 // The unit bar's eight corners under the segment's matrix. Under flat shading a triangle takes the
 // colour lit at its last corner; the bar's triangles are ordered so that the four faces end at
 // four different corners, and those corners carry their face's normal.
