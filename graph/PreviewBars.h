@@ -27,8 +27,9 @@ class PreviewBars {
 public:
     // Model paths of extruder 2, of extruder 1, then support paths of extruder 2, of extruder 1.
     static constexpr int PASSES = 4;
-    // Eight corners a bar: as many corners as a 16-bit index reaches.
-    static constexpr size_t BARS_PER_BLOCK = 8192;
+    // Bars per block, and so per draw call. A 16-bit index reaches 8,192 bars, but llvmpipe drew a
+    // 100 MB print's preview nearly twice as fast in calls of 1,024 bars (bench_gcode_preview).
+    static constexpr size_t BARS_PER_BLOCK = 1024;
     static constexpr int CORNERS = 8;
     static constexpr int INDICES = 24;
 

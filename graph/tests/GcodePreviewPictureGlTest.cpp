@@ -2,7 +2,8 @@
 // by the segment's own matrix, in four passes (model then support paths, extruder 2 then 1). The
 // reference below draws exactly that from the preview's segments; the preview itself draws from
 // whatever it built. Both are shown by the scene in the same states (every layer, fewer layers,
-// the translucent copy, views from above, below and the side) and compared pixel for pixel.
+// the translucent copy, views from above, below and the side) and compared pixel for pixel (all
+// but the few pixels that rounding may move), on print files of prusa-slicer, CuraEngine and the program's own engine and on hand-made moves.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -18,7 +19,10 @@
 #include "graph/GcodePreview.h"
 #include "graph/GlError.h"
 #include "graph/ShaderManager.h"
+#include "SliceRun.h"
 #include "graph/io/GcodeReader.h"
+#include "mesh/Simple3DObject.h"
+#include "mesh/TvmFile.h"
 #include "testkit/GlTestContext.h"
 #include "testkit/TempDir.h"
 
@@ -104,11 +108,11 @@ private:
     graph::PrintPreview& preview_;
 };
 
-// The moves of a fixture moved to the middle of the platform.
-std::vector<graph::MoveLayer> centredMoves(const std::string& file) {
+// The moves of a print file moved to the middle of the platform.
+std::vector<graph::MoveLayer> centredMoves(const std::string& path) {
     std::vector<graph::MoveLayer> layers;
     graph::GcodeReader reader;
-    if (graph::readGcodeFile(reader, testkit::dataFile("gcode/" + file), layers, nullptr, nullptr) != 0) return {};
+    if (graph::readGcodeFile(reader, path, layers, nullptr, nullptr) != 0) return {};
     float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
     for (const graph::MoveLayer& layer : layers)
         for (const graph::MoveRun& run : layer)
@@ -229,8 +233,32 @@ TEST_F(GcodePreviewPictureGlTest, SlicersFilesLookAsDrawnBarByBar) {
     for (const char* file : {"prusa-box.gcode", "prusa-cylinder.gcode", "prusa-overhang.gcode", "cura-cylinder.gcode",
                              "cura-overhang.gcode"}) {
         SCOPED_TRACE(file);
-        compare(centredMoves(file), 32);
+        compare(centredMoves(testkit::dataFile(std::string("gcode/") + file)), 32);
     }
+}
+
+// The program's own engine: a 10 mm cube from the right extruder beside a tree support from the
+// left one, so both extruders and both path kinds are drawn.
+TEST_F(GcodePreviewPictureGlTest, EngineFileLooksAsDrawnBarByBar) {
+    testkit::TempDir dir;
+    auto save = [&](const std::string& name, const tvmesh::MeshPtr& mesh, const tvmesh::Mat4& m) {
+        EXPECT_EQ(tvmesh::TvmFile().save(dir.file(name), {{mesh, m}}, nullptr, nullptr), 0);
+        return dir.file(name);
+    };
+    tvslicer::Options options;
+    options.outPath = dir.file("engine.gcode");
+    options.configPath = "unused";
+    options.sizeX = options.sizeY = options.sizeZ = 200;
+    options.models.push_back(
+        {save("cube.tvm", Simple3DObject::makeCube(10), tvmesh::Mat4()), 0, tvslicer::ModelRole::Model, false});
+    options.models.push_back({save("support.tvm", Simple3DObject::makeCube(4), tvmesh::Mat4::translation({9, 0, 0})),
+                              1, tvslicer::ModelRole::TreeSupport, false});
+    SliceParams params;
+    defaultSliceParams(params);
+    params.layerHeight = 0.3f;
+    params.firstLayerHeight = 0.3f;
+    tvslicer::runSlice(options, params, tvslicer::RunReport{[](double) {}, [](const char*) {}});
+    compare(centredMoves(options.outPath), 32);
 }
 
 TEST_F(GcodePreviewPictureGlTest, ExtrudersAndSupportLookAsDrawnBarByBar) { compare(graph_test::twoLayers(), 100); }
@@ -238,7 +266,7 @@ TEST_F(GcodePreviewPictureGlTest, ExtrudersAndSupportLookAsDrawnBarByBar) { comp
 // As the task thread does: the bars go into buffers of another context of the view's share group,
 // the segments are let go of, and the view's context draws the same picture.
 TEST_F(GcodePreviewPictureGlTest, BarsBuiltInASharingContextDrawHere) {
-    compare(centredMoves("prusa-overhang.gcode"), 32, [](GcodePreview& preview) {
+    compare(centredMoves(testkit::dataFile("gcode/prusa-overhang.gcode")), 32, [](GcodePreview& preview) {
         size_t bars = 0;
         for (const PathLayer& layer : preview.layers())
             for (const auto* runs : {&layer.modelRuns(), &layer.supportRuns()})
