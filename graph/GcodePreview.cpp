@@ -156,6 +156,7 @@ bool GcodePreview::prepareDrawing() {
     }
     // The buffers are complete before another context (the view's, on another thread) draws them.
     glFinish();
+    keepFreedDrawingMemory();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "PreviewBars.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,7 +22,12 @@ constexpr float kCorners[8][3] = {{0, -0.5f, -0.5f}, {1, -0.5f, -0.5f}, {1, -0.5
 constexpr int kSideColumn[8] = {1, 2, 1, 2, 1, 2, 1, 2};
 constexpr float kSideSign[8] = {-1, -1, -1, 1, 1, -1, 1, 1};
 
+// Free memory kept at the top of the heap, bytes.
+constexpr int KEEP_FREE_HEAP_TOP = 64 << 20;
+
 }  // namespace
+
+void keepFreedDrawingMemory() { mallopt(M_TRIM_THRESHOLD, KEEP_FREE_HEAP_TOP); }
 
 // Two triangles per side (-y, +y, +z, -z), each side's ending at one corner: 2, 6, 3 and 5.
 const uint16_t BAR_TRIANGLES[PreviewBars::INDICES] = {0, 1, 2, 3, 0, 2, 5, 4, 6, 4, 7, 6,

@@ -61,6 +61,12 @@ private:
     std::vector<std::array<uint32_t, PASSES>> ends_;
 };
 
+// Lets the process keep freed memory at the top of its heap instead of handing it back at once.
+// llvmpipe frees memory there after each draw, and glibc's malloc, which returns a free top above
+// 128 KB to the system, then had it asked for again on the next draw: a 100 MB print's preview
+// took 11 to 32 s a frame instead of 2.6 s, most of it in page faults (bench_gcode_preview).
+void keepFreedDrawingMemory();
+
 // The unit bar's triangles by corner, in drawing order.
 extern const uint16_t BAR_TRIANGLES[PreviewBars::INDICES];
 

@@ -228,6 +228,8 @@ int floorChild(const std::string& path, int argc, char** argv) {
     if (!bench.ready()) return 1;
     std::unique_ptr<graph::GcodePreview> preview = loadPreview(path);
     if (!preview) return 1;
+    // As the preview's own drawing does.
+    graph::keepFreedDrawingMemory();
     graph::Scene* scene = graph::Scene::instance();
     scene->setGcodePreview(new FloorPreview(*preview));
     preview.reset();
