@@ -7,6 +7,7 @@
 #include <array>
 #include <boost/geometry.hpp>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 #include "GlError.h"
@@ -194,7 +195,7 @@ int RenderSlcData::buildBuffers() {
         const size_t n = std::min(CAP_BATCH, layers.size() - first);
         const std::vector<std::vector<uint32_t>> caps = tessellateCaps(&layers[first], &z[first], n);
         for (size_t k = 0; k < n; ++k) {
-            if (count > static_cast<size_t>(POINTS_PER_LIST)) {
+            if (count > static_cast<size_t>(POINTS_PER_CHUNK)) {
                 if (const unsigned code = addChunk(staging)) return failed(code);
                 // Cleared, not freed: the next chunk reuses the memory.
                 staging.vertices.clear();
@@ -264,10 +265,11 @@ unsigned RenderSlcData::addChunk(const Staging& staging) {
 void RenderSlcData::draw() {
     if (!built_) {
         // Drawing happens inside the view's passes: a failed build stays visible as the render
-        // error flag, which the scene acts on, instead of unwinding through the pass.
+        // error flag (out of memory), which the scene acts on, instead of unwinding through the
+        // pass; without a tessellator the part is not drawn.
         try {
             buildBuffers();
-        } catch (const std::bad_alloc&) {
+        } catch (const std::exception&) {
             return;
         }
     }

@@ -52,7 +52,7 @@ class RenderSlcData {
 public:
     // A new chunk of buffers is begun before a layer once the current one holds more than this
     // many drawn points (three per contour point), so that no single buffer grows huge.
-    static constexpr int POINTS_PER_LIST = 20000;
+    static constexpr int POINTS_PER_CHUNK = 20000;
     // Layers tessellated together, spread over threads, before their buffers are filled.
     static constexpr size_t CAP_BATCH = 256;
 
