@@ -27,8 +27,8 @@ class PreviewBars {
 public:
     // Model paths of extruder 2, of extruder 1, then support paths of extruder 2, of extruder 1.
     static constexpr int PASSES = 4;
-    // Bars per block, and so per draw call. A 16-bit index reaches 8,192 bars, but llvmpipe drew a
-    // 100 MB print's preview nearly twice as fast in calls of 1,024 bars (bench_gcode_preview).
+    // Bars per block, and so per draw call. A 16-bit index reaches 8,192 bars; llvmpipe drew a
+    // 100 MB print's preview somewhat faster in calls of 1,024 (2.8 against 3.5 s a frame).
     static constexpr size_t BARS_PER_BLOCK = 1024;
     static constexpr int CORNERS = 8;
     static constexpr int INDICES = 24;
