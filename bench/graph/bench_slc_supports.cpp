@@ -1,7 +1,8 @@
 // Slice-contour render data of 1,000 layers, each an outer contour with 200 holes (vertex buffers,
 // caps tessellated, contour groups) against the goal of 2 s, and one drawing of it; the frame time
-// of a plate with 2,000 tree supports in support editing beside the same plate in model editing. Run it under Xvfb: the context is an
-// off-screen compatibility context drawing into an 800 x 600 framebuffer object.
+// of a plate with 2,000 tree supports in support editing beside the same plate in model editing.
+// Run it under Xvfb: the context is an off-screen compatibility context drawing into an 800 x 600
+// framebuffer object.
 //   bench_slc_supports [frames]
 #include <GL/gl.h>
 
@@ -52,7 +53,7 @@ void benchSlc(int holePoints) {
     renderData.draw();
     glFinish();
     const double drawMs = msSince(drawStart);
-    // The contour groups alone, as the build makes them.
+    // The contour groups alone, on this thread (the build shares them out among the cores).
     const auto groupStart = Clock::now();
     for (const tvmesh::SlcLayer& l : data->layers) graph::groupContours(l);
     std::printf("slice-contour data, 1000 layers of 1 outer contour and 200 holes of %d points: %.0f ms (goal 2000 ms; "
