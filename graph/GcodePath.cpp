@@ -1,14 +1,8 @@
 #include "GcodePath.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <memory>
-#include <new>
 
-#include "RenderMesh.h"
 #include "graph/io/LargeBuffer.h"
 
 namespace graph {
@@ -45,29 +39,7 @@ tvmesh::Mat3 rotationFromX(const Vec3& u) {
     return r;
 }
 
-// The one bar every segment draws; it lives until the process ends.
-RenderMesh& unitBar() {
-    static RenderMesh bar;
-    return bar;
-}
-
 }  // namespace
-
-void makeCylinder() {
-    try {
-        auto mesh = std::make_shared<tvmesh::Mesh>();
-        mesh->vertices = {{0, -0.5f, -0.5f}, {1, -0.5f, -0.5f}, {1, -0.5f, 0.5f}, {0, -0.5f, 0.5f},
-                          {0, 0.5f, -0.5f},  {1, 0.5f, -0.5f},  {1, 0.5f, 0.5f},  {0, 0.5f, 0.5f}};
-        // Two triangles per long side; the ends at x = 0 and x = 1 stay open.
-        mesh->indices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 2, 6, 3, 3, 6, 7, 0, 5, 1, 0, 4, 5};
-        mesh->normals = {{0, -1, 0}, {0, -1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, -1}, {0, 0, -1}};
-        mesh->updateBBox();
-        unitBar().setMesh(mesh);
-    } catch (const std::bad_alloc& e) {
-        std::printf("[%s, %d]: Exception In makeCylinder, %s\n", __FILE__, __LINE__, e.what());
-        throw;
-    }
-}
 
 bool GcodePath::makeSegment(GcodePath& out, const GcodeMove& from, const GcodeMove& to, float thickness) {
     const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
@@ -108,15 +80,6 @@ void GcodePath::placeSegment(GcodePath& out, const float start[3], const GcodeMo
         out.matrix[12 + c] = translation[c];
     }
     out.matrix[15] = 1;
-}
-
-void GcodePath::drawSegment(const GcodePath& path) {
-    if (path.skip) return;
-    if (!unitBar().mesh()) makeCylinder();
-    glPushMatrix();
-    glMultMatrixf(path.matrix);
-    unitBar().draw();
-    glPopMatrix();
 }
 
 // The box of the unit bar's eight corners under the matrix, taken axis by axis: the bar spans 0 to 1
@@ -181,18 +144,9 @@ tvmesh::BBox PathLayer::boundingBox() const {
     return box;
 }
 
-namespace {
-
-void drawRuns(const std::vector<SegmentRun>& runs, int extruder) {
-    for (const SegmentRun& run : runs)
-        for (const GcodePath& path : run.segments)
-            if (path.extruder == extruder) GcodePath::drawSegment(path);
+void PathLayer::releaseSegments() {
+    for (auto* runs : {&modelRuns_, &supportRuns_})
+        for (SegmentRun& run : *runs) std::vector<GcodePath>().swap(run.segments);
 }
-
-}  // namespace
-
-void PathLayer::drawModelPaths(const int& extruder) const { drawRuns(modelRuns_, extruder); }
-
-void PathLayer::drawSupportPaths(const int& extruder) const { drawRuns(supportRuns_, extruder); }
 
 }  // namespace graph

@@ -1,7 +1,7 @@
 #pragma once
 // The drawn form of a G-code preview layer: every extruding move becomes a bar as wide as the
 // filament it pushes out over its length and as high as the line thickness. A segment holds no
-// geometry of its own, only the matrix that places one shared unit bar.
+// geometry of its own, only the matrix that places the unit bar (PreviewBars draws it).
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +25,6 @@ struct GcodePath {
     static bool makeSegment(GcodePath& out, const GcodeMove& from, const GcodeMove& to, float thickness);
     // The bar from half a width before the start to half a width beyond the end, never below the platform.
     static void placeSegment(GcodePath& out, const float start[3], const GcodeMove& to, float width, float thickness);
-    // Needs the view's OpenGL context; makes the unit bar on first use.
-    static void drawSegment(const GcodePath& path);
     static tvmesh::BBox boundingBox(const GcodePath& path);
 };
 
@@ -49,8 +47,8 @@ public:
     const std::vector<SegmentRun>& supportRuns() const { return supportRuns_; }
     // Of the drawn segments only.
     tvmesh::BBox boundingBox() const;
-    void drawModelPaths(const int& extruder) const;
-    void drawSupportPaths(const int& extruder) const;
+    // Empties the runs once their bars are drawn from elsewhere; the runs and the travel flag stay.
+    void releaseSegments();
 
 private:
     // Segments between consecutive moves on the same kind of path, by the end move's model flag.
@@ -62,8 +60,5 @@ private:
     std::vector<SegmentRun> modelRuns_;
     std::vector<SegmentRun> supportRuns_;
 };
-
-// Gives the shared unit bar its mesh: an open box along x from 0 to 1, 1 wide and 1 high.
-void makeCylinder();
 
 }  // namespace graph

@@ -1,8 +1,12 @@
 #include "GcodePreview.h"
 
+#include <QOpenGLContext>
+
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
+#include <exception>
 
 #include "ColorTable.h"
 
@@ -136,13 +140,44 @@ void GcodePreview::updateBox() {
     for (const PathLayer& layer : layers_) box_.merge(layer.boundingBox());
 }
 
+bool GcodePreview::prepareDrawing() {
+    if (prepared_ || !QOpenGLContext::currentContext()) return false;
+    // Set first: a build that fails has let go of some segments and is not tried again.
+    prepared_ = true;
+    // Layer by layer, so that the segments and their bars are held at once for one layer only.
+    try {
+        for (PathLayer& layer : layers_) {
+            bars_.addLayer(layer);
+            layer.releaseSegments();
+        }
+    } catch (...) {
+        bars_ = PreviewBars();
+        throw;
+    }
+    // The buffers are complete before another context (the view's, on another thread) draws them.
+    glFinish();
+    keepFreedDrawingMemory();
+    return true;
+}
+
 void GcodePreview::render(float alpha, int colorExtruder) {
+    if (!prepared_) {
+        // Drawing happens inside the view's passes: a failed build leaves the preview empty
+        // instead of unwinding through the pass.
+        try {
+            prepareDrawing();
+        } catch (const std::exception& e) {
+            std::printf("[%s, %d]: Preview Bars Not Built, %s\n", __FILE__, __LINE__, e.what());
+        }
+    }
     const bool translucent = std::fabs(1.0f - alpha) > 0.001f;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // The bars' corners are lit with the normal of the side they end: one colour per triangle.
+    glShadeModel(GL_FLAT);
     if (translucent) {
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
@@ -151,17 +186,17 @@ void GcodePreview::render(float alpha, int colorExtruder) {
         glDepthMask(GL_TRUE);
     }
     ColorTable* colors = ColorTable::instance();
-    const auto pass = [&](const Rgba& color, void (PathLayer::*draw)(const int&) const, int extruder) {
+    const auto pass = [&](const Rgba& color, int index) {
         const float material[4] = {color[0], color[1], color[2], alpha};
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, material);
-        for (uint64_t i = 0; i < shownLayers_; ++i) (layers_[i].*draw)(extruder);
+        bars_.draw(index, shownLayers_);
     };
     // Colour extruder 0: each extruder in its own colours; 1 or 2: every path in that one's.
     const auto pick = [colorExtruder](int own) { return colorExtruder != 0 ? colorExtruder : own; };
-    pass(colors->extruderColor(pick(2)), &PathLayer::drawModelPaths, 2);
-    pass(colors->extruderColor(pick(1)), &PathLayer::drawModelPaths, 1);
-    pass(colors->extruderSecondColor(pick(2)), &PathLayer::drawSupportPaths, 2);
-    pass(colors->extruderSecondColor(pick(1)), &PathLayer::drawSupportPaths, 1);
+    pass(colors->extruderColor(pick(2)), 0);
+    pass(colors->extruderColor(pick(1)), 1);
+    pass(colors->extruderSecondColor(pick(2)), 2);
+    pass(colors->extruderSecondColor(pick(1)), 3);
     glPopAttrib();
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // The layer preview of a G-code, gx, g or x3g print file: the read moves cut into layers of drawn
 // bars, coloured by extruder with model and support paths told apart, with the print time, the
-// filament per extruder and the slicing values of the file's header. Built on the task thread
-// without OpenGL, then owned and drawn by the scene in preview mode.
+// filament per extruder and the slicing values of the file's header. Built on the task thread,
+// its bars put into buffers there when that thread has a context sharing with the view's (or else
+// on the first draw), then owned and drawn by the scene in preview mode.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GcodePath.h"
+#include "PreviewBars.h"
 #include "PrintPreview.h"
 #include "graph/io/PrintEstimate.h"
 
@@ -27,7 +29,16 @@ public:
     // planning the moves. On an exception nothing built is kept. Returns 0.
     int build(const std::vector<MoveLayer>& layers, bool estimate, float minutes, float filament2, float filament1);
 
+    // Puts the layers' bars into buffers of the current OpenGL context's share group and lets go of
+    // the segments (the layers keep their runs, empty). False without a current context or when
+    // done before. Throws std::bad_alloc when OpenGL runs out of memory; the preview then draws
+    // nothing.
+    bool prepareDrawing();
+    // Bytes of the bars' buffers; 0 before prepareDrawing.
+    size_t drawingBytes() const { return bars_.bytes(); }
+
     tvmesh::BBox boundingBox() const override { return box_; }
+    // Prepares the drawing first when that has not been done.
     void render(float alpha, int colorExtruder) override;
 
     const std::string& fileName() const { return fileName_; }
@@ -60,6 +71,8 @@ private:
     bool boxFromPaths_ = true;
     uint32_t toolChanges_ = 0;
     std::vector<PathLayer> layers_;
+    PreviewBars bars_;
+    bool prepared_ = false;
     GcodeInfo info_;
 };
 

@@ -1,17 +1,17 @@
 #include "RenderSlcData.h"
 
-#include <QOpenGLContext>
-
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/geometry.hpp>
 #include <cstdio>
+#include <exception>
 #include <new>
-#include <stdexcept>
 
 #include "GlError.h"
+#include "SlcCaps.h"
 
 namespace graph {
 
@@ -22,38 +22,44 @@ namespace {
 using Point = bg::model::d2::point_xy<double>;
 using Ring = bg::model::ring<Point>;
 
-// The tessellator's output for one layer: drawn as the bottom cap while it is recorded, then drawn
-// again at the top. Both caps are the same polygon at two heights, so one tessellation serves both.
-// The normal is set inside each primitive: the caps then have the same vertex layout as the walls,
-// and compiling a list does not start a new vertex block at every switch between them.
-struct CapPrimitives {
-    GLfloat normal[3] = {0, 0, -1};
-    std::vector<GLenum> types;
-    std::vector<size_t> ends;             // one past each primitive's last vertex
-    std::vector<const GLdouble*> points;  // into the layer's vertex buffer
-};
-
-void GLAPIENTRY tessBegin(GLenum type, void* data) {
-    auto* cap = static_cast<CapPrimitives*>(data);
-    glBegin(type);
-    glNormal3fv(cap->normal);
-    cap->types.push_back(type);
+// Every contour's wall as one strip: per point its bottom and its top, each with the normal of the
+// edge that ends at the point (outward of a counter-clockwise contour; the scene normalises it),
+// closed by the first point again. Under flat shading a quad takes the normal of the edge it
+// spans. The contours' strips are joined by repeating the last vertex of one and the first of the
+// next; each strip has an even count, so the joined strip keeps every triangle's winding.
+size_t appendWalls(std::vector<float>& out, const tvmesh::SlcLayer& layer, float z, float thickness) {
+    constexpr size_t STRIDE = 6;
+    size_t count = 0;
+    for (const tvmesh::Contour& c : layer)
+        if (!c.empty()) count += 2 * (c.size() + 1) + (count > 0 ? 2 : 0);
+    const size_t first = out.size();
+    out.resize(first + count * STRIDE);
+    float* v = out.data() + first;
+    auto put = [&v](const tvmesh::Vec2& p, float height, const std::array<float, 2>& n) {
+        *v++ = p.x, *v++ = p.y, *v++ = height, *v++ = n[0], *v++ = n[1], *v++ = 0;
+    };
+    const float top = z + thickness;
+    for (const tvmesh::Contour& c : layer) {
+        const size_t n = c.size();
+        if (n == 0) continue;
+        auto normal = [&](size_t i) {
+            const tvmesh::Vec2& p = c[i == 0 ? n - 1 : i - 1];
+            return std::array<float, 2>{c[i].y - p.y, -(c[i].x - p.x)};
+        };
+        if (v != out.data() + first) {
+            std::copy(v - STRIDE, v, v);
+            v += STRIDE;
+            put(c[0], z, normal(0));
+        }
+        for (size_t i = 0; i <= n; ++i) {
+            const size_t k = i == n ? 0 : i;
+            const std::array<float, 2> m = normal(k);
+            put(c[k], z, m);
+            put(c[k], top, m);
+        }
+    }
+    return count;
 }
-
-void GLAPIENTRY tessVertex(void* vertex, void* data) {
-    const auto* v = static_cast<const GLdouble*>(vertex);
-    glVertex3dv(v);
-    static_cast<CapPrimitives*>(data)->points.push_back(v);
-}
-
-void GLAPIENTRY tessEnd(void* data) {
-    glEnd();
-    auto* cap = static_cast<CapPrimitives*>(data);
-    cap->ends.push_back(cap->points.size());
-}
-
-// Points a cap passes to the tessellator: all but the first, which a closed contour repeats last.
-size_t capPoints(const tvmesh::Contour& c) { return c.empty() ? 0 : c.size() - 1; }
 
 Ring toRing(const tvmesh::Contour& contour) {
     Ring ring;
@@ -143,32 +149,17 @@ std::vector<SlcContourGroup> groupContours(const tvmesh::SlcLayer& layer) {
 
 RenderSlcData::RenderSlcData(tvmesh::SlcDataPtr data) : data_(std::move(data)) {
     if (!data_) data_ = std::make_shared<tvmesh::slc_data_t>();
-    tess_ = gluNewTess();
-    if (!tess_) throw std::runtime_error("gluNewTess");
-    gluTessCallback(tess_, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(tessBegin));
-    gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(tessVertex));
-    gluTessCallback(tess_, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(tessEnd));
-    try {
-        computeBox();
-        buildDisplayLists();
-        buildLayerRecords();
-    } catch (...) {
-        gluDeleteTess(tess_);
-        throw;
-    }
+    computeBox();
+    buildBuffers();
+    buildLayerRecords();
 }
 
-RenderSlcData::~RenderSlcData() {
-    deleteLists();
-    gluDeleteTess(tess_);
-    std::printf("Destory RenderSlcData\n");
-}
+RenderSlcData::~RenderSlcData() { std::printf("Destory RenderSlcData\n"); }
 
-void RenderSlcData::deleteLists() {
-    // Names are only meaningful in a context; without one (another thread, exit) they are left.
-    if (QOpenGLContext::currentContext())
-        for (uint32_t id : lists_) glDeleteLists(id, 1);
-    lists_.clear();
+size_t RenderSlcData::bufferBytes() const {
+    size_t total = 0;
+    for (const Chunk& c : chunks_) total += c.bytes;
+    return total;
 }
 
 void RenderSlcData::computeBox() {
@@ -181,117 +172,135 @@ void RenderSlcData::computeBox() {
 
 void RenderSlcData::buildLayerRecords() {
     layers_.assign(data_->layers.size(), SlcLayerRecord());
-    for (size_t i = 0; i < layers_.size(); ++i) {
+    spreadOverThreads(layers_.size(), [this](size_t i, size_t) {
         SlcLayerRecord& record = layers_[i];
         record.groups = groupContours(data_->layers[i]);
         for (const SlcContourGroup& g : record.groups) record.box.merge(g.box);
-    }
+    });
 }
 
-int RenderSlcData::buildDisplayLists() {
+int RenderSlcData::buildBuffers() {
     glErrorCode();
-    deleteLists();
+    chunks_.clear();
+    built_ = false;
 
-    // Checks the error after a list name was made or a list closed; on an error no list is left.
-    auto failed = [&](int line) -> int {
-        const unsigned code = glErrorCode();
-        if (code == GL_NO_ERROR) return 0;
-        std::printf("[%s, %d]: OpenGL Error, ErrorCode = %d, ErrorString = %s\n", __FILE__, line,
-                    static_cast<int>(code), reinterpret_cast<const char*>(gluErrorString(code)));
-        deleteLists();
-        if (code == GL_OUT_OF_MEMORY) {
-            renderError_ = true;
-            throw std::bad_alloc();
-        }
-        return static_cast<int>(code);
-    };
-
-    GLuint id = glGenLists(1);
-    lists_.push_back(id);
-    if (const int rc = failed(__LINE__)) return rc;
-    glNewList(id, GL_COMPILE_AND_EXECUTE);
-
+    const std::vector<tvmesh::SlcLayer>& layers = data_->layers;
     const float thickness = data_->layerThickness;
-    float z = data_->minZ;
+    std::vector<float> z(layers.size());
+    for (size_t i = 0; i < z.size(); ++i) z[i] = i == 0 ? data_->minZ : z[i - 1] + thickness;
     size_t count = 0;
-    for (const tvmesh::SlcLayer& layer : data_->layers) {
-        size_t points = 0;
-        for (const tvmesh::Contour& c : layer) points += 3 * capPoints(c);
-        vertices_.clear();
-        vertices_.reserve(points);
-        if (count > static_cast<size_t>(POINTS_PER_LIST)) {
-            glEndList();
-            id = glGenLists(1);
-            lists_.push_back(id);
-            if (const int rc = failed(__LINE__)) return rc;
-            glNewList(id, GL_COMPILE_AND_EXECUTE);
-            count = 0;
+    Staging staging;
+    // Tessellated a batch at a time, so that only one batch's triangles wait for their buffers.
+    for (size_t first = 0; first < layers.size(); first += CAP_BATCH) {
+        const size_t n = std::min(CAP_BATCH, layers.size() - first);
+        const std::vector<std::vector<uint32_t>> caps = tessellateCaps(&layers[first], &z[first], n);
+        for (size_t k = 0; k < n; ++k) {
+            if (count > static_cast<size_t>(POINTS_PER_CHUNK)) {
+                if (const unsigned code = addChunk(staging)) return failed(code);
+                // Cleared, not freed: the next chunk reuses the memory.
+                staging.vertices.clear();
+                staging.indices.clear();
+                staging.layers.clear();
+                count = 0;
+            }
+            addLayer(staging, layers[first + k], z[first + k], thickness, caps[k]);
+            count += 3 * capPointCount(layers[first + k]);
         }
-        drawCaps(layer, z, thickness);
-        drawWalls(layer, z, thickness);
-        count += points;
-        z += thickness;
     }
-    glEndList();
-    return failed(__LINE__);
+    if (!staging.layers.empty())
+        if (const unsigned code = addChunk(staging)) return failed(code);
+    built_ = true;
+    return 0;
 }
 
-void RenderSlcData::drawCaps(const tvmesh::SlcLayer& layer, float z, float thickness) {
-    CapPrimitives cap;
-    gluTessBeginPolygon(tess_, &cap);
-    for (const tvmesh::Contour& c : layer) {
-        gluTessBeginContour(tess_);
-        for (size_t k = 1; k < c.size(); ++k) {
-            vertices_.insert(vertices_.end(), {c[k].x, c[k].y, z});
-            double* v = &vertices_[vertices_.size() - 3];
-            gluTessVertex(tess_, v, v);
-        }
-        gluTessEndContour(tess_);
+int RenderSlcData::failed(unsigned code) {
+    std::printf("[%s, %d]: OpenGL Error, ErrorCode = %d, ErrorString = %s\n", __FILE__, __LINE__,
+                static_cast<int>(code), reinterpret_cast<const char*>(gluErrorString(code)));
+    chunks_.clear();
+    if (code == GL_OUT_OF_MEMORY) {
+        renderError_ = true;
+        throw std::bad_alloc();
     }
-    gluTessEndPolygon(tess_);
-
-    const double top = static_cast<double>(z) + thickness;
-    size_t begin = 0;
-    for (size_t p = 0; p < cap.types.size(); ++p) {
-        glBegin(cap.types[p]);
-        glNormal3f(0, 0, 1);
-        for (size_t k = begin; k < cap.ends[p]; ++k) glVertex3d(cap.points[k][0], cap.points[k][1], top);
-        glEnd();
-        begin = cap.ends[p];
-    }
-    vertices_.clear();
+    return static_cast<int>(code);
 }
 
-void RenderSlcData::drawWalls(const tvmesh::SlcLayer& layer, float z, float thickness) {
-    const float top = z + thickness;
-    for (const tvmesh::Contour& c : layer) {
-        const size_t n = c.size();
-        if (n == 0) continue;
-        glBegin(GL_TRIANGLE_STRIP);
-        // Normals point outward of a counter-clockwise contour; the scene normalises them.
-        auto side = [&](size_t i) {
-            const tvmesh::Vec2& p = c[i == 0 ? n - 1 : i - 1];
-            glNormal3f(c[i].y - p.y, -(c[i].x - p.x), 0);
-            glVertex3f(c[i].x, c[i].y, z);
-            glVertex3f(c[i].x, c[i].y, top);
-        };
-        for (size_t i = 0; i < n; ++i) side(i);
-        side(0);
-        glEnd();
-    }
+void RenderSlcData::addLayer(Staging& staging, const tvmesh::SlcLayer& layer, float z, float thickness,
+                             const std::vector<uint32_t>& caps) {
+    LayerSpan span;
+    span.capIndices = staging.indices.size() * sizeof(uint32_t);
+    span.capIndexCount = caps.size();
+    staging.indices.insert(staging.indices.end(), caps.begin(), caps.end());
+
+    std::vector<float>& out = staging.vertices;
+    span.capVertices = out.size() * sizeof(float);
+    span.capPoints = capPointCount(layer);
+    const auto top = static_cast<float>(static_cast<double>(z) + thickness);
+    out.resize(out.size() + 2 * 3 * span.capPoints);
+    float* v = out.data() + span.capVertices / sizeof(float);
+    for (const float height : {z, top})
+        for (const tvmesh::Contour& c : layer)
+            for (size_t k = 1; k < c.size(); ++k) *v++ = c[k].x, *v++ = c[k].y, *v++ = height;
+
+    span.walls = out.size() * sizeof(float);
+    span.wallVertices = appendWalls(out, layer, z, thickness);
+    staging.layers.push_back(span);
+}
+
+unsigned RenderSlcData::addChunk(const Staging& staging) {
+    Chunk chunk;
+    if (!chunk.vertices.create() || !chunk.indices.create()) return GL_INVALID_OPERATION;
+    chunk.vertices.bind();
+    chunk.vertices.allocate(staging.vertices.data(), static_cast<int>(staging.vertices.size() * sizeof(float)));
+    chunk.vertices.release();
+    chunk.indices.bind();
+    chunk.indices.allocate(staging.indices.data(), static_cast<int>(staging.indices.size() * sizeof(uint32_t)));
+    chunk.indices.release();
+    if (const unsigned code = glErrorCode()) return code;
+    chunk.bytes = staging.vertices.size() * sizeof(float) + staging.indices.size() * sizeof(uint32_t);
+    chunk.layers = staging.layers;
+    chunks_.push_back(chunk);
+    return 0;
 }
 
 void RenderSlcData::draw() {
-    if (lists_.empty()) {
+    if (!built_) {
         // Drawing happens inside the view's passes: a failed build stays visible as the render
-        // error flag, which the scene acts on, instead of unwinding through the pass.
+        // error flag (out of memory), which the scene acts on, instead of unwinding through the
+        // pass; without a tessellator the part is not drawn.
         try {
-            buildDisplayLists();
-        } catch (const std::bad_alloc&) {
+            buildBuffers();
+        } catch (const std::exception&) {
             return;
         }
     }
-    for (uint32_t id : lists_) glCallList(id);
+    if (chunks_.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (Chunk& chunk : chunks_) drawChunk(chunk);
+    QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
+    QOpenGLBuffer::release(QOpenGLBuffer::IndexBuffer);
+    glPopClientAttrib();
+}
+
+void RenderSlcData::drawChunk(Chunk& chunk) {
+    chunk.vertices.bind();
+    chunk.indices.bind();
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    for (const LayerSpan& span : chunk.layers) {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        const auto count = static_cast<GLsizei>(span.capIndexCount);
+        // The bottom cap facing down, then the top cap facing up, both by the same triangles.
+        glNormal3f(0, 0, -1);
+        glVertexPointer(3, GL_FLOAT, 0, at(span.capVertices));
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, at(span.capIndices));
+        glNormal3f(0, 0, 1);
+        glVertexPointer(3, GL_FLOAT, 0, at(span.capVertices + span.capPoints * 3 * sizeof(float)));
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, at(span.capIndices));
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), at(span.walls));
+        glNormalPointer(GL_FLOAT, 6 * sizeof(float), at(span.walls + 3 * sizeof(float)));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(span.wallVertices));
+    }
 }
 
 }  // namespace graph

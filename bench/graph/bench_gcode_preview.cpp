@@ -1,8 +1,13 @@
 // Loading a G-code file of about 100 MB, written by prusa-slicer, into a layer preview: the time of
 // each stage (reading the moves, building the path segments, the box, the print-time estimate)
-// and the peak memory of the whole load, in a child process of its own (best of three), then the
-// time of one frame drawing the whole preview. Run it under Xvfb.
+// and the peak memory of the whole load, in a child process of its own (best of three). Then, in
+// a child of its own, the preview drawn: its bars put into buffers, the memory it holds, the frame
+// of the whole preview and of its first layer alone; and in another child the floor the whole
+// frame is measured against, the same triangles drawn by llvmpipe from one vertex buffer in one
+// call. Run it under Xvfb.
 //   bench_gcode_preview [file.gcode]   (without a file: needs openscad and prusa-slicer on the PATH)
+#include <QOpenGLBuffer>
+
 #include <GL/gl.h>
 
 #include <chrono>
@@ -11,10 +16,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../ChildRun.h"
 #include "FrameBench.h"
+#include "graph/ColorTable.h"
 #include "graph/GcodePreview.h"
+#include "graph/PreviewBars.h"
 #include "graph/Scene.h"
 #include "graph/io/GcodeReader.h"
 #include "graph/io/PreviewLoaders.h"
@@ -106,35 +114,168 @@ void reportLoad(const std::string& me, const std::string& path) {
     std::fflush(stdout);
 }
 
-int drawFrames(const std::string& path, int argc, char** argv) {
-    bench::FrameBench bench(argc, argv);
-    if (!bench.ready()) return 1;
+// Mean of `frames` frames of the scene after one that is not counted, ms.
+double meanFrameMs(int frames) {
     graph::Scene* scene = graph::Scene::instance();
-    int extruderMode = 0;
-    scene->setGcodePreview(graph::loadGcodePreview(path, nullptr, nullptr, graph::ESTIMATE_UNLESS_GX, extruderMode));
-    scene->setMode(graph::Scene::MODE_PREVIEW);
-    // The first frame also compiles the unit bar.
     scene->render();
     glFinish();
-    constexpr int frames = 3;
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         scene->render();
         glFinish();
     }
-    std::printf("  frame (whole preview): %.0f ms mean over %d frames\n", bench::msSince(start) / frames, frames);
+    return bench::msSince(start) / frames;
+}
+
+std::unique_ptr<graph::GcodePreview> loadPreview(const std::string& path) {
+    int extruderMode = 0;
+    return std::unique_ptr<graph::GcodePreview>(
+        graph::loadGcodePreview(path, nullptr, nullptr, graph::ESTIMATE_UNLESS_GX, extruderMode));
+}
+
+// What the preview keeps besides its buffers once they are built: its layers with their empty runs.
+size_t cpuBytes(const graph::GcodePreview& preview) {
+    size_t bytes = sizeof preview + preview.layers().capacity() * sizeof(graph::PathLayer);
+    for (const graph::PathLayer& l : preview.layers())
+        bytes += (l.modelRuns().capacity() + l.supportRuns().capacity()) * sizeof(graph::SegmentRun);
+    return bytes;
+}
+
+// The child drawing the preview; reports on standard error.
+int frameChild(const std::string& path, int argc, char** argv) {
+    bench::FrameBench bench(argc, argv);
+    if (!bench.ready()) return 1;
+    std::unique_ptr<graph::GcodePreview> preview = loadPreview(path);
+    if (!preview) return 1;
+    const auto start = Clock::now();
+    preview->prepareDrawing();
+    const double bars = secondsSince(start);
+    const size_t buffers = preview->drawingBytes(), cpu = cpuBytes(*preview);
+    graph::GcodePreview* shown = preview.get();
+    graph::Scene* scene = graph::Scene::instance();
+    scene->setGcodePreview(preview.release());
+    scene->setMode(graph::Scene::MODE_PREVIEW);
+    const double whole = meanFrameMs(3);
+    shown->setShownLayers(1);
+    const double oneLayer = meanFrameMs(10);
+    std::fprintf(stderr, "%f %zu %zu %f %f %ld\n", bars, buffers, cpu, whole, oneLayer, bench::peakOfThisProgram());
     return 0;
+}
+
+// The floor: every drawn bar of the preview in one vertex buffer and one 32-bit index buffer, drawn
+// in one call with the state and colour of the preview's first pass.
+class FloorPreview : public graph::PrintPreview {
+public:
+    explicit FloorPreview(const graph::GcodePreview& preview) : box_(preview.boundingBox()) {
+        std::vector<graph::BarVertex> corners;
+        for (const graph::PathLayer& layer : preview.layers())
+            for (const auto* runs : {&layer.modelRuns(), &layer.supportRuns()})
+                for (const graph::SegmentRun& run : *runs)
+                    for (const graph::GcodePath& path : run.segments) {
+                        if (path.skip) continue;
+                        const auto bar = graph::barCorners(path);
+                        corners.insert(corners.end(), bar.begin(), bar.end());
+                    }
+        const size_t bars = corners.size() / graph::PreviewBars::CORNERS;
+        std::vector<uint32_t> indices(bars * graph::PreviewBars::INDICES);
+        for (size_t b = 0; b < bars; ++b)
+            for (int k = 0; k < graph::PreviewBars::INDICES; ++k)
+                indices[b * graph::PreviewBars::INDICES + static_cast<size_t>(k)] =
+                    static_cast<uint32_t>(b * graph::PreviewBars::CORNERS + graph::BAR_TRIANGLES[k]);
+        count_ = static_cast<GLsizei>(indices.size());
+        vertices_.create();
+        vertices_.bind();
+        vertices_.allocate(corners.data(), static_cast<int>(corners.size() * sizeof(graph::BarVertex)));
+        vertices_.release();
+        indices_.create();
+        indices_.bind();
+        indices_.allocate(indices.data(), static_cast<int>(indices.size() * sizeof(uint32_t)));
+        indices_.release();
+    }
+    tvmesh::BBox boundingBox() const override { return box_; }
+    void render(float alpha, int) override {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glShadeModel(GL_FLAT);
+        const graph::Rgba& c = graph::ColorTable::instance()->extruderColor(2);
+        const float material[4] = {c[0], c[1], c[2], alpha};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, material);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        vertices_.bind();
+        indices_.bind();
+        glVertexPointer(3, GL_FLOAT, sizeof(graph::BarVertex), nullptr);
+        glNormalPointer(GL_FLOAT, sizeof(graph::BarVertex), reinterpret_cast<const void*>(3 * sizeof(float)));
+        glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+        vertices_.release();
+        indices_.release();
+        glPopClientAttrib();
+        glPopAttrib();
+    }
+
+private:
+    tvmesh::BBox box_;
+    QOpenGLBuffer vertices_{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer indices_{QOpenGLBuffer::IndexBuffer};
+    GLsizei count_ = 0;
+};
+
+int floorChild(const std::string& path, int argc, char** argv) {
+    bench::FrameBench bench(argc, argv);
+    if (!bench.ready()) return 1;
+    std::unique_ptr<graph::GcodePreview> preview = loadPreview(path);
+    if (!preview) return 1;
+    // As the preview's own drawing does.
+    graph::keepFreedDrawingMemory();
+    graph::Scene* scene = graph::Scene::instance();
+    scene->setGcodePreview(new FloorPreview(*preview));
+    preview.reset();
+    scene->setMode(graph::Scene::MODE_PREVIEW);
+    std::fprintf(stderr, "%f\n", meanFrameMs(3));
+    return 0;
+}
+
+// The last line a child wrote: Qt and Mesa may have written theirs before it.
+std::string lastLine(std::string report) {
+    while (!report.empty() && report.back() == '\n') report.pop_back();
+    return report.substr(report.find_last_of('\n') + 1);  // from 0 when there is a single line
+}
+
+void reportFrames(const std::string& me, const std::string& path) {
+    const bench::ChildRun frames = bench::runChild({me, "--frames", path});
+    const bench::ChildRun floor = bench::runChild({me, "--floor", path});
+    double bars = 0, whole = 0, oneLayer = 0, floorMs = 0;
+    size_t buffers = 0, cpu = 0;
+    long peak = 0;
+    if (!frames.ok || std::sscanf(lastLine(frames.report).c_str(), "%lf %zu %zu %lf %lf %ld", &bars, &buffers, &cpu,
+                                  &whole, &oneLayer, &peak) != 6)
+        return;
+    if (!floor.ok || std::sscanf(lastLine(floor.report).c_str(), "%lf", &floorMs) != 1) return;
+    std::printf("  bars into buffers %.3f s; preview memory: buffers %.0f MB + CPU side %.2f MB (target: 1 GB); "
+                "peak of the drawing process (load, buffers, Qt and Mesa) %.0f MB\n",
+                bars, buffers / 1e6, cpu / 1e6, peak / 1024.0);
+    std::printf("  frame, whole preview: %.0f ms mean over 3; floor (the same triangles from one vertex buffer, "
+                "one call): %.0f ms; ratio %.2f (target: 3)\n",
+                whole, floorMs, whole / floorMs);
+    std::printf("  frame, first layer alone: %.1f ms mean over 10 (target: 30 ms)\n", oneLayer);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--load") return loadChild(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--frames") return frameChild(argv[2], argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--floor") return floorChild(argv[2], argc, argv);
     const std::string path = argc > 1 ? argv[1] : makeGcode();
     if (path.empty()) {
         std::printf("prusa-slicer or openscad failed\n");
         return 1;
     }
-    reportLoad(std::filesystem::read_symlink("/proc/self/exe").string(), path);
-    return drawFrames(path, argc, argv);
+    const std::string me = std::filesystem::read_symlink("/proc/self/exe").string();
+    reportLoad(me, path);
+    reportFrames(me, path);
+    return 0;
 }

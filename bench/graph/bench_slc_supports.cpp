@@ -1,7 +1,8 @@
-// Slice-contour render data of 1,000 layers, each an outer contour with 200 holes (display lists,
-// caps tessellated, contour groups), and the frame time of a plate with 2,000 tree supports in
-// support editing beside the same plate in model editing. Run it under Xvfb: the context is an
-// off-screen compatibility context drawing into an 800 x 600 framebuffer object.
+// Slice-contour render data of 1,000 layers, each an outer contour with 200 holes (vertex buffers,
+// caps tessellated, contour groups) against the goal of 2 s, and one drawing of it; the frame time
+// of a plate with 2,000 tree supports in support editing beside the same plate in model editing.
+// Run it under Xvfb: the context is an off-screen compatibility context drawing into an 800 x 600
+// framebuffer object.
 //   bench_slc_supports [frames]
 #include <GL/gl.h>
 
@@ -47,9 +48,18 @@ void benchSlc(int holePoints) {
     const auto start = Clock::now();
     graph::RenderSlcData renderData(data);
     glFinish();
-    std::printf("slice-contour data, 1000 layers of 1 outer contour and 200 holes of %d points: %.0f ms, "
-                "%zu display lists\n",
-                holePoints, msSince(start), renderData.displayLists().size());
+    const double buildMs = msSince(start);
+    const auto drawStart = Clock::now();
+    renderData.draw();
+    glFinish();
+    const double drawMs = msSince(drawStart);
+    // The contour groups alone, on this thread (the build shares them out among the cores).
+    const auto groupStart = Clock::now();
+    for (const tvmesh::SlcLayer& l : data->layers) graph::groupContours(l);
+    std::printf("slice-contour data, 1000 layers of 1 outer contour and 200 holes of %d points: %.0f ms (goal 2000 ms; "
+                "contour groups %.0f ms), %zu chunks, %.0f MB of buffers; drawn in %.0f ms\n",
+                holePoints, buildMs, msSince(groupStart), renderData.chunkCount(),
+                static_cast<double>(renderData.bufferBytes()) / 1e6, drawMs);
 }
 
 double meanFrameMs(graph::Scene* scene, int frames) {

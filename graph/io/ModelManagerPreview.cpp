@@ -54,11 +54,15 @@ int ModelManagerImpl::loadGcode(GcodeId& id, const QString& path, ProgressCallba
             std::printf("Unknown File Type(%s)\n", suffix.c_str());
             return LOAD_UNSUPPORTED;
         }
-        id.preview = preview;
         if (!preview) {
             std::printf(failure, file.c_str());
             return LOAD_FAILED;
         }
+        std::unique_ptr<PrintPreview> owned(preview);
+        // On the task thread, whose context shares with the view's: the view's first frame then
+        // only draws.
+        if (auto* g = dynamic_cast<GcodePreview*>(preview)) g->prepareDrawing();
+        id.preview = owned.release();
         id.kind = kind;
         return LOAD_OK;
     });

@@ -1,52 +1,26 @@
 // The G-code preview drawn by the scene in preview mode into an off-screen image: bars in each
 // extruder's colours, the translucent copy in extruder-1 colours in the copy modes, fewer bars
-// when fewer layers are shown, and a box that does not depend on the unit bar having been made.
+// when fewer layers are shown, and a box that does not depend on the bars having been built.
 
 #include <GL/gl.h>
 
 #include <memory>
 
 #include "SceneDoubles.h"
+#include "PreviewMoves.h"
 #include "SceneFrame.h"
 #include "graph/ColorTable.h"
 #include "graph/GcodePreview.h"
 #include "graph/ShaderManager.h"
-#include "graph/io/tests/Moves.h"
 #include "testkit/GlTestContext.h"
 
 namespace {
 
-using graph::GcodeMove;
-using graph::MoveLayer;
-using graph::MoveRun;
 using graph::Scene;
 using tvmesh::Vec3;
 using Ctx = testkit::GlTestContext;
 
-using graph_test::makeMove;
-
-// Lines along y 1 mm apart, each 1 mm wide at 0.2 mm thickness, filling x0..x1, y0..y1 at height z.
-std::vector<GcodeMove> hatch(float x0, float x1, float y0, float y1, float z, double& e, uint8_t extruder,
-                             uint8_t model = 1) {
-    std::vector<GcodeMove> m;
-    const double perMm = 1.0 * 0.2 / graph::FILAMENT_SECTION;  // filament for 1 mm of a 1 x 0.2 line
-    for (float x = x0; x <= x1; x += 1) {
-        const float from = (static_cast<int>(x - x0) % 2) ? y1 : y0, to = from == y0 ? y1 : y0;
-        m.push_back(makeMove(x, from, z, e, extruder, model));
-        e += perMm * (y1 - y0);
-        m.push_back(makeMove(x, to, z, e, extruder, model));
-    }
-    return m;
-}
-
-// Layer 0: extruder 2 on the left, extruder 1 on the right, extruder 2's support at the back.
-// Layer 1: an extruder-2 strip at the front, over nothing else.
-std::vector<MoveLayer> twoLayers() {
-    double e2 = 0, e1 = 0, s2 = 1000;
-    return {{MoveRun{0.2f, hatch(-40, -10, -20, 20, 0.2f, e2, 2)}, MoveRun{0.2f, hatch(10, 40, -20, 20, 0.2f, e1, 1)},
-             MoveRun{0.2f, hatch(-40, 40, 30, 45, 0.2f, s2, 2, 0)}},
-            {MoveRun{0.2f, hatch(-40, 40, -45, -30, 0.4f, e2, 2)}}};
-}
+using graph_test::twoLayers;
 
 std::unique_ptr<graph::GcodePreview> makePreview() {
     auto p = std::make_unique<graph::GcodePreview>("t.gcode");
@@ -105,7 +79,7 @@ protected:
 
 }  // namespace
 
-// First in this program: the unit bar has no mesh until the first segment is drawn.
+// The first draw builds the bars and lets go of the segments; the box stays as built from them.
 TEST_F(GcodePreviewGlTest, BoxIsTheSameBeforeAndAfterTheFirstDraw) {
     std::unique_ptr<graph::GcodePreview> before = makePreview();
     const tvmesh::BBox box = before->boundingBox();

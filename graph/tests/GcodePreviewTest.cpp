@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "graph/GcodePreview.h"
+#include "graph/PreviewBars.h"
 #include "graph/io/tests/Moves.h"
 
 using graph::GcodeMove;
@@ -103,6 +104,50 @@ TEST(GcodePath, BarsTurnWithTheMoveAndStayAbovePlatform) {
     // Above the platform the bar hangs a full thickness below the move.
     ASSERT_TRUE(GcodePath::makeSegment(path, makeMove(0, 0, 2, 0), makeMove(10, 0, 2, 0.5), 0.3f));
     EXPECT_NEAR(GcodePath::boundingBox(path).min.z, 1.7, 1e-5);
+}
+
+TEST(GcodePath, BarCornersSpanTheBoxAndFacesPointOutward) {
+    struct Row {
+        const char* name;
+        GcodeMove from, to;
+    };
+    const Row rows[] = {
+        {"along x", makeMove(0, 0, 0.2f, 0), makeMove(10, 0, 0.2f, 0.5)},
+        {"along -x", makeMove(10, 0, 0.4f, 0), makeMove(0, 0, 0.4f, 0.5)},
+        {"along y", makeMove(5, 0, 0.2f, 0), makeMove(5, 10, 0.2f, 0.5)},
+        {"diagonal", makeMove(0, 0, 0.2f, 0), makeMove(-7, 7, 0.2f, 0.5)},
+        {"climbing", makeMove(0, 0, 1, 0), makeMove(8, 3, 1.5f, 0.5)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GcodePath path;
+        ASSERT_TRUE(GcodePath::makeSegment(path, row.from, row.to, 0.2f));
+        ASSERT_FALSE(path.skip);
+        const std::array<graph::BarVertex, 8> corners = graph::barCorners(path);
+        tvmesh::BBox box = tvmesh::BBox::EMPTY;
+        tvmesh::Vec3 centre;
+        for (const graph::BarVertex& c : corners) {
+            const tvmesh::Vec3 p{c.position[0], c.position[1], c.position[2]};
+            box.merge(p);
+            centre += p / 8;
+        }
+        const tvmesh::BBox expected = GcodePath::boundingBox(path);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(box.min[i], expected.min[i], 1e-4);
+            EXPECT_NEAR(box.max[i], expected.max[i], 1e-4);
+        }
+        const tvmesh::Vec3 along{path.matrix[0], path.matrix[1], path.matrix[2]};
+        // The corners that end the four sides' triangles: -y, +y, +z, -z of the unit bar.
+        for (int k : {2, 6, 3, 5}) {
+            SCOPED_TRACE(k);
+            const graph::BarVertex& c = corners[static_cast<size_t>(k)];
+            const tvmesh::Vec3 n{c.normal[0], c.normal[1], c.normal[2]};
+            const tvmesh::Vec3 out = tvmesh::Vec3{c.position[0], c.position[1], c.position[2]} - centre;
+            EXPECT_NEAR(n.length(), 1, 1e-5);
+            EXPECT_NEAR(n.dot(along), 0, 1e-4);
+            EXPECT_GT(n.dot(out), 0);
+        }
+    }
 }
 
 TEST(PathLayer, RunsByPathKind) {

@@ -1,4 +1,4 @@
-// Slice-contour render data and models: display lists, capped slabs with open holes, picks on the
+// Slice-contour render data and models: buffers, capped slabs with open holes, picks on the
 // layers, rectangle selection, boxes, copies.
 #include <gtest/gtest.h>
 
@@ -45,12 +45,10 @@ protected:
         setGlErrorFunction(nullptr);
         GlTest::TearDown();
     }
-    // Building lists draws them too (compile and execute): start the picture afresh afterwards.
     std::shared_ptr<SlcModel> addModel(tvmesh::SlcDataPtr data) {
         auto m = std::make_shared<SlcModel>("part");
         m->setRenderData(std::make_shared<RenderSlcData>(std::move(data)));
         Scene::instance()->addModel(m);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return m;
     }
     QImage draw(SlcModel& m) {
@@ -71,12 +69,13 @@ protected:
 unsigned outOfMemory() { return GL_OUT_OF_MEMORY; }
 unsigned invalidOperation() { return GL_INVALID_OPERATION; }
 
-TEST_F(SlcGl, DataWithoutLayersHasOneEmptyListAndAFlatBox) {
+TEST_F(SlcGl, DataWithoutLayersHasNoBufferAndAFlatBox) {
     auto data = std::make_shared<tvmesh::slc_data_t>();
     data->minZ = 3;
     data->layerThickness = 0.2f;
     RenderSlcData r(data);
-    EXPECT_EQ(r.displayLists().size(), 1u);
+    EXPECT_EQ(r.chunkCount(), 0u);
+    EXPECT_EQ(r.bufferBytes(), 0u);
     EXPECT_TRUE(r.layers().empty());
     EXPECT_EQ(r.boundingBox().min.x, FLT_MAX);
     EXPECT_EQ(r.boundingBox().max.y, -FLT_MAX);
@@ -84,39 +83,39 @@ TEST_F(SlcGl, DataWithoutLayersHasOneEmptyListAndAFlatBox) {
     EXPECT_EQ(r.boundingBox().max.z, 3);
 }
 
-TEST_F(SlcGl, ListsSplitOnceALayerPassesTheThreshold) {
+TEST_F(SlcGl, ChunksSplitOnceALayerPassesTheThreshold) {
     // 5001 points: 15000 in the measure of three per point drawn.
     tvmesh::Contour c;
     for (int i = 0; i < 5000; ++i) c.push_back({std::cos(i * 0.001f), std::sin(i * 0.001f)});
     c.push_back(c.front());
     RenderSlcData r(slcData({c}, 3));
-    // Layers 0 and 1 make 30000 in the first list; layer 2 starts the second.
-    EXPECT_EQ(r.displayLists().size(), 2u);
+    // Layers 0 and 1 make 30000 in the first chunk; layer 2 starts the second.
+    EXPECT_EQ(r.chunkCount(), 2u);
     EXPECT_EQ(r.layers().size(), 3u);
 }
 
-TEST_F(SlcGl, OutOfMemoryLeavesNoListAndSetsTheErrorFlag) {
+TEST_F(SlcGl, OutOfMemoryLeavesNoBufferAndSetsTheErrorFlag) {
     RenderSlcData r(slcData({squareContour(0, 0, 5)}, 4));
-    ASSERT_FALSE(r.displayLists().empty());
+    ASSERT_EQ(r.chunkCount(), 1u);
     setGlErrorFunction(invalidOperation);
-    EXPECT_EQ(r.buildDisplayLists(), static_cast<int>(GL_INVALID_OPERATION));
-    EXPECT_TRUE(r.displayLists().empty());
+    EXPECT_EQ(r.buildBuffers(), static_cast<int>(GL_INVALID_OPERATION));
+    EXPECT_EQ(r.chunkCount(), 0u);
     EXPECT_FALSE(r.hasRenderError());
 
     setGlErrorFunction(outOfMemory);
-    EXPECT_THROW(r.buildDisplayLists(), std::bad_alloc);
-    EXPECT_TRUE(r.displayLists().empty());
+    EXPECT_THROW(r.buildBuffers(), std::bad_alloc);
+    EXPECT_EQ(r.chunkCount(), 0u);
     EXPECT_TRUE(r.hasRenderError());
     // Drawing inside a frame does not unwind: the flag tells the scene to drop the model.
     EXPECT_NO_THROW(r.draw());
 
     setGlErrorFunction(nullptr);
     r.draw();
-    EXPECT_FALSE(r.displayLists().empty());
+    EXPECT_EQ(r.chunkCount(), 1u);
     glGetError();
 }
 
-TEST_F(SlcGl, DestroyedWithoutAContextLeavesTheListsAlone) {
+TEST_F(SlcGl, DestroyedWithoutAContextLeavesTheBuffersAlone) {
     auto r = std::make_unique<RenderSlcData>(slcData({squareContour(0, 0, 5)}, 2));
     Ctx::get().context()->doneCurrent();
     EXPECT_NO_FATAL_FAILURE(r.reset());
