@@ -16,7 +16,7 @@ extern "C" int dlclose(void* handle) {
     using Close = int (*)(void*);
     static const Close next = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "dlclose"));
     link_map* map = nullptr;
-    if (handle && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && map->l_name[0])
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && map->l_name[0])
         dlopen(map->l_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
     return next(handle);
 }
