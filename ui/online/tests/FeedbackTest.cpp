@@ -122,13 +122,7 @@ protected:
         EXPECT_TRUE(writeTestFile(path, bytes));
         return path;
     }
-    QJsonObject parseStored(int n) {
-        QProcess parse;
-        parse.start(kDebianPython, {QStringLiteral(MONDREL_SOURCE_DIR "/ui/online/tests/parse_mail.py"),
-                                    QStringLiteral("%1/mails/%2.eml").arg(folder).arg(n)});
-        EXPECT_TRUE(parse.waitForFinished(60000));
-        return QJsonDocument::fromJson(parse.readAllStandardOutput()).object();
-    }
+    QJsonObject parseStored(int n) { return parseStoredMail(folder, n); }
     // Opens the dialog (its server check first) and runs the body once it shows; the dialog's result.
     int runDialog(FeedbackDlg& dlg, const std::function<void(FeedbackDlg*)>& body, int* shown = nullptr) {
         ModalAnswer<FeedbackDlg> answer([&](FeedbackDlg* d) {

@@ -290,7 +290,9 @@ TEST_F(FirmwareDlgTest, DialogsFollowTheFontLevel) {
     const QByteArray shots = qgetenv("MONDREL_SHOT_DIR");
     if (!shots.isEmpty()) QDir().mkpath(QString::fromUtf8(shots));
     const auto save = [&](QWidget* w, const QString& name) {
-        if (!shots.isEmpty()) EXPECT_TRUE(w->grab().save(QString::fromUtf8(shots) + "/" + name + ".png"));
+        if (!shots.isEmpty()) {
+            EXPECT_TRUE(w->grab().save(QString::fromUtf8(shots) + "/" + name + ".png"));
+        }
     };
     const int saved = UiStateMgr::instance().fontSize();
     FeedbackDlg feedback;

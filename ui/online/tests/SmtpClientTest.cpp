@@ -88,13 +88,7 @@ protected:
         return outcome;
     }
 
-    QJsonObject parseStored(int n) {
-        QProcess parse;
-        parse.start(kDebianPython, {QStringLiteral(MONDREL_SOURCE_DIR "/ui/online/tests/parse_mail.py"),
-                                    QStringLiteral("%1/mails/%2.eml").arg(mailDir).arg(n)});
-        EXPECT_TRUE(parse.waitForFinished(60000));
-        return QJsonDocument::fromJson(parse.readAllStandardOutput()).object();
-    }
+    QJsonObject parseStored(int n) { return parseStoredMail(mailDir, n); }
 
     static QString sha1Of(const QString& path) {
         QFile file(path);

@@ -2,8 +2,12 @@
 // Servers of the tests, each a child process listening on 127.0.0.1 on a port the system chose: the
 // child prints "port N" first, and is ended by the destructor (or, should the test die, by the end of
 // its standard input).
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -26,6 +30,17 @@ inline QString testServerScript(const char* name) {
 
 // Debian's Python, whatever else is first on the path: the SMTP server is Debian's python3-aiosmtpd.
 inline const char* kDebianPython = "/usr/bin/python3";
+
+// The n-th mail the SMTP test server stored in `folder`, decoded by Python's email package
+// (parse_mail.py): subject, body and attachments as JSON.
+inline QJsonObject parseStoredMail(const QString& folder, int n) {
+    QProcess parse;
+    parse.start(QString::fromLatin1(kDebianPython),
+                {QStringLiteral(MONDREL_SOURCE_DIR "/ui/online/tests/parse_mail.py"),
+                 QStringLiteral("%1/mails/%2.eml").arg(folder).arg(n)});
+    EXPECT_TRUE(parse.waitForFinished(60000));
+    return QJsonDocument::fromJson(parse.readAllStandardOutput()).object();
+}
 
 class TestServer {
 public:
