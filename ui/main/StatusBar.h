@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "ProgressBar.h"
-#include "ui/edit/OverlayDlg.h"
+#include "ui/main/OverlayDlg.h"
 #include "ui/printer/MStatusBtn.h"
 
 class TaskBase;

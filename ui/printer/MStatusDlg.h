@@ -4,7 +4,7 @@
 // printer data cache; the status button of the status strip shows and hides the panel.
 #include <QLabel>
 
-#include "ui/edit/OverlayDlg.h"
+#include "ui/main/OverlayDlg.h"
 
 class ImgPushBtn;
 
