@@ -245,7 +245,9 @@ TEST_F(CtrlPanelTest, AppliedTargetRampsInTheRowAndThePlot) {
     open(QStringList(kUno) << QStringLiteral("--temperatures") << QStringLiteral("T0:25/0 B:25/0")
                            << QStringLiteral("--heat-rate") << QStringLiteral("400"));
     const auto& p = panel.parts();
+    // The plot's own timer samples, at a shorter period than the second a user sees.
     p.plot->setConnected(false);
+    p.plot->setTickMs(20);
     p.plot->setConnected(true);
     EXPECT_EQ(p.plot->attachedCurves(), 4);  // one tool: right and platform, current and target
     CtrlTempWgt* row = p.temp[0];
@@ -261,8 +263,8 @@ TEST_F(CtrlPanelTest, AppliedTargetRampsInTheRowAndThePlot) {
     EXPECT_EQ(sentAfter(mark, QStringLiteral("~M104 S210 T0")).filter(QStringLiteral("M104")),
               QStringList({QStringLiteral("~M104 S210 T0")}));
     ASSERT_TRUE(waitUntil([&] {
-        p.plot->tick();
-        return row->currentEdit()->text() == QLatin1String("210");
+        return row->currentEdit()->text() == QLatin1String("210") && !p.plot->values(0).isEmpty() &&
+               p.plot->values(0).last() == 210;
     }));
     // The plot sampled the ramp: currents rising to the target, the target line at 210.
     const QVector<double>& current = p.plot->values(0);
