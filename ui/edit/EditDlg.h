@@ -1,0 +1,63 @@
+#pragma once
+// The common frame of the six edit panels that the edit menu opens beside its buttons: a title
+// with a close button, a hint page shown while nothing can be edited, a content page that takes
+// the panel's own controls, and a default button (as a rule "Reset") below them. It follows the
+// three font size levels. Escape never closes a panel (its button would still show it open), and
+// a click on an empty part of a panel never reaches the 3D view behind it.
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QWidget>
+
+#include "ui/main/ImgPushBtn.h"
+#include "ui/main/NoEscFilter.h"
+#include "ui/main/OverlayDlg.h"
+
+class QHBoxLayout;
+class QLayout;
+
+class EditDlg : public OverlayDlg {
+    Q_OBJECT
+public:
+    explicit EditDlg(int defaultTextId);
+
+    void setTitle(const QString& text);
+    // Takes the layout, with its margins set to 0.
+    void setContentLayout(QLayout* layout);
+    // The content page and the default button when true; the hint page when false.
+    void setEditable(bool editable);
+    bool isEditable() const;
+
+signals:
+    void defBtnClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void onFontSizeChanged(int size, const int* pixels);
+
+private:
+    void retranslate();
+    void setHintText(int firstPixel);
+
+    QLabel titleLabel;
+    ImgPushBtn closeBtn;
+    QWidget hintPage;
+    QLabel hintLabel;
+    QWidget contentPage;
+    QStackedLayout* pages;  // owned by the panel's layout
+    QPushButton defaultBtn;
+    const int defaultTextId;
+    NoEscFilter noEsc;
+};
+
+// A row that lines a widget up with labelled rows above it: the label (given the text "W:" by the
+// callers, as wide as "X:") is drawn invisible and takes the labels' column. The caller takes the layout.
+QHBoxLayout* newHiddenLabelRow(QWidget* widget, QLabel* label);
+
+// The fixed size of the font size level, for the levels 0, 1 and any other.
+inline int bySizeLevel(int level, int small, int medium, int large) {
+    return level == 0 ? small : level == 1 ? medium : large;
+}
