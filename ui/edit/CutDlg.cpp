@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "CutDlgMgr.h"
 #include "MoveDlg.h"
 #include "app/LayoutUtil.h"
@@ -80,9 +82,13 @@ void CutDlg::onFontSizeChanged(int size, const int* pixels) {
 }
 
 void CutDlg::_onFontSizeChanged(int size, int) {
+    // Never narrower than the longest direction in the level's font: a clipped choice is unreadable.
     const int width = size == 0 ? 115 : 170;
-    dirCombo.setFixedWidth(width);
-    posSpin.setFixedWidth(width);
+    for (QWidget* field : {static_cast<QWidget*>(&dirCombo), static_cast<QWidget*>(&posSpin)}) {
+        field->setMinimumWidth(0);
+        field->setMaximumWidth(QWIDGETSIZE_MAX);
+        field->setFixedWidth(std::max(width, field->sizeHint().width()));
+    }
     QLabel* labels[] = {&dirLabel, &posLabel, nullptr};
     setSameLabelWidth(labels);
 }

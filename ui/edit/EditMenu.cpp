@@ -193,7 +193,9 @@ void EditMenu::onFontSizeChanged(int size) {
         cell.caption.setFixedWidth(16 * unit);
         cell.indent->changeSize(2 * unit, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
     }
-    buttonsColumn->invalidate();
+    // Now, not when the posted request comes: the overlay lays itself out on this same signal and
+    // must see the cells' new sizes, which a nested layout keeps cached until it is activated.
+    layout()->activate();
 }
 
 void EditMenu::updateEditEnableState() {

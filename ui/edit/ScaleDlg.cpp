@@ -52,7 +52,7 @@ ScaleDlg::ScaleDlg() : EditDlg(97), placeholderLabel(QStringLiteral("W:")) {
     layout->addLayout(buttons);
     setContentLayout(layout);
     retranslate();
-    maximizeBtn.setFixedSize(maximizeBtn.sizeHint());
+    fitMaximizeButton();
 
     void (ScaleDlg::*scalers[3])() = {&ScaleDlg::onScaleX, &ScaleDlg::onScaleY, &ScaleDlg::onScaleZ};
     for (int i = 0; i < 3; ++i) {
@@ -80,13 +80,24 @@ void ScaleDlg::retranslate() {
 }
 
 void ScaleDlg::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        fitMaximizeButton();
+    }
     EditDlg::changeEvent(event);
 }
 
 void ScaleDlg::onFontSizeChanged(int, const int* pixels) {
     const QString style = QStringLiteral("font-size:%1px;margin:0px;").arg(pixels[1]);
     for (QLabel* label : {&axes[0].label, &axes[1].label, &axes[2].label, &placeholderLabel}) label->setStyleSheet(style);
+    // The button keeps the size of its caption, measured once the level's font has reached it.
+    QMetaObject::invokeMethod(this, [this] { fitMaximizeButton(); }, Qt::QueuedConnection);
+}
+
+void ScaleDlg::fitMaximizeButton() {
+    maximizeBtn.setMinimumSize(0, 0);
+    maximizeBtn.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    maximizeBtn.setFixedSize(maximizeBtn.sizeHint());
 }
 
 void ScaleDlg::refreshFields() {

@@ -125,6 +125,9 @@ TEST_F(EditMenuTest, KeysAndClicksOpenOnePanelAtATime) {
              const QString unit = panelButton(B::Scale, UiTextTable::text(100))->text();
              QTest::keyClick(field(B::Scale, "xSize"), Qt::Key_Return);
              EXPECT_EQ(panelButton(B::Scale, UiTextTable::text(100))->text(), unit);
+             for (B which : kAll)
+                 for (const QPushButton* button : panel(which)->findChildren<QPushButton*>())
+                     EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->text().toStdString();
          },
          B::Scale, B::Scale},
         {"V moves the open panel to View", [] { pressKey('V'); }, B::View, B::View},
@@ -186,7 +189,11 @@ TEST_F(EditMenuTest, SizesFollowTheFontLevelAndEveryPanelIsPhotographed) {
                 EXPECT_EQ(panel(which)->size(), row.panel);
                 EXPECT_EQ(menuButton(which)->size(), row.button);
             }
-            EXPECT_EQ(panel(B::Cut)->findChild<QComboBox*>()->width(), row.cutField);
+            // The level's width, or more where the longest choice needs it: nothing is clipped.
+            const QComboBox* directions = panel(B::Cut)->findChild<QComboBox*>();
+            EXPECT_EQ(directions->width(), std::max(row.cutField, directions->sizeHint().width()));
+            const QPushButton* maximize = panelButton(B::Scale, UiTextTable::text(102));
+            EXPECT_GE(maximize->width(), maximize->sizeHint().width());
             for (int page = 0; page < 2; ++page) {
                 // The hint page while nothing is picked, the content page with the cube picked.
                 if (page == 0) gateway().clearPicked();

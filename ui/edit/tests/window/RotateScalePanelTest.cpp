@@ -85,12 +85,43 @@ TEST_F(RotatePanelTest, SliceContourPickTurnsOnlyByHalvesAboutXAndY) {
     EXPECT_EQ(rotate->findChild<QPushButton*>("xPlus")->text(), "+90" + degree);
 }
 
-TEST_F(RotatePanelTest, SurfaceToPlatformSwitchesTheRotateMode) {
-    loadAsPlaced(kMeshData + "openscad-cube.stl");
+// The lowest point of the view's middle column that shows the model: a point of the face turned
+// towards the camera, just above the model's lower edge.
+QPoint onFrontFace() {
+    QWidget* viewport = window().view().viewport();
+    const int x = pointOnModel().x();
+    for (int y = viewport->height() - 1; y > 0; --y)
+        if (gateway().pickModel(x, viewport->height() - y, true)) return QPoint(x, y - 4);
+    return QPoint();
+}
+
+void doubleClickInView(const QPoint& pos) {
+    QWidget* viewport = window().view().viewport();
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, viewport->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(RotatePanelTest, SurfaceToPlatformLaysTheDoubleClickedSideFaceOnThePlate) {
+    loadAsPlaced(kMeshData + "openscad-cube.stl");  // 10 x 20 x 30, upright
     openPanel(B::Rotate);
     QCheckBox* surface = panel(B::Rotate)->findChild<QCheckBox*>();
     surface->click();
-    EXPECT_EQ(UiStateMgr::instance().modelRotateMode(), 1);
+    ASSERT_EQ(UiStateMgr::instance().modelRotateMode(), 1);
+    const QPoint front = onFrontFace();
+    ASSERT_FALSE(front.isNull());
+    doubleClickInView(front);
+    // The face towards the camera (normal -y) now lies on the plate: y and z change places.
+    gateway().pickAll();
+    expectSize(10, 30, 20);
+    EXPECT_NEAR(pickedBox().position[2], 0, 1e-3);
+    EXPECT_TRUE(undoWasLast());
     surface->click();
     EXPECT_EQ(UiStateMgr::instance().modelRotateMode(), 0);
 }
