@@ -1,14 +1,12 @@
 #include "CutDlg.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "CutDlgMgr.h"
-#include "MoveDlg.h"
 #include "app/LayoutUtil.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
@@ -26,17 +24,9 @@ CutDlg::CutDlg() : EditDlg(103) {
 
     auto* layout = new QVBoxLayout;
     layout->addStretch(2);
-    auto* dirRow = new QHBoxLayout;
-    dirRow->addWidget(&dirLabel);
-    dirRow->addWidget(&dirCombo);
-    dirRow->addStretch(1);
-    layout->addLayout(dirRow);
+    layout->addLayout(newLabelledRow(&dirLabel, &dirCombo));
     layout->addSpacing(4);
-    auto* posRow = new QHBoxLayout;
-    posRow->addWidget(&posLabel);
-    posRow->addWidget(&posSpin);
-    posRow->addStretch(1);
-    layout->addLayout(posRow);
+    layout->addLayout(newLabelledRow(&posLabel, &posSpin));
     layout->addSpacing(4);
     layout->addWidget(&keepCheck);
     layout->addStretch(3);

@@ -1,5 +1,6 @@
 #include "EditDlg.h"
 
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -98,6 +99,21 @@ void EditDlg::changeEvent(QEvent* event) {
 void EditDlg::mousePressEvent(QMouseEvent* event) {
     OverlayDlg::mousePressEvent(event);
     event->accept();
+}
+
+QHBoxLayout* newLabelledRow(QLabel* label, QWidget* field) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(field);
+    row->addStretch(1);
+    return row;
+}
+
+void setupEditSpin(QDoubleSpinBox* spin, double minimum, double maximum, const QString& suffix,
+                   bool keyboardTracking) {
+    spin->setRange(minimum, maximum);
+    spin->setSuffix(suffix);
+    spin->setKeyboardTracking(keyboardTracking);
 }
 
 QHBoxLayout* newHiddenLabelRow(QWidget* widget, QLabel* label) {

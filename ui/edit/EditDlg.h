@@ -13,6 +13,7 @@
 #include "ui/main/NoEscFilter.h"
 #include "ui/main/OverlayDlg.h"
 
+class QDoubleSpinBox;
 class QHBoxLayout;
 class QLayout;
 
@@ -56,6 +57,14 @@ private:
 // A row that lines a widget up with labelled rows above it: the label (given the text "W:" by the
 // callers, as wide as "X:") is drawn invisible and takes the labels' column. The caller takes the layout.
 QHBoxLayout* newHiddenLabelRow(QWidget* widget, QLabel* label);
+
+// A row of a label, its field and a stretch. The caller takes the layout.
+QHBoxLayout* newLabelledRow(QLabel* label, QWidget* field);
+
+// A spin box of the edit panels: that range, suffix, and (when tracking is off) a typed value that
+// counts only once editing finishes, while an arrow step counts at once.
+void setupEditSpin(QDoubleSpinBox* spin, double minimum, double maximum, const QString& suffix,
+                   bool keyboardTracking = false);
 
 // The fixed size of the font size level, for the levels 0, 1 and any other.
 inline int bySizeLevel(int level, int small, int medium, int large) {

@@ -10,25 +10,6 @@
 #include "app/UiTextTable.h"
 #include "ui/main/GraphMgr.h"
 
-namespace {
-
-QHBoxLayout* labelledRow(QLabel* label, QWidget* field) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(label);
-    row->addWidget(field);
-    row->addStretch(1);
-    return row;
-}
-
-}  // namespace
-
-void setupEditSpin(QDoubleSpinBox* spin, double minimum, double maximum, const QString& suffix,
-                   bool keyboardTracking) {
-    spin->setRange(minimum, maximum);
-    spin->setSuffix(suffix);
-    spin->setKeyboardTracking(keyboardTracking);
-}
-
 MoveDlg::MoveDlg() : EditDlg(97), xLabel(QStringLiteral("X:")), yLabel(QStringLiteral("Y:")), zLabel(QStringLiteral("Z:")) {
     for (QDoubleSpinBox* spin : {&xSpin, &ySpin, &zSpin}) setupEditSpin(spin, -9999, 9999, QStringLiteral("mm"));
     // Names for the window tests, which drive the fields as a user would.
@@ -38,9 +19,9 @@ MoveDlg::MoveDlg() : EditDlg(97), xLabel(QStringLiteral("X:")), yLabel(QStringLi
     centerBtn.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     auto* layout = new QVBoxLayout;
-    layout->addLayout(labelledRow(&xLabel, &xSpin));
-    layout->addLayout(labelledRow(&yLabel, &ySpin));
-    layout->addLayout(labelledRow(&zLabel, &zSpin));
+    layout->addLayout(newLabelledRow(&xLabel, &xSpin));
+    layout->addLayout(newLabelledRow(&yLabel, &ySpin));
+    layout->addLayout(newLabelledRow(&zLabel, &zSpin));
     layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(&platformBtn);

@@ -40,8 +40,3 @@ private:
     QPushButton centerBtn;
     bool updating = false;  // the panel itself writes the fields or moves the models
 };
-
-// A spin box of the edit panels: that range, suffix, and (when tracking is off) a typed value that
-// counts only once editing finishes, while an arrow step counts at once.
-void setupEditSpin(QDoubleSpinBox* spin, double minimum, double maximum, const QString& suffix,
-                   bool keyboardTracking = false);

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "MoveDlg.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
 #include "ui/main/GraphMgr.h"
