@@ -24,9 +24,9 @@ CutDlg::CutDlg() : EditDlg(103) {
 
     auto* layout = new QVBoxLayout;
     layout->addStretch(2);
-    layout->addLayout(newLabelledRow(&dirLabel, &dirCombo));
+    layout->addLayout(newLabelledRow(&dirLabel, {&dirCombo}));
     layout->addSpacing(4);
-    layout->addLayout(newLabelledRow(&posLabel, &posSpin));
+    layout->addLayout(newLabelledRow(&posLabel, {&posSpin}));
     layout->addSpacing(4);
     layout->addWidget(&keepCheck);
     layout->addStretch(3);

@@ -101,12 +101,17 @@ void EditDlg::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-QHBoxLayout* newLabelledRow(QLabel* label, QWidget* field) {
+QHBoxLayout* newLabelledRow(QLabel* label, std::initializer_list<QWidget*> fields) {
     auto* row = new QHBoxLayout;
     row->addWidget(label);
-    row->addWidget(field);
+    for (QWidget* field : fields) row->addWidget(field);
     row->addStretch(1);
     return row;
+}
+
+void styleAxisLabels(std::initializer_list<QLabel*> labels, int pixel) {
+    const QString style = QStringLiteral("font-size:%1px;margin:0px;").arg(pixel);
+    for (QLabel* label : labels) label->setStyleSheet(style);
 }
 
 void setupEditSpin(QDoubleSpinBox* spin, double minimum, double maximum, const QString& suffix,

@@ -9,6 +9,8 @@
 #include <QStackedLayout>
 #include <QWidget>
 
+#include <initializer_list>
+
 #include "ui/main/ImgPushBtn.h"
 #include "ui/main/NoEscFilter.h"
 #include "ui/main/OverlayDlg.h"
@@ -58,8 +60,11 @@ private:
 // callers, as wide as "X:") is drawn invisible and takes the labels' column. The caller takes the layout.
 QHBoxLayout* newHiddenLabelRow(QWidget* widget, QLabel* label);
 
-// A row of a label, its field and a stretch. The caller takes the layout.
-QHBoxLayout* newLabelledRow(QLabel* label, QWidget* field);
+// A row of a label, its fields and a stretch. The caller takes the layout.
+QHBoxLayout* newLabelledRow(QLabel* label, std::initializer_list<QWidget*> fields);
+
+// The axis labels ("X:" and the like) of the move, rotate and scale panels in the level's size.
+void styleAxisLabels(std::initializer_list<QLabel*> labels, int pixel);
 
 // A spin box of the edit panels: that range, suffix, and (when tracking is off) a typed value that
 // counts only once editing finishes, while an arrow step counts at once.

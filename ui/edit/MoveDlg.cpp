@@ -19,9 +19,9 @@ MoveDlg::MoveDlg() : EditDlg(97), xLabel(QStringLiteral("X:")), yLabel(QStringLi
     centerBtn.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     auto* layout = new QVBoxLayout;
-    layout->addLayout(newLabelledRow(&xLabel, &xSpin));
-    layout->addLayout(newLabelledRow(&yLabel, &ySpin));
-    layout->addLayout(newLabelledRow(&zLabel, &zSpin));
+    layout->addLayout(newLabelledRow(&xLabel, {&xSpin}));
+    layout->addLayout(newLabelledRow(&yLabel, {&ySpin}));
+    layout->addLayout(newLabelledRow(&zLabel, {&zSpin}));
     layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(&platformBtn);
@@ -59,8 +59,7 @@ void MoveDlg::changeEvent(QEvent* event) {
 }
 
 void MoveDlg::onFontSizeChanged(int, const int* pixels) {
-    const QString style = QStringLiteral("font-size:%1px;margin:0px;").arg(pixels[1]);
-    for (QLabel* label : {&xLabel, &yLabel, &zLabel}) label->setStyleSheet(style);
+    styleAxisLabels({&xLabel, &yLabel, &zLabel}, pixels[1]);
 }
 
 void MoveDlg::onModelUpdated() {

@@ -29,13 +29,7 @@ RotateDlg::RotateDlg() : EditDlg(97), placeholderLabel(QStringLiteral("W:")) {
         setupEditSpin(&axis.spin, -360, 360, degrees());
         axis.spin.setDecimals(1);
         setStepCaptions(axis, 90);
-        auto* row = new QHBoxLayout;
-        row->addWidget(&axis.label);
-        row->addWidget(&axis.plusBtn);
-        row->addWidget(&axis.minusBtn);
-        row->addWidget(&axis.spin);
-        row->addStretch(1);
-        layout->addLayout(row);
+        layout->addLayout(newLabelledRow(&axis.label, {&axis.plusBtn, &axis.minusBtn, &axis.spin}));
     }
     layout->addLayout(newHiddenLabelRow(&surfaceCheck, &placeholderLabel));
     layout->addStretch(1);
@@ -79,8 +73,7 @@ void RotateDlg::changeEvent(QEvent* event) {
 }
 
 void RotateDlg::onFontSizeChanged(int, const int* pixels) {
-    const QString style = QStringLiteral("font-size:%1px;margin:0px;").arg(pixels[1]);
-    for (QLabel* label : {&axes[0].label, &axes[1].label, &axes[2].label, &placeholderLabel}) label->setStyleSheet(style);
+    styleAxisLabels({&axes[0].label, &axes[1].label, &axes[2].label, &placeholderLabel}, pixels[1]);
 }
 
 void RotateDlg::onModelUpdated() {

@@ -35,12 +35,7 @@ ScaleDlg::ScaleDlg() : EditDlg(97), placeholderLabel(QStringLiteral("W:")) {
         axis.percentSpin.setObjectName(axisName + "Percent");
         setupEditSpin(&axis.sizeSpin, 0.01, 9999, QStringLiteral("mm"));
         setupEditSpin(&axis.percentSpin, 0.01, 99999, QStringLiteral("%"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(&axis.label);
-        row->addWidget(&axis.sizeSpin);
-        row->addWidget(&axis.percentSpin);
-        row->addStretch(1);
-        layout->addLayout(row);
+        layout->addLayout(newLabelledRow(&axis.label, {&axis.sizeSpin, &axis.percentSpin}));
     }
     uniformCheck.setChecked(true);
     layout->addLayout(newHiddenLabelRow(&uniformCheck, &placeholderLabel));
@@ -87,8 +82,7 @@ void ScaleDlg::changeEvent(QEvent* event) {
 }
 
 void ScaleDlg::onFontSizeChanged(int, const int* pixels) {
-    const QString style = QStringLiteral("font-size:%1px;margin:0px;").arg(pixels[1]);
-    for (QLabel* label : {&axes[0].label, &axes[1].label, &axes[2].label, &placeholderLabel}) label->setStyleSheet(style);
+    styleAxisLabels({&axes[0].label, &axes[1].label, &axes[2].label, &placeholderLabel}, pixels[1]);
     // The button keeps the size of its caption, measured once the level's font has reached it.
     QMetaObject::invokeMethod(this, [this] { fitMaximizeButton(); }, Qt::QueuedConnection);
 }
