@@ -71,7 +71,6 @@ GraphMgr::GraphMgr() {
     sceneManager_->setExtruderDistance(machine.extruderDistance);
     setDefaultColors();
 
-    connect(this, &GraphMgr::_modelCuted, this, &GraphMgr::onCutModel);
     connect(this, &GraphMgr::_gcodeLoaded, this, &GraphMgr::onLoadGcode);
     connect(this, &GraphMgr::_modelLoaded, this, &GraphMgr::onLoadModel);
     connect(this, &GraphMgr::_modelRepaired, this, &GraphMgr::onRepairModel);

@@ -38,11 +38,10 @@ TEST_F(GatewaySceneJob, CutReplacesThePickedModelByItsPieces) {
     loadOne(dataFile("mesh/openscad-cube.stl"));
     gateway().pickAll();
     gateway().showCutPlane(3);
-    graph::ModelPtrs picked;
-    gateway().pickedModels(picked);
-    ASSERT_EQ(1u, picked.size());
+    const graph::CutSnapshot snapshot = gateway().cutSnapshot();
+    ASSERT_EQ(1u, snapshot.models.size());
     log->names.clear();
-    TaskCut::instance().setParams(picked, false);
+    TaskCut::instance().setParams(snapshot, false);
     const QStringList events = recorder.run(TaskCut::instance());
     EXPECT_EQ("updated 0 " + TaskCut::instance().name(), events.value(1));
     EXPECT_EQ("finished", outcome(events));
@@ -55,21 +54,44 @@ TEST_F(GatewaySceneJob, CutReplacesThePickedModelByItsPieces) {
     EXPECT_EQ(1, gateway().modelCount());
 }
 
-TEST_F(GatewaySceneJob, CutThatMissesOnlyClearsThePickInTheGuiThread) {
+TEST_F(GatewaySceneJob, CutThatMissesFailsAndChangesNothing) {
     loadOne(dataFile("mesh/openscad-cube.stl"));
     gateway().pickAll();
     gateway().showCutPlane(3);
     gateway().setCutPlanePos(500);
-    graph::ModelPtrs picked;
-    gateway().pickedModels(picked);
+    const graph::CutSnapshot snapshot = gateway().cutSnapshot();
+    EXPECT_TRUE(snapshot.models.empty());
     log->names.clear();
-    TaskCut::instance().setParams(picked, true);
-    EXPECT_EQ("finished", outcome(recorder.run(TaskCut::instance())));
+    TaskCut::instance().setParams(snapshot, true);
+    EXPECT_EQ(erroredEvent(11, 486), outcome(recorder.run(TaskCut::instance())));
     QCoreApplication::processEvents();
     EXPECT_EQ(1, gateway().modelCount());
-    EXPECT_EQ(0, gateway().pickedCount());
-    EXPECT_EQ(QStringList({"pickedModelChanged"}), log->names);
-    expectAllInGuiThread();
+    EXPECT_EQ(1, gateway().pickedCount());
+    EXPECT_TRUE(log->names.isEmpty());
+}
+
+TEST_F(GatewaySceneJob, CutModelMovedMeanwhileStaysWholeWhereTheUserPutIt) {
+    loadOne(dataFile("mesh/openscad-cube.stl"));
+    gateway().pickAll();
+    gateway().showCutPlane(3);
+    const graph::CutSnapshot snapshot = gateway().cutSnapshot();
+    ASSERT_EQ(1u, snapshot.models.size());
+    // The user moves the cube after the cut was asked for, before its pieces come back.
+    ASSERT_TRUE(gateway().movePickedModel(10, 0, 0));
+    float before[3];
+    gateway().pickedPosition(&before[0], &before[1], &before[2]);
+    TaskCut::instance().setParams(snapshot, false);
+    EXPECT_EQ(erroredEvent(11, 486), outcome(recorder.run(TaskCut::instance())));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, gateway().modelCount());
+    float after[3];
+    ASSERT_EQ(1, gateway().pickedPosition(&after[0], &after[1], &after[2]));
+    EXPECT_FLOAT_EQ(before[0], after[0]);
+    // The move is the last step: one undo takes it back, and nothing else is on the stack for it.
+    EXPECT_TRUE(gateway().undoEdit());
+    gateway().pickAll();
+    gateway().pickedPosition(&after[0], &after[1], &after[2]);
+    EXPECT_NEAR(before[0] - 10, after[0], 1e-4);
 }
 
 TEST_F(GatewaySceneJob, SupportsAreGeneratedWhileEditingSupports) {
