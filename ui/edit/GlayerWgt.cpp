@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/LayoutUtil.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
@@ -43,8 +45,19 @@ void GlayerWgt::changeEvent(QEvent* event) {
 void GlayerWgt::onFontSizeChanged(int size) {
     const int captionWidth = size == 0 ? 60 : size == 1 ? 90 : 120;
     const int fieldWidth = size == 0 ? 40 : size == 1 ? 60 : 90;
-    caption_.setMaximumWidth(captionWidth);
+    // The full width, so that the wrapped caption gets the lines its height was measured for.
+    caption_.setFixedWidth(captionWidth);
     field_.setFixedWidth(fieldWidth);
+    fitCaption();
+}
+
+void GlayerWgt::fitCaption() {
+    // A wrapped label inside a row layout is given the height of one line; the caption asks for
+    // all its lines. The widget keeps to its parts' width, leaving the rest of the view to the mouse.
+    caption_.setMinimumHeight(caption_.heightForWidth(caption_.maximumWidth()));
+    if (!layout()) return;
+    const QMargins margins = layout()->contentsMargins();
+    setFixedWidth(std::max(sizeHint().width(), caption_.maximumWidth() + margins.left() + margins.right()));
 }
 
 void GlayerWgt::onLayerChanged() {
@@ -62,6 +75,7 @@ void GlayerWgt::onUiModeChanged(int mode) {
     const int layers = GraphMgr::instance().previewLayerCount();
     validator_->setRange(1, layers);
     caption_.setText(QStringLiteral("%1 %2").arg(layers).arg(UiTextTable::text(kLayersText)));
+    fitCaption();
     slider_.setRange(1, layers);
     // The value may already be the last layer, in which case the slider says nothing; the preview
     // starts with every layer drawn all the same.

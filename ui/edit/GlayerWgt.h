@@ -22,6 +22,8 @@ private slots:
     void onUiModeChanged(int mode);
 
 private:
+    void fitCaption();
+
     QLabel caption_;
     QSlider slider_;
     QLineEdit field_;

@@ -101,8 +101,9 @@ Img2StlDlg::Img2StlDlg(QWidget* parent)
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &Img2StlDlg::onPlaneSizeChanged);
     connect(&height_, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &Img2StlDlg::onConeSizeChanged);
     connect(&LoadDlgMgr::instance(), &LoadDlgMgr::imageSelected, this, &Img2StlDlg::onImageSelected);
+    // Followed later too: labels aligned for a smaller font would cut their texts short.
+    connect(&UiStateMgr::instance(), &UiStateMgr::fontSizeChanged, this, [this](int size) { onFontSizeChanged(size); });
     onFontSizeChanged(UiStateMgr::instance().fontSize());
-    alignLabels_ = true;
     presetsSuppressed_ = true;
     onShapeChanged();
     presetsSuppressed_ = false;
