@@ -54,7 +54,7 @@ void GlayerWgt::onFontSizeChanged(int size) {
 void GlayerWgt::fitCaption() {
     // A wrapped label inside a row layout is given the height of one line; the caption asks for
     // all its lines. The widget keeps to its parts' width, leaving the rest of the view to the mouse.
-    caption_.setMinimumHeight(caption_.heightForWidth(caption_.maximumWidth()));
+    caption_.setMinimumHeight(std::max(0, caption_.heightForWidth(caption_.maximumWidth())));
     if (!layout()) return;
     const QMargins margins = layout()->contentsMargins();
     setFixedWidth(std::max(sizeHint().width(), caption_.maximumWidth() + margins.left() + margins.right()));
