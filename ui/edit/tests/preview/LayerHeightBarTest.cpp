@@ -2,6 +2,9 @@
 // cylinder in layer-height editing.
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QRegularExpression>
+
+#include <cmath>
 
 #include "PreviewTestKit.h"
 #include "ui/edit/LHeightColorWgt.h"
@@ -128,6 +131,47 @@ TEST_F(LayerHeightBar, DialogAddReplaceRemove) {
     });
     EXPECT_TRUE(dialog.editHeights(table, 12.3F));
     EXPECT_EQ(HeightTable({{3, 60}}), table);
+}
+
+// The print matches the bar: our engine, given the table as the slicing job carries it, makes its
+// layers about half as thick near the 50 % stop and as thick as the base layer near plate and top.
+TEST_F(LayerHeightBar, SlicedLayersFollowTheBar) {
+    varLayerHeights() = {{10, 50}};
+    FloatPairs table;
+    loadHeightTable(table);
+    PairList gradual;
+    for (const auto& [height, percent] : table) gradual.append({height, percent});
+    testkit::TempDir dir;
+    const QString output = QString::fromStdString((dir.path() / "ramp.gx").string());
+    ASSERT_TRUE(sliceTo(output, dir, gradual));
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The layer tops: every new Z of a move, in the order printed.
+    std::vector<double> tops;
+    const QRegularExpression z(QStringLiteral("^G[01] .*Z([0-9.]+)"));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QRegularExpressionMatch m = z.match(QString::fromLatin1(line));
+        if (m.hasMatch() && (tops.empty() || m.captured(1).toDouble() > tops.back() + 1e-6))
+            tops.push_back(m.captured(1).toDouble());
+    }
+    // The lift away from the print at the end is no layer.
+    while (tops.size() > 1 && tops.back() - tops[tops.size() - 2] > 1) tops.pop_back();
+    ASSERT_GT(tops.size(), 20U);
+    EXPECT_NEAR(20, tops.back(), 0.3);
+    SliceParams base;
+    defaultSliceParams(base);
+    const double layer = base.layerHeight;
+    const auto thicknessNear = [&](double height) {
+        size_t best = 1;
+        for (size_t i = 1; i < tops.size(); ++i)
+            if (std::abs(tops[i] - height) < std::abs(tops[best] - height)) best = i;
+        return tops[best] - tops[best - 1];
+    };
+    const struct {
+        const char* name;
+        double height, share;
+    } rows[] = {{"near the plate", 1, 0.95}, {"at the stop", 10, 0.5}, {"halfway", 5, 0.75}, {"near the top", 19.5, 0.975}};
+    for (const auto& row : rows) EXPECT_NEAR(row.share * layer, thicknessNear(row.height), 0.04 * layer) << row.name;
 }
 
 TEST_F(LayerHeightBar, HeightLimitFollowsTheModels) {

@@ -21,9 +21,9 @@ inline void load(const QStringList& files) {
     settleOverlay();
 }
 
-// The plate as it is now sliced by our engine into output (".gx" or ".x3g"); false when the job
-// did not finish.
-inline bool sliceTo(const QString& output, const testkit::TempDir& dir) {
+// The plate as it is now sliced by our engine into output (".gx" or ".x3g"), with the variable
+// layer heights given (height mm, percent); false when the job did not finish.
+inline bool sliceTo(const QString& output, const testkit::TempDir& dir, const PairList& gradualHeights = {}) {
     SliceJob job;
     defaultSliceParams(job.params);
     job.enginePath = QStringLiteral(TVSLICER_PATH);
@@ -31,6 +31,7 @@ inline bool sliceTo(const QString& output, const testkit::TempDir& dir) {
     job.tempDir = QString::fromStdString((dir.path() / "work").string());
     job.sizeX = job.sizeY = job.sizeZ = 200;
     job.x3gOutput = output.endsWith(QLatin1String(".x3g"));
+    job.gradualHeights = gradualHeights;
     QDir().mkpath(job.tempDir);
     QImage thumbnail(80, 60, QImage::Format_RGB32);
     thumbnail.fill(Qt::darkGray);
