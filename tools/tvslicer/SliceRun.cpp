@@ -75,6 +75,33 @@ void emitResin(const Options& options, const SliceParams& params, const std::vec
 
 }  // namespace
 
+double rampedLayerHeight(const HeightValues& sorted, double z, double base, double topZ) {
+    // Stops more than this above the top of the models are ignored, as the program's bar shows.
+    const double pastTop = topZ + 0.005;
+    const auto above = std::find_if(sorted.begin(), sorted.end(), [z](const auto& stop) { return stop.first > z; });
+    std::pair<double, double> lower;
+    std::pair<double, double> upper;
+    if (above != sorted.end() && above->first > pastTop) {
+        if (above == sorted.begin()) return base;
+        lower = *(above - 1);
+        upper = {topZ, base};
+    } else if (above == sorted.end()) {
+        if (sorted.empty()) return base;
+        lower = sorted.back();
+        upper = {topZ, base};
+    } else {
+        lower = above == sorted.begin() ? std::pair<double, double>{0.0, base} : *(above - 1);
+        upper = *above;
+    }
+    double h = 0;
+    if (upper.first - lower.first < 0.001)
+        h = lower.second == base ? upper.second : lower.second;  // stops this close are a step
+    else
+        h = ((z - lower.first) * upper.second + (upper.first - z) * lower.second) / (upper.first - lower.first);
+    // Never thicker than the base layer; never so thin that the stack would not grow.
+    return std::clamp(h, 0.001, base);
+}
+
 std::vector<double> layerTops(const SliceParams& params, const Options& options, double topZ) {
     HeightValues gradual = options.gradualHeights;
     std::sort(gradual.begin(), gradual.end());
@@ -83,9 +110,7 @@ std::vector<double> layerTops(const SliceParams& params, const Options& options,
     double z = 0;
     while (z < topZ - 1e-6) {
         double h = tops.empty() && !resin ? params.firstLayerHeight : params.layerHeight;
-        if (!resin && !tops.empty())
-            for (const auto& [from, height] : gradual)
-                if (z >= from - 1e-6) h = height;
+        if (!resin && !tops.empty() && !gradual.empty()) h = rampedLayerHeight(gradual, z, params.layerHeight, topZ);
         z += h;
         tops.push_back(z);
     }

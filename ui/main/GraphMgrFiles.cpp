@@ -248,7 +248,10 @@ void GraphMgr::previewEstimate(float* minutes, float* filament2, float* filament
 }
 
 int GraphMgr::previewLayerCount() const { return modelManager_->previewLayerCount(); }
-void GraphMgr::setPreviewLayer(int layer) { modelManager_->setPreviewLayer(layer); }
+void GraphMgr::setPreviewLayer(int layer) {
+    modelManager_->setPreviewLayer(layer);
+    emit sceneUpdated();
+}
 bool GraphMgr::previewInVolume() const { return sceneManager_->previewInVolume(); }
 bool GraphMgr::isProjectModified() const { return projectManager_->isModified(); }
 bool GraphMgr::isSceneModified() const { return graph::Scene::instance()->isModified(); }

@@ -82,13 +82,44 @@ TEST(SliceRun, CubeGivesLayersWithinItsOutline) {
     EXPECT_EQ(std::string::npos, text.find("T1"));
 }
 
-TEST(SliceRun, LayerTopsFollowFirstLayerAndGradualHeights) {
+TEST(SliceRun, LayerTopsRampThroughTheGradualHeights) {
     Options o;
-    o.gradualHeights = {{1.0, 0.1}, {0.5, 0.3}};
-    const std::vector<double> tops = tvslicer::layerTops(defaults(), o, 1.35);
-    const std::vector<double> expected = {0.3, 0.5, 0.8, 1.1, 1.2, 1.3, 1.4};
-    ASSERT_EQ(expected.size(), tops.size());
-    for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(expected[i], tops[i], 1e-5) << i;
+    o.gradualHeights = {{10.0, 0.1}};  // half the base layer height at 10 mm
+    const double top = 20;
+    const std::vector<double> tops = tvslicer::layerTops(defaults(), o, top);
+    ASSERT_FALSE(tops.empty());
+    EXPECT_NEAR(0.3, tops.front(), 1e-6);
+    EXPECT_GE(tops.back(), top - 1e-6);
+    // The thickness of the layer whose bottom lies nearest each height.
+    const auto thicknessAt = [&](double z) {
+        size_t best = 1;
+        for (size_t i = 1; i < tops.size(); ++i)
+            if (std::abs(tops[i - 1] - z) < std::abs(tops[best - 1] - z)) best = i;
+        return tops[best] - tops[best - 1];
+    };
+    const struct {
+        const char* name;
+        double z, thickness;
+    } rows[] = {{"near the plate", 0.5, 0.195}, {"a quarter up", 5, 0.15}, {"at the stop", 10, 0.1},
+                {"three quarters up", 15, 0.15}, {"near the top", 19.6, 0.196}};
+    for (const auto& row : rows) EXPECT_NEAR(row.thickness, thicknessAt(row.z), 0.006) << row.name;
+}
+
+TEST(SliceRun, RampIgnoresStopsAboveTheTopAndStepsAtCloseStops) {
+    const struct {
+        const char* name;
+        tvslicer::HeightValues stops;
+        double z, height;
+    } rows[] = {
+        {"no stops", {}, 5, 0.2},
+        {"only a stop past the top", {{20.006, 0.1}}, 10, 0.2},
+        {"a stop 0.004 past the top counts", {{20.004, 0.1}}, 20, 0.1},
+        {"past-top stop ignored: ramp back to the base", {{10, 0.1}, {30, 0.05}}, 15, 0.15},
+        {"close stops step at the lower", {{10, 0.08}, {10.0005, 0.16}}, 10.0002, 0.08},
+        {"never above the base", {{10, 0.5}}, 10, 0.2},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(row.height, tvslicer::rampedLayerHeight(row.stops, row.z, 0.2, 20), 1e-3) << row.name;
 }
 
 // Walks an x3g stream command by command with the s3g payload lengths; false on an unknown code.
