@@ -97,3 +97,98 @@ TEST_F(SliceDlgTest, SlicesACubeOnTheUnoAndPreviewsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int ABS = 0;
+
+struct ChoiceCase {
+    const char* name;
+    int machineId;
+    int material;  // right extruder
+    int quality;
+    int support;   // list data
+    int raft;      // list data
+    bool wall;
+    bool brim;
+    std::function<void(const SliceParams&, const Solution&)> check;
+};
+
+class SliceChoicesTest : public SliceDlgTest, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(SliceChoicesTest, TheEngineReceivesTheWidgetsChoices) {
+    const ChoiceCase& c = GetParam();
+    UiStateMgr::instance().setMachineId(c.machineId, nullptr);
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    const SliceRun run = sliceThroughDialog(
+        dialog,
+        [&](SliceDlg& d) {
+            SliceCfgWgt& s = d.settings();
+            s.previewCheck().setChecked(false);
+            s.rightMaterialList().setCurrentIndex(s.rightMaterialList().findData(c.material));
+            s.supportList().setCurrentIndex(s.supportList().findData(c.support));
+            s.raftList().setCurrentIndex(s.raftList().findData(c.raft));
+            s.qualityButton(c.quality).click();
+            s.wallCheck().setChecked(c.wall);
+            s.brimCheck().setChecked(c.brim);
+        },
+        out("choice.gx"), {}, 1);
+    ASSERT_EQ(1, run.events.count(QStringLiteral("finished"))) << run.questions.join('|').toStdString();
+    EXPECT_TRUE(run.questions.isEmpty()) << run.questions.join('|').toStdString();
+    const Solution preset = MachineTable::materialPresets(c.machineId, c.material)[c.quality];
+    const SliceParams p = received();
+    EXPECT_FLOAT_EQ(preset.layerHeight, p.layerHeight);
+    EXPECT_FLOAT_EQ(preset.firstHeight, p.firstLayerHeight);
+    EXPECT_EQ(preset.shellCnt, p.shell.count);
+    EXPECT_FLOAT_EQ(preset.infillDensity / 100.0f, p.infill.density);
+    EXPECT_EQ(preset.rightTemp, p.rightTemp);
+    EXPECT_EQ(preset.infillCombineCnt, p.infill.sparseCombineCnt);
+    EXPECT_EQ(std::max(1, std::min(preset.infillCombineCnt, static_cast<int>(0.2 / p.layerHeight + 0.00001))),
+              p.infill.solidCombineCnt);
+    EXPECT_EQ(c.wall, p.wall.enable);
+    EXPECT_EQ(c.brim, p.brim.enable);
+    EXPECT_EQ(c.raft != 1, p.raft.enable);
+    c.check(p, preset);
+    EXPECT_EQ(UiStateMgr::instance().machine()->heatedPlatform ? preset.platTemp : 0, p.platTemp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SliceChoicesTest,
+    testing::Values(
+        ChoiceCase{"UnoPlaLowNoRaft", 9, PLA, 0, 1, 1, false, false,
+                   [](const SliceParams& p, const Solution&) {
+                       EXPECT_EQ(80, p.voltage.voltageA);
+                       // Automatch on the UNO: PLA needs its fan all along.
+                       EXPECT_EQ("alwaysOn", sliceParamEnumName(SliceParamKind::FanState, p.fan.state));
+                   }},
+        ChoiceCase{"UnoAbsRaft", 9, ABS, 1, 0, 0, false, false,
+                   [](const SliceParams& p, const Solution&) {
+                       EXPECT_EQ(0, p.raft.extruderId);
+                       EXPECT_FLOAT_EQ(0.1f, p.raft.liftHeight);
+                       EXPECT_EQ("raftBasePrinted", sliceParamEnumName(SliceParamKind::FanState, p.fan.state));
+                   }},
+        ChoiceCase{"Mondrel57PlaHighWallAndBrim", 12, PLA, 2, 1, 1, true, true,
+                   [](const SliceParams& p, const Solution&) {
+                       EXPECT_EQ(0, p.brim.extruderId);
+                       EXPECT_FLOAT_EQ(0.9f, p.lineSupport.extrusionRatio);
+                       EXPECT_TRUE(p.separatedExtruder);
+                   }}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SliceDlgTest, AFailedSliceKeepsTheExistingFile) {
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    QFile old(out("kept.gx"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier print");
+    old.close();
+    qputenv("TVSLICER_FAULT", "exit");
+    // The save dialog asks before it names an existing file.
+    whenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    const SliceRun run = sliceThroughDialog(
+        dialog, [](SliceDlg& d) { d.settings().previewCheck().setChecked(false); }, out("kept.gx"), {}, 1);
+    EXPECT_EQ(1, run.events.filter(QStringLiteral("errored")).size()) << run.events.join('|').toStdString();
+    EXPECT_EQ("an earlier print", contents(out("kept.gx")));
+    EXPECT_FALSE(SliceDlgAid::get().followUpActive());
+}
+
+}  // namespace
