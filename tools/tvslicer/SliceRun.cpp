@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Adhesion.h"
 #include "LayerSlicer.h"
 #include "PrintEmitter.h"
 #include "SvgWriter.h"
@@ -41,7 +42,19 @@ Input loadInput(const ModelArg& modelArg) {
     return in;
 }
 
-bool isSupport(ModelRole role) { return role != ModelRole::Model; }
+ClipperLib::Paths& targetOf(LayerRegions& layer, const ModelArg& m) {
+    if (m.role == ModelRole::Model) return layer.model[m.extruder];
+    return (m.role == ModelRole::TreeSupport ? layer.tree : layer.support)[m.extruder];
+}
+
+// Everything a layer prints, both tools, models and supports.
+ClipperLib::Paths footprintOf(const LayerRegions& layer) {
+    ClipperLib::Paths all;
+    for (const ClipperLib::Paths* part : {&layer.model[0], &layer.model[1], &layer.support[0], &layer.support[1],
+                                         &layer.tree[0], &layer.tree[1]})
+        all.insert(all.end(), part->begin(), part->end());
+    return clipAreas(all, {}, ClipperLib::ctUnion);
+}
 
 void emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
                   const RunReport& report, std::ostream& out) {
@@ -53,8 +66,24 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     PrintEmitter emitter(params, options, writer);
     PathPlanner planner(params);
     emitter.begin(used);
+    const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
+    if (params.preExtrude.enable) {
+        const ClipperLib::Paths below = params.raft.enable ? offsetArea(footprint, params.raft.margin) : footprint;
+        emitter.emitLayer(primeLines(params, below, used, options.sizeX, options.sizeY));
+    }
+    if (params.raft.enable)
+        for (const LayerPaths& raft : raftLayers(params, footprint)) emitter.emitLayer(raft);
+    const double base = raftHeight(params);
     for (size_t i = 0; i < layers.size(); ++i) {
-        emitter.emitLayer(planner.plan(layers, i), i);
+        LayerPaths layer = planner.plan(layers, i);
+        layer.z += base;
+        if (params.raft.enable && i == 0) layer.flowRatio = params.raft.aboveExtrusionRatio;
+        // The raft already holds the print down; a brim beside it would print in the air.
+        if (!params.raft.enable && params.brim.enable && long(i) < params.brim.layerCnt) {
+            ToolPaths brim = brimPaths(params, footprintOf(layers[i]));
+            if (!brim.islands.empty()) layer.groups.insert(layer.groups.begin(), std::move(brim));
+        }
+        emitter.emitLayer(layer);
         report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
     }
     emitter.end();
@@ -65,11 +94,7 @@ void emitResin(const Options& options, const SliceParams& params, const std::vec
                std::ostream& out) {
     SvgWriter svg(out, params);
     svg.begin(layers.size(), options.sizeX, options.sizeY, options.materialName);
-    for (const LayerRegions& layer : layers) {
-        ClipperLib::Paths all = clipAreas(layer.model[0], layer.model[1], ClipperLib::ctUnion);
-        all = clipAreas(all, layer.support[0], ClipperLib::ctUnion);
-        svg.layer(clipAreas(all, layer.support[1], ClipperLib::ctUnion));
-    }
+    for (const LayerRegions& layer : layers) svg.layer(footprintOf(layer));
     svg.end();
 }
 
@@ -114,7 +139,7 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
         const Input& in = inputs[k];
         const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts) : sliceMesh(in.mesh, cuts);
         for (size_t i = 0; i < layers.size(); ++i) {
-            ClipperLib::Paths& target = (isSupport(in.modelArg->role) ? layers[i].support : layers[i].model)[in.modelArg->extruder];
+            ClipperLib::Paths& target = targetOf(layers[i], *in.modelArg);
             target = target.empty() ? slices[i] : clipAreas(target, slices[i], ClipperLib::ctUnion);
         }
         report.progress(0.05 + 0.45 * double(k + 1) / double(inputs.size()));

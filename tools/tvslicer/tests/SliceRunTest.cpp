@@ -67,15 +67,17 @@ TEST(SliceRun, CubeGivesLayersWithinItsOutline) {
         if (line.rfind("G1 ", 0) != 0) continue;
         double x, y, z, f, e;
         ASSERT_EQ(5, std::sscanf(line.c_str(), "G1 X%lf Y%lf Z%lf F%lf E%lf", &x, &y, &z, &f, &e)) << line;
-        if (e > lastE) {
+        // The prime line before the first layer lies outside the part.
+        if (e > lastE && layers > 0) {
             ++extrusions;
             EXPECT_LE(std::abs(x), 10.0) << line;
             EXPECT_LE(std::abs(y), 10.0) << line;
         }
         lastE = e;
     }
-    // 0.3 then 0.2 mm layers up to 20 mm: 1 + 99 layers, the last ending at 20.1.
-    EXPECT_EQ(100, layers);
+    // 0.3 then 0.2 mm layers up to 20 mm: 1 + 99 layers, the last ending at 20.1 and cut at 20, the
+    // cube's top, where nothing is left: it leaves no marker.
+    EXPECT_EQ(99, layers);
     EXPECT_GT(extrusions, 1000);
     EXPECT_NE(std::string::npos, text.find(";perimeter_shells:2\n"));
     EXPECT_NE(std::string::npos, text.find("M104 S200 T0\n"));
@@ -93,7 +95,7 @@ TEST(SliceRun, LayerTopsFollowFirstLayerAndGradualHeights) {
 
 // Walks an x3g stream command by command with the s3g payload lengths; false on an unknown code.
 struct X3gCounts {
-    int moves = 0, layers = 0, toolChanges = 0, supportStarts = 0;
+    int moves = 0, layers = 0, toolChanges = 0, supportStarts = 0, waits = 0;
 };
 
 bool walkX3g(const std::string& bytes, X3gCounts& counts) {
@@ -108,6 +110,9 @@ bool walkX3g(const std::string& bytes, X3gCounts& counts) {
             i += 1;
         } else if (code == 136) {
             i += 3 + uint8_t(bytes[i + 2]);
+        } else if (code == 135 || code == 141) {
+            ++counts.waits;
+            i += 5;
         } else if (code == 149) {
             const std::string text(bytes.c_str() + i + 4);
             counts.layers += text.rfind("layer:", 0) == 0;
@@ -142,6 +147,8 @@ TEST(SliceRun, X3gCarriesTheSameMovesAsGcode) {
     EXPECT_EQ(moves, counts.moves);
     EXPECT_EQ(layers, counts.layers);
     EXPECT_EQ(supports, counts.supportStarts);
+    // The platform and both tools are waited for before the first move.
+    EXPECT_EQ(3, counts.waits);
     EXPECT_GT(supports, 0);
     // The tool in hand prints first, so each layer with supports changes tools once.
     EXPECT_GE(counts.toolChanges, supports);
@@ -177,11 +184,12 @@ TEST(SliceRun, SliceContourFileIsSlicedLikeAMesh) {
         layers += line.rfind(";layer:", 0) == 0;
         double x, y, z, f, e;
         if (std::sscanf(line.c_str(), "G1 X%lf Y%lf Z%lf F%lf E%lf", &x, &y, &z, &f, &e) != 5) continue;
-        if (e > lastE) (std::hypot(x, y) > 5.9 && std::hypot(x, y) < 10.1 ? inRing : outside) += 1;
+        if (e > lastE && layers > 0) (std::hypot(x, y) > 5.9 && std::hypot(x, y) < 10.1 ? inRing : outside) += 1;
         lastE = e;
     }
-    // The ring (radii 6 and 10, 4 mm high): 0.3 mm, then 0.2 mm layers.
-    EXPECT_EQ(20, layers);
+    // The ring (radii 6 and 10, 4 mm high): 0.3 mm, then 0.2 mm layers; the last cut, at the top,
+    // holds nothing and leaves no marker.
+    EXPECT_EQ(19, layers);
     EXPECT_GT(inRing, 500);
     EXPECT_EQ(0, outside);
 }

@@ -1,0 +1,333 @@
+// Each value of the parameter file that acts on a print, changed from the defaults: the print
+// differs as the value's name says, measured from the G-code. Rows are grouped by section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "SliceRun.h"
+#include "mesh/Simple3DObject.h"
+#include "mesh/TvmFile.h"
+#include "testkit/TempDir.h"
+
+namespace {
+
+struct Move {
+    double x, y, z, f, e;
+    bool travel;
+    int tool, layer;
+    double de;  // filament change against the tool's previous move
+};
+
+struct Print {
+    std::vector<Move> moves;
+    std::vector<double> thickness;  // per layer marker
+    std::vector<std::string> lines;
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+Print parsePrint(const std::string& text) {
+    Print print;
+    std::istringstream in(text);
+    int tool = 0;
+    double lastE[2] = {0, 0};
+    for (std::string line; std::getline(in, line);) {
+        print.lines.push_back(line);
+        if (line.rfind(";layer:", 0) == 0) print.thickness.push_back(std::stod(line.substr(7)));
+        if (line.rfind("M108 T", 0) == 0) tool = line[6] - '0';
+        Move m{};
+        if (std::sscanf(line.c_str(), "G%*d X%lf Y%lf Z%lf F%lf E%lf", &m.x, &m.y, &m.z, &m.f, &m.e) != 5) continue;
+        m.travel = line[1] == '0';
+        m.tool = tool;
+        m.layer = int(print.thickness.size()) - 1;
+        m.de = m.e - lastE[tool];
+        lastE[tool] = m.e;
+        print.moves.push_back(m);
+    }
+    return print;
+}
+
+// Extruding moves (with the move before them, for their start) of one layer, or of all with -2.
+std::vector<std::pair<Move, Move>> extrusions(const Print& p, int layer) {
+    std::vector<std::pair<Move, Move>> out;
+    for (size_t k = 1; k < p.moves.size(); ++k)
+        if (p.moves[k].de > 1e-9 && (layer == -2 || p.moves[k].layer == layer) &&
+            std::hypot(p.moves[k].x - p.moves[k - 1].x, p.moves[k].y - p.moves[k - 1].y) > 1e-6)
+            out.push_back({p.moves[k - 1], p.moves[k]});
+    return out;
+}
+
+std::vector<Move> retractions(const Print& p) {
+    std::vector<Move> out;
+    for (const Move& m : p.moves)
+        if (m.de < -1e-9) out.push_back(m);
+    return out;
+}
+
+double maxAbsX(const std::vector<std::pair<Move, Move>>& runs) {
+    double x = 0;
+    for (const auto& r : runs) x = std::max(x, std::abs(r.second.x));
+    return x;
+}
+
+// Directions (0..180, whole degrees) of the extrusions longer than minLength in layer k.
+std::set<int> angles(const Print& p, int layer, double minLength) {
+    std::set<int> out;
+    for (const auto& [a, b] : extrusions(p, layer))
+        if (std::hypot(b.x - a.x, b.y - a.y) > minLength)
+            out.insert(int(std::lround(std::fmod(std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI + 360, 180))) % 180);
+    return out;
+}
+
+std::string listed(const std::set<int>& values) {
+    std::string text;
+    for (int v : values) text += " " + std::to_string(v);
+    return text;
+}
+
+std::string near(double expected, double actual, double tolerance, const std::string& what) {
+    if (std::abs(expected - actual) <= tolerance) return {};
+    return what + ": expected " + std::to_string(expected) + ", got " + std::to_string(actual);
+}
+
+// A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), or two such cylinders 16 mm apart.
+enum class Fixture { Block, Cylinder, Pair };
+
+struct Row {
+    const char* name;
+    Fixture fixture;
+    std::function<void(SliceParams&)> change;
+    std::function<std::string(const SliceParams&, const Print& before, const Print& after)> expect;
+};
+
+SliceParams baseParams() {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = 0.2f;
+    p.firstLayerHeight = 0.3f;
+    p.preExtrude.enable = false;
+    return p;
+}
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        // [raft]
+        {"raft.enable: bottom, middle and top layers with their heights under the lifted print", Fixture::Block,
+         [](SliceParams& p) { p.raft.enable = true; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             if (after.thickness.size() != before.thickness.size() + 4) return std::string("not four raft layers more");
+             const std::vector<double> heights = {p.raft.bottomHeight, p.raft.middleHeight, p.raft.topHeight, p.raft.topHeight};
+             for (size_t k = 0; k < heights.size(); ++k)
+                 if (std::abs(after.thickness[k] - heights[k]) > 1e-3) return "raft layer " + std::to_string(k) + " height";
+             const double modelZ = extrusions(after, 4).front().second.z;
+             return near(0.4 + 0.2 + 0.4 + p.raft.liftHeight + p.firstLayerHeight, modelZ, 1e-3, "first print layer z");
+         }},
+        {"raft.margin: the raft reaches margin beyond the part", Fixture::Block,
+         [](SliceParams& p) { p.raft.enable = true, p.raft.margin = 8; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             return near(5 + p.raft.margin - p.raft.bottomWidth / 2, maxAbsX(extrusions(after, 0)), 0.6, "raft extent");
+         }},
+        {"raft.bottomSpeed and bottomWidth: the bottom's speed and line spacing", Fixture::Block,
+         [](SliceParams& p) { p.raft.enable = true, p.raft.bottomSpeed = 12, p.raft.bottomDensity = 0.5f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             for (const auto& [a, b] : extrusions(after, 0))
+                 if (std::abs(b.f - 12 * 60) > 1e-6) return std::string("raft bottom feed ") + std::to_string(b.f);
+             // Lines at 0 degrees, bottomWidth / bottomDensity apart.
+             std::set<long> rowsY;
+             for (const auto& [a, b] : extrusions(after, 0))
+                 if (std::abs(b.y - a.y) < 1e-6) rowsY.insert(std::lround(b.y * 1000));
+             if (rowsY.size() < 2) return std::string("no raft rows");
+             return near(p.raft.bottomWidth / p.raft.bottomDensity, (*std::next(rowsY.begin()) - *rowsY.begin()) / 1000.0,
+                         0.01, "raft bottom spacing");
+         }},
+        // [retract]
+        {"retract.length and retractSpeed at every retraction", Fixture::Pair,
+         [](SliceParams& p) { p.retract.length = 2.5f, p.retract.retractSpeed = 45; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const std::vector<Move> r = retractions(after);
+             if (r.empty()) return std::string("no retraction");
+             for (const Move& m : r)
+                 if (std::abs(m.de + 2.5) > 1e-4 || std::abs(m.f - 45 * 60) > 1e-6)
+                     return "retraction of " + std::to_string(m.de) + " at F" + std::to_string(m.f);
+             return std::string();
+         }},
+        {"retract.extraExtrude: every prime feeds the retraction and the extra", Fixture::Pair,
+         [](SliceParams& p) { p.retract.extraExtrude = 0.4f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             int primes = 0;
+             for (size_t k = 1; k < after.moves.size(); ++k) {
+                 const Move& m = after.moves[k];
+                 if (m.de > 1e-9 && m.x == after.moves[k - 1].x && m.y == after.moves[k - 1].y) {
+                     ++primes;
+                     if (std::abs(m.de - p.retract.length - 0.4) > 1e-4) return "prime of " + std::to_string(m.de);
+                 }
+             }
+             return primes > 0 ? std::string() : std::string("no prime");
+         }},
+        // [travel]
+        {"travel.travelLift alwaysOn: every retracted travel goes liftHeight up", Fixture::Pair,
+         [](SliceParams& p) { p.travel.travelLift = 0, p.travel.liftHeight = 0.7f; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             int lifts = 0;
+             // The last retraction ends the print with its own lift.
+             for (size_t k = 1; k + 4 < after.moves.size(); ++k)
+                 if (after.moves[k].de < 0 && after.moves[k + 1].travel) {
+                     const double up = after.moves[k + 1].z - after.moves[k].z;
+                     if (std::abs(up - 0.7) > 1e-4) return "lift of " + std::to_string(up);
+                     if (std::abs(after.moves[k + 1].f - 7 * 60) > 1e-6) return std::string("lift not at travelZSpeed");
+                     ++lifts;
+                 }
+             return lifts ? std::string() : std::string("no lift");
+         }},
+        // [brim]
+        {"brim.enable and margin: loops out to the margin on the first layer only", Fixture::Block,
+         [](SliceParams& p) { p.brim.enable = true, p.brim.margin = 3.2f; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             const std::string first = near(5 + p.brim.margin - p.pathWidth / 2, maxAbsX(extrusions(after, 0)), 0.05, "brim extent");
+             if (!first.empty()) return first;
+             return near(maxAbsX(extrusions(before, 1)), maxAbsX(extrusions(after, 1)), 1e-6, "second layer extent");
+         }},
+        // [preExtrude]
+        {"preExtrude.enable and length: a prime line of that length before the first layer", Fixture::Block,
+         [](SliceParams& p) { p.preExtrude.enable = true, p.preExtrude.length = 60; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             double length = 0;
+             for (const auto& [a, b] : extrusions(after, -1)) length += std::hypot(b.x - a.x, b.y - a.y);
+             return near(p.preExtrude.length, length, 1.0, "prime line length");
+         }},
+        // [fan]
+        {"fan.state alwaysOff: no fan at all", Fixture::Block, [](SliceParams& p) { p.fan.state = 1; },
+         [](const SliceParams&, const Print& before, const Print& after) {
+             if (!before.has("M106 S255")) return std::string("the default print has no fan");
+             return after.has("M106 S255") ? std::string("fan turned on") : std::string();
+         }},
+        {"fan.state toPresetHeight: on from turnOnHeight", Fixture::Block,
+         [](SliceParams& p) { p.fan.state = 3, p.fan.turnOnHeight = 1.5f; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             double top = 0, bottom = 0;
+             for (const std::string& line : after.lines) {
+                 if (line == "M106 S255") return near(1.5, bottom, 0.2 + 1e-6, "fan height");
+                 if (line.rfind(";layer:", 0) == 0) bottom = top, top += std::stod(line.substr(7));
+             }
+             return std::string("fan never on");
+         }},
+        // [spiralize]
+        {"spiralize.vaseMode: one rising path a layer above the bottom", Fixture::Cylinder,
+         [](SliceParams& p) { p.spiralize.vaseMode = true, p.shell.count = 1, p.infill.density = 0; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             for (int layer = p.infill.bottomSolidCnt + 1; layer + 1 < int(after.thickness.size()); ++layer) {
+                 double lastZ = -1;
+                 int travels = 0;
+                 for (const Move& m : after.moves) {
+                     if (m.layer != layer) continue;
+                     if (m.de > 0 && m.z + 1e-9 < lastZ) return "layer " + std::to_string(layer) + " goes down";
+                     if (m.de > 0) lastZ = m.z;
+                     travels += m.travel && m.de == 0;
+                 }
+                 if (travels > 1) return "layer " + std::to_string(layer) + " travels " + std::to_string(travels) + " times";
+             }
+             return std::string();
+         }},
+        // [infill]
+        {"infill.shape line: two directions crossing a layer apart", Fixture::Block,
+         [](SliceParams& p) { p.infill.shape = 0; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             // The shells run at 0 and 90 degrees; layer 7's lines cross the default 45.
+             return angles(after, 7, 2.0) == std::set<int>{0, 90, 135} ? std::string() : "lines at" + listed(angles(after, 7, 2.0));
+         }},
+        {"infill.shape hexagon: cell walls at 0, 60 and 120 degrees from the start angle", Fixture::Block,
+         [](SliceParams& p) { p.infill.shape = 1, p.infill.startAngle = 0; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const std::set<int> got = angles(after, 7, 1.5);
+             return got == std::set<int>{0, 60, 90, 120} ? std::string() : "cell walls at" + listed(got);
+         }},
+        {"infill.shape triangle: three line sets 60 degrees apart in every layer", Fixture::Block,
+         [](SliceParams& p) { p.infill.shape = 2, p.infill.startAngle = 30; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const std::set<int> expected{0, 30, 90, 150};
+             for (int layer : {7, 8})
+                 if (angles(after, layer, 2.0) != expected) return "lines at" + listed(angles(after, layer, 2.0));
+             return std::string();
+         }},
+        // [speed]
+        {"speed.firstLayerMax caps every first-layer extrusion", Fixture::Block,
+         [](SliceParams& p) { p.speed.firstLayerMax = 13; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             double fastest = 0;
+             for (const auto& [a, b] : extrusions(after, 0)) fastest = std::max(fastest, b.f);
+             return near(13 * 60, fastest, 1e-6, "first layer feed");
+         }},
+        // [dittoPrint]
+        {"dittoPrint mirror: both carriages print, mirrored", Fixture::Block,
+         [](SliceParams& p) { p.dittoPrint.enable = true, p.dittoPrint.mirror = true; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             return after.has("M109 T1") ? std::string() : std::string("no mirror mode");
+         }},
+        {"dittoPrint duplicate: both carriages print the same", Fixture::Block,
+         [](SliceParams& p) { p.dittoPrint.enable = true, p.dittoPrint.mirror = false; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             return after.has("M109 T0") ? std::string() : std::string("no duplicate mode");
+         }},
+        // top level
+        {"stopPos center: the print ends above the middle, retracted and lifted at travelZSpeed", Fixture::Block,
+         [](SliceParams& p) { p.stopPos = 0; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             const Move& last = after.moves.back();
+             if (std::abs(last.x) > 1e-6 || std::abs(last.y) > 1e-6) return std::string("not at the centre");
+             const Move& lift = after.moves[after.moves.size() - 2];
+             const Move& retract = after.moves[after.moves.size() - 3];
+             if (retract.de >= 0) return std::string("no retraction at the end");
+             return near(p.travelZSpeed * 60.0, lift.f, 1e-6, "end lift feed");
+         }},
+    };
+    return table;
+}
+
+class ParamEffect : public ::testing::TestWithParam<size_t> {
+protected:
+    static std::string slice(Fixture fixture, const SliceParams& p) {
+        testkit::TempDir dir;
+        const tvmesh::MeshPtr mesh =
+            fixture == Fixture::Block ? Simple3DObject::makeCube(10) : Simple3DObject::makeCylinder(6, 3, 96);
+        const tvmesh::Mat4 m = fixture == Fixture::Block ? tvmesh::Mat4::scaling({1, 1, 0.3f}) : tvmesh::Mat4();
+        tvslicer::Options o;
+        o.outPath = dir.file("out.gcode");
+        o.sizeX = o.sizeY = o.sizeZ = 200;
+        tvmesh::TvmFile file;
+        EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}}, nullptr, nullptr));
+        o.models.push_back({dir.file("m.tvm"), 0, tvslicer::ModelRole::Model, false});
+        if (fixture == Fixture::Pair) {
+            // Travel between the two leaves an island: that is where retractions go.
+            const tvmesh::Mat4 aside = tvmesh::Mat4::translation({16, 0, 0});
+            EXPECT_EQ(0, file.save(dir.file("b.tvm"), {{Simple3DObject::makeCylinder(6, 3, 96), aside}}, nullptr, nullptr));
+            o.models.push_back({dir.file("b.tvm"), 0, tvslicer::ModelRole::Model, false});
+        }
+        tvslicer::runSlice(o, p, {[](double) {}, [](const char*) {}});
+        return testkit::readFile(o.outPath);
+    }
+};
+
+TEST_P(ParamEffect, ChangesThePrintAsNamed) {
+    const Row& row = rows()[GetParam()];
+    SCOPED_TRACE(row.name);
+    SliceParams changed = baseParams();
+    row.change(changed);
+    const Print before = parsePrint(slice(row.fixture, baseParams()));
+    const Print after = parsePrint(slice(row.fixture, changed));
+    EXPECT_EQ("", row.expect(changed, before, after)) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, ParamEffect, ::testing::Range<size_t>(0, rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = rows()[info.param].name;
+                             name = name.substr(0, name.find(':'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_" + std::to_string(info.param);
+                         });
+
+}  // namespace
