@@ -145,11 +145,12 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
         Island island;
         island.outline = AreaIndex(region);
         const bool column = areaMm2(region) < columnMm2;
-        const int shells = tree ? p_.treeSupport.shellCnt : (p_.lineSupport.outlinePath || column ? 1 : 0);
+        // Every region gets its outline: without one, thin supports print as loose dashes.
+        const int shells = tree ? p_.treeSupport.shellCnt : 1;
         // A region narrower than a bead still gets one loop along its middle.
-        for (double first = w / 2; shells > 0 && first > 0.01 && island.paths.empty(); first /= 2)
+        for (double first = w / 2; first > 0.01 && island.paths.empty(); first /= 2)
             island.paths = loopsInside(region, PathRole::Support, first, w, shells);
-        const Paths inside = offsetArea(region, -(shells * w + w / 2 - (shells ? p_.infill.overlapRatio * w : 0)));
+        const Paths inside = offsetArea(region, -(shells * w + w / 2 - p_.infill.overlapRatio * w));
         addInfill(island, inside, PathRole::Support, column ? 1.0 : w / p_.lineSupport.pathStep, p_.lineSupport.pathAngle);
         if (tree)
             for (ExtrusionPath& path : island.paths) path.speedMmS = treeSpeed;
