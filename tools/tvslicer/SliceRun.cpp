@@ -137,7 +137,9 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
     }
     for (size_t k = 0; k < inputs.size(); ++k) {
         const Input& in = inputs[k];
-        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts) : sliceMesh(in.mesh, cuts);
+        // The outlines follow the model within a quarter of the set precision.
+        const double tolerance = params.precision / 4;
+        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts, tolerance) : sliceMesh(in.mesh, cuts, tolerance);
         for (size_t i = 0; i < layers.size(); ++i) {
             ClipperLib::Paths& target = targetOf(layers[i], *in.modelArg);
             target = target.empty() ? slices[i] : clipAreas(target, slices[i], ClipperLib::ctUnion);
