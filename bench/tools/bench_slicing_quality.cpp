@@ -142,12 +142,16 @@ std::optional<Stats> cura(const Model& m, const fs::path& defs) {
     if (m.tools != 1 || !fs::exists(defs)) return std::nullopt;
     const fs::path out = kCache / (m.name + "-cura.gcode");
     std::vector<std::string> args = {"CuraEngine", "slice", "-j", defs.string()};
-    for (const char* s : {"layer_height=0.2", "layer_height_0=0.2", "wall_line_count=2", "infill_sparse_density=15",
-                          "top_layers=3", "bottom_layers=3", "machine_width=250", "machine_depth=250", "machine_height=250",
-                          "machine_center_is_zero=false", "adhesion_type=none"})
-        args.insert(args.end(), {"-s", s});
-    args.insert(args.end(), {"-s", std::string("support_enable=") + (m.support.empty() ? "false" : "true"), "-e0", "-s",
-                             "material_diameter=1.75", "-l", (kCache / (m.name + ".stl")).string(), "-o", out.string()});
+    // Extruder settings override the global ones: every value goes to both.
+    const std::vector<std::string> settings = {
+        "layer_height=0.2", "layer_height_0=0.2", "wall_line_count=2", "infill_sparse_density=15", "top_layers=3",
+        "bottom_layers=3", "machine_width=250", "machine_depth=250", "machine_height=250", "machine_center_is_zero=false",
+        "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (m.support.empty() ? "false" : "true")};
+    for (const char* scope : {"", "-e0"}) {
+        if (*scope) args.push_back(scope);
+        for (const std::string& s : settings) args.insert(args.end(), {"-s", s});
+    }
+    args.insert(args.end(), {"-l", (kCache / (m.name + ".stl")).string(), "-o", out.string()});
     if (!bench::runChild(args).ok) return std::nullopt;
     return measure(out);
 }

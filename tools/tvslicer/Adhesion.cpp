@@ -42,7 +42,65 @@ LayerPaths raftLayer(const SliceParams& p, const Paths& area, const RaftPart& pa
     return layer;
 }
 
+ClipperLib::Path square(double x, double y, double halfMm) {
+    return {{toUnits(x - halfMm), toUnits(y - halfMm)}, {toUnits(x + halfMm), toUnits(y - halfMm)},
+            {toUnits(x + halfMm), toUnits(y + halfMm)}, {toUnits(x - halfMm), toUnits(y + halfMm)}};
+}
+
+// Loops filling a ring area from its outside in, as one island at the given speed.
+ToolPaths ringGroup(const Paths& area, PathRole role, int tool, double widthMm, double speed) {
+    ToolPaths group;
+    group.extruder = tool;
+    Island island;
+    island.outline = AreaIndex(area);
+    island.paths = loopsInside(area, role, widthMm / 2, widthMm, 1000);
+    for (ExtrusionPath& path : island.paths) path.speedMmS = speed;
+    if (!island.paths.empty()) group.islands.push_back(std::move(island));
+    return group;
+}
+
+// Each used tool's share of the tower's ring: the outer half for the right tool when both print.
+std::vector<ToolPaths> primeTower(const SliceParams& p, const bool usedTools[2]) {
+    const auto& t = p.primeTower;
+    const double mid = usedTools[0] && usedTools[1] ? (t.outerSize + t.innerSize) / 4 : t.innerSize / 2;
+    std::vector<ToolPaths> groups;
+    for (int tool = 0; tool < 2; ++tool) {
+        if (!usedTools[tool]) continue;
+        const double outer = tool == 0 || !usedTools[0] ? t.outerSize / 2 : mid;
+        const double inner = tool == 0 ? mid : t.innerSize / 2;
+        Paths ring{square(t.posX, t.posY, outer), square(t.posX, t.posY, inner)};
+        ClipperLib::ReversePath(ring[1]);
+        ToolPaths group = ringGroup(ring, PathRole::Tower, tool, p.pathWidth, t.speed);
+        if (!group.islands.empty()) groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// The wall: count loops at distance around the footprint, printed by the tool that starts the layer.
+ToolPaths oozeWall(const SliceParams& p, const Paths& footprint, int tool) {
+    Paths base;
+    for (const Path& path : footprint)
+        if (!p.wall.excludeInterior || ClipperLib::Orientation(path)) base.push_back(path);
+    const double w = p.pathWidth;
+    const Paths ring = clipAreas(offsetArea(base, p.wall.distance + p.wall.count * w), offsetArea(base, p.wall.distance),
+                                 ClipperLib::ctDifference);
+    return ringGroup(ring, PathRole::Wall, tool, w, p.wall.speed);
+}
+
 }  // namespace
+
+void addLayerExtras(const SliceParams& p, const Paths& footprint, size_t index, const bool usedTools[2], LayerPaths& layer) {
+    std::vector<ToolPaths> extras;
+    // The raft already holds the print down; a brim beside it would print in the air.
+    if (!p.raft.enable && p.brim.enable && long(index) < p.brim.layerCnt) extras.push_back(brimPaths(p, footprint));
+    const int starter = layer.groups.empty() ? (usedTools[0] ? 0 : 1) : layer.groups.front().extruder;
+    if (p.wall.enable) extras.push_back(oozeWall(p, footprint, starter));
+    if (p.primeTower.enable)
+        for (ToolPaths& share : primeTower(p, usedTools)) extras.push_back(std::move(share));
+    extras.erase(std::remove_if(extras.begin(), extras.end(), [](const ToolPaths& g) { return g.islands.empty(); }),
+                 extras.end());
+    layer.groups.insert(layer.groups.begin(), std::make_move_iterator(extras.begin()), std::make_move_iterator(extras.end()));
+}
 
 double raftHeight(const SliceParams& p) {
     if (!p.raft.enable) return 0;

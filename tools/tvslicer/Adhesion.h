@@ -1,6 +1,7 @@
 #pragma once
-// What holds a print to the plate and readies the nozzles: the raft under it, the brim around its
-// first layers and the prime lines drawn before it.
+// What holds a print to the plate and keeps the nozzles ready: the raft under it, the brim around
+// its first layers, the prime lines drawn before it, the prime tower beside it and the wall that
+// catches ooze around it.
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
@@ -20,5 +21,10 @@ ToolPaths brimPaths(const SliceParams& params, const ClipperLib::Paths& footprin
 // One prime line per used tool in front of the footprint, inside the plate of the given size.
 LayerPaths primeLines(const SliceParams& params, const ClipperLib::Paths& footprint, const bool usedTools[2],
                       double plateX, double plateY);
+
+// The groups a layer prints besides its models and supports, first in the layer: the brim on the
+// first layers, the wall around the footprint, each tool's share of the prime tower.
+void addLayerExtras(const SliceParams& params, const ClipperLib::Paths& footprint, size_t index,
+                    const bool usedTools[2], LayerPaths& layer);
 
 }  // namespace tvslicer

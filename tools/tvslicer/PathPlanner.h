@@ -11,7 +11,7 @@
 
 namespace tvslicer {
 
-enum class PathRole { OuterShell, InnerShell, Solid, Sparse, Support, Raft, Brim, Prime };
+enum class PathRole { OuterShell, InnerShell, Solid, Sparse, Support, Raft, Brim, Prime, Tower, Wall };
 
 struct ExtrusionPath {
     PathRole role;

@@ -115,7 +115,9 @@ double PrintEmitter::feedFor(const ExtrusionPath& path, const LayerPaths& layer)
     case PathRole::Support: speed *= p_.lineSupport.speedRatio; break;
     case PathRole::Brim: speed = p_.brim.speed; break;
     case PathRole::Raft:
-    case PathRole::Prime: break;
+    case PathRole::Prime:
+    case PathRole::Tower:
+    case PathRole::Wall: break;  // their speeds come with the paths
     }
     if (path.speedMmS > 0) speed = path.speedMmS;
     if (layer.stage != LayerStage::Prime) {

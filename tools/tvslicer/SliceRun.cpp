@@ -78,11 +78,7 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         LayerPaths layer = planner.plan(layers, i);
         layer.z += base;
         if (params.raft.enable && i == 0) layer.flowRatio = params.raft.aboveExtrusionRatio;
-        // The raft already holds the print down; a brim beside it would print in the air.
-        if (!params.raft.enable && params.brim.enable && long(i) < params.brim.layerCnt) {
-            ToolPaths brim = brimPaths(params, footprintOf(layers[i]));
-            if (!brim.islands.empty()) layer.groups.insert(layer.groups.begin(), std::move(brim));
-        }
+        addLayerExtras(params, footprintOf(layers[i]), i, used, layer);
         emitter.emitLayer(layer);
         report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
     }

@@ -191,6 +191,31 @@ const std::vector<Row>& rows() {
              if (!first.empty()) return first;
              return near(maxAbsX(extrusions(before, 1)), maxAbsX(extrusions(after, 1)), 1e-6, "second layer extent");
          }},
+        // [wall]
+        {"wall.enable, count and distance: loops at distance around the part on every layer", Fixture::Block,
+         [](SliceParams& p) { p.wall.enable = true, p.wall.count = 2, p.wall.distance = 3; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             for (int layer : {0, 7, 13}) {
+                 const std::string text = near(5 + 3 + 2 * p.pathWidth - p.pathWidth / 2, maxAbsX(extrusions(after, layer)), 0.05,
+                                               "wall extent in layer " + std::to_string(layer));
+                 if (!text.empty()) return text;
+             }
+             return std::string();
+         }},
+        // [primeTower]
+        {"primeTower.enable and position: a tower ring at posX, posY on every layer", Fixture::Block,
+         [](SliceParams& p) { p.primeTower.enable = true, p.primeTower.posX = 40, p.primeTower.posY = 0; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             for (int layer = 0; layer < int(before.thickness.size()); ++layer) {
+                 double reach = 0;
+                 for (const auto& [a, b] : extrusions(after, layer))
+                     if (b.x > 20) reach = std::max(reach, std::max(std::abs(b.x - 40), std::abs(b.y)));
+                 const std::string text = near(p.primeTower.outerSize / 2 - p.pathWidth / 2, reach, 0.01,
+                                               "tower size in layer " + std::to_string(layer));
+                 if (!text.empty()) return text;
+             }
+             return std::string();
+         }},
         // [preExtrude]
         {"preExtrude.enable and length: a prime line of that length before the first layer", Fixture::Block,
          [](SliceParams& p) { p.preExtrude.enable = true, p.preExtrude.length = 60; },
