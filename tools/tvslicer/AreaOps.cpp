@@ -109,6 +109,12 @@ Paths clipAreas(const Paths& a, const Paths& b, ClipperLib::ClipType type) {
     return out;
 }
 
+double areaMm2(const Paths& area) {
+    double sum = 0;
+    for (const Path& path : area) sum += ClipperLib::Area(path);
+    return sum / (kMicrons * kMicrons);
+}
+
 std::vector<Paths> splitIslands(const Paths& area) {
     ClipperLib::Clipper clipper;
     clipper.AddPaths(area, ClipperLib::ptSubject, true);

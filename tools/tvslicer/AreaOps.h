@@ -11,6 +11,8 @@ namespace tvslicer {
 ClipperLib::Paths offsetArea(const ClipperLib::Paths& area, double deltaMm);
 ClipperLib::Paths clipAreas(const ClipperLib::Paths& a, const ClipperLib::Paths& b, ClipperLib::ClipType type);
 
+double areaMm2(const ClipperLib::Paths& area);
+
 // The separate pieces of an area, each an outer contour followed by its holes.
 std::vector<ClipperLib::Paths> splitIslands(const ClipperLib::Paths& area);
 

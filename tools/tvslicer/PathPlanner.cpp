@@ -19,10 +19,17 @@ constexpr double kJointSlack = 0.25;
 // solid so that it stands as a bead instead of a few dashes.
 constexpr double kColumnSteps = 4.0;
 
-double areaMm2(const Paths& area) {
-    double sum = 0;
-    for (const Path& path : area) sum += ClipperLib::Area(path);
-    return sum / (kMicrons * kMicrons);
+// The direction, in steps of stepDeg, in which lines across the area are shortest: a bridge spans
+// its gap the short way.
+double bridgeAngle(const Paths& area, int stepDeg) {
+    double best = 0, bestLength = 1e300;
+    for (int angle = 0; angle < 180; angle += std::max(stepDeg, 1)) {
+        double longest = 0;
+        for (const Path& line : fillLines(area, 1.0, angle))
+            longest = std::max(longest, std::hypot(toMm(line.front().X - line.back().X), toMm(line.front().Y - line.back().Y)));
+        if (longest < bestLength) bestLength = longest, best = angle;
+    }
+    return best;
 }
 
 // The island with its outer contour moved by outerMm and its holes widened by holeMm.
@@ -64,7 +71,8 @@ bool PathPlanner::spiralLayer(size_t i) const {
            long(i) >= std::max<long>(p_.spiralize.spiralizeStartLayer, p_.infill.bottomSolidCnt);
 }
 
-void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, double density, double angle) const {
+void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, double density, double angle,
+                            double speedMmS) const {
     if (area.empty() || !(density > 0)) return;
     const double w = p_.pathWidth;
     Paths lines;
@@ -85,6 +93,7 @@ void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, do
     island.fills.push_back(fillArea(area, w));
     for (Path& line : lines) {
         ExtrusionPath path{role, false, std::move(line)};
+        path.speedMmS = speedMmS;
         path.fill = fill;
         path.joinMm = 3 * spacing;
         island.paths.push_back(std::move(path));
@@ -109,9 +118,25 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
     if (interval > 0 && long(i) % (interval + solidRun) >= interval) skin = inner;
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
-    addInfill(island, clipAreas(inner, skin, ClipperLib::ctIntersection), PathRole::Solid, p_.infill.solidDensity, angle);
+    Paths solid = clipAreas(inner, skin, ClipperLib::ctIntersection);
+    if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
+    addInfill(island, solid, PathRole::Solid, p_.infill.solidDensity, angle);
     addInfill(island, clipAreas(inner, skin, ClipperLib::ctDifference), PathRole::Sparse, p_.infill.density, angle);
     return island;
+}
+
+Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& below) const {
+    const double w = p_.pathWidth;
+    // Skin over air; an opening by a path width drops the thin rings of ordinary overhangs.
+    const Paths air = offsetArea(offsetArea(clipAreas(solid, below, ClipperLib::ctDifference), -w), w);
+    const double speed = std::min<double>(p_.infill.topMaxSpeed, p_.baseSpeed * p_.infill.solidSpeedRatio) * p_.bridge.speedRatio;
+    Paths bridged;
+    for (const Paths& span : splitIslands(air)) {
+        if (areaMm2(span) < p_.bridge.minArea) continue;
+        addInfill(island, span, PathRole::Solid, p_.infill.solidDensity, bridgeAngle(span, p_.bridge.angleResolution), speed);
+        bridged.insert(bridged.end(), span.begin(), span.end());
+    }
+    return bridged.empty() ? solid : clipAreas(solid, bridged, ClipperLib::ctDifference);
 }
 
 void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
@@ -141,6 +166,14 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
                                    tree ? p_.treeSupport.deltaXY : p_.lineSupport.deltaXY);
     const double treeSpeed = std::min<double>(p_.treeSupport.maxSpeed, p_.baseSpeed * p_.treeSupport.speedRatio);
     const double columnMm2 = kColumnSteps * p_.lineSupport.pathStep * p_.lineSupport.pathStep;
+    // The top layers of line supports print solid under the part: it rests on a closed surface.
+    Paths interface;
+    if (!tree && p_.lineSupport.topSolidCnt > 0) {
+        const double reach = layers[i].z + p_.lineSupport.deltaZ + p_.lineSupport.topSolidCnt * p_.layerHeight - 1e-6;
+        for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < reach; ++j)
+            for (const Paths* model : {&layers[j].model[0], &layers[j].model[1]})
+                interface = clipAreas(interface, *model, ClipperLib::ctUnion);
+    }
     for (const Paths& region : splitIslands(area)) {
         Island island;
         island.outline = AreaIndex(region);
@@ -151,7 +184,11 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
         for (double first = w / 2; first > 0.01 && island.paths.empty(); first /= 2)
             island.paths = loopsInside(region, PathRole::Support, first, w, shells);
         const Paths inside = offsetArea(region, -(shells * w + w / 2 - p_.infill.overlapRatio * w));
-        addInfill(island, inside, PathRole::Support, column ? 1.0 : w / p_.lineSupport.pathStep, p_.lineSupport.pathAngle);
+        const Paths dense = column ? inside : clipAreas(inside, interface, ClipperLib::ctIntersection);
+        addInfill(island, dense, PathRole::Support, 1.0, p_.lineSupport.pathAngle);
+        if (!column)
+            addInfill(island, clipAreas(inside, interface, ClipperLib::ctDifference), PathRole::Support,
+                      w / p_.lineSupport.pathStep, p_.lineSupport.pathAngle);
         if (tree)
             for (ExtrusionPath& path : island.paths) path.speedMmS = treeSpeed;
         if (!island.paths.empty()) out.islands.push_back(std::move(island));

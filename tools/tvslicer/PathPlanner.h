@@ -59,6 +59,7 @@ struct LayerPaths {
     double z = 0;
     double thickness = 0;
     double flowRatio = 1;  // the first layer on a raft prints thinner so that it comes off
+    double speedScale = 1;  // small layers print slower, so that each has time to cool
     int tempAdjust = 0;    // degrees above the set temperature (the raft's bottom)
     LayerStage stage = LayerStage::Model;
     bool spiral = false;  // the single outer loop rises over the layer instead of a seam
@@ -76,7 +77,11 @@ private:
     void planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const;
     Island planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder,
                            const ClipperLib::Paths& area) const;
-    void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle) const;
+    void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle,
+                   double speedMmS = 0) const;
+    // Bridges the parts of the solid skin over air at the bridge speed, across their short way;
+    // returns the skin left.
+    ClipperLib::Paths addBridges(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& below) const;
     void planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, bool tree, ToolPaths& out) const;
     // Layer i's support area, clear of the models by deltaXY and of the layers above by the Z gap.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,

@@ -120,6 +120,7 @@ double PrintEmitter::feedFor(const ExtrusionPath& path, const LayerPaths& layer)
     case PathRole::Wall: break;  // their speeds come with the paths
     }
     if (path.speedMmS > 0) speed = path.speedMmS;
+    speed *= layer.speedScale;
     if (layer.stage != LayerStage::Prime) {
         if (printed_ == 0) speed = std::min<double>(speed, p_.speed.firstLayerMax);
         else if (printed_ == 1) speed = std::min<double>(speed, p_.speed.secondLayerMax);
@@ -285,7 +286,12 @@ void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer) {
 
 void PrintEmitter::emitLayer(const LayerPaths& layer) {
     if (layer.groups.empty()) return;
-    if (layer.stage != LayerStage::Prime) w_.layer(layer.thickness);
+    // Readers add up the markers' thicknesses for the height: a layer after a skipped empty one (or
+    // after the raft's gap) spans the space below it too.
+    if (layer.stage != LayerStage::Prime) {
+        w_.layer(layer.z - top_);
+        top_ = layer.z;
+    }
     heightEvents(layer);
     // The tool in hand prints first, so each layer changes tools at most once.
     std::vector<const ToolPaths*> order;

@@ -59,6 +59,7 @@ private:
     bool fanOn_ = false;
     int tempAdjust_ = 0;
     size_t printed_ = 0;  // layers printed so far
+    double top_ = 0;      // top of the last layer printed: a marker's thickness reaches up from it
     bool used_[2] = {false, false};
     std::vector<double> pauses_;
     std::vector<std::pair<double, std::pair<int, int>>> temps_;  // height, (tool, temperature)

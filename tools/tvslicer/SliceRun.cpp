@@ -78,7 +78,11 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         LayerPaths layer = planner.plan(layers, i);
         layer.z += base;
         if (params.raft.enable && i == 0) layer.flowRatio = params.raft.aboveExtrusionRatio;
-        addLayerExtras(params, footprintOf(layers[i]), i, used, layer);
+        const ClipperLib::Paths printed = footprintOf(layers[i]);
+        // Below the deceleration area a layer slows in proportion, down to the least speed.
+        const double area = areaMm2(printed);
+        if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;
+        addLayerExtras(params, printed, i, used, layer);
         emitter.emitLayer(layer);
         report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
     }

@@ -20,6 +20,7 @@ struct Move {
     double x, y, z, f, e;
     bool travel;
     int tool, layer;
+    bool support;
     double de;  // filament change against the tool's previous move
 };
 
@@ -34,16 +35,19 @@ Print parsePrint(const std::string& text) {
     Print print;
     std::istringstream in(text);
     int tool = 0;
+    bool support = false;
     double lastE[2] = {0, 0};
     for (std::string line; std::getline(in, line);) {
         print.lines.push_back(line);
         if (line.rfind(";layer:", 0) == 0) print.thickness.push_back(std::stod(line.substr(7)));
         if (line.rfind("M108 T", 0) == 0) tool = line[6] - '0';
+        if (line == ";support-start:" || line == ";support-end:") support = line == ";support-start:";
         Move m{};
         if (std::sscanf(line.c_str(), "G%*d X%lf Y%lf Z%lf F%lf E%lf", &m.x, &m.y, &m.z, &m.f, &m.e) != 5) continue;
         m.travel = line[1] == '0';
         m.tool = tool;
         m.layer = int(print.thickness.size()) - 1;
+        m.support = support;
         m.de = m.e - lastE[tool];
         lastE[tool] = m.e;
         print.moves.push_back(m);
@@ -94,8 +98,9 @@ std::string near(double expected, double actual, double tolerance, const std::st
     return what + ": expected " + std::to_string(expected) + ", got " + std::to_string(actual);
 }
 
-// A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), or two such cylinders 16 mm apart.
-enum class Fixture { Block, Cylinder, Pair };
+// A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, or the
+// block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0).
+enum class Fixture { Block, Cylinder, Pair, Overhang };
 
 struct Row {
     const char* name;
@@ -216,6 +221,42 @@ const std::vector<Row>& rows() {
              }
              return std::string();
          }},
+        // [lineSupport]
+        {"lineSupport.deltaZ: the support ends the gap below the part", Fixture::Overhang,
+         [](SliceParams& p) { p.lineSupport.deltaZ = 0.4f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // Heights from the extrusions: a layer's marker may span a skipped empty layer below it.
+             double supportTop = 0, partBottom = 1e9;
+             for (const auto& [a, b] : extrusions(after, -2)) {
+                 if (b.support) supportTop = std::max(supportTop, b.z);
+                 else partBottom = std::min(partBottom, b.z - p.layerHeight);
+             }
+             if (partBottom < 2.05 - p.layerHeight) return "the part starts at " + std::to_string(partBottom);
+             return partBottom - supportTop >= p.lineSupport.deltaZ - 1e-6 ? std::string() : "gap " + std::to_string(partBottom - supportTop);
+         }},
+        {"lineSupport.pathStep and topSolidCnt: sparse support lines, solid under the part", Fixture::Overhang,
+         [](SliceParams& p) { p.lineSupport.pathStep = 3, p.lineSupport.pathAngle = 0, p.lineSupport.topSolidCnt = 1; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // Rows of support along x inside the outline: 3 mm apart low down, a path width in the top layer.
+             std::map<int, std::set<long>> rowsY;
+             for (const auto& [a, b] : extrusions(after, -2))
+                 if (b.support && std::abs(b.y - a.y) < 1e-6 && std::abs(b.y) < 4.5 && std::abs(b.x - a.x) > 2)
+                     rowsY[b.layer].insert(std::lround(b.y * 1000));
+             if (rowsY[2].size() < 2 || rowsY[8].size() < 2) return std::string("no support rows");
+             const double low = (*std::next(rowsY[2].begin()) - *rowsY[2].begin()) / 1000.0;
+             const double top = (*std::next(rowsY[8].begin()) - *rowsY[8].begin()) / 1000.0;
+             const std::string text = near(3.0, low, 0.01, "support spacing");
+             return text.empty() ? near(p.pathWidth, top, 0.01, "interface spacing") : text;
+         }},
+        // [bridge]
+        {"bridge.speedRatio: the first layer over air prints at the bridge speed", Fixture::Overhang,
+         [](SliceParams& p) { p.bridge.speedRatio = 0.5f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             const double solid = std::min<double>(p.infill.topMaxSpeed, p.baseSpeed * p.infill.solidSpeedRatio);
+             for (const auto& [a, b] : extrusions(after, -2))
+                 if (b.z > 2.05 && b.z < 2.05 + 2 * p.layerHeight && std::abs(b.f - solid * 0.5 * 60) < 1e-6) return std::string();
+             return std::string("no extrusion at the bridge speed");
+         }},
         // [preExtrude]
         {"preExtrude.enable and length: a prime line of that length before the first layer", Fixture::Block,
          [](SliceParams& p) { p.preExtrude.enable = true, p.preExtrude.length = 60; },
@@ -316,15 +357,23 @@ class ParamEffect : public ::testing::TestWithParam<size_t> {
 protected:
     static std::string slice(Fixture fixture, const SliceParams& p) {
         testkit::TempDir dir;
-        const tvmesh::MeshPtr mesh =
-            fixture == Fixture::Block ? Simple3DObject::makeCube(10) : Simple3DObject::makeCylinder(6, 3, 96);
-        const tvmesh::Mat4 m = fixture == Fixture::Block ? tvmesh::Mat4::scaling({1, 1, 0.3f}) : tvmesh::Mat4();
+        const bool block = fixture == Fixture::Block || fixture == Fixture::Overhang;
+        const tvmesh::MeshPtr mesh = block ? Simple3DObject::makeCube(10) : Simple3DObject::makeCylinder(6, 3, 96);
+        const tvmesh::Mat4 m = block ? tvmesh::Mat4::scaling({1, 1, 0.3f}) : tvmesh::Mat4();
         tvslicer::Options o;
         o.outPath = dir.file("out.gcode");
         o.sizeX = o.sizeY = o.sizeZ = 200;
         tvmesh::TvmFile file;
         EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}}, nullptr, nullptr));
         o.models.push_back({dir.file("m.tvm"), 0, tvslicer::ModelRole::Model, false});
+        if (fixture == Fixture::Overhang) {
+            o.models.clear();
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)}}, nullptr, nullptr));
+            o.models.push_back({dir.file("m.tvm"), 0, tvslicer::ModelRole::Model, false});
+            const tvmesh::Mat4 low = tvmesh::Mat4::scaling({1, 1, 0.2f});
+            EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{Simple3DObject::makeCube(10), low}}, nullptr, nullptr));
+            o.models.push_back({dir.file("s.tvm"), 0, tvslicer::ModelRole::LineSupport, false});
+        }
         if (fixture == Fixture::Pair) {
             // Travel between the two leaves an island: that is where retractions go.
             const tvmesh::Mat4 aside = tvmesh::Mat4::translation({16, 0, 0});
