@@ -33,7 +33,9 @@ LayerPaths raftLayer(const SliceParams& p, const Paths& area, const RaftPart& pa
         const Paths inside = offsetArea(region, -part.width / 2);
         island.fills.push_back(fillArea(inside, part.width));
         for (Path& line : fillLines(inside, spacing, part.angle)) {
-            ExtrusionPath path{PathRole::Raft, false, std::move(line), part.width, part.speed, 0, 3 * spacing};
+            ExtrusionPath path{PathRole::Raft, false, std::move(line), part.width, part.speed};
+            path.fill = 0;
+            path.joinMm = 3 * spacing;
             island.paths.push_back(std::move(path));
         }
         if (!island.paths.empty()) group.islands.push_back(std::move(island));

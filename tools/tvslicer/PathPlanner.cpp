@@ -72,7 +72,7 @@ bool PathPlanner::spiralLayer(size_t i) const {
 }
 
 void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, double density, double angle,
-                            double speedMmS) const {
+                            double speedMmS, double flow) const {
     if (area.empty() || !(density > 0)) return;
     const double w = p_.pathWidth;
     Paths lines;
@@ -94,34 +94,70 @@ void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, do
     for (Path& line : lines) {
         ExtrusionPath path{role, false, std::move(line)};
         path.speedMmS = speedMmS;
+        path.flow = flow;
         path.fill = fill;
         path.joinMm = 3 * spacing;
         island.paths.push_back(std::move(path));
     }
 }
 
-Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                                    const Paths& area) const {
+double PathPlanner::infillInset() const {
+    // Infill reaches overlapRatio path widths into the innermost shell.
+    const double w = p_.pathWidth;
+    return std::max(p_.shell.count > 0 ? p_.shell.count * w + w / 2 - p_.infill.overlapRatio * w : w / 2, w / 2);
+}
+
+Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner) const {
+    const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
+    if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
+    // Vase mode prints no top: the part stays open.
+    const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
+    return clipAreas(exposed(layers, i, extruder, topCount, +1), exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1),
+                     ClipperLib::ctUnion);
+}
+
+Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
+    const size_t n = size_t(std::max(1, p_.infill.sparseCombineCnt));
+    const size_t last = i + (n - 1 - i % n), first = last + 1 - n;
+    if (n < 2 || !(p_.infill.density > 0) || last >= layers.size() || spiralLayer(i)) return {};
+    Paths shared;
+    for (size_t k = first; k <= last; ++k) {
+        const Paths inner = offsetArea(layers[k].model[extruder], -infillInset());
+        const Paths sparse = clipAreas(inner, skinOf(layers, k, extruder, inner), ClipperLib::ctDifference);
+        shared = k == first ? sparse : clipAreas(shared, sparse, ClipperLib::ctIntersection);
+        if (shared.empty()) return {};
+    }
+    Combined out;
+    for (const Paths& piece : splitIslands(shared))
+        if (areaMm2(piece) >= p_.infill.minCombineLayerArea) out.area.insert(out.area.end(), piece.begin(), piece.end());
+    out.printsHere = i == last;
+    out.flow = (layers[last].z - (first ? layers[first - 1].z : 0.0)) / layers[last].thickness;
+    return out;
+}
+
+Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& area,
+                                    const Combined& combined) const {
     const double w = p_.pathWidth;
     Island island;
     island.outline = AreaIndex(offsetArea(area, -w / 4));
     island.paths = loopsInside(area, PathRole::OuterShell, w / 2, w, p_.shell.count);
     if (spiralLayer(i)) return island;
-    // Infill reaches overlapRatio path widths into the innermost shell.
-    const double inset = p_.shell.count > 0 ? p_.shell.count * w + w / 2 - p_.infill.overlapRatio * w : w / 2;
-    const Paths inner = offsetArea(area, -std::max(inset, w / 2));
+    const Paths inner = offsetArea(area, -infillInset());
     if (inner.empty()) return island;
-    // Vase mode prints no top: the part stays open.
-    const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
-    Paths skin = clipAreas(exposed(layers, i, extruder, topCount, +1),
-                           exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1), ClipperLib::ctUnion);
-    const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
-    if (interval > 0 && long(i) % (interval + solidRun) >= interval) skin = inner;
+    const Paths skin = skinOf(layers, i, extruder, inner);
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
     Paths solid = clipAreas(inner, skin, ClipperLib::ctIntersection);
     if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
     addInfill(island, solid, PathRole::Solid, p_.infill.solidDensity, angle);
-    addInfill(island, clipAreas(inner, skin, ClipperLib::ctDifference), PathRole::Sparse, p_.infill.density, angle);
+    Paths sparse = clipAreas(inner, skin, ClipperLib::ctDifference);
+    if (!combined.area.empty()) {
+        // The sparse infill that several layers share prints once, on the window's top layer, as thick as all.
+        if (combined.printsHere)
+            addInfill(island, clipAreas(sparse, combined.area, ClipperLib::ctIntersection), PathRole::Sparse,
+                      p_.infill.density, angle, 0, combined.flow);
+        sparse = clipAreas(sparse, combined.area, ClipperLib::ctDifference);
+    }
+    addInfill(island, sparse, PathRole::Sparse, p_.infill.density, angle);
     return island;
 }
 
@@ -140,10 +176,11 @@ Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& b
 }
 
 void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
+    const Combined combined = combinedSparse(layers, i, extruder);
     for (const Paths& piece : splitIslands(layers[i].model[extruder])) {
         const Paths area = p_.dimension.enable ? compensated(piece, p_.dimension.outerOfs, p_.dimension.innerOfs) : piece;
         for (const Paths& part : p_.dimension.enable ? splitIslands(area) : std::vector<Paths>{area}) {
-            Island island = planModelIsland(layers, i, extruder, part);
+            Island island = planModelIsland(layers, i, extruder, part, combined);
             if (!island.paths.empty()) out.islands.push_back(std::move(island));
         }
     }

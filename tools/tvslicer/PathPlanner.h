@@ -19,6 +19,7 @@ struct ExtrusionPath {
     ClipperLib::Path points;
     double widthMm = 0;  // 0: the print's path width
     double speedMmS = 0;  // 0: the speed of the role
+    double flow = 1;      // how many layers' height the path fills at once
     int fill = -1;        // the island's fill area within which the path may join the next one
     double joinMm = 0;    // the longest joint to the next path of the same fill
 };
@@ -66,6 +67,13 @@ struct LayerPaths {
     std::vector<ToolPaths> groups;  // printed in this order, the tool in hand first
 };
 
+// The sparse infill shared by a window of sparseCombineCnt layers, printed once on its top layer.
+struct Combined {
+    ClipperLib::Paths area;
+    bool printsHere = false;
+    double flow = 1;
+};
+
 class PathPlanner {
 public:
     explicit PathPlanner(const SliceParams& params) : p_(params) {}
@@ -76,9 +84,14 @@ public:
 private:
     void planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const;
     Island planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                           const ClipperLib::Paths& area) const;
+                           const ClipperLib::Paths& area, const Combined& combined) const;
     void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle,
-                   double speedMmS = 0) const;
+                   double speedMmS = 0, double flow = 1) const;
+    double infillInset() const;
+    // Where layer i prints solid: under its top, over its bottom, or all of inner on a solid layer.
+    ClipperLib::Paths skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder,
+                             const ClipperLib::Paths& inner) const;
+    Combined combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
     // Bridges the parts of the solid skin over air at the bridge speed, across their short way;
     // returns the skin left.
     ClipperLib::Paths addBridges(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& below) const;

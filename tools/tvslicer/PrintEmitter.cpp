@@ -135,7 +135,7 @@ double PrintEmitter::perMmFor(const ExtrusionPath& path, const PathContext& at) 
     const double width = path.widthMm > 0 ? path.widthMm : p_.pathWidth;
     const double first = printed_ == 0 ? p_.shell.firstExtrusionRatio : 1.0;
     const double ratio = p_.extrusionRatio * first * at.group.flowRatio * at.layer.flowRatio;
-    return at.layer.thickness * width * ratio / (M_PI * radius * radius);
+    return at.layer.thickness * path.flow * width * ratio / (M_PI * radius * radius);
 }
 
 double PrintEmitter::travelFeed() const {

@@ -319,6 +319,23 @@ const std::vector<Row>& rows() {
                  if (angles(after, layer, 2.0) != expected) return "lines at" + listed(angles(after, layer, 2.0));
              return std::string();
          }},
+        {"infill.sparseCombineCnt and minCombineLayerArea: sparse infill once a window of layers, as thick as it", Fixture::Block,
+         [](SliceParams& p) { p.infill.sparseCombineCnt = 3, p.infill.minCombineLayerArea = 20, p.infill.shape = 1, p.infill.startAngle = 0; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             // Layers 3 to 10 are sparse; windows 3-5 and 6-8 print on 5 and 8; 9-11 reaches the top skin.
+             const std::set<int> expected{5, 8, 9, 10};
+             std::set<int> got;
+             double cellPerMm = 0, shellPerMm = 0;
+             for (const auto& [a, b] : extrusions(after, -2)) {
+                 const double length = std::hypot(b.x - a.x, b.y - a.y), angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI;
+                 const bool cellWall = length > 1.5 && std::abs(std::abs(std::fmod(angle + 360, 180) - 90) - 30) < 1;
+                 if (cellWall && b.layer >= 3 && b.layer <= 10) got.insert(b.layer);
+                 if (cellWall && b.layer == 5) cellPerMm = b.de / length;
+                 if (!cellWall && b.layer == 5 && std::abs(b.x) > 4.7) shellPerMm = b.de / length;
+             }
+             if (got != expected) return "cell walls in layers" + listed(got);
+             return near(3.0, cellPerMm / shellPerMm, 0.01, "flow of the window's infill against a shell");
+         }},
         // [speed]
         {"speed.firstLayerMax caps every first-layer extrusion", Fixture::Block,
          [](SliceParams& p) { p.speed.firstLayerMax = 13; },
