@@ -251,6 +251,7 @@ LayerPaths PathPlanner::plan(const std::vector<LayerRegions>& layers, size_t i) 
             group.extruder = e;
             group.support = true;
             group.flowRatio = tree ? 1.0 : p_.lineSupport.extrusionRatio;
+            group.liftTravel = tree && p_.treeSupport.liftTravel;
             planSupport(layers, i, e, tree, group);
             if (!group.islands.empty()) result.groups.push_back(std::move(group));
         }

@@ -49,6 +49,7 @@ struct LayerRegions {
 struct ToolPaths {
     int extruder = 0;
     bool support = false;
+    bool liftTravel = false;  // travel between its islands goes lifted
     double flowRatio = 1;
     std::vector<Island> islands;
 };

@@ -180,7 +180,8 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     const bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
     if (liftNext_ || (distance >= kMinRetractTravelMm && crossing && (!outline || p_.retract.interiorEnable))) retract();
     const bool lift = liftNext_ || (retracted_[tool_] > 0 && distance >= kMinRetractTravelMm &&
-                                    (p_.travel.travelLift == 0 || (p_.travel.travelLift == 2 && distance >= p_.travel.minLiftDist)));
+                                    (p_.travel.travelLift == 0 || liftCrossing_ ||
+                                     (p_.travel.travelLift == 2 && distance >= p_.travel.minLiftDist)));
     liftNext_ = false;
     if (lift) moveZ(z + p_.travel.liftHeight);
     x_ = x, y_ = y;
@@ -269,6 +270,7 @@ void PrintEmitter::emitIsland(const PathContext& at) {
 
 void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer) {
     changeTool(group.extruder);
+    liftCrossing_ = group.liftTravel;
     if (group.support) w_.supportStart();
     std::vector<const Island*> left;
     for (const Island& island : group.islands)
@@ -282,6 +284,7 @@ void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer) {
         emitIsland({layer, group, island});
     }
     if (group.support) w_.supportEnd();
+    liftCrossing_ = false;
 }
 
 void PrintEmitter::emitLayer(const LayerPaths& layer) {

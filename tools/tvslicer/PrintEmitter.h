@@ -56,6 +56,7 @@ private:
     double x_ = 0, y_ = 0, z_ = 0;
     bool positioned_ = false;
     bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)
+    bool liftCrossing_ = false;  // every retracted travel of the group goes lifted
     bool fanOn_ = false;
     int tempAdjust_ = 0;
     size_t printed_ = 0;  // layers printed so far

@@ -94,7 +94,14 @@ void emitResin(const Options& options, const SliceParams& params, const std::vec
                std::ostream& out) {
     SvgWriter svg(out, params);
     svg.begin(layers.size(), options.sizeX, options.sizeY, options.materialName);
-    for (const LayerRegions& layer : layers) svg.layer(footprintOf(layer));
+    // The projector's scale compensation, in per cent, about the plate's centre.
+    const double sx = params.svg.adjustX / 100.0, sy = params.svg.adjustY / 100.0;
+    for (const LayerRegions& layer : layers) {
+        ClipperLib::Paths area = footprintOf(layer);
+        for (ClipperLib::Path& path : area)
+            for (ClipperLib::IntPoint& p : path) p = {std::llround(double(p.X) * sx), std::llround(double(p.Y) * sy)};
+        svg.layer(area);
+    }
     svg.end();
 }
 

@@ -172,6 +172,19 @@ TEST(SliceRun, ResinSlicesAsSvgLayers) {
     EXPECT_EQ(10u, squares);
 }
 
+// The projector's scale compensation stretches every outline: 150 % in x makes the squares 3 x 2 mm.
+TEST(SliceRun, ResinOutlinesFollowTheScaleCompensation) {
+    testkit::TempDir dir;
+    Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(2)), dir.file("out.svg"));
+    o.output = tvslicer::OutputKind::Svg;
+    o.hasMaterialName = true;
+    SliceParams p = defaults();
+    p.svg.adjustX = 150;
+    const std::string svg = runToText(o, p);
+    EXPECT_NE(std::string::npos, svg.find("area=\"6.000\""));
+    EXPECT_EQ(std::string::npos, svg.find("area=\"4.000\""));
+}
+
 TEST(SliceRun, SliceContourFileIsSlicedLikeAMesh) {
     testkit::TempDir dir;
     Options o = oneModel(MONDREL_TEST_DATA "/mesh/openscad-ring-slices.slc", dir.file("ring.gcode"));
