@@ -139,18 +139,20 @@ Paths fillLines(const Paths& area, double spacingMm, double angleDeg) {
     });
 }
 
-Paths fillHexagons(const Paths& area, double sideMm, double angleDeg) {
+Paths fillHexagons(const Paths& area, double sideMm, double widthMm, double angleDeg) {
     if (!(sideMm > 0)) return {};
-    const double a = sideMm * kMicrons, h = a * std::sqrt(3.0) / 2;
-    return clipRows(area, angleDeg, [a, h](const Bounds& b) {
+    const double a = sideMm * kMicrons, h = a * std::sqrt(3.0) / 2, shift = widthMm * kMicrons;
+    return clipRows(area, angleDeg, [a, h, shift](const Bounds& b) {
         // Row k runs low at 2h * ceil(k / 2) and high at h * (2 * floor(k / 2) + 1): neighbouring
-        // rows meet on their shared edges and close the cells between them.
+        // rows close the cells between them. Odd rows move up by a path width, so that the walls
+        // two rows share lie side by side instead of printing twice on one place.
         Paths rows;
         const long firstK = long(std::floor(b.minY / h)) - 2, lastK = long(std::ceil(b.maxY / h)) + 1;
         const long firstP = long(std::floor(b.minX / (3 * a))) - 1, lastP = long(std::ceil(b.maxX / (3 * a)));
         for (long k = firstK; k <= lastK; ++k) {
             const long half = long(std::floor(double(k) / 2)), odd = k - 2 * half;
-            const double lowY = 2 * h * double(half + odd), highY = h * double(2 * half + 1);
+            const double lowY = 2 * h * double(half + odd) + double(odd) * shift;
+            const double highY = h * double(2 * half + 1) + double(odd) * shift;
             Path row;
             for (long p = firstP; p <= lastP; ++p) {
                 const double x0 = double(p) * 3 * a;

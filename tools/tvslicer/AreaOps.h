@@ -18,8 +18,9 @@ std::vector<ClipperLib::Paths> splitIslands(const ClipperLib::Paths& area);
 
 // Parallel lines spacingMm apart at angleDeg, clipped to the area, on a grid fixed to the plate.
 ClipperLib::Paths fillLines(const ClipperLib::Paths& area, double spacingMm, double angleDeg);
-// Honeycomb walls of cells with the given side, as zigzag rows turned by angleDeg.
-ClipperLib::Paths fillHexagons(const ClipperLib::Paths& area, double sideMm, double angleDeg);
+// Honeycomb walls of cells with the given side, as zigzag rows turned by angleDeg; the walls that
+// neighbouring rows share lie side by side, widthMm apart.
+ClipperLib::Paths fillHexagons(const ClipperLib::Paths& area, double sideMm, double widthMm, double angleDeg);
 // Three sets of lines 60 degrees apart, each spacingMm apart: a triangle grid.
 ClipperLib::Paths fillTriangles(const ClipperLib::Paths& area, double spacingMm, double angleDeg);
 

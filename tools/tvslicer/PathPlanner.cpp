@@ -80,7 +80,7 @@ void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, do
     if (role == PathRole::Sparse && p_.infill.shape == 1) {
         // Cell side for the same filament per area as lines: each row holds 4 sides per 3 sides of width.
         const double side = 8 * w / (3 * std::sqrt(3.0) * density);
-        lines = fillHexagons(area, side, p_.infill.startAngle);
+        lines = fillHexagons(area, side, w, p_.infill.startAngle);
         spacing = side;
     } else if (role == PathRole::Sparse && p_.infill.shape == 2) {
         spacing = 3 * w / density;
