@@ -45,8 +45,10 @@ LayerPaths raftLayer(const SliceParams& p, const Paths& area, const RaftPart& pa
 }
 
 ClipperLib::Path square(double x, double y, double halfMm) {
-    return {{toUnits(x - halfMm), toUnits(y - halfMm)}, {toUnits(x + halfMm), toUnits(y - halfMm)},
-            {toUnits(x + halfMm), toUnits(y + halfMm)}, {toUnits(x - halfMm), toUnits(y + halfMm)}};
+    return {{toUnits(x - halfMm), toUnits(y - halfMm)},
+            {toUnits(x + halfMm), toUnits(y - halfMm)},
+            {toUnits(x + halfMm), toUnits(y + halfMm)},
+            {toUnits(x - halfMm), toUnits(y + halfMm)}};
 }
 
 // Loops filling a ring area from its outside in, as one island at the given speed.
@@ -84,14 +86,15 @@ ToolPaths oozeWall(const SliceParams& p, const Paths& footprint, int tool) {
     for (const Path& path : footprint)
         if (!p.wall.excludeInterior || ClipperLib::Orientation(path)) base.push_back(path);
     const double w = p.pathWidth;
-    const Paths ring = clipAreas(offsetArea(base, p.wall.distance + p.wall.count * w), offsetArea(base, p.wall.distance),
-                                 ClipperLib::ctDifference);
+    const Paths ring = clipAreas(offsetArea(base, p.wall.distance + p.wall.count * w),
+                                 offsetArea(base, p.wall.distance), ClipperLib::ctDifference);
     return ringGroup(ring, PathRole::Wall, tool, w, p.wall.speed);
 }
 
 }  // namespace
 
-void addLayerExtras(const SliceParams& p, const Paths& footprint, size_t index, const bool usedTools[2], LayerPaths& layer) {
+void addLayerExtras(const SliceParams& p, const Paths& footprint, size_t index, const bool usedTools[2],
+                    LayerPaths& layer) {
     std::vector<ToolPaths> extras;
     // The raft already holds the print down; a brim beside it would print in the air.
     if (!p.raft.enable && p.brim.enable && long(index) < p.brim.layerCnt) extras.push_back(brimPaths(p, footprint));
@@ -101,7 +104,8 @@ void addLayerExtras(const SliceParams& p, const Paths& footprint, size_t index, 
         for (ToolPaths& share : primeTower(p, usedTools)) extras.push_back(std::move(share));
     extras.erase(std::remove_if(extras.begin(), extras.end(), [](const ToolPaths& g) { return g.islands.empty(); }),
                  extras.end());
-    layer.groups.insert(layer.groups.begin(), std::make_move_iterator(extras.begin()), std::make_move_iterator(extras.end()));
+    layer.groups.insert(layer.groups.begin(), std::make_move_iterator(extras.begin()),
+                        std::make_move_iterator(extras.end()));
 }
 
 double raftHeight(const SliceParams& p) {
@@ -146,14 +150,16 @@ ToolPaths brimPaths(const SliceParams& p, const Paths& footprint) {
         for (int k = loops - 1; k >= 0; --k)
             for (Path& loop : clipAreas(offsetArea(base, w / 2 + k * w), region, ClipperLib::ctIntersection)) {
                 ExtrusionPath path{PathRole::Brim, true, std::move(loop)};
-                if (ClipperLib::Orientation(path.points) || !p.brim.excludeInterior) island.paths.push_back(std::move(path));
+                if (ClipperLib::Orientation(path.points) || !p.brim.excludeInterior)
+                    island.paths.push_back(std::move(path));
             }
         if (!island.paths.empty()) group.islands.push_back(std::move(island));
     }
     return group;
 }
 
-LayerPaths primeLines(const SliceParams& p, const Paths& footprint, const bool usedTools[2], double plateX, double plateY) {
+LayerPaths primeLines(const SliceParams& p, const Paths& footprint, const bool usedTools[2], double plateX,
+                      double plateY) {
     LayerPaths layer;
     layer.stage = LayerStage::Prime;
     layer.thickness = layer.z = p.preExtrude.layerHeight;
@@ -170,7 +176,8 @@ LayerPaths primeLines(const SliceParams& p, const Paths& footprint, const bool u
     double y = std::max(-halfY, toMm(box.top) - p.preExtrude.margin);
     // Rows as long as the footprint is wide (at least the squared size), going back and forth.
     const double left = std::max(-halfX, toMm(box.left));
-    const double rowLength = std::min(halfX - left, std::max<double>(toMm(box.right - box.left), p.preExtrude.maxSquaredSize));
+    const double rowLength =
+        std::min(halfX - left, std::max<double>(toMm(box.right - box.left), p.preExtrude.maxSquaredSize));
     for (int tool = 0; tool < 2; ++tool) {
         if (!usedTools[tool]) continue;
         ExtrusionPath path{PathRole::Prime, false, {}, w, double(p.preExtrude.speed)};

@@ -200,7 +200,8 @@ bool AreaIndex::contains(const IntPoint& p) const {
 }
 
 bool AreaIndex::containsSegment(const IntPoint& a, const IntPoint& b) const {
-    const cInt minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X), minY = std::min(a.Y, b.Y), maxY = std::max(a.Y, b.Y);
+    const cInt minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X), minY = std::min(a.Y, b.Y),
+               maxY = std::max(a.Y, b.Y);
     for (size_t i = 0; i < area_.size(); ++i) {
         const Box& box = boxes_[i];
         if (maxX < box.minX || minX > box.maxX || maxY < box.minY || minY > box.maxY) continue;

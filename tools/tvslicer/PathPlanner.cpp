@@ -51,7 +51,8 @@ std::vector<ExtrusionPath> loopsInside(const Paths& area, PathRole role, double 
     for (int k = 0; k < count; ++k) {
         const Paths ring = offsetArea(area, -(firstMm + k * stepMm));
         if (ring.empty()) break;
-        for (const Path& loop : ring) loops.push_back({k == 0 ? role : (role == PathRole::OuterShell ? PathRole::InnerShell : role), true, loop});
+        const PathRole ringRole = k > 0 && role == PathRole::OuterShell ? PathRole::InnerShell : role;
+        for (const Path& loop : ring) loops.push_back({ringRole, true, loop});
     }
     return loops;
 }

@@ -14,8 +14,10 @@ using ClipperLib::Paths;
 using tvslicer::toUnits;
 
 Path square(double x, double y, double half, bool hole = false) {
-    Path p{{toUnits(x - half), toUnits(y - half)}, {toUnits(x + half), toUnits(y - half)},
-           {toUnits(x + half), toUnits(y + half)}, {toUnits(x - half), toUnits(y + half)}};
+    Path p{{toUnits(x - half), toUnits(y - half)},
+           {toUnits(x + half), toUnits(y - half)},
+           {toUnits(x + half), toUnits(y + half)},
+           {toUnits(x - half), toUnits(y + half)}};
     if (hole) ClipperLib::ReversePath(p);
     return p;
 }
@@ -67,7 +69,8 @@ TEST(AreaOps, HoneycombPrintsNoWallTwice) {
             const double dx = tvslicer::toMm(row[k].X - row[k - 1].X), dy = tvslicer::toMm(row[k].Y - row[k - 1].Y);
             length += std::hypot(dx, dy);
             if (std::abs(dy) < 1e-3)
-                flats.push_back({tvslicer::toMm(row[k].Y), std::min(tvslicer::toMm(row[k].X), tvslicer::toMm(row[k - 1].X)),
+                flats.push_back({tvslicer::toMm(row[k].Y),
+                                 std::min(tvslicer::toMm(row[k].X), tvslicer::toMm(row[k - 1].X)),
                                  std::max(tvslicer::toMm(row[k].X), tvslicer::toMm(row[k - 1].X))});
         }
     ASSERT_GT(flats.size(), 20u);

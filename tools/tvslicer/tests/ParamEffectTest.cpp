@@ -125,9 +125,11 @@ const std::vector<Row>& rows() {
          [](SliceParams& p) { p.raft.enable = true; },
          [](const SliceParams& p, const Print& before, const Print& after) {
              if (after.thickness.size() != before.thickness.size() + 4) return std::string("not four raft layers more");
-             const std::vector<double> heights = {p.raft.bottomHeight, p.raft.middleHeight, p.raft.topHeight, p.raft.topHeight};
+             const std::vector<double> heights = {p.raft.bottomHeight, p.raft.middleHeight, p.raft.topHeight,
+                                                  p.raft.topHeight};
              for (size_t k = 0; k < heights.size(); ++k)
-                 if (std::abs(after.thickness[k] - heights[k]) > 1e-3) return "raft layer " + std::to_string(k) + " height";
+                 if (std::abs(after.thickness[k] - heights[k]) > 1e-3)
+                     return "raft layer " + std::to_string(k) + " height";
              const double modelZ = extrusions(after, 4).front().second.z;
              return near(0.4 + 0.2 + 0.4 + p.raft.liftHeight + p.firstLayerHeight, modelZ, 1e-3, "first print layer z");
          }},
@@ -146,8 +148,8 @@ const std::vector<Row>& rows() {
              for (const auto& [a, b] : extrusions(after, 0))
                  if (std::abs(b.y - a.y) < 1e-6) rowsY.insert(std::lround(b.y * 1000));
              if (rowsY.size() < 2) return std::string("no raft rows");
-             return near(p.raft.bottomWidth / p.raft.bottomDensity, (*std::next(rowsY.begin()) - *rowsY.begin()) / 1000.0,
-                         0.01, "raft bottom spacing");
+             return near(p.raft.bottomWidth / p.raft.bottomDensity,
+                         (*std::next(rowsY.begin()) - *rowsY.begin()) / 1000.0, 0.01, "raft bottom spacing");
          }},
         // [retract]
         {"retract.length and retractSpeed at every retraction", Fixture::Pair,
@@ -192,7 +194,8 @@ const std::vector<Row>& rows() {
         {"brim.enable and margin: loops out to the margin on the first layer only", Fixture::Block,
          [](SliceParams& p) { p.brim.enable = true, p.brim.margin = 3.2f; },
          [](const SliceParams& p, const Print& before, const Print& after) {
-             const std::string first = near(5 + p.brim.margin - p.pathWidth / 2, maxAbsX(extrusions(after, 0)), 0.05, "brim extent");
+             const std::string first =
+                 near(5 + p.brim.margin - p.pathWidth / 2, maxAbsX(extrusions(after, 0)), 0.05, "brim extent");
              if (!first.empty()) return first;
              return near(maxAbsX(extrusions(before, 1)), maxAbsX(extrusions(after, 1)), 1e-6, "second layer extent");
          }},
@@ -201,8 +204,9 @@ const std::vector<Row>& rows() {
          [](SliceParams& p) { p.wall.enable = true, p.wall.count = 2, p.wall.distance = 3; },
          [](const SliceParams& p, const Print&, const Print& after) {
              for (int layer : {0, 7, 13}) {
-                 const std::string text = near(5 + 3 + 2 * p.pathWidth - p.pathWidth / 2, maxAbsX(extrusions(after, layer)), 0.05,
-                                               "wall extent in layer " + std::to_string(layer));
+                 const std::string text =
+                     near(5 + 3 + 2 * p.pathWidth - p.pathWidth / 2, maxAbsX(extrusions(after, layer)), 0.05,
+                          "wall extent in layer " + std::to_string(layer));
                  if (!text.empty()) return text;
              }
              return std::string();
@@ -228,11 +232,15 @@ const std::vector<Row>& rows() {
              // Heights from the extrusions: a layer's marker may span a skipped empty layer below it.
              double supportTop = 0, partBottom = 1e9;
              for (const auto& [a, b] : extrusions(after, -2)) {
-                 if (b.support) supportTop = std::max(supportTop, b.z);
-                 else partBottom = std::min(partBottom, b.z - p.layerHeight);
+                 if (b.support)
+                     supportTop = std::max(supportTop, b.z);
+                 else
+                     partBottom = std::min(partBottom, b.z - p.layerHeight);
              }
              if (partBottom < 2.05 - p.layerHeight) return "the part starts at " + std::to_string(partBottom);
-             return partBottom - supportTop >= p.lineSupport.deltaZ - 1e-6 ? std::string() : "gap " + std::to_string(partBottom - supportTop);
+             return partBottom - supportTop >= p.lineSupport.deltaZ - 1e-6
+                        ? std::string()
+                        : "gap " + std::to_string(partBottom - supportTop);
          }},
         {"lineSupport.pathStep and topSolidCnt: sparse support lines, solid under the part", Fixture::Overhang,
          [](SliceParams& p) { p.lineSupport.pathStep = 3, p.lineSupport.pathAngle = 0, p.lineSupport.topSolidCnt = 1; },
@@ -254,7 +262,8 @@ const std::vector<Row>& rows() {
          [](const SliceParams& p, const Print&, const Print& after) {
              const double solid = std::min<double>(p.infill.topMaxSpeed, p.baseSpeed * p.infill.solidSpeedRatio);
              for (const auto& [a, b] : extrusions(after, -2))
-                 if (b.z > 2.05 && b.z < 2.05 + 2 * p.layerHeight && std::abs(b.f - solid * 0.5 * 60) < 1e-6) return std::string();
+                 if (b.z > 2.05 && b.z < 2.05 + 2 * p.layerHeight && std::abs(b.f - solid * 0.5 * 60) < 1e-6)
+                     return std::string();
              return std::string("no extrusion at the bridge speed");
          }},
         // [preExtrude]
@@ -294,7 +303,8 @@ const std::vector<Row>& rows() {
                      if (m.de > 0) lastZ = m.z;
                      travels += m.travel && m.de == 0;
                  }
-                 if (travels > 1) return "layer " + std::to_string(layer) + " travels " + std::to_string(travels) + " times";
+                 if (travels > 1)
+                     return "layer " + std::to_string(layer) + " travels " + std::to_string(travels) + " times";
              }
              return std::string();
          }},
@@ -303,7 +313,8 @@ const std::vector<Row>& rows() {
          [](SliceParams& p) { p.infill.shape = 0; },
          [](const SliceParams&, const Print&, const Print& after) {
              // The shells run at 0 and 90 degrees; layer 7's lines cross the default 45.
-             return angles(after, 7, 2.0) == std::set<int>{0, 90, 135} ? std::string() : "lines at" + listed(angles(after, 7, 2.0));
+             return angles(after, 7, 2.0) == std::set<int>{0, 90, 135} ? std::string()
+                                                                       : "lines at" + listed(angles(after, 7, 2.0));
          }},
         {"infill.shape hexagon: cell walls at 0, 60 and 120 degrees from the start angle", Fixture::Block,
          [](SliceParams& p) { p.infill.shape = 1, p.infill.startAngle = 0; },
@@ -319,15 +330,20 @@ const std::vector<Row>& rows() {
                  if (angles(after, layer, 2.0) != expected) return "lines at" + listed(angles(after, layer, 2.0));
              return std::string();
          }},
-        {"infill.sparseCombineCnt and minCombineLayerArea: sparse infill once a window of layers, as thick as it", Fixture::Block,
-         [](SliceParams& p) { p.infill.sparseCombineCnt = 3, p.infill.minCombineLayerArea = 20, p.infill.shape = 1, p.infill.startAngle = 0; },
+        {"infill.sparseCombineCnt and minCombineLayerArea: sparse infill once a window of layers, as thick as it",
+         Fixture::Block,
+         [](SliceParams& p) {
+             p.infill.sparseCombineCnt = 3, p.infill.minCombineLayerArea = 20, p.infill.shape = 1,
+             p.infill.startAngle = 0;
+         },
          [](const SliceParams&, const Print&, const Print& after) {
              // Layers 3 to 10 are sparse; windows 3-5 and 6-8 print on 5 and 8; 9-11 reaches the top skin.
              const std::set<int> expected{5, 8, 9, 10};
              std::set<int> got;
              double cellPerMm = 0, shellPerMm = 0;
              for (const auto& [a, b] : extrusions(after, -2)) {
-                 const double length = std::hypot(b.x - a.x, b.y - a.y), angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI;
+                 const double length = std::hypot(b.x - a.x, b.y - a.y),
+                              angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI;
                  const bool cellWall = length > 1.5 && std::abs(std::abs(std::fmod(angle + 360, 180) - 90) - 30) < 1;
                  if (cellWall && b.layer >= 3 && b.layer <= 10) got.insert(b.layer);
                  if (cellWall && b.layer == 5) cellPerMm = b.de / length;
@@ -385,7 +401,8 @@ protected:
         o.models.push_back({dir.file("m.tvm"), 0, tvslicer::ModelRole::Model, false});
         if (fixture == Fixture::Overhang) {
             o.models.clear();
-            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)}}, nullptr, nullptr));
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)}},
+                                   nullptr, nullptr));
             o.models.push_back({dir.file("m.tvm"), 0, tvslicer::ModelRole::Model, false});
             const tvmesh::Mat4 low = tvmesh::Mat4::scaling({1, 1, 0.2f});
             EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{Simple3DObject::makeCube(10), low}}, nullptr, nullptr));
@@ -394,7 +411,8 @@ protected:
         if (fixture == Fixture::Pair) {
             // Travel between the two leaves an island: that is where retractions go.
             const tvmesh::Mat4 aside = tvmesh::Mat4::translation({16, 0, 0});
-            EXPECT_EQ(0, file.save(dir.file("b.tvm"), {{Simple3DObject::makeCylinder(6, 3, 96), aside}}, nullptr, nullptr));
+            EXPECT_EQ(
+                0, file.save(dir.file("b.tvm"), {{Simple3DObject::makeCylinder(6, 3, 96), aside}}, nullptr, nullptr));
             o.models.push_back({dir.file("b.tvm"), 0, tvslicer::ModelRole::Model, false});
         }
         tvslicer::runSlice(o, p, {[](double) {}, [](const char*) {}});
