@@ -2,6 +2,7 @@
 // output read back line by line as the dialect's reader would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -153,6 +154,49 @@ TEST(SliceRun, X3gCarriesTheSameMovesAsGcode) {
     // The tool in hand prints first, so each layer with supports changes tools once.
     EXPECT_GE(counts.toolChanges, supports);
     EXPECT_LE(counts.toolChanges, supports + 2);
+}
+
+// At every tool change of the layers (both tools drew their prime lines before) the tool going idle
+// retracts before M108, the next travel goes lifted at travelZSpeed, and the tool taking over
+// primes before it extrudes.
+TEST(SliceRun, ToolChangesRetractLiftAndPrime) {
+    testkit::TempDir dir;
+    Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(6)), dir.file("out.gcode"));
+    o.models.push_back({saveMesh(dir, "side.tvm", Simple3DObject::makeCube(6), tvmesh::Mat4::translation({15, 0, 0})), 1,
+                        ModelRole::Model, false});
+    const SliceParams p = defaults();
+    std::istringstream in(runToText(o, p));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    struct Move {
+        double x, y, z, f, e;
+    };
+    const auto move = [&](size_t k, Move& m) {
+        return std::sscanf(lines[k].c_str(), "G%*d X%lf Y%lf Z%lf F%lf E%lf", &m.x, &m.y, &m.z, &m.f, &m.e) == 5;
+    };
+    int changes = 0;
+    const size_t firstLayer = size_t(std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                                         return l.rfind(";layer:", 0) == 0;
+                                     }) - lines.begin());
+    for (size_t k = firstLayer; k + 3 < lines.size(); ++k) {
+        if (lines[k].rfind("M108 T", 0) != 0) continue;
+        ++changes;
+        Move before, retract, lift;
+        ASSERT_TRUE(move(k - 1, retract) && move(k - 2, before)) << k;
+        EXPECT_NEAR(before.e - p.retract.length, retract.e, 1e-4) << "no retraction before line " << k;
+        ASSERT_TRUE(move(k + 1, lift)) << lines[k + 1];
+        EXPECT_NEAR(retract.z + p.travel.liftHeight, lift.z, 1e-4) << "no lift after line " << k;
+        EXPECT_NEAR(p.travelZSpeed * 60.0, lift.f, 1e-6);
+        size_t first = k + 2;
+        Move m{}, previous = lift;
+        // The first move that extrudes along the plate; the line before it feeds filament in place.
+        while (first < lines.size() && move(first, m) &&
+               !(lines[first].rfind("G1", 0) == 0 && (m.x != previous.x || m.y != previous.y)))
+            previous = m, ++first;
+        ASSERT_TRUE(move(first - 1, previous));
+        EXPECT_EQ(0u, lines[first - 1].rfind("G1", 0)) << "no prime before the first extrusion after line " << k;
+    }
+    EXPECT_GT(changes, 10);
 }
 
 TEST(SliceRun, ResinSlicesAsSvgLayers) {
