@@ -1,7 +1,8 @@
 // Print quality against Debian's prusa-slicer and CuraEngine on the project's test models, measured
 // from each program's G-code: travel, retractions, filament, support filament and print time (our
 // estimate of our print; each peer's own figure for its print). Same layer height (0.2 mm, first
-// layer too), 2 walls, 15 % infill, 3 top and bottom layers; supports where the model needs them.
+// layer too), 2 walls, 15 % infill, 3 top and bottom layers, 0.4 mm paths (prusa-slicer's own
+// default is wider), each program's own infill pattern; supports where the model needs them.
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -131,7 +132,8 @@ std::optional<Stats> prusa(const Model& m) {
     std::vector<std::string> args = {"prusa-slicer", "--export-gcode", "--layer-height", "0.2", "--first-layer-height", "0.2",
                                      "--perimeters", "2", "--fill-density", "15%", "--top-solid-layers", "3",
                                      "--bottom-solid-layers", "3", "--nozzle-diameter", "0.4", "--filament-diameter", "1.75",
-                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "-o", out.string()};
+                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width", "0.4",
+                                     "-o", out.string()};
     if (!m.support.empty()) args.insert(args.end(), {"--support-material", "--support-material-contact-distance", "0.2"});
     args.push_back((kCache / (m.name + ".stl")).string());
     if (!bench::runChild(args).ok) return std::nullopt;
