@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "LayerSlicer.h"
 
@@ -32,6 +33,27 @@ double entryDistance(const Island& island, const IntPoint& from) {
     const ExtrusionPath& first = island.paths.front();
     if (!first.closed) return std::min(distanceMm(first.points.front(), from), distanceMm(first.points.back(), from));
     return distanceMm(first.points[nearestVertex(first.points, from)], from);
+}
+
+// The angle inside a loop's corner at vertex k, on the material's side (its left), in degrees.
+double cornerDeg(const ClipperLib::Path& loop, size_t k) {
+    const IntPoint& p = loop[(k + loop.size() - 1) % loop.size()];
+    const IntPoint& v = loop[k];
+    const IntPoint& n = loop[(k + 1) % loop.size()];
+    const double ax = double(v.X - p.X), ay = double(v.Y - p.Y), bx = double(n.X - v.X), by = double(n.Y - v.Y);
+    return 180.0 - std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
+}
+
+// The sharpest corner within the limit: concave ones (over 180 degrees inside) by their outside
+// angle, convex ones by their inside angle; none when no corner is that sharp.
+std::optional<size_t> sharpestCorner(const ClipperLib::Path& loop, bool concave, double limitDeg) {
+    std::optional<size_t> best;
+    double bestDeg = limitDeg;
+    for (size_t k = 0; k < loop.size(); ++k) {
+        const double inside = cornerDeg(loop, k), sharpness = concave ? 360.0 - inside : inside;
+        if ((concave ? inside > 180.0 : inside < 180.0) && sharpness <= bestDeg) bestDeg = sharpness, best = k;
+    }
+    return best;
 }
 
 bool joinable(const FillArea& fill, const IntPoint& from, const IntPoint& to) {
@@ -205,10 +227,28 @@ void PrintEmitter::changeTool(int tool) {
     liftNext_ = positioned_;
 }
 
+size_t PrintEmitter::seamOf(const ExtrusionPath& path) const {
+    const ClipperLib::Path& loop = path.points;
+    const bool shell = path.role == PathRole::OuterShell || path.role == PathRole::InnerShell;
+    if (!shell) return nearestVertex(loop, here());
+    std::optional<size_t> corner;
+    switch (p_.shell.startMode) {
+    case 0: return nearestVertex(loop, IntPoint(toUnits(p_.shell.startClosestX), toUnits(p_.shell.startClosestY)));
+    case 1: corner = sharpestCorner(loop, true, p_.shell.maxConcaveAngle); break;
+    case 2:
+        corner = sharpestCorner(loop, true, p_.shell.maxConcaveAngle);
+        if (!corner) corner = sharpestCorner(loop, false, p_.shell.maxConvexAngle);
+        break;
+    default:
+        // "random", but the same file for the same input: a hash of the height and the loop.
+        return size_t(std::llround(z_ * 1000) * 7919 + static_cast<long long>(loop.size()) * 104729 + loop[0].X) %
+               loop.size();
+    }
+    return corner ? *corner : nearestVertex(loop, here());
+}
+
 void PrintEmitter::emitLoop(const ExtrusionPath& path, const PathContext& at) {
-    const bool fixedSeam = p_.shell.startMode == 0 && path.role != PathRole::Support;
-    const IntPoint seamNear = fixedSeam ? IntPoint(toUnits(p_.shell.startClosestX), toUnits(p_.shell.startClosestY)) : here();
-    const size_t start = nearestVertex(path.points, seamNear);
+    const size_t start = seamOf(path);
     const double perMm = perMmFor(path, at), feed = feedFor(path, at.layer);
     travelTo(path.points[start], at.layer.z, &at.island.outline);
     for (size_t k = 1; k <= path.points.size(); ++k)

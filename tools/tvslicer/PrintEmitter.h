@@ -31,6 +31,8 @@ private:
     };
     void emitGroup(const ToolPaths& group, const LayerPaths& layer);
     void emitIsland(const PathContext& at);
+    // Where a loop starts, by the shell section's start mode.
+    size_t seamOf(const ExtrusionPath& path) const;
     void emitLoop(const ExtrusionPath& path, const PathContext& at);
     void emitSpiral(const ExtrusionPath& path, const PathContext& at);
     void emitOpenPaths(const PathContext& at);

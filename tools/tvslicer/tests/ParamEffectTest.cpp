@@ -199,6 +199,22 @@ const std::vector<Row>& rows() {
              if (!first.empty()) return first;
              return near(maxAbsX(extrusions(before, 1)), maxAbsX(extrusions(after, 1)), 1e-6, "second layer extent");
          }},
+        // [shell]
+        {"shell.startClosestX and startClosestY: every outer loop starts nearest that point", Fixture::Cylinder,
+         [](SliceParams& p) { p.shell.startMode = 0, p.shell.startClosestX = 100, p.shell.startClosestY = 0; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // The outer loop is each layer's first extrusion; its nearest point to (100, 0) is (5.8, 0).
+             int layer = -1;
+             for (size_t k = 1; k < after.moves.size(); ++k) {
+                 const Move& from = after.moves[k - 1];
+                 if (after.moves[k].de <= 0 || after.moves[k].layer == layer) continue;
+                 layer = after.moves[k].layer;
+                 if (std::hypot(from.x - (6 - p.pathWidth / 2), from.y) > 1.0)
+                     return "layer " + std::to_string(layer) + " starts at " + std::to_string(from.x) + ", " +
+                            std::to_string(from.y);
+             }
+             return layer > 10 ? std::string() : std::string("too few layers");
+         }},
         // [wall]
         {"wall.enable, count and distance: loops at distance around the part on every layer", Fixture::Block,
          [](SliceParams& p) { p.wall.enable = true, p.wall.count = 2, p.wall.distance = 3; },
