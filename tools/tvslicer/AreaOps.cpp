@@ -218,4 +218,22 @@ bool AreaIndex::containsSegment(const IntPoint& a, const IntPoint& b) const {
     return contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
 }
 
+std::optional<IntPoint> AreaIndex::waypoint(const IntPoint& a, const IntPoint& b, double maxLength,
+                                            size_t maxTries) const {
+    size_t corners = 0;
+    for (const Path& path : area_) corners += path.size();
+    const size_t stride = std::max<size_t>(1, corners / std::max<size_t>(maxTries, 1));
+    const auto length = [](const IntPoint& p, const IntPoint& q) { return std::hypot(double(p.X - q.X), double(p.Y - q.Y)); };
+    std::optional<IntPoint> best;
+    double bestLength = maxLength;
+    size_t k = 0;
+    for (const Path& path : area_)
+        for (const IntPoint& corner : path) {
+            if (k++ % stride) continue;
+            const double way = length(a, corner) + length(corner, b);
+            if (way < bestLength && containsSegment(a, corner) && containsSegment(corner, b)) bestLength = way, best = corner;
+        }
+    return best;
+}
+
 }  // namespace tvslicer

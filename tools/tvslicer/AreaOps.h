@@ -1,6 +1,7 @@
 #pragma once
 // Small operations on integer areas (micrometres, ClipperLib): offsets, booleans, islands, fill
 // patterns and the test whether a straight move stays inside an area.
+#include <optional>
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
@@ -32,6 +33,10 @@ public:
     // The open segment a-b crosses no contour and its middle lies inside the area.
     bool containsSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
     bool contains(const ClipperLib::IntPoint& p) const;
+    // A corner of the area from which both a and b are in sight, on the shortest such way from a to
+    // b, if the way is at most maxLength long; at most maxTries corners are tried, spread evenly.
+    std::optional<ClipperLib::IntPoint> waypoint(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
+                                                 double maxLength, size_t maxTries) const;
     bool empty() const { return area_.empty(); }
 
 private:

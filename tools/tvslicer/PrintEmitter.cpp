@@ -15,6 +15,8 @@ namespace {
 
 // Travel shorter than this never retracts: the nozzle has no time to ooze.
 constexpr double kMinRetractTravelMm = 1.5;
+// Corners tried for a way round a hole: enough for a smooth outline, bounded for fine meshes.
+constexpr size_t kDetourTries = 200;
 
 double distanceMm(const IntPoint& a, const IntPoint& b) { return std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y)); }
 
@@ -199,7 +201,16 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     const double distance = distanceMm(here(), p);
     if (distance < 1e-9 && std::abs(z - z_) < 1e-9) return;
     if (z > z_) moveZ(z);
-    const bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
+    bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
+    if (crossing && outline && p_.travel.avoidCrossOutline && distance >= kMinRetractTravelMm && !liftNext_) {
+        // Round the hole or notch through one corner in sight of both ends, if that is not far.
+        const std::optional<IntPoint> via = outline->waypoint(here(), p, 2 * distance * kMicrons, kDetourTries);
+        if (via) {
+            x_ = toMm(via->X), y_ = toMm(via->Y);
+            w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
+            crossing = false;
+        }
+    }
     if (liftNext_ || (distance >= kMinRetractTravelMm && crossing && (!outline || p_.retract.interiorEnable))) retract();
     const bool lift = liftNext_ || (retracted_[tool_] > 0 && distance >= kMinRetractTravelMm &&
                                     (p_.travel.travelLift == 0 || liftCrossing_ ||

@@ -44,6 +44,18 @@ TEST(AreaOps, SegmentsInsideAFrameNeverCrossItsHole) {
     EXPECT_TRUE(frame.contains(at(7, 7)));
 }
 
+// A travel that would cross the hole goes round it through a corner in sight of both ends, unless
+// no corner is in sight of both or the way round is too long.
+TEST(AreaOps, WaypointLeadsRoundTheHole) {
+    const tvslicer::AreaIndex frame(kFrame);
+    const std::optional<IntPoint> via = frame.waypoint(at(-7, 0), at(0, -7), 30 * 1000.0, 100);
+    ASSERT_TRUE(via);
+    EXPECT_TRUE(frame.containsSegment(at(-7, 0), *via));
+    EXPECT_TRUE(frame.containsSegment(*via, at(0, -7)));
+    EXPECT_FALSE(frame.waypoint(at(-7, 0), at(0, -7), 5 * 1000.0, 100)) << "longer than allowed";
+    EXPECT_FALSE(frame.waypoint(at(-7, 0), at(7, 0), 30 * 1000.0, 100)) << "no corner sees both sides";
+}
+
 TEST(AreaOps, IslandsKeepTheirHoles) {
     const Paths area = {kFrame[0], kFrame[1], square(30, 0, 2)};
     const std::vector<Paths> islands = tvslicer::splitIslands(area);
