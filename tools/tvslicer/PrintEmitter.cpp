@@ -17,6 +17,8 @@ namespace {
 constexpr double kMinRetractTravelMm = 1.5;
 // Corners tried for a way round a hole: enough for a smooth outline, bounded for fine meshes.
 constexpr size_t kDetourTries = 200;
+// The longest piece of a path whose speed changes along it.
+constexpr double kProfileStepMm = 2.0;
 
 double distanceMm(const IntPoint& a, const IntPoint& b) { return std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y)); }
 
@@ -220,6 +222,41 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     x_ = x, y_ = y;
     w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
     moveZ(z);
+    runMm_ = 0;
+}
+
+double PrintEmitter::speedFactor(double feed, double leftMm, EndSlowdown end) const {
+    double factor = 1;
+    // Each run after a travel starts slower and reaches its speed over accelerateDist.
+    const auto& s = p_.speed;
+    if (s.accelerateStart && feed / 60.0 > s.accelerateThreshold && runMm_ < s.accelerateDist)
+        factor *= s.startSpeedRatio + (1 - s.startSpeedRatio) * runMm_ / s.accelerateDist;
+    if (end == EndSlowdown::Seam && leftMm < p_.shell.seamDecelerateDist)
+        factor *= p_.shell.seamSpeedRatio + (1 - p_.shell.seamSpeedRatio) * leftMm / p_.shell.seamDecelerateDist;
+    if (end == EndSlowdown::Infill && s.decelerateInfillEnd && leftMm < s.infillEndLen) factor *= s.infillEndSpeedRatio;
+    return factor;
+}
+
+void PrintEmitter::extrudeRun(const ClipperLib::Path& points, double z, double perMm, double feed, EndSlowdown end) {
+    double left = 0;
+    IntPoint from = here();
+    for (const IntPoint& p : points) left += distanceMm(from, p), from = p;
+    for (const IntPoint& to : points) {
+        const IntPoint start = here();
+        const double length = distanceMm(start, to);
+        // Where the speed changes along the way, pieces of at most kProfileStepMm follow it.
+        const bool changing = speedFactor(feed, left, end) != speedFactor(feed, left - length, end) ||
+                              (p_.speed.accelerateStart && runMm_ < p_.speed.accelerateDist);
+        const int pieces = changing ? std::max(1, int(std::ceil(length / kProfileStepMm))) : 1;
+        for (int k = 1; k <= pieces; ++k) {
+            const double t = double(k) / pieces, middle = (k - 0.5) / pieces * length;
+            const IntPoint p(start.X + std::llround(t * double(to.X - start.X)), start.Y + std::llround(t * double(to.Y - start.Y)));
+            const double factor = speedFactor(feed, left - middle, end);
+            extrudeTo(p, z, perMm, std::max(feed * factor, p_.minSpeed * 60.0));
+            runMm_ += length / pieces;
+        }
+        left -= length;
+    }
 }
 
 void PrintEmitter::extrudeTo(const IntPoint& p, double z, double perMm, double feed) {
@@ -262,8 +299,9 @@ void PrintEmitter::emitLoop(const ExtrusionPath& path, const PathContext& at) {
     const size_t start = seamOf(path);
     const double perMm = perMmFor(path, at), feed = feedFor(path, at.layer);
     travelTo(path.points[start], at.layer.z, &at.island.outline);
-    for (size_t k = 1; k <= path.points.size(); ++k)
-        extrudeTo(path.points[(start + k) % path.points.size()], at.layer.z, perMm, feed);
+    ClipperLib::Path run;
+    for (size_t k = 1; k <= path.points.size(); ++k) run.push_back(path.points[(start + k) % path.points.size()]);
+    extrudeRun(run, at.layer.z, perMm, feed, path.role == PathRole::OuterShell ? EndSlowdown::Seam : EndSlowdown::None);
 }
 
 void PrintEmitter::emitSpiral(const ExtrusionPath& path, const PathContext& at) {
@@ -302,9 +340,11 @@ void PrintEmitter::emitOpenPaths(const PathContext& at) {
         const double perMm = perMmFor(path, at), feed = feedFor(path, at.layer);
         const bool join = previous && path.fill >= 0 && previous->fill == path.fill && bestD <= previous->joinMm &&
                           joinable(at.island.fills[size_t(path.fill)], here(), points.front());
-        if (join) extrudeTo(points.front(), at.layer.z, perMm, feed);
-        else travelTo(points.front(), at.layer.z, &at.island.outline);
-        for (size_t k = 1; k < points.size(); ++k) extrudeTo(points[k], at.layer.z, perMm, feed);
+        if (!join) travelTo(points.front(), at.layer.z, &at.island.outline);
+        else points.insert(points.begin(), here());
+        points.erase(points.begin());
+        const bool infill = path.role == PathRole::Sparse || path.role == PathRole::Solid;
+        extrudeRun(points, at.layer.z, perMm, feed, infill ? EndSlowdown::Infill : EndSlowdown::None);
         previous = &path;
     }
 }

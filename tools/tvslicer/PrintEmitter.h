@@ -43,6 +43,10 @@ private:
     void moveZ(double z);
     void retract();
     void unretract();
+    enum class EndSlowdown { None, Seam, Infill };
+    // Extrudes from here through points, at feed shaped by the start ramp and the path's end.
+    void extrudeRun(const ClipperLib::Path& points, double z, double perMm, double feed, EndSlowdown end);
+    double speedFactor(double feed, double leftMm, EndSlowdown end) const;
     void extrudeTo(const ClipperLib::IntPoint& p, double z, double perMm, double feed);
     double feedFor(const ExtrusionPath& path, const LayerPaths& layer) const;
     double perMmFor(const ExtrusionPath& path, const PathContext& at) const;
@@ -57,6 +61,7 @@ private:
     double retracted_[2] = {0, 0};  // filament each tool holds back
     double x_ = 0, y_ = 0, z_ = 0;
     bool positioned_ = false;
+    double runMm_ = 0;  // extruded since the last travel
     bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)
     bool liftCrossing_ = false;  // every retracted travel of the group goes lifted
     bool fanOn_ = false;

@@ -215,6 +215,30 @@ const std::vector<Row>& rows() {
              }
              return layer > 10 ? std::string() : std::string("too few layers");
          }},
+        {"shell.seamSpeedRatio and seamDecelerateDist: each outer loop slows down into its seam", Fixture::Block,
+         [](SliceParams& p) {
+             p.shell.seamSpeedRatio = 0.3f, p.shell.seamDecelerateDist = 5, p.speed.accelerateStart = false;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // The last piece (at most 2 mm) runs between 0.3 and 0.3 + 0.7 / 5 of the outer speed.
+             double slowest = 1e9;
+             for (const auto& [a, b] : extrusions(after, 7)) slowest = std::min(slowest, b.f);
+             const double outer = std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio) * 60;
+             return slowest >= 0.3 * outer && slowest <= 0.44 * outer ? std::string()
+                                                                      : "slowest feed " + std::to_string(slowest);
+         }},
+        // [speed]
+        {"speed.accelerateStart: every run after a travel starts at startSpeedRatio of its speed", Fixture::Block,
+         [](SliceParams& p) {
+             p.speed.accelerateStart = true, p.speed.startSpeedRatio = 0.5f, p.speed.accelerateDist = 20;
+             p.shell.seamSpeedRatio = 1;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             double slowest = 1e9;
+             for (const auto& [a, b] : extrusions(after, 7)) slowest = std::min(slowest, b.f);
+             const double outer = std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio) * 60;
+             return near(0.5 * outer, slowest, 1e-6, "slowest feed");
+         }},
         // [wall]
         {"wall.enable, count and distance: loops at distance around the part on every layer", Fixture::Block,
          [](SliceParams& p) { p.wall.enable = true, p.wall.count = 2, p.wall.distance = 3; },
@@ -264,7 +288,7 @@ const std::vector<Row>& rows() {
              // Rows of support along x inside the outline: 3 mm apart low down, a path width in the top layer.
              std::map<int, std::set<long>> rowsY;
              for (const auto& [a, b] : extrusions(after, -2))
-                 if (b.support && std::abs(b.y - a.y) < 1e-6 && std::abs(b.y) < 4.5 && std::abs(b.x - a.x) > 2)
+                 if (b.support && std::abs(b.y - a.y) < 1e-6 && std::abs(b.y) < 4.5 && std::abs(b.x - a.x) > 0.5)
                      rowsY[b.layer].insert(std::lround(b.y * 1000));
              if (rowsY[2].size() < 2 || rowsY[8].size() < 2) return std::string("no support rows");
              const double low = (*std::next(rowsY[2].begin()) - *rowsY[2].begin()) / 1000.0;
@@ -329,13 +353,13 @@ const std::vector<Row>& rows() {
          [](SliceParams& p) { p.infill.shape = 0; },
          [](const SliceParams&, const Print&, const Print& after) {
              // The shells run at 0 and 90 degrees; layer 7's lines cross the default 45.
-             return angles(after, 7, 2.0) == std::set<int>{0, 90, 135} ? std::string()
-                                                                       : "lines at" + listed(angles(after, 7, 2.0));
+             return angles(after, 7, 1.0) == std::set<int>{0, 90, 135} ? std::string()
+                                                                       : "lines at" + listed(angles(after, 7, 1.0));
          }},
         {"infill.shape hexagon: cell walls at 0, 60 and 120 degrees from the start angle", Fixture::Block,
          [](SliceParams& p) { p.infill.shape = 1, p.infill.startAngle = 0; },
          [](const SliceParams&, const Print&, const Print& after) {
-             const std::set<int> got = angles(after, 7, 1.5);
+             const std::set<int> got = angles(after, 7, 0.9);
              return got == std::set<int>{0, 60, 90, 120} ? std::string() : "cell walls at" + listed(got);
          }},
         {"infill.shape triangle: three line sets 60 degrees apart in every layer", Fixture::Block,
@@ -343,7 +367,7 @@ const std::vector<Row>& rows() {
          [](const SliceParams&, const Print&, const Print& after) {
              const std::set<int> expected{0, 30, 90, 150};
              for (int layer : {7, 8})
-                 if (angles(after, layer, 2.0) != expected) return "lines at" + listed(angles(after, layer, 2.0));
+                 if (angles(after, layer, 1.0) != expected) return "lines at" + listed(angles(after, layer, 1.0));
              return std::string();
          }},
         {"infill.sparseCombineCnt and minCombineLayerArea: sparse infill once a window of layers, as thick as it",
@@ -360,7 +384,7 @@ const std::vector<Row>& rows() {
              for (const auto& [a, b] : extrusions(after, -2)) {
                  const double length = std::hypot(b.x - a.x, b.y - a.y),
                               angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI;
-                 const bool cellWall = length > 1.5 && std::abs(std::abs(std::fmod(angle + 360, 180) - 90) - 30) < 1;
+                 const bool cellWall = length > 0.9 && std::abs(std::abs(std::fmod(angle + 360, 180) - 90) - 30) < 1;
                  if (cellWall && b.layer >= 3 && b.layer <= 10) got.insert(b.layer);
                  if (cellWall && b.layer == 5) cellPerMm = b.de / length;
                  if (!cellWall && b.layer == 5 && std::abs(b.x) > 4.7) shellPerMm = b.de / length;
