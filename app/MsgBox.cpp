@@ -40,6 +40,8 @@ QMessageBox::StandardButton MsgBox::show(QMessageBox::Icon icon, const QString& 
         return answer;
     }
     QMessageBox box(icon, title, text, buttons, s.parent);
+    // Boxes quote file names and what printers and servers say: shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     for (const Label& label : labels) {
         if (QAbstractButton* button = box.button(label.button)) button->setText(label.text);
