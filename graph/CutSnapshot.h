@@ -14,6 +14,7 @@ struct CutSnapshot {
     tvmesh::Plane plane;
     ModelPtrs models;
     std::vector<tvmesh::Mat4> placements;  // world matrix (without level height) of each model
+    std::vector<int> extruders;            // the extruder of each model, which its pieces take
     tvmesh::BBox box = tvmesh::BBox::EMPTY;  // of those models then, supports included
 };
 

@@ -132,6 +132,7 @@ CutSnapshot EditManagerImpl::cutSnapshot(const ModelPtrs& models) {
         snapshot.box.merge(box);
         snapshot.models.push_back(model);
         snapshot.placements.push_back(model->worldMatrix(false));
+        snapshot.extruders.push_back(model->extruder());
     }
     return snapshot;
 }
@@ -159,8 +160,8 @@ int EditManagerImpl::cutModels(ModelPtrs& pieces, ModelPtrs& originals, const Cu
             cutModelByPlane(ProgressRange(callback, user, first, first + share), *source->renderMesh().mesh(),
                             local.anyPoint(), local.normal, *positive, *negative);
             if (!positive->isValid() || !negative->isValid()) continue;  // the plane misses the model
-            newPieces.push_back(makePiece(positive, keepInPlace ? m : Mat4::translation(apart).mul(m), source->extruder()));
-            newPieces.push_back(makePiece(negative, keepInPlace ? m : Mat4::translation(-apart).mul(m), source->extruder()));
+            newPieces.push_back(makePiece(positive, keepInPlace ? m : Mat4::translation(apart).mul(m), snapshot.extruders[i]));
+            newPieces.push_back(makePiece(negative, keepInPlace ? m : Mat4::translation(-apart).mul(m), snapshot.extruders[i]));
             done.push_back(models[i]);
         }
         pieces = std::move(newPieces);

@@ -195,7 +195,8 @@ public:
     // GUI thread: the shown cut plane and the picked models it crosses, as placed now.
     graph::CutSnapshot cutSnapshot() const;
     // The task thread waits until the GUI thread has put the pieces in, or refused to (1) because a
-    // cut model was moved, turned, scaled or removed meanwhile, which the user's edit then keeps.
+    // cut model was moved, turned, scaled, removed or given another extruder meanwhile, which the
+    // user's edit then keeps.
     int cutModels(const graph::CutSnapshot& snapshot, bool keepPartsPos, ProgressCallback callback,
                   void* user) override;
     int generateSupports(const SupportParams& params, ProgressCallback callback, void* user) override;
@@ -272,7 +273,7 @@ private:
     int notifyDone(int result, Signals emitted);
     void applyViewPreset(int preset);
     // Puts the pieces in for the cut models, one undoable step, when every cut model is still in
-    // the scene where the snapshot saw it.
+    // the scene where the snapshot saw it, with the same extruder.
     bool applyCut(const graph::CutSnapshot& snapshot, const graph::ModelPtrs& cut, const graph::ModelPtrs& pieces);
     void setDefaultColors();
 

@@ -182,9 +182,11 @@ bool GraphMgr::applyCut(const graph::CutSnapshot& snapshot, const graph::ModelPt
     for (const graph::ModelPtr& model : cut) {
         const auto at = std::find(snapshot.models.begin(), snapshot.models.end(), model);
         if (at == snapshot.models.end() || std::find(present.begin(), present.end(), model) == present.end()) return false;
+        const size_t i = at - snapshot.models.begin();
         const tvmesh::Mat4 now = model->worldMatrix(false);
-        const tvmesh::Mat4& then = snapshot.placements[at - snapshot.models.begin()];
-        if (!std::equal(std::begin(now.m), std::end(now.m), std::begin(then.m))) return false;
+        const tvmesh::Mat4& then = snapshot.placements[i];
+        if (!std::equal(std::begin(now.m), std::end(now.m), std::begin(then.m)) || model->extruder() != snapshot.extruders[i])
+            return false;
     }
     editManager_->replaceModels(pieces, cut);
     sceneManager_->clearPicked();

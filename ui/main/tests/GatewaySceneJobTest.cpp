@@ -1,8 +1,11 @@
 // Repair, cut, supports and relief through their jobs and the real gateway: each reaches its
 // scene operation on the task thread, its result reaches the scene in the GUI thread as one
 // undoable step, and failures carry the job's code and text.
+#include <functional>
+
 #include "GatewayTestKit.h"
 #include "app/MachineTable.h"
+#include "graph/Scene.h"
 
 namespace {
 
@@ -70,28 +73,53 @@ TEST_F(GatewaySceneJob, CutThatMissesFailsAndChangesNothing) {
     EXPECT_TRUE(log->names.isEmpty());
 }
 
-TEST_F(GatewaySceneJob, CutModelMovedMeanwhileStaysWholeWhereTheUserPutIt) {
-    loadOne(dataFile("mesh/openscad-cube.stl"));
-    gateway().pickAll();
-    gateway().showCutPlane(3);
-    const graph::CutSnapshot snapshot = gateway().cutSnapshot();
-    ASSERT_EQ(1u, snapshot.models.size());
-    // The user moves the cube after the cut was asked for, before its pieces come back.
-    ASSERT_TRUE(gateway().movePickedModel(10, 0, 0));
-    float before[3];
-    gateway().pickedPosition(&before[0], &before[1], &before[2]);
-    TaskCut::instance().setParams(snapshot, false);
-    EXPECT_EQ(erroredEvent(11, 486), outcome(recorder.run(TaskCut::instance())));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(1, gateway().modelCount());
-    float after[3];
-    ASSERT_EQ(1, gateway().pickedPosition(&after[0], &after[1], &after[2]));
-    EXPECT_FLOAT_EQ(before[0], after[0]);
-    // The move is the last step: one undo takes it back, and nothing else is on the stack for it.
-    EXPECT_TRUE(gateway().undoEdit());
-    gateway().pickAll();
-    gateway().pickedPosition(&after[0], &after[1], &after[2]);
-    EXPECT_NEAR(before[0] - 10, after[0], 1e-4);
+// What the user may do to the cube after the cut was asked for, before its pieces come back.
+struct CubeState {
+    int models;
+    float x;
+    int extruder;
+    bool operator==(const CubeState& o) const { return models == o.models && x == o.x && extruder == o.extruder; }
+};
+
+CubeState cubeState() {
+    const graph::ModelPtrs models = graph::Scene::instance()->models(true);
+    if (models.empty()) return {0, 0, 0};
+    float position[3] = {0, 0, 0};
+    GraphMgr::instance().pickAll();
+    GraphMgr::instance().pickedPosition(&position[0], &position[1], &position[2]);
+    return {int(models.size()), position[0], models.front()->extruder()};
+}
+
+TEST_F(GatewaySceneJob, ModelChangedWhileItsCutRunsKeepsTheUsersEditAndStaysWhole) {
+    const struct {
+        const char* name;
+        std::function<bool()> edit;
+    } rows[] = {
+        {"moved", [] { return gateway().movePickedModel(10, 0, 0); }},
+        {"given the other extruder",
+         [] { return gateway().setPickedModelExtruder(cubeState().extruder == 1 ? 2 : 1, 0); }},
+        {"deleted", [] { return gateway().deletePickedModel(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        gateway().newProj();
+        loadOne(dataFile("mesh/openscad-cube.stl"));
+        gateway().pickAll();
+        gateway().showCutPlane(3);
+        const graph::CutSnapshot snapshot = gateway().cutSnapshot();
+        ASSERT_EQ(1u, snapshot.models.size());
+        const CubeState before = cubeState();
+        gateway().pickAll();
+        ASSERT_TRUE(row.edit());
+        const CubeState edited = cubeState();
+        TaskCut::instance().setParams(snapshot, false);
+        EXPECT_EQ(erroredEvent(11, 486), outcome(recorder.run(TaskCut::instance())));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(cubeState() == edited) << "the edit stays, and no pieces came in";
+        // The edit is the last step: one undo takes it back, nothing else was added for the cut.
+        ASSERT_TRUE(gateway().undoEdit());
+        EXPECT_TRUE(cubeState() == before);
+    }
 }
 
 TEST_F(GatewaySceneJob, SupportsAreGeneratedWhileEditingSupports) {
