@@ -98,10 +98,7 @@ void LHeightEditWgt::paintEvent(QPaintEvent*) {
     }
     // One sorted copy for the whole picture rather than one per row.
     const HeightTable sorted = sortedByHeight(varLayerHeights());
-    for (int i = 0; i < h; ++i) {
-        painter.setPen(::layerColorAt(sorted, static_cast<double>(h - i) * top / h, top));
-        painter.drawLine(0, i, w, i);
-    }
+    painter.drawImage(QRect(0, 0, w, h), layerHeightColumn(sorted, h, top));
     if (hover_ || menu_.isVisible())
         painter.fillRect(QRect(QPoint(0, mousePos_.y() - 1), QPoint(w - 1, mousePos_.y() + 1)), layerHeightColor(0));
     const int x1 = static_cast<int>(std::lround(0.1 * w));

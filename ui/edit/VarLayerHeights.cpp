@@ -91,6 +91,13 @@ QColor layerColorAt(const HeightTable& sorted, double z, double top) {
     return QColor(blend(low.red(), high.red()), blend(low.green(), high.green()), blend(low.blue(), high.blue()));
 }
 
+QImage layerHeightColumn(const HeightTable& sorted, int rows, double top) {
+    QImage column(1, std::max(rows, 1), QImage::Format_RGB32);
+    for (int i = 0; i < column.height(); ++i)
+        column.setPixel(0, i, layerColorAt(sorted, static_cast<double>(rows - i) * top / rows, top).rgb());
+    return column;
+}
+
 FloatPairs layerHeightStops(const HeightTable& sorted, double top) {
     FloatPairs stops;
     if (sorted.isEmpty() || top < kNoTopMm) return stops;

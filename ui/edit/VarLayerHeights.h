@@ -4,6 +4,7 @@
 // 100 % at the plate and at the top of the models and changes linearly between stops. Stops more
 // than 0.005 mm above the top are ignored. GUI thread only.
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QVector>
 
@@ -37,6 +38,9 @@ double layerPercentAt(const HeightTable& sorted, double z, double top);
 // The ramp colour at height z, blended between neighbouring ramp colours; an empty table gives
 // colour 10, a percent that is not a number counts as 100.
 QColor layerColorAt(const HeightTable& sorted, double z, double top);
+// The bar's colours as a picture one pixel wide: row i (0 at the top) shows the colour at
+// (rows - i) / rows of the top. Drawn stretched to the bar's width, it costs one colour per row.
+QImage layerHeightColumn(const HeightTable& sorted, int rows, double top);
 // The scene's stops (ratio, position 0 plate .. 1 top), ascending, for a sorted table. Empty for an
 // empty table and when the top is below 0.005 mm (no models: no height to divide by).
 FloatPairs layerHeightStops(const HeightTable& sorted, double top);

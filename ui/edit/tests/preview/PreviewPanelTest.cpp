@@ -108,6 +108,22 @@ TEST_F(PreviewPanel, OurEnginesHeaderOffersTheSliceParameters) {
     EXPECT_TRUE(shownAndClosed);
 }
 
+TEST_F(PreviewPanel, ATwoExtruderFileShowsBothRows) {
+    UiStateMgr::instance().setMachineId(kMachine57, nullptr);
+    load({kData + "/mesh/openscad-cube.stl"});
+    GraphMgr::instance().pickAll();
+    GraphMgr::instance().setPickedModelExtruder(1, 0);  // left
+    load({kData + "/mesh/openscad-cylinder.stl"});     // the default, right
+    const QString output = QString::fromStdString((dir.path() / "two.gx").string());
+    ASSERT_TRUE(sliceTo(output, dir));
+    load({output});
+    const GinfoDlg::Parts p = panel();
+    EXPECT_TRUE(p.material->isVisible());
+    EXPECT_TRUE(p.left->isVisible());
+    EXPECT_EQ("Estimated Material Right:", p.materialTitle->text());
+    EXPECT_TRUE(p.left->text().endsWith(" Meters"));
+}
+
 TEST_F(PreviewPanel, AnX3gFileHidesSliceParametersAndPrint) {
     previewSlicedCube(QStringLiteral("cube.x3g"));
     EXPECT_FALSE(panel().params->isVisible());

@@ -73,6 +73,11 @@ protected:
             d->modeList()->setCurrentIndex(d->modeList()->findData(ConnectDlg::kNetwork));
             d->addressEdit()->setIpPort(address);
             d->connectButton()->click();
+            // A connection that fails leaves the dialog open: the test then fails instead of waiting.
+            QElapsedTimer guard;
+            guard.start();
+            while (d->isVisible() && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (d->isVisible()) d->reject();
         });
         overlayPart<GinfoDlg>()->parts().print->click();
         QCoreApplication::processEvents();
@@ -108,6 +113,15 @@ TEST_F(PrintFromPanel, ASecondExtruderFileOnAOneToolPrinterIsRefused) {
     ASSERT_TRUE(overlayPart<GinfoDlg>()->parts().left->isVisible());
     printTo(kThe57 + QStringList{QStringLiteral("--tools"), QStringLiteral("1")});
     EXPECT_EQ(QStringList{"Dual-extrusion gcode can't print on a single-extruder printer."}, askedTexts());
+    EXPECT_EQ(QStringList(), stored());
+}
+
+TEST_F(PrintFromPanel, AFileBeyondThePlateIsRefused) {
+    UiStateMgr::instance().setMachineId(9, nullptr);
+    load({kData + "/gcode/prusa-box.gcode"});  // laid out for a larger plate than the UNO's
+    ASSERT_FALSE(GraphMgr::instance().previewInVolume());
+    printTo({QStringLiteral("--machine-type"), QStringLiteral("Tornvale BriscoIII")});  // reported by the UNO
+    EXPECT_EQ(QStringList{"The printing file is out of the print range, the printer cannot print it. "}, askedTexts());
     EXPECT_EQ(QStringList(), stored());
 }
 
