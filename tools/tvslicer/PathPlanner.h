@@ -50,7 +50,7 @@ struct ToolPaths {
     int extruder = 0;
     bool support = false;
     bool liftTravel = false;  // travel between its islands goes lifted
-    double flowRatio = 1;
+    double flowRatio = 1;     // the section's extrusion ratio (line supports print thinner)
     std::vector<Island> islands;
 };
 

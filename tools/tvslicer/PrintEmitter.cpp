@@ -17,8 +17,8 @@ namespace {
 constexpr double kMinRetractTravelMm = 1.5;
 // Corners tried for a way round a hole: enough for a smooth outline, bounded for fine meshes.
 constexpr size_t kDetourTries = 200;
-// The longest piece of a path whose speed changes along it.
-constexpr double kProfileStepMm = 2.0;
+// The longest piece of a path whose speed changes along it: finer steps add lines, not quality.
+constexpr double kProfileStepMm = 5.0;
 
 double distanceMm(const IntPoint& a, const IntPoint& b) { return std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y)); }
 
@@ -244,10 +244,14 @@ void PrintEmitter::extrudeRun(const ClipperLib::Path& points, double z, double p
     for (const IntPoint& to : points) {
         const IntPoint start = here();
         const double length = distanceMm(start, to);
-        // Where the speed changes along the way, pieces of at most kProfileStepMm follow it.
-        const bool changing = speedFactor(feed, left, end) != speedFactor(feed, left - length, end) ||
-                              (p_.speed.accelerateStart && runMm_ < p_.speed.accelerateDist);
-        const int pieces = changing ? std::max(1, int(std::ceil(length / kProfileStepMm))) : 1;
+        const bool ramp = p_.speed.accelerateStart && feed / 60.0 > p_.speed.accelerateThreshold &&
+                          runMm_ < p_.speed.accelerateDist;
+        const bool changing = ramp || speedFactor(feed, left, end) != speedFactor(feed, left - length, end);
+        // Five pieces at least over each stretch where the speed changes.
+        double step = kProfileStepMm;
+        if (ramp) step = std::min(step, p_.speed.accelerateDist / 5.0);
+        if (end == EndSlowdown::Seam) step = std::min(step, p_.shell.seamDecelerateDist / 5.0);
+        const int pieces = changing && step > 0 ? std::max(1, int(std::ceil(length / step))) : 1;
         for (int k = 1; k <= pieces; ++k) {
             const double t = double(k) / pieces, middle = (k - 0.5) / pieces * length;
             const IntPoint p(start.X + std::llround(t * double(to.X - start.X)), start.Y + std::llround(t * double(to.Y - start.Y)));

@@ -227,18 +227,6 @@ const std::vector<Row>& rows() {
              return slowest >= 0.3 * outer && slowest <= 0.44 * outer ? std::string()
                                                                       : "slowest feed " + std::to_string(slowest);
          }},
-        // [speed]
-        {"speed.accelerateStart: every run after a travel starts at startSpeedRatio of its speed", Fixture::Block,
-         [](SliceParams& p) {
-             p.speed.accelerateStart = true, p.speed.startSpeedRatio = 0.5f, p.speed.accelerateDist = 20;
-             p.shell.seamSpeedRatio = 1;
-         },
-         [](const SliceParams& p, const Print&, const Print& after) {
-             double slowest = 1e9;
-             for (const auto& [a, b] : extrusions(after, 7)) slowest = std::min(slowest, b.f);
-             const double outer = std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio) * 60;
-             return near(0.5 * outer, slowest, 1e-6, "slowest feed");
-         }},
         // [wall]
         {"wall.enable, count and distance: loops at distance around the part on every layer", Fixture::Block,
          [](SliceParams& p) { p.wall.enable = true, p.wall.count = 2, p.wall.distance = 3; },
@@ -393,6 +381,17 @@ const std::vector<Row>& rows() {
              return near(3.0, cellPerMm / shellPerMm, 0.01, "flow of the window's infill against a shell");
          }},
         // [speed]
+        {"speed.accelerateStart: every run after a travel starts at startSpeedRatio of its speed", Fixture::Block,
+         [](SliceParams& p) {
+             p.speed.accelerateStart = true, p.speed.startSpeedRatio = 0.5f, p.speed.accelerateDist = 20;
+             p.shell.seamSpeedRatio = 1;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             double slowest = 1e9;
+             for (const auto& [a, b] : extrusions(after, 7)) slowest = std::min(slowest, b.f);
+             const double outer = std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio) * 60;
+             return near(0.5 * outer, slowest, 1e-6, "slowest feed");
+         }},
         {"speed.firstLayerMax caps every first-layer extrusion", Fixture::Block,
          [](SliceParams& p) { p.speed.firstLayerMax = 13; },
          [](const SliceParams&, const Print&, const Print& after) {
