@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "JobRules.h"
+#include "app/FileFilters.h"
 #include "app/MsgBox.h"
 #include "app/PathTable.h"
+#include "app/SceneTasks.h"
 #include "app/TaskMgr.h"
 #include "app/TaskSlice.h"
-#include "app/SceneTasks.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
-#include "app/FileFilters.h"
 #include "engine/DiskFile.h"
 #include "engine/SliceParamFile.h"
 #include "ui/main/GraphMgr.h"

@@ -1,9 +1,9 @@
 #include "SliceMoreTab.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -111,15 +111,21 @@ SliceMoreTab::SliceMoreTab() : pauseDlg_(this) {
 void SliceMoreTab::buildPages() {
     for (int page = 0; page < 6; ++page) {
         auto* widget = new QWidget;
-        auto* layout = new QVBoxLayout(widget);
-        for (int row = kPageStarts[page]; row < kPageStarts[page + 1]; ++row) {
-            auto* line = new QHBoxLayout;
-            line->addWidget(&labels_[row]);
-            line->addWidget(controls_[row], 1);
-            if (row == RowPause) line->addWidget(&editPause_);
-            layout->addLayout(line);
+        auto* grid = new QGridLayout(widget);
+        int line = 0;
+        for (int row = kPageStarts[page]; row < kPageStarts[page + 1]; ++row, ++line) {
+            grid->addWidget(&labels_[row], line, 0);
+            if (row != RowPause) {
+                grid->addWidget(controls_[row], line, 1);
+                continue;
+            }
+            auto* pause = new QHBoxLayout;
+            pause->addWidget(controls_[row], 1);
+            pause->addWidget(&editPause_);
+            grid->addLayout(pause, line, 1);
         }
-        layout->addStretch();
+        grid->setColumnStretch(1, 1);
+        grid->setRowStretch(line, 1);
         addTab(widget, QString());
     }
 }
