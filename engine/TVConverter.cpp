@@ -129,12 +129,14 @@ bool TVConverter::convert(const QString& outPath, const QString& engineOutput, c
                           const SliceJob& job, const QString& image1Path, const QString& image2Path) {
     const QString tmp = outPath + ".tmp";
     try {
-        if (writeTemp(tmp, outPath, engineOutput, flags, job, image1Path, image2Path) && QFile::rename(tmp, outPath))
+        // The complete file takes the name in one step, replacing an earlier print of that name:
+        // until then the earlier one stays whole, and a failure above leaves it as it was.
+        if (writeTemp(tmp, outPath, engineOutput, flags, job, image1Path, image2Path) &&
+            std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(outPath).constData()) == 0)
             return true;
     } catch (...) {
         std::printf("[%s, %d]: Unknown Exception!\n", __FILE__, __LINE__);
     }
-    // The rename is the last step and never replaces a file, so outPath was not made by this call.
     QFile::remove(tmp);
     return false;
 }

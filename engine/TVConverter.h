@@ -2,8 +2,8 @@
 // Turns the engine's output into the print file: ".gx" gets a 58-byte header with the preview
 // images, the print time, the filament and a summary of the job in front of the G-code; ".svgx" a
 // 28-byte header and the images in front of the SVG slices; anything else is a plain copy. The file
-// is written under outPath + ".tmp" and renamed only when everything was written whole, and the
-// rename never replaces an existing file.
+// is written under outPath + ".tmp" and renamed only when everything was written whole; the rename
+// replaces an earlier print of that name in one step, and a failure leaves that print as it was.
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>

@@ -149,8 +149,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, ConverterFailure,
                          testing::Values(Failure{"NoEngineOutput", false, false, false, false},
                                          Failure{"EmptyEngineOutput", true, true, false, false},
                                          Failure{"MissingImage", true, false, true, false},
-                                         Failure{"OutputAlreadyThere", true, false, false, true}),
+                                         Failure{"NoEngineOutputOverAnEarlierPrint", false, false, false, true},
+                                         Failure{"MissingImageOverAnEarlierPrint", true, false, true, true}),
                          [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// Slicing again under the name of an earlier print replaces it, once the new file is complete.
+TEST(Converter, ACompleteFileReplacesAnEarlierPrintOfItsName) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("engine.out"), ";layer:0.2\nG1 X0 Y0 Z0.2 F1200 E1\n");
+    testkit::writeFile(dir.file("a.gcode"), "old print");
+    const uint8_t flags[6] = {};
+    const QString out = QString::fromStdString(dir.file("a.gcode"));
+    ASSERT_TRUE(TVConverter().convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), {}, {}));
+    EXPECT_EQ(";layer:0.2\nG1 X0 Y0 Z0.2 F1200 E1\n", testkit::readFile(out.toStdString()));
+    EXPECT_FALSE(QFile::exists(out + ".tmp"));
+}
 
 TEST(Converter, CopyBodyCountsEveryByte) {
     testkit::TempDir dir;
