@@ -95,6 +95,14 @@ void EstimateWeightDlg::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
+void EstimateWeightDlg::showEvent(QShowEvent* event) {
+    // The font level may have changed since the dialog was made: its widths and size follow the
+    // level in force, so that no label is cut.
+    onFontSizeChanged(UiStateMgr::instance().fontSize());
+    adjustSize();
+    QDialog::showEvent(event);
+}
+
 void EstimateWeightDlg::onFontSizeChanged(int size) {
     const int column = size == 0 ? 70 : size == 1 ? 105 : 140;
     const int dialog = size == 0 ? 320 : size == 1 ? 480 : 640;
