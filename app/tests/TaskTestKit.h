@@ -14,8 +14,7 @@
 #include "app/TaskBase.h"
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "testkit/QStringPrint.h"
 
 // The event of an errored job, for tables of cases (the text is read when the test runs, after the
 // test main has set up the private home folder).

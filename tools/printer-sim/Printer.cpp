@@ -3,11 +3,31 @@
 #include <boost/uuid/detail/md5.hpp>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace printersim {
 
 namespace {
+
+// The nozzle distance line ("X:34.5 Y:0.25") with the axes that an M612's words ("X35.000 Y0.300")
+// give replaced.
+std::string keptNozzleDistance(const std::string& line, const std::string& words) {
+    double x = 0, y = 0;
+    std::sscanf(line.c_str(), "X:%lf Y:%lf", &x, &y);
+    std::istringstream in(words);
+    std::string word;
+    while (in >> word) {
+        if (word.size() < 2) continue;
+        const double value = std::atof(word.c_str() + 1);
+        if (word[0] == 'X') x = value;
+        if (word[0] == 'Y') y = value;
+    }
+    char out[64];
+    std::snprintf(out, sizeof out, "X:%g Y:%g", x, y);
+    return out;
+}
 constexpr size_t kPacketSize = 4112;
 constexpr size_t kPacketPayload = 4096;
 constexpr uint32_t kPacketMagic = 0x5A5AA5A5u;
@@ -358,6 +378,10 @@ std::vector<std::string> Printer::answer(const std::string& code, const std::str
     if (code == "M27") return {state_.printInfoLine(now).value_or(data_.printInfoLine)};
     if (state_.apply(code, args, now)) return {};
     if (code == "M650") return {data_.nozzleDistanceLine};
+    if (code == "M612") {
+        data_.nozzleDistanceLine = keptNozzleDistance(data_.nozzleDistanceLine, args);
+        return {};
+    }
     if (code == "M600") return {"succeed"};
     if (code == "M610") {
         for (auto& info : data_.infoLines)

@@ -1,5 +1,6 @@
 // The firmware dialog's upload over USB: the real link over a simulated bus with the simulated
-// printer behind it, through the firmware job and the printer-link manager.
+// printer behind it, through the firmware job and the printer-link manager; and a printer already
+// connected over USB or over Wi-Fi (the simulator's program on 127.0.0.1), which a flash would cut off.
 #include "PrinterTestKit.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSignalSpy>
+
+#include <functional>
 
 #include "DialogKit.h"
 #include "app/MsgBox.h"
@@ -101,34 +104,27 @@ TEST(FirmwareUsbTest, EachBoardEndsWithItsMessage) {
     }
 }
 
-// A connected printer: busy, it is left alone; idle, it is disconnected only after Yes.
-TEST(FirmwareUsbTest, ConnectedPrinterIsDisconnectedOnlyWhenIdleAndAfterYes) {
-    UiStateMgr::instance().setMachineId(9, nullptr);
-    auto owned = std::make_unique<printertest::SimUsbFactory>();
+// A connected printer, over USB or over Wi-Fi: busy, it is left alone; idle, it is disconnected
+// only after Yes. The printer reports its own state over Wi-Fi (the simulator's status words); the
+// USB rows set the cached state, which nothing polls there.
+void expectConnectedPrinterRows(const std::function<void(bool busy)>& setBusy) {
     ComMgr* mgr = ComMgr::instance();
-    mgr->setLinkFactory(std::move(owned));
-    ComDatMgr::instance();
-    std::vector<com::UsbDeviceInfo> devices;
-    ASSERT_EQ(0, mgr->listUsbDevices(devices));
-    ASSERT_EQ(1u, devices.size());
-    ASSERT_TRUE(mgr->requestConnectUsb(devices[0]));
-    ASSERT_TRUE(printertest::waitUntil([&] { return mgr->isConnected(); }));
     struct Row {
         const char* name;
-        int state;
+        bool busy;
         std::deque<QMessageBox::StandardButton> answers;
         QStringList texts;
         bool shown;
         bool connectedAfter;
     };
     const Row rows[] = {
-        {"busy printer", 1, {}, {UiTextTable::text(494)}, false, true},
-        {"idle printer, No", 0, {QMessageBox::No}, {UiTextTable::text(473)}, false, true},
-        {"idle printer, Yes", 0, {QMessageBox::Yes}, {UiTextTable::text(473)}, true, false},
+        {"busy printer", true, {}, {UiTextTable::text(494)}, false, true},
+        {"idle printer, No", false, {QMessageBox::No}, {UiTextTable::text(473)}, false, true},
+        {"idle printer, Yes", false, {QMessageBox::Yes}, {UiTextTable::text(473)}, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ComDatMgr::instance()->status.state = row.state;
+        setBusy(row.busy);
         MsgBox::script(row.answers);
         FirmwareDlg dlg;
         ModalAnswer<FirmwareDlg> answer([](FirmwareDlg* d) { d->reject(); });
@@ -137,11 +133,35 @@ TEST(FirmwareUsbTest, ConnectedPrinterIsDisconnectedOnlyWhenIdleAndAfterYes) {
         QStringList texts;
         for (const MsgBox::Asked& a : MsgBox::asked()) texts << a.text;
         EXPECT_EQ(row.texts, texts);
+        if (!row.connectedAfter) printertest::waitUntil([&] { return !mgr->isConnected(); });
         EXPECT_EQ(row.connectedAfter, mgr->isConnected());
         MsgBox::stopScript();
     }
+}
+
+TEST(FirmwareUsbTest, ConnectedPrinterIsDisconnectedOnlyWhenIdleAndAfterYes) {
+    UiStateMgr::instance().setMachineId(9, nullptr);
+    ComMgr* mgr = ComMgr::instance();
+    mgr->setLinkFactory(std::make_unique<printertest::SimUsbFactory>());
+    ComDatMgr::instance();
+    std::vector<com::UsbDeviceInfo> devices;
+    ASSERT_EQ(0, mgr->listUsbDevices(devices));
+    ASSERT_EQ(1u, devices.size());
+    ASSERT_TRUE(mgr->requestConnectUsb(devices[0]));
+    ASSERT_TRUE(printertest::waitUntil([&] { return mgr->isConnected(); }));
+    expectConnectedPrinterRows([](bool busy) { ComDatMgr::instance()->status.state = busy ? 1 : 0; });
     ComDatMgr::instance()->status.state = 0;
     mgr->setLinkFactory(std::make_unique<ComMgr::LinkFactory>());
+}
+
+TEST(FirmwareWifiTest, ConnectedPrinterIsDisconnectedOnlyWhenIdleAndAfterYes) {
+    UiStateMgr::instance().setMachineId(9, nullptr);
+    printertest::SimConnection link({});
+    ASSERT_TRUE(link.connected);
+    expectConnectedPrinterRows([&link](bool busy) {
+        ASSERT_TRUE(link.sim.send(busy ? QStringLiteral("status BUILDING_FROM_SD MOVING") : QStringLiteral("status")));
+        ASSERT_TRUE(printertest::waitUntil([busy] { return (ComDatMgr::instance()->status.state != 0) == busy; }));
+    });
 }
 
 }  // namespace

@@ -20,9 +20,8 @@
 #include <memory>
 #include <ostream>
 
+#include "testkit/QStringPrint.h"
 #include "testkit/TempDir.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 inline QString testServerScript(const char* name) {
     return QStringLiteral(MONDREL_SOURCE_DIR "/tools/test-servers/") + QLatin1String(name);

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 
+#include <functional>
+
 #include "app/MsgBox.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
@@ -89,14 +91,37 @@ TEST_F(CtrlPanelTest, ContinuousJogCrossesTheBuildVolumeUntilReleased) {
               QStringList({QStringLiteral("~G1 X220.000 F2000.000"), QStringLiteral("~M112"), QStringLiteral("~M114")}));
 }
 
-TEST_F(CtrlPanelTest, ContinuousJogStopsWhenThePanelCloses) {
+// A continuous jog whose button release can no longer reach the panel is stopped at once.
+TEST_F(CtrlPanelTest, ContinuousJogStopsWhenItsReleaseCanNoLongerCome) {
     open(kUno);
-    const int mark = link->mark();
-    QTest::mousePress(jog()->button(2), Qt::LeftButton);  // Y+
-    sentAfter(mark, QStringLiteral("~G1 Y200.000 F2000.000"));
-    panel.close();
-    EXPECT_EQ(sentAfter(mark, QStringLiteral("~M114")),
-              QStringList({QStringLiteral("~G1 Y200.000 F2000.000"), QStringLiteral("~M112"), QStringLiteral("~M114")}));
+    QWidget window;
+    window.show();
+    const struct {
+        const char* name;
+        std::function<void()> lose;
+    } rows[] = {
+        {"panel closed", [this] { panel.close(); }},
+        {"panel hidden", [this] { panel.hide(); }},
+        {"another window activated", [&window] { QApplication::setActiveWindow(&window); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+        QCoreApplication::processEvents();
+        // Showing queues the panel's own requests first; the jog's come after them, in order.
+        const int shown = link->mark();
+        QTest::mousePress(jog()->button(2), Qt::LeftButton);  // Y+
+        sentAfter(shown, QStringLiteral("~G1 Y200.000 F2000.000"));
+        const int jogging = link->mark();
+        // No release reaches the button from here on (the pointer may move off it meanwhile, which
+        // would release it): the stop must come from the panel alone.
+        const QSignalBlocker noRelease(jog()->button(2));
+        row.lose();
+        EXPECT_EQ(sentAfter(jogging, QStringLiteral("~M114")), QStringList({QStringLiteral("~M112"), QStringLiteral("~M114")}))
+            << "since shown: " << link->since(shown).join(QLatin1Char(' ')).toStdString();
+        jog()->button(2)->setDown(false);
+    }
 }
 
 TEST_F(CtrlPanelTest, EachControlSendsItsCommands) {
@@ -220,7 +245,9 @@ TEST_F(CtrlPanelTest, AppliedTargetRampsInTheRowAndThePlot) {
     open(QStringList(kUno) << QStringLiteral("--temperatures") << QStringLiteral("T0:25/0 B:25/0")
                            << QStringLiteral("--heat-rate") << QStringLiteral("400"));
     const auto& p = panel.parts();
+    // The plot's own timer samples, at a shorter period than the second a user sees.
     p.plot->setConnected(false);
+    p.plot->setTickMs(20);
     p.plot->setConnected(true);
     EXPECT_EQ(p.plot->attachedCurves(), 4);  // one tool: right and platform, current and target
     CtrlTempWgt* row = p.temp[0];
@@ -236,8 +263,8 @@ TEST_F(CtrlPanelTest, AppliedTargetRampsInTheRowAndThePlot) {
     EXPECT_EQ(sentAfter(mark, QStringLiteral("~M104 S210 T0")).filter(QStringLiteral("M104")),
               QStringList({QStringLiteral("~M104 S210 T0")}));
     ASSERT_TRUE(waitUntil([&] {
-        p.plot->tick();
-        return row->currentEdit()->text() == QLatin1String("210");
+        return row->currentEdit()->text() == QLatin1String("210") && !p.plot->values(0).isEmpty() &&
+               p.plot->values(0).last() == 210;
     }));
     // The plot sampled the ramp: currents rising to the target, the target line at 210.
     const QVector<double>& current = p.plot->values(0);

@@ -7,6 +7,7 @@
 #include "PtyServer.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 
 #include "app/ConfigMgr.h"
+#include "app/MachineTable.h"
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
 #include "app/UiStateMgr.h"
@@ -301,6 +303,55 @@ TEST(BoardPreferences, RenameReachesThePrinterAndAnUntouchedOkSendsNothing) {
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(info.exec(), QDialog::Accepted);
+    MsgBox::stopScript();
+}
+
+// No machine of the catalogue carries two nozzles on one carriage, which is when the distance
+// between them can be set; the test lends the Mondrel 57 one for its duration.
+class OneCarriage57 {
+public:
+    OneCarriage57() : machine_(const_cast<MachineDef&>(MachineTable::machine(12))) { machine_.separatedExtruder = false; }
+    ~OneCarriage57() { machine_.separatedExtruder = true; }
+
+private:
+    MachineDef& machine_;
+};
+
+// The stored 0.25 shows as 0.3 (one decimal): an untouched OK must not write 0.3 back; a changed
+// box sends both axes and the printer's answer refills the cache.
+TEST(BoardPreferences, NozzleDistanceIsSentOnlyWhenTheUserChangedIt) {
+    MsgBox::script({});
+    const OneCarriage57 lent;
+    BoardPrefDlg prefs;
+    SimConnection link({QStringLiteral("--machine-type"), QStringLiteral("Mondrel 57"), QStringLiteral("--tools"),
+                        QStringLiteral("2")});
+    ASSERT_TRUE(link.connected);
+    ASSERT_FLOAT_EQ(ComDatMgr::instance()->extruderDist.y, 0.25f);
+
+    int mark = link.mark();
+    whenModal([](QWidget* dialog) {
+        const QList<QDoubleSpinBox*> spins = dialog->findChildren<QDoubleSpinBox*>();
+        ASSERT_EQ(spins.size(), 2);
+        EXPECT_TRUE(spins[0]->isVisible());
+        EXPECT_EQ(spins[0]->text(), QStringLiteral("34.5mm"));
+        EXPECT_EQ(spins[1]->text(), QStringLiteral("0.3mm"));
+        dialog->findChildren<QPushButton*>()[0]->click();  // OK
+    });
+    EXPECT_EQ(prefs.exec(), QDialog::Accepted);
+    QTest::qWait(50);
+    EXPECT_EQ(link.since(mark).filter(QStringLiteral("~M612")), QStringList());
+
+    mark = link.mark();
+    whenModal([](QWidget* dialog) {
+        dialog->findChildren<QDoubleSpinBox*>()[0]->setValue(35.0);
+        dialog->findChildren<QPushButton*>()[0]->click();
+    });
+    EXPECT_EQ(prefs.exec(), QDialog::Accepted);
+    ASSERT_TRUE(waitUntil([] { return ComDatMgr::instance()->extruderDist.x == 35.0f; }));
+    const QStringList sent = link.since(mark);
+    const int set = sent.indexOf(QStringLiteral("~M612 X35.000 Y0.300"));
+    ASSERT_GE(set, 0) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(sent.indexOf(QStringLiteral("~M650"), set), set);
     MsgBox::stopScript();
 }
 

@@ -20,11 +20,10 @@
 
 #include "com/ComUsb.h"
 #include "com/UsbDevices.h"
+#include "testkit/QStringPrint.h"
 #include "testkit/TempDir.h"
 #include "ui/printer/ComDatMgr.h"
 #include "ui/printer/ComMgr.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace printertest {
 
