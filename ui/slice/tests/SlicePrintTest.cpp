@@ -22,6 +22,7 @@ struct PrintCase {
     bool connectAtPrint;     // not connected before: the print's connect dialog connects
     int jobs;                // slice, then preview load and print as they follow
     bool stored;
+    std::deque<Button> answers;
     std::vector<TextId> asked;
 };
 
@@ -72,7 +73,10 @@ TEST_P(SlicePrintTest, SendsTheSlicedFileWhenItMay) {
     auto* print = window().overlayMenu().findChild<QAbstractButton*>(QStringLiteral("printBtn"));
     ASSERT_TRUE(print);
     whenModal<SliceDlg>([&](SliceDlg* d) {
-        EXPECT_TRUE(d->settings().printCheck().isChecked());
+        // The print choice as a former session left it, without connecting now.
+        const QSignalBlocker quiet(d->settings().printCheck());
+        d->settings().printCheck().setChecked(true);
+        MsgBox::script(c.answers);
         nameInSaveDialog(output);
         d->okButton().click();
     });
@@ -112,10 +116,11 @@ const QStringList kOneExtruder57 = {QStringLiteral("--machine-type"), QStringLit
 // slice without a preview.
 INSTANTIATE_TEST_SUITE_P(
     AfterSlicing, SlicePrintTest,
-    testing::Values(PrintCase{"AfterThePreviewLoad", kUnoPrinter, 9, false, true, false, 3, true, {}},
-                    PrintCase{"RightAfterTheSliceWithoutPreview", kUnoPrinter, 9, false, false, false, 2, true, {}},
+    testing::Values(PrintCase{"AfterThePreviewLoad", kUnoPrinter, 9, false, true, false, 3, true, {}, {}},
+                    PrintCase{"RightAfterTheSliceWithoutPreview", kUnoPrinter, 9, false, false, false, 2, true, {}, {}},
+                    // No wall; then the printer connected after the slice has one extruder.
                     PrintCase{"OneExtruderPrinterRefusesTwoExtruderFile", kOneExtruder57, 12, true, false, true, 1,
-                              false, {539}}),
+                              false, {Button::No}, {512, 539}}),
     [](const testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
