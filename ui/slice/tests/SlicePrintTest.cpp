@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 
+#include "app/TaskSlice.h"
 #include "ui/printer/ConnectDlg.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct PrintCase {
     bool twoExtruders;       // a second cube on the left extruder
     bool preview;
     bool connectAtPrint;     // not connected before: the print's connect dialog connects
+    bool spoilOutput;        // the sliced file cut short before the preview loads it
     int jobs;                // slice, then preview load and print as they follow
     bool stored;
     std::deque<Button> answers;
@@ -87,24 +89,35 @@ TEST_P(SlicePrintTest, SendsTheSlicedFileWhenItMay) {
             EXPECT_TRUE(connectTo(sim));
             d->reject();
         });
+    // In the task thread as the slice reports its end: before any later job of that thread runs.
+    const QMetaObject::Connection spoil = QObject::connect(
+        &TaskMgr::instance(), &TaskMgr::taskFinished, &TaskMgr::instance(),
+        [&](TaskBase* task) {
+            if (c.spoilOutput && task == &TaskSlice::instance()) QFile::resize(output, 100);
+        },
+        Qt::DirectConnection);
     TaskRecorder recorder;
     print->click();
     ASSERT_TRUE(recorder.waitStoped(c.jobs));
     TaskMgr::instance().waitIdle(-1);
     QCoreApplication::processEvents();
+    QObject::disconnect(spoil);
     EXPECT_EQ(c.connectAtPrint, connectAsked);
-    EXPECT_EQ(c.jobs, recorder.events.count(QStringLiteral("finished"))) << recorder.events.join('|').toStdString();
+    EXPECT_EQ(c.jobs - (c.spoilOutput ? 1 : 0), recorder.events.count(QStringLiteral("finished")))
+        << recorder.events.join('|').toStdString();
     EXPECT_EQ(c.jobs, recorder.events.count(QStringLiteral("stoped")));
-    EXPECT_EQ(c.preview, GraphMgr::instance().previewLayerCount() > 0);
+    EXPECT_EQ(c.preview && !c.spoilOutput, GraphMgr::instance().previewLayerCount() > 0);
 
     const QByteArray file = contents(output);
-    ASSERT_GT(file.size(), 58);
+    ASSERT_GE(file.size(), 100);
     const QString stored = QStringLiteral("# stored 0:/user/cube.gx %1 %2").arg(file.size()).arg(md5Of(file));
     EXPECT_EQ(c.stored ? 1 : 0, sim.count(stored)) << sim.transcript().join('|').toStdString();
     EXPECT_EQ(c.stored ? 1 : 0, sim.count(QStringLiteral("# stored ")));
     const QStringList asked = askedTexts();
     ASSERT_EQ(c.asked.size(), static_cast<size_t>(asked.size())) << asked.join('|').toStdString();
-    for (size_t i = 0; i < c.asked.size(); ++i) EXPECT_EQ(UiTextTable::text(c.asked[i]), asked[static_cast<int>(i)]);
+    // Compared up to the file name that some texts end with.
+    for (size_t i = 0; i < c.asked.size(); ++i)
+        EXPECT_TRUE(asked[static_cast<int>(i)].startsWith(UiTextTable::text(c.asked[i]))) << c.asked[i];
 }
 
 const QStringList kUnoPrinter = {QStringLiteral("--machine-type"), QStringLiteral("Tornvale BriscoIII"),
@@ -116,11 +129,13 @@ const QStringList kOneExtruder57 = {QStringLiteral("--machine-type"), QStringLit
 // slice without a preview.
 INSTANTIATE_TEST_SUITE_P(
     AfterSlicing, SlicePrintTest,
-    testing::Values(PrintCase{"AfterThePreviewLoad", kUnoPrinter, 9, false, true, false, 3, true, {}, {}},
-                    PrintCase{"RightAfterTheSliceWithoutPreview", kUnoPrinter, 9, false, false, false, 2, true, {}, {}},
-                    // No wall; then the printer connected after the slice has one extruder.
-                    PrintCase{"OneExtruderPrinterRefusesTwoExtruderFile", kOneExtruder57, 12, true, false, true, 1,
-                              false, {Button::No}, {512, 539}}),
+    testing::Values(
+        PrintCase{"AfterThePreviewLoad", kUnoPrinter, 9, false, true, false, false, 3, true, {}, {}},
+        PrintCase{"RightAfterTheSliceWithoutPreview", kUnoPrinter, 9, false, false, false, false, 2, true, {}, {}},
+        PrintCase{"FailingPreviewLoadPrintsNothing", kUnoPrinter, 9, false, true, false, true, 2, false, {}, {492}},
+        // No wall; then the printer connected after the slice has one extruder.
+        PrintCase{"OneExtruderPrinterRefusesTwoExtruderFile", kOneExtruder57, 12, true, false, true, false, 1, false,
+                  {Button::No}, {512, 539}}),
     [](const testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
