@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"AfterThePreviewLoad", kUnoPrinter, 9, false, true, false, false, 3, true, {}, {}},
         PrintCase{"RightAfterTheSliceWithoutPreview", kUnoPrinter, 9, false, false, false, false, 2, true, {}, {}},
         PrintCase{"FailingPreviewLoadPrintsNothing", kUnoPrinter, 9, false, true, false, true, 2, false, {}, {492}},
+        // Connected before: Yes puts every model on the right extruder, and that file prints.
+        PrintCase{"OneExtruderPrinterTakesTheFileMovedToTheRight", kOneExtruder57, 12, true, false, false, false, 2,
+                  true, {Button::Yes}, {513}},
         // No wall; then the printer connected after the slice has one extruder.
         PrintCase{"OneExtruderPrinterRefusesTwoExtruderFile", kOneExtruder57, 12, true, false, true, false, 1, false,
                   {Button::No}, {512, 539}}),
