@@ -2,7 +2,8 @@
 // a million triangles made by OpenSCAD, against our engine alone on the same TVM and parameter file.
 // The split, in seconds from the press: the dialog's first paint, the job and the questions (OK to
 // the save dialog), the thumbnail and plate copy (save dialog closed to the job's start), the TVM
-// save, the engine, conversion and estimate, the preview load and the preview's first frame. The
+// save, the engine, conversion and estimate, the preview load (to the start of the frame that first
+// shows it) and that frame. The
 // engine alone then runs with the arguments the program gave it (read from its debug output) on
 // hard links of its input files, made while it ran. Run it under Xvfb; a private settings folder
 // is used.
@@ -93,6 +94,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || inside_ || !matches(watched) || marks.has(name)) return false;
         inside_ = true;
+        marks.set(name + " start");
         QCoreApplication::sendEvent(watched, event);
         if (gl) {
             gl->makeCurrent();
@@ -191,7 +193,6 @@ int main(int argc, char** argv) {
     const QString inputs = home.path() + "/engine-inputs";
     QDir().mkpath(inputs);
     TaskMgr& tasks = TaskMgr::instance();
-    int finished = 0;
     QObject::connect(
         &tasks, &TaskMgr::taskStarted, &tasks,
         [](TaskBase* t) { marks.set(t == &TaskSlice::instance() ? "slice started" : "load started"); },
@@ -209,11 +210,13 @@ int main(int argc, char** argv) {
         Qt::DirectConnection);
     QObject::connect(
         &tasks, &TaskMgr::taskFinished, &tasks,
-        [&](TaskBase* t) {
-            marks.set(t == &TaskSlice::instance() ? "sliced" : "loaded");
-            ++finished;
+        [](TaskBase* t) {
+            if (t == &TaskSlice::instance()) marks.set("sliced");
         },
         Qt::DirectConnection);
+
+    QObject::connect(&tasks, &TaskMgr::taskErrored, [] { marks.set("failed"); });
+    QObject::connect(&tasks, &TaskMgr::taskAborted, [] { marks.set("failed"); });
 
     PaintMark dialogPaint;
     dialogPaint.name = "dialog painted";
@@ -222,7 +225,8 @@ int main(int argc, char** argv) {
     PaintMark previewPaint;
     previewPaint.name = "preview frame";
     previewPaint.gl = window->view().glWidget();
-    previewPaint.matches = [&](QObject*) { return marks.has("loaded") && GraphMgr::instance().previewLayerCount() > 0; };
+    // The load's end may reach the GUI thread after the view has painted its result.
+    previewPaint.matches = [&](QObject*) { return marks.has("sliced") && GraphMgr::instance().previewLayerCount() > 0; };
     window->view().viewport()->installEventFilter(&previewPaint);
 
     const QString output = home.path() + "/sphere.gx";
@@ -230,7 +234,7 @@ int main(int argc, char** argv) {
     answerDialogs(output);
     marks.set("press");
     print->click();
-    runUntil([&] { return marks.has("preview frame") || (finished >= 2 && GraphMgr::instance().previewLayerCount() == 0); });
+    runUntil([&] { return marks.has("preview frame") || marks.has("failed"); });
 
     const double s = marks.seconds("preview frame");
     std::printf("%lld-triangle OpenSCAD sphere, Print to the preview's first frame: %.3f s\n",
@@ -238,10 +242,10 @@ int main(int argc, char** argv) {
     const char* const steps[][2] = {{"dialog painted", "press"},     {"save dialog", "ok"},
                                     {"slice started", "named"},      {"tvm saved", "slice started"},
                                     {"engine done", "tvm saved"},    {"sliced", "engine done"},
-                                    {"loaded", "sliced"},            {"preview frame", "loaded"}};
+                                    {"preview frame start", "sliced"}, {"preview frame", "preview frame start"}};
     const char* const labels[] = {"dialog open (press to first paint)", "job and questions",
                                   "thumbnail and plate copy", "TVM save", "engine (in the program)",
-                                  "conversion and estimate", "preview load", "first frame"};
+                                  "conversion and estimate", "preview load (to the frame)", "first frame"};
     for (size_t i = 0; i < sizeof(labels) / sizeof(*labels); ++i)
         std::printf("  %-36s %.3f s\n", labels[i], marks.seconds(steps[i][0]) - marks.seconds(steps[i][1]));
 
