@@ -222,6 +222,13 @@ int main(int argc, char** argv) {
     dialogPaint.name = "dialog painted";
     dialogPaint.matches = [](QObject* o) { return qobject_cast<SliceDlg*>(o) != nullptr; };
     app.installEventFilter(&dialogPaint);
+    // A frame of the 3D view drawn while the dialog opens (the dialog uncovers nothing, but the
+    // window system may ask for one): part of the dialog's time that is not the dialog's own.
+    PaintMark openingPaint;
+    openingPaint.name = "view frame while opening";
+    openingPaint.gl = window->view().glWidget();
+    openingPaint.matches = [](QObject*) { return marks.has("press") && !marks.has("dialog painted"); };
+    window->view().viewport()->installEventFilter(&openingPaint);
     PaintMark previewPaint;
     previewPaint.name = "preview frame";
     previewPaint.gl = window->view().glWidget();
@@ -248,6 +255,10 @@ int main(int argc, char** argv) {
                                   "conversion and estimate", "preview load (to the frame)", "first frame"};
     for (size_t i = 0; i < sizeof(labels) / sizeof(*labels); ++i)
         std::printf("  %-36s %.3f s\n", labels[i], marks.seconds(steps[i][0]) - marks.seconds(steps[i][1]));
+
+    if (marks.has("view frame while opening"))
+        std::printf("  (of the dialog's time: a frame of the 3D view from %.3f to %.3f s)\n",
+                    marks.seconds("view frame while opening start"), marks.seconds("view frame while opening"));
 
     // The engine alone, on the same input files and parameters, writing into the bench folder.
     const QString temp = QDir(PathTable::path(TempDir)).absolutePath();
