@@ -28,14 +28,7 @@ struct PrintCase {
     std::vector<TextId> asked;
 };
 
-class SlicePrintTest : public WindowTest, public testing::WithParamInterface<PrintCase> {
-protected:
-    void TearDown() override {
-        TaskMgr::instance().waitIdle(-1);
-        printertest::disconnectAll();
-        WindowTest::TearDown();
-    }
-};
+class SlicePrintTest : public WindowTest, public testing::WithParamInterface<PrintCase> {};
 
 bool connectTo(const printertest::SimProgram& sim) {
     ComMgr* m = ComMgr::instance();
@@ -61,6 +54,13 @@ QString md5Of(const QByteArray& bytes) {
 TEST_P(SlicePrintTest, SendsTheSlicedFileWhenItMay) {
     const PrintCase& c = GetParam();
     printertest::SimProgram sim(c.printer);
+    // Declared after the printer: the connection ends before it does, so no loss is reported.
+    const struct Disconnect {
+        ~Disconnect() {
+            TaskMgr::instance().waitIdle(-1);
+            printertest::disconnectAll();
+        }
+    } disconnect;
     ASSERT_NE(0, sim.port());
     UiStateMgr::instance().setMachineId(c.machineId, nullptr);
     if (!c.connectAtPrint) ASSERT_TRUE(connectTo(sim));
