@@ -24,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -148,58 +147,32 @@ void linkInputs(const QString& into) {
         ::link(QFile::encodeName(temp.filePath(name)).constData(), QFile::encodeName(into + '/' + name).constData());
 }
 
-}  // namespace
+// The OpenSCAD sphere as binary STL; empty when OpenSCAD failed.
+QString makeSphere(const QString& dir, int fn) {
+    const QString scad = dir + "/sphere.scad";
+    const QString stl = dir + "/sphere.stl";
+    QFile file(scad);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("sphere(r = 40, $fn = %1);\n").arg(fn).toUtf8());
+    file.close();
+    const QStringList arguments = {QStringLiteral("--export-format"), QStringLiteral("binstl"), QStringLiteral("-o"),
+                                   stl, scad};
+    return QProcess::execute(QStringLiteral("openscad"), arguments) == 0 ? stl : QString();
+}
 
-int main(int argc, char** argv) {
-    const int fn = argc > 1 ? std::atoi(argv[1]) : 1000;
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-    {
-        QSettings config(home.path() + "/config/Mondrel/config", QSettings::IniFormat);
-        config.setValue("version", "3.26.3");
-        config.setValue("general_/autoLayout", true);
-        config.setValue("general_/autoCheckUpdate", false);
-    }
-    const QString scad = home.path() + "/sphere.scad";
-    const QString stl = home.path() + "/sphere.stl";
-    {
-        QFile file(scad);
-        file.open(QIODevice::WriteOnly);
-        file.write(QStringLiteral("sphere(r = 40, $fn = %1);\n").arg(fn).toUtf8());
-    }
-    if (QProcess::execute(QStringLiteral("openscad"), {QStringLiteral("--export-format"), QStringLiteral("binstl"),
-                                                       QStringLiteral("-o"), stl, scad}) != 0) {
-        std::fprintf(stderr, "openscad failed\n");
-        return 1;
-    }
-    const qint64 triangles = (QFileInfo(stl).size() - 84) / 50;
-
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
-    int count = 1;
-    Application app(count, argv);
-    qInstallMessageHandler(keepDebug);
-    auto* window = new MainWindow;
-    window->show();
-    UiStateMgr::instance().setMachineId(9, nullptr);
-    MsgBox::script({});
-
-    std::atomic<bool> loaded{false};
-    QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, [&] { loaded = true; });
-    LoadDlgMgr::instance().loadFile(QStringList{stl});
-    runUntil([&] { return loaded.load(); });
-
-    const QString inputs = home.path() + "/engine-inputs";
-    QDir().mkpath(inputs);
+// The slice job's steps as the task thread reports them, and its inputs kept while the engine runs.
+void markSliceSteps(const QString& inputs) {
     TaskMgr& tasks = TaskMgr::instance();
     QObject::connect(
         &tasks, &TaskMgr::taskStarted, &tasks,
-        [](TaskBase* t) { marks.set(t == &TaskSlice::instance() ? "slice started" : "load started"); },
+        [](TaskBase* t) {
+            if (t == &TaskSlice::instance()) marks.set("slice started");
+        },
         Qt::DirectConnection);
+    // Progress 1 follows the TVM save and the engine's start, 99 the engine's end.
     QObject::connect(
         &tasks, &TaskMgr::taskUpdated, &tasks,
-        [&](TaskBase* t, TaskStatus s) {
+        [inputs](TaskBase* t, TaskStatus s) {
             if (t != &TaskSlice::instance()) return;
             if (s.progress >= 1 && !marks.has("tvm saved")) {
                 linkInputs(inputs);
@@ -214,9 +187,81 @@ int main(int argc, char** argv) {
             if (t == &TaskSlice::instance()) marks.set("sliced");
         },
         Qt::DirectConnection);
-
     QObject::connect(&tasks, &TaskMgr::taskErrored, [] { marks.set("failed"); });
     QObject::connect(&tasks, &TaskMgr::taskAborted, [] { marks.set("failed"); });
+}
+
+void printSplit(qint64 triangles) {
+    std::printf("%lld-triangle OpenSCAD sphere, Print to the preview's first frame: %.3f s\n",
+                static_cast<long long>(triangles), marks.seconds("preview frame"));
+    const char* const steps[][3] = {
+        {"dialog open (press to first paint)", "dialog painted", "press"},
+        {"job and questions", "save dialog", "ok"},
+        {"thumbnail and plate copy", "slice started", "named"},
+        {"TVM save", "tvm saved", "slice started"},
+        {"engine (in the program)", "engine done", "tvm saved"},
+        {"conversion and estimate", "sliced", "engine done"},
+        {"preview load (to the frame)", "preview frame start", "sliced"},
+        {"first frame", "preview frame", "preview frame start"}};
+    for (const auto& step : steps)
+        std::printf("  %-36s %.3f s\n", step[0], marks.seconds(step[1]) - marks.seconds(step[2]));
+    if (marks.has("view frame while opening"))
+        std::printf("  (of the dialog's time: a frame of the 3D view from %.3f to %.3f s)\n",
+                    marks.seconds("view frame while opening start"), marks.seconds("view frame while opening"));
+}
+
+// The engine alone, with the program's arguments on the kept input files, writing beside them.
+void runEngineAlone(const QString& inputs) {
+    const QString temp = QDir(PathTable::path(TempDir)).absolutePath();
+    QStringList arguments;
+    for (QString a : engineArguments) arguments << a.replace(temp, inputs);
+    QProcess engine;
+    QElapsedTimer clock;
+    clock.start();
+    engine.start(PathTable::path(EngineDir) + QStringLiteral("/tvslicer"), arguments);
+    engine.waitForFinished(-1);
+    std::printf("  %-36s %.3f s (exit %d, %d arguments)\n", "tvslicer alone", clock.elapsed() / 1000.0,
+                engine.exitCode(), static_cast<int>(arguments.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int fn = argc > 1 ? std::atoi(argv[1]) : 1000;
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+    {
+        QSettings config(home.path() + "/config/Mondrel/config", QSettings::IniFormat);
+        config.setValue("version", "3.26.3");
+        config.setValue("general_/autoLayout", true);
+        config.setValue("general_/autoCheckUpdate", false);
+    }
+    const QString stl = makeSphere(home.path(), fn);
+    if (stl.isEmpty()) {
+        std::fprintf(stderr, "openscad failed\n");
+        return 1;
+    }
+    const qint64 triangles = (QFileInfo(stl).size() - 84) / 50;
+
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    int count = 1;
+    Application app(count, argv);
+    qInstallMessageHandler(keepDebug);
+    auto* window = new MainWindow;
+    window->show();
+    UiStateMgr::instance().setMachineId(9, nullptr);
+    MsgBox::script({});
+
+    bool loaded = false;
+    QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, [&] { loaded = true; });
+    LoadDlgMgr::instance().loadFile(QStringList{stl});
+    runUntil([&] { return loaded; });
+
+    const QString inputs = home.path() + "/engine-inputs";
+    QDir().mkpath(inputs);
+    markSliceSteps(inputs);
 
     PaintMark dialogPaint;
     dialogPaint.name = "dialog painted";
@@ -243,34 +288,8 @@ int main(int argc, char** argv) {
     print->click();
     runUntil([&] { return marks.has("preview frame") || marks.has("failed"); });
 
-    const double s = marks.seconds("preview frame");
-    std::printf("%lld-triangle OpenSCAD sphere, Print to the preview's first frame: %.3f s\n",
-                static_cast<long long>(triangles), s);
-    const char* const steps[][2] = {{"dialog painted", "press"},     {"save dialog", "ok"},
-                                    {"slice started", "named"},      {"tvm saved", "slice started"},
-                                    {"engine done", "tvm saved"},    {"sliced", "engine done"},
-                                    {"preview frame start", "sliced"}, {"preview frame", "preview frame start"}};
-    const char* const labels[] = {"dialog open (press to first paint)", "job and questions",
-                                  "thumbnail and plate copy", "TVM save", "engine (in the program)",
-                                  "conversion and estimate", "preview load (to the frame)", "first frame"};
-    for (size_t i = 0; i < sizeof(labels) / sizeof(*labels); ++i)
-        std::printf("  %-36s %.3f s\n", labels[i], marks.seconds(steps[i][0]) - marks.seconds(steps[i][1]));
-
-    if (marks.has("view frame while opening"))
-        std::printf("  (of the dialog's time: a frame of the 3D view from %.3f to %.3f s)\n",
-                    marks.seconds("view frame while opening start"), marks.seconds("view frame while opening"));
-
-    // The engine alone, on the same input files and parameters, writing into the bench folder.
-    const QString temp = QDir(PathTable::path(TempDir)).absolutePath();
-    QStringList arguments;
-    for (QString a : engineArguments) arguments << a.replace(temp, inputs);
-    QProcess engine;
-    QElapsedTimer clock;
-    clock.start();
-    engine.start(PathTable::path(EngineDir) + QStringLiteral("/tvslicer"), arguments);
-    engine.waitForFinished(-1);
-    std::printf("  %-36s %.3f s (exit %d, %d arguments)\n", "tvslicer alone", clock.elapsed() / 1000.0,
-                engine.exitCode(), static_cast<int>(arguments.size()));
+    printSplit(triangles);
+    runEngineAlone(inputs);
 
     MsgBox::script({QMessageBox::No});
     window->close();
