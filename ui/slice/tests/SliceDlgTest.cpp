@@ -191,4 +191,42 @@ TEST_F(SliceDlgTest, AFailedSliceKeepsTheExistingFile) {
     EXPECT_FALSE(SliceDlgAid::get().followUpActive());
 }
 
+// A duplicate print set up on the two-carriage 57, then a one-extruder machine chosen: Yes to the
+// question takes the models back to one extruder and slices; No keeps the dialog open.
+struct SingleExtruderCase {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    int jobs;
+    int extruderModeAfter;
+};
+
+class SingleExtruderTest : public SliceDlgTest, public testing::WithParamInterface<SingleExtruderCase> {};
+
+TEST_P(SingleExtruderTest, AsksBeforeTakingModelsBackToOneExtruder) {
+    const SingleExtruderCase& c = GetParam();
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    GraphMgr& graph = GraphMgr::instance();
+    graph.pickAll();
+    ASSERT_TRUE(graph.setPickedModelExtruder(0, 1));
+    graph.clearPicked();
+    UiStateMgr::instance().setMachineId(kUno, nullptr);
+    ASSERT_NE(0, graph.extruderMode());
+    const SliceRun run = sliceThroughDialog(
+        dialog, [](SliceDlg& d) { d.settings().previewCheck().setChecked(false); },
+        c.jobs ? out("moved.gx") : QString(), {c.answer}, c.jobs);
+    EXPECT_EQ(UiTextTable::text(514), run.questions.value(0));
+    EXPECT_EQ(1, run.questions.size()) << run.questions.join('|').toStdString();
+    EXPECT_EQ(c.jobs == 0, run.dialogOpen);
+    EXPECT_EQ(c.jobs, run.events.count(QStringLiteral("finished"))) << run.events.join('|').toStdString();
+    EXPECT_EQ(c.extruderModeAfter, graph.extruderMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SingleExtruderTest,
+                         testing::Values(SingleExtruderCase{"YesSlicesOnOneExtruder", QMessageBox::Yes, 1, 0},
+                                         SingleExtruderCase{"NoKeepsTheDialogOpen", QMessageBox::No, 0, 1}),
+                         [](const testing::TestParamInfo<SingleExtruderCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -2,6 +2,8 @@
 // answers, which questions came in which order, and what the answers set.
 #include "SliceTestKit.h"
 
+#include "app/SceneTasks.h"
+
 namespace {
 
 using Button = QMessageBox::StandardButton;
@@ -44,6 +46,36 @@ void secondModelOnTheLeft(SliceJob& job) {
     graph.setPickedModelExtruder(kLeft, 0);
     graph.clearPicked();
     job.params.wall.enable = false;
+    job.params.raft.enable = true;
+}
+
+// The gamma's arm on its own supports from the real support job, supports on the right extruder.
+void supportedArm(SliceJob& job) {
+    // Standing as made: the automatic layout would lay the arm flat.
+    freshScene();
+    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-gamma.stl")); })
+                    .contains("finished"));
+    // Supports are made in support editing, as its Auto Supports button makes them.
+    UiStateMgr::instance().setUiMode(2, nullptr);
+    TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
+    const QStringList events = runJob([] { TaskMgr::instance().addTask(&TaskGenSupport::instance()); });
+    UiStateMgr::instance().setUiMode(0, nullptr);
+    ASSERT_TRUE(events.contains("finished")) << events.join('|').toStdString();
+    ASSERT_GT(GraphMgr::instance().totalSupportCount(), 0);
+    ASSERT_EQ(0, GraphMgr::instance().supportType());
+    job.supportExtruder = 2;
+}
+
+// On the platform with half a millimetre to spare under the top: a raft of a millimetre would not fit.
+void nearlyFullHeight(SliceJob& job) {
+    GraphMgr& graph = GraphMgr::instance();
+    float min[3], max[3];
+    graph.sceneBoundingBox(min, max, true);
+    const float height = UiStateMgr::instance().machine()->sizeZ - 0.5f;
+    graph.pickAll();
+    graph.scalePickedModel(1, 1, height / (max[2] - min[2]));
+    graph.clearPicked();
+    ASSERT_TRUE(graph.allModelsPlaced());
     job.params.raft.enable = true;
 }
 
@@ -119,6 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
                          j.params.raft.enable = true;
                      },
                      {Button::Yes}, {499}, true, nothing},
+        QuestionCase{"SupportsAddRaft", 9, supportedArm, {kRaft}, {510}, true,
+                     [](const SliceParams& p) {
+                         EXPECT_TRUE(p.raft.enable);
+                         EXPECT_EQ(0, p.raft.extruderId);
+                     }},
+        QuestionCase{"SupportsIgnore", 9, supportedArm, {Button::Ignore}, {510}, true,
+                     [](const SliceParams& p) { EXPECT_FALSE(p.raft.enable || p.brim.enable); }},
+        QuestionCase{"RaftTooHighNo", 9, nearlyFullHeight, {Button::No}, {500}, false, nothing},
+        QuestionCase{"RaftTooHighYes", 9, nearlyFullHeight, {Button::Yes}, {500}, true,
+                     [](const SliceParams& p) { EXPECT_TRUE(p.raft.enable); }},
         QuestionCase{"HotRightExtruder", 9, [](SliceJob& j) { j.params.rightTemp = 250; }, {Button::No}, {474}, false,
                      nothing},
         QuestionCase{"TwoExtrudersAddWallThenRaftOrBrim", 12,
