@@ -1,9 +1,22 @@
 #include "ApplyExpert.h"
 
+#include <cmath>
+
+#include "app/UiTextTable.h"
+#include "ui/edit/HeightTempDlg.h"
+#include "ui/edit/PauseEditDlg.h"
 #include "ui/edit/VarLayerHeights.h"
 #include "ui/main/GraphMgr.h"
 
 namespace {
+
+// The thinnest layer the engine is given, in percent of the base layer height: 0 % would be a
+// layer of no height.
+constexpr float kMinLayerPercent = 15;
+
+bool soundHeight(float height) { return std::isfinite(height) && height >= 0; }
+
+QString entryText(TextId list, const QString& entry) { return UiTextTable::textWithColon(list) + QLatin1Char(' ') + entry; }
 
 int whole(float value) { return static_cast<int>(value); }
 float ratio(float percent) { return percent / 100; }
@@ -174,4 +187,17 @@ void applyExpert(const SolutionExpert& r, const ExpertScene& scene, SliceJob& jo
     applySupports(r, scene.treeSupports, p);
     applyAdditions(r, scene, p);
     applyCoolingAndMachine(r, p);
+}
+
+QString badListEntry(const SolutionExpert& r, float maxExtruderTemp) {
+    for (const float height : r.pauseHeights)
+        if (!soundHeight(height)) return entryText(342, PauseEditDlg::formatItem(height));
+    for (const PairList* list : {&r.heightTempsR, &r.heightTempsL})
+        for (const auto& [height, temp] : *list)
+            if (!soundHeight(height) || !std::isfinite(temp) || temp < 0 || temp > maxExtruderTemp)
+                return entryText(27, HeightTempDlg::formatItem(QPointF(height, temp)));
+    for (const auto& [height, percent] : r.varZHeights)
+        if (!soundHeight(height) || !std::isfinite(percent) || percent < kMinLayerPercent || percent > 100)
+            return entryText(139, QStringLiteral("%1mm, %2%").arg(height).arg(percent));
+    return {};
 }

@@ -2,6 +2,8 @@
 // An expert profile record turned into the slicing job: its lists, the support extruder and the
 // engine parameters it sets over the base parameter file's values. Reads the models' top and
 // extruders from the scene.
+#include <QString>
+
 #include "engine/SliceJob.h"
 #include "engine/SolutionExpert.h"
 
@@ -16,3 +18,8 @@ struct ExpertScene {
     bool treeSupports = true;
 };
 void applyExpert(const SolutionExpert& record, const ExpertScene& scene, SliceJob& job);
+
+// Per-height lists come from hand-editable files: the first entry the engine must not get (a
+// height that is not a finite number at or above 0, a temperature above maxExtruderTemp, a layer
+// percent outside 15 to 100), as "<list>: <entry>"; empty when all are sound.
+QString badListEntry(const SolutionExpert& record, float maxExtruderTemp);

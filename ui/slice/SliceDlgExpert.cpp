@@ -319,9 +319,14 @@ bool SliceDlgExpert::askRaftOrBrim(TextId question, SolutionExpert& record, bool
 }
 
 bool SliceDlgExpert::checkBeforeSlice(SolutionExpert& record) {
+    const MachineDef& machine = *UiStateMgr::instance().machine();
+    const QString bad = badListEntry(record, machine.maxExtruderTemp);
+    if (!bad.isEmpty()) {
+        MsgBox::show(QMessageBox::Warning, UiTextTable::text(35), bad, QMessageBox::Ok);
+        return false;
+    }
     if (!confirmSingleExtruder()) return false;
     GraphMgr& graph = GraphMgr::instance();
-    const MachineDef& machine = *UiStateMgr::instance().machine();
     bool usesRight = false, usesLeft = false;
     graph.usedExtruders(&usesRight, &usesLeft);
     if (usesLeft && !machine.dualExtruder) {
