@@ -1,11 +1,13 @@
 // The expert dialog's profile list: the user's profiles before the machine's presets, the quality
 // levels of a preset, and the names Save As New accepts or refuses.
 #include <QInputDialog>
+#include <QTest>
 
 #include "app/MachineTable.h"
 #include "app/UiTextTable.h"
 #include "engine/SliceProfileMgr.h"
 #include "testkit/TempDir.h"
+#include "ui/edit/VarLayerHeights.h"
 #include "ui/main/tests/LoadTestKit.h"
 #include "ui/slice/SliceDlgExpert.h"
 
@@ -140,6 +142,38 @@ TEST_F(SliceDlgExpertProfilesTest, RemoveAsksThenDeletesTheProfile) {
     EXPECT_EQ(0u, SliceProfileMgr::profiles(kMondrel57).count(QStringLiteral("mine")));
     SliceProfileMgr::setFolder(QString::fromStdString(dir.path()));
     EXPECT_EQ(0u, SliceProfileMgr::profiles(kMondrel57).count(QStringLiteral("mine"))) << "after a restart";
+}
+
+// Edit Variable Layer Height hides the dialog for the editing over the 3D view; leaving that mode
+// brings it back as it was, with Save Configuration enabled when the stops changed.
+TEST_F(SliceDlgExpertProfilesTest, ReturnsUnchangedFromLayerHeightEditing) {
+    bool hidden = false;
+    whenModal<SliceDlgExpert>([&](SliceDlgExpert* d) {
+        QComboBox& mode = d->tabs().choice("varLHeightEnable");
+        mode.setCurrentIndex(mode.findData(1));
+        d->tabs().number("baseSpeed").setValue(70);
+        d->tabs().editLayerHeightsButton().click();
+        hidden = !d->isVisible();
+    });
+    dialog.exec(true);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(3, UiStateMgr::instance().uiMode());
+
+    varLayerHeightsChanged() = true;
+    bool back = false, saveEnabled = false;
+    double speed = 0;
+    whenModal<SliceDlgExpert>([&](SliceDlgExpert* d) {
+        back = true;
+        saveEnabled = d->saveButton().isEnabled();
+        speed = d->tabs().number("baseSpeed").value();
+        d->cancelButton().click();
+    });
+    dialog.saveButton().setEnabled(false);
+    UiStateMgr::instance().setUiMode(0, nullptr);
+    for (int i = 0; i < 500 && !back; ++i) QTest::qWait(10);
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(saveEnabled);
+    EXPECT_EQ(70, speed) << "not reloaded";
 }
 
 }  // namespace
