@@ -144,6 +144,30 @@ TEST_F(SliceDlgExpertProfilesTest, RemoveAsksThenDeletesTheProfile) {
     EXPECT_EQ(0u, SliceProfileMgr::profiles(kMondrel57).count(QStringLiteral("mine"))) << "after a restart";
 }
 
+// Save Configuration writes the shown values into the chosen profile's file and the choice into
+// the settings; both survive a new start of the profile store, the back fan included.
+TEST_F(SliceDlgExpertProfilesTest, SaveConfigurationKeepsProfileAndChoice) {
+    inDialog([&](SliceDlgExpert& d) {
+        d.profileList().setCurrentIndex(d.profileList().findData(QStringLiteral("mine")));
+        d.tabs().number("baseSpeed").setValue(70);
+        QComboBox& backFan = d.tabs().choice("fanExtraState");
+        backFan.setCurrentIndex(backFan.findData(1));
+        EXPECT_TRUE(d.saveButton().isEnabled());
+        d.saveButton().click();
+        EXPECT_FALSE(d.saveButton().isEnabled());
+    });
+    EXPECT_EQ(QStringLiteral("mine"), ConfigMgr::instance().sliceExpert.choices[kMondrel57].prefName);
+    SliceProfileMgr::setFolder(QString::fromStdString(dir.path()));
+    const SolutionExpert& mine = SliceProfileMgr::profile(kMondrel57, QStringLiteral("mine"));
+    EXPECT_EQ(70, mine.baseSpeed);
+    EXPECT_EQ(1, mine.fanExtraState);
+    EXPECT_FLOAT_EQ(0.1f, mine.layerHeight);
+    inDialog([&](SliceDlgExpert& d) {
+        EXPECT_EQ(QStringLiteral("mine"), d.profileList().currentData().toString());
+        EXPECT_EQ(70, d.tabs().number("baseSpeed").value());
+    });
+}
+
 // Edit Variable Layer Height hides the dialog for the editing over the 3D view; leaving that mode
 // brings it back as it was, with Save Configuration enabled when the stops changed.
 TEST_F(SliceDlgExpertProfilesTest, ReturnsUnchangedFromLayerHeightEditing) {
