@@ -77,4 +77,28 @@ TEST(SliceDlgExpertQuestionsTest, AskedInOrderAndSetTheRecord) {
     GraphMgr::instance().newProj();
 }
 
+// Just before a requested print: a job that uses the left extruder is refused on a machine with one.
+TEST(SliceDlgExpertQuestionsTest, PrintNeedsTheExtrudersTheTabsUse) {
+    const struct {
+        const char* name;
+        int machine;
+        int brimExtruder;
+        bool printable;
+    } rows[] = {
+        {"left brim on the UNO", 9, 1, false},
+        {"right brim on the UNO", 9, 0, true},
+        {"automatic brim on the UNO", 9, 2, true},
+        {"left brim on the Mondrel 57", kMondrel57, 1, true},
+    };
+    for (const auto& row : rows) {
+        UiStateMgr::instance().setMachineId(row.machine, nullptr);
+        SliceDlgExpert dialog(nullptr);
+        SolutionExpert record;
+        record.brimEnable = true;
+        record.brimExtruder = row.brimExtruder;
+        dialog.tabs().fromRecord(record);
+        EXPECT_EQ(row.printable, dialog.canPrintOutput()) << row.name;
+    }
+}
+
 }  // namespace
