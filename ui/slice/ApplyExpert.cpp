@@ -1,5 +1,6 @@
 #include "ApplyExpert.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/UiTextTable.h"

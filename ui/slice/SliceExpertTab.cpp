@@ -535,11 +535,10 @@ void SliceExpertTab::onEditHeightTemp() {
 
 void SliceExpertTab::onEditVariableLayerHeight() { UiStateMgr::instance().setUiMode(3, this); }
 
-void SliceExpertTab::showRow(const QWidget& field, bool shown, bool enable) {
-    QWidget& f = const_cast<QWidget&>(field);
-    f.setVisible(shown);
+void SliceExpertTab::showRow(QWidget& field, bool shown, bool enable) {
+    field.setVisible(shown);
     labelOf(field).setVisible(shown);
-    f.setEnabled(enable);
+    field.setEnabled(enable);
 }
 
 void SliceExpertTab::usedExtruders(bool& right, bool& left) const {

@@ -79,7 +79,7 @@ private:
     void createLayout();
     void createConnections();
     void retranslate();
-    void showRow(const QWidget& field, bool shown, bool enable);
+    void showRow(QWidget& field, bool shown, bool enable);
     void showListRow(bool left, bool used);
     int choiceValue(const char* field) const;
     QWidget* fieldWidget(const char* field) const;
