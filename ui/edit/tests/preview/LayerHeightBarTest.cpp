@@ -146,16 +146,18 @@ TEST_F(LayerHeightBar, SlicedLayersFollowTheBar) {
     ASSERT_TRUE(sliceTo(output, dir, gradual));
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    // The layer tops: every new Z of a move, in the order printed.
+    // The layer tops: each new height at which the nozzle extrudes, in the order printed (travel
+    // lifts and the lift at the end extrude nothing).
     std::vector<double> tops;
     const QRegularExpression z(QStringLiteral("^G[01] .*Z([0-9.]+)"));
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QRegularExpressionMatch m = z.match(QString::fromLatin1(line));
-        if (m.hasMatch() && (tops.empty() || m.captured(1).toDouble() > tops.back() + 1e-6))
-            tops.push_back(m.captured(1).toDouble());
+    const QRegularExpression extrusion(QStringLiteral("^G1 .*[XY][-0-9.]+.* E[-0-9.]+"));
+    double currentZ = 0;
+    for (const QByteArray& bytes : file.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(bytes);
+        const QRegularExpressionMatch m = z.match(line);
+        if (m.hasMatch()) currentZ = m.captured(1).toDouble();
+        if (extrusion.match(line).hasMatch() && (tops.empty() || currentZ > tops.back() + 1e-6)) tops.push_back(currentZ);
     }
-    // The lift away from the print at the end is no layer.
-    while (tops.size() > 1 && tops.back() - tops[tops.size() - 2] > 1) tops.pop_back();
     ASSERT_GT(tops.size(), 20U);
     EXPECT_NEAR(20, tops.back(), 0.3);
     SliceParams base;

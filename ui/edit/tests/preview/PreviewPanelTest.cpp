@@ -29,6 +29,12 @@ protected:
         load({output});
         ASSERT_EQ(1, UiStateMgr::instance().uiMode());
     }
+    // A stored print file previewed: the panel and its dialogs are in place, also when a test
+    // runs alone.
+    void previewStoredFile() {
+        load({kData + "/gcode/prusa-box.gcode"});
+        ASSERT_EQ(1, UiStateMgr::instance().uiMode());
+    }
     GinfoDlg::Parts panel() { return overlayPart<GinfoDlg>()->parts(); }
 
     testkit::TempDir dir;
@@ -141,7 +147,7 @@ TEST_F(PreviewPanel, EscapeLeavesThePanelOpen) {
 }
 
 TEST_F(PreviewPanel, WeightOfTheFirstRowInPla) {
-    load({kData + "/gcode/prusa-box.gcode"});
+    previewStoredFile();
     float minutes = 0, first = 0, second = 0;
     GraphMgr::instance().previewEstimate(&minutes, &first, &second, 0);
     QString result;
@@ -158,6 +164,7 @@ TEST_F(PreviewPanel, WeightOfTheFirstRowInPla) {
 }
 
 TEST_F(PreviewPanel, WeightRowsFollowTheMachine) {
+    previewStoredFile();
     EstimateWeightDlg& dialog = *panel().weightDlg;
     const struct {
         const char* name;
@@ -188,6 +195,7 @@ TEST_F(PreviewPanel, WeightRowsFollowTheMachine) {
 }
 
 TEST_F(PreviewPanel, CustomMaterialEnablesTheDensity) {
+    previewStoredFile();
     EstimateWeightDlg& dialog = *panel().weightDlg;
     dialog.materials().setCurrentIndex(dialog.materials().count() - 1);
     EXPECT_TRUE(dialog.density().isEnabled());
@@ -198,6 +206,7 @@ TEST_F(PreviewPanel, CustomMaterialEnablesTheDensity) {
 }
 
 TEST_F(PreviewPanel, SliceParameterRowsFollowHeaderAndMachine) {
+    previewStoredFile();
     SliceParamDlg& dialog = *panel().paramDlg;
     graph::GcodeInfo none;
     EXPECT_FALSE(dialog.setParams(none));
