@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "graph/CutSnapshot.h"
 #include "graph/Model.h"
 #include "mesh/Progress.h"
 
@@ -33,7 +34,9 @@ public:
     virtual int saveModels(const QString& file) = 0;
     virtual QString projectName() const = 0;
     virtual int repairModels(const graph::ModelPtrs& models, ProgressCallback callback, void* user) = 0;
-    virtual int cutModels(const graph::ModelPtrs& models, bool keepPartsPos, ProgressCallback callback,
+    // Cuts the models of the snapshot by its plane; the pieces replace them only if they are still
+    // in the scene as they were when the snapshot was taken.
+    virtual int cutModels(const graph::CutSnapshot& snapshot, bool keepPartsPos, ProgressCallback callback,
                           void* user) = 0;
     virtual int generateSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;
     virtual int generatePickedSupports(const SupportParams& params, ProgressCallback callback, void* user) = 0;

@@ -116,8 +116,8 @@ TaskCut& TaskCut::instance() {
     return *job;
 }
 
-void TaskCut::setParams(const graph::ModelPtrs& models, bool keepPartsPos) {
-    models_ = models;
+void TaskCut::setParams(const graph::CutSnapshot& snapshot, bool keepPartsPos) {
+    snapshot_ = snapshot;
     keepPartsPos_ = keepPartsPos;
 }
 
@@ -126,7 +126,7 @@ QString TaskCut::name() const { return UiTextTable::text(187); }
 void TaskCut::run() {
     reportProgress(0, name());
     SceneGateway* gateway = SceneGateway::instance();
-    reportResult(gateway ? gateway->cutModels(models_, keepPartsPos_, &SceneTask::onProgress, this) : kNoGateway, 11,
+    reportResult(gateway ? gateway->cutModels(snapshot_, keepPartsPos_, &SceneTask::onProgress, this) : kNoGateway, 11,
                  UiTextTable::text(486));
 }
 

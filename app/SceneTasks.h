@@ -10,6 +10,7 @@
 
 #include "MachineDef.h"
 #include "TaskBase.h"
+#include "graph/CutSnapshot.h"
 #include "graph/Model.h"
 #include "graph/ReliefParams.h"
 
@@ -88,14 +89,15 @@ class TaskCut : public SceneTask {
     Q_OBJECT
 public:
     static TaskCut& instance();
-    void setParams(const graph::ModelPtrs& models, bool keepPartsPos);
+    // The snapshot is taken in the GUI thread when the cut is asked for.
+    void setParams(const graph::CutSnapshot& snapshot, bool keepPartsPos);
     bool isSceneTask() const override { return true; }
     QString name() const override;
     void run() override;
 
 private:
     TaskCut() = default;
-    graph::ModelPtrs models_;
+    graph::CutSnapshot snapshot_;
     bool keepPartsPos_ = false;
 };
 

@@ -95,7 +95,7 @@ enum class ExpertFieldKind { Bool, Float, Int, FloatList, PairList };
     F(Float, wallShellCnt, 2.0f, 0, true) \
     F(Float, wallMargin, 2.5f, 0, true) \
     F(Float, wallSpeed, 60.0f, 0, true) \
-    F(Bool, wallExcludeInterior, false, 0, false) \
+    F(Bool, wallExcludeInterior, false, 0, true) \
     F(Bool, brimEnable, false, 0, true) \
     F(Int, brimExtruder, 2, 2, true) \
     F(Float, brimMargin, 5.0f, 0, true) \
@@ -106,7 +106,7 @@ enum class ExpertFieldKind { Bool, Float, Int, FloatList, PairList };
     F(Float, delayAreaThreshold, 0.0f, 0, true) \
     F(Float, delayMaxTime, 1.5f, 0, true) \
     F(Int, fanMode, 3, 5, true) \
-    F(Int, fanExtraState, 0, 1, false) \
+    F(Int, fanExtraState, 0, 1, true) \
     F(Float, fanHeight, 0.0f, 0, true) \
     F(PairList, heightTempsR, {}, 0, true) \
     F(PairList, heightTempsL, {}, 0, true) \

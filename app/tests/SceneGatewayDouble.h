@@ -30,7 +30,7 @@ public:
     int repairModels(const graph::ModelPtrs&, ProgressCallback cb, void* u) override {
         return call("repairModels", "repairModels", cb, u);
     }
-    int cutModels(const graph::ModelPtrs&, bool keep, ProgressCallback cb, void* u) override {
+    int cutModels(const graph::CutSnapshot&, bool keep, ProgressCallback cb, void* u) override {
         return call("cutModels", keep ? "keep" : "move", cb, u);
     }
     int generateSupports(const SupportParams&, ProgressCallback cb, void* u) override {

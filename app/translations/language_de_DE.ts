@@ -4,6 +4,130 @@
 <context>
     <name>def</name>
     <message>
+        <source>Plane Z</source>
+        <translation>Ebene Z</translation>
+    </message>
+    <message>
+        <source>Plane Y</source>
+        <translation>Ebene Y</translation>
+    </message>
+    <message>
+        <source>Plane X</source>
+        <translation>Ebene X</translation>
+    </message>
+    <message>
+        <source>Draw With Mouse</source>
+        <translation>Mit der Maus zeichnen</translation>
+    </message>
+    <message>
+        <source>Back View</source>
+        <translation>Rückansicht</translation>
+    </message>
+    <message>
+        <source>Front View</source>
+        <translation>Vorderansicht</translation>
+    </message>
+    <message>
+        <source>Right View</source>
+        <translation>Rechte Ansicht</translation>
+    </message>
+    <message>
+        <source>Left View</source>
+        <translation>Linke Ansicht</translation>
+    </message>
+    <message>
+        <source>Bottom View</source>
+        <translation>Untersicht</translation>
+    </message>
+    <message>
+        <source>Top View</source>
+        <translation>Draufsicht</translation>
+    </message>
+    <message>
+        <source>Uniform Scaling</source>
+        <translation>Gleichmäßig skalieren</translation>
+    </message>
+    <message>
+        <source>Surface to Platform</source>
+        <translation>Fläche auf die Plattform</translation>
+    </message>
+    <message>
+        <source>No Models Selected, Select a Model to Edit It.</source>
+        <translation>Kein Modell ausgewählt. Wählen Sie ein Modell, um es zu bearbeiten.</translation>
+    </message>
+    <message>
+        <source>Keep parts in place</source>
+        <translation>Teile an ihrer Stelle lassen</translation>
+    </message>
+    <message>
+        <source>Use Left Extruder</source>
+        <translation>Linken Extruder verwenden</translation>
+    </message>
+    <message>
+        <source>Use Right Extruder</source>
+        <translation>Rechten Extruder verwenden</translation>
+    </message>
+    <message>
+        <source>Start Cut</source>
+        <translation>Schnitt starten</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Zentrieren</translation>
+    </message>
+    <message>
+        <source>On Platform</source>
+        <translation>Auf die Plattform</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Schneiden</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Skalieren</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Set View</source>
+        <translation>Ansicht festlegen</translation>
+    </message>
+    <message>
+        <source>Set Extruder</source>
+        <translation>Extruder festlegen</translation>
+    </message>
+    <message>
+        <source>Set Cut Plane</source>
+        <translation>Schnittebene festlegen</translation>
+    </message>
+    <message>
+        <source>Set Dimensions</source>
+        <translation>Abmessungen festlegen</translation>
+    </message>
+    <message>
+        <source>Set Rotation</source>
+        <translation>Drehung festlegen</translation>
+    </message>
+    <message>
+        <source>Set Position</source>
+        <translation>Position festlegen</translation>
+    </message>
+    <message>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -168,6 +292,17 @@
     <message>
         <source>&lt;a href="http://www.tornvale.com"&gt;www.tornvale.com</source>
         <translation>&lt;a href="http://www.tornvale.de"&gt;www.tornvale.de</translation>
+    </message>
+</context>
+<context>
+    <name>cut</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Richtung</translation>
     </message>
 </context>
 </TS>

@@ -30,6 +30,8 @@ protected:
         job.sizeX = job.sizeY = job.sizeZ = 200;
         job.params.firstLayerHeight = 0.3f;
         job.params.layerHeight = 0.25f;
+        // The prime line in front of the cube would widen the box of the paths beyond it.
+        job.params.preExtrude.enable = false;
         auto model = std::make_shared<graph::MeshModel>(tvmesh::loadMesh(kData + "cube.stl"));
         cube.push_back(model);
     }

@@ -59,16 +59,12 @@ TEST_F(SliceProfileMgrTest, EscapedFileNameAndRestart) {
     const QSettings written(QString::fromStdString(file("9_my47profile.profile")), QSettings::IniFormat);
     EXPECT_EQ(written.value(QStringLiteral("profileName")).toString(), QStringLiteral("my/profile"));
     EXPECT_EQ(written.value(QStringLiteral("machineId")).toInt(), 9);
-    EXPECT_EQ(written.allKeys().size(), 110);  // id, name and 108 fields
-    EXPECT_FALSE(written.contains(QStringLiteral("wallExcludeInterior")));
-    EXPECT_FALSE(written.contains(QStringLiteral("fanExtraState")));
+    EXPECT_EQ(written.allKeys().size(), 112);  // id, name and the 110 fields
+    EXPECT_EQ(written.value(QStringLiteral("fanExtraState")).toInt(), 1);
 
     restart();
     EXPECT_EQ(names(SliceProfileMgr::profiles(9)), QStringList{QStringLiteral("my/profile")});
-    SolutionExpert expected = e;
-    expected.wallExcludeInterior = false;  // not stored: back to the defaults
-    expected.fanExtraState = 0;
-    EXPECT_EQ(SliceProfileMgr::profile(9, QStringLiteral("my/profile")), expected);
+    EXPECT_EQ(SliceProfileMgr::profile(9, QStringLiteral("my/profile")), e);
 }
 
 TEST_F(SliceProfileMgrTest, FileNameEscapes) {
@@ -250,4 +246,19 @@ TEST_F(SliceProfileMgrTest, NamesBeyondAscii) {
     restart();
     EXPECT_EQ(names(SliceProfileMgr::profiles(3)), QStringList{name});
     EXPECT_EQ(SliceProfileMgr::profile(3, name).platTemp, 60.0f);
+}
+
+// Files written before the back fan and the wall's holes were kept load both as defaults.
+TEST_F(SliceProfileMgrTest, OlderFileWithoutBackFanLoadsDefaults) {
+    {
+        QSettings old(QString::fromStdString(file("12_old.profile")), QSettings::IniFormat);
+        old.setValue(QStringLiteral("machineId"), 12);
+        old.setValue(QStringLiteral("profileName"), QStringLiteral("old"));
+        old.setValue(QStringLiteral("layerHeight"), 0.2);
+    }
+    restart();
+    const SolutionExpert& loaded = SliceProfileMgr::profile(12, QStringLiteral("old"));
+    EXPECT_FLOAT_EQ(0.2f, loaded.layerHeight);
+    EXPECT_EQ(0, loaded.fanExtraState);
+    EXPECT_FALSE(loaded.wallExcludeInterior);
 }

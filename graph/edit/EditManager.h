@@ -3,6 +3,7 @@
 // scene through one of these operations as one undoable command. Window coordinates are as the 3D
 // view passes them; lengths in mm, angles in degrees. Operations return false (or -1, or 1 for
 // duplicatePickedModel) when they did nothing.
+#include "graph/CutSnapshot.h"
 #include "graph/Model.h"
 #include "graph/OverlayLabel.h"
 #include "graph/ScaffoldPlane.h"
@@ -110,11 +111,15 @@ public:
     virtual bool cutPlane(float& a, float& b, float& c, float& d) = 0;
     // Moves the shown plane along its normal to the position (mm).
     virtual bool setCutPosition(float position) = 0;
-    // Cuts every mesh model of the list by the shown plane, on the task thread: the two pieces of
-    // each cut model, moved apart unless kept in place, and the models they replace. A model the
-    // plane misses, or that has no mesh, is in neither list. The scene is not touched. 0 done
-    // (the outputs replaced), 1 unknown failure, 2 out of memory, 3 another failure (outputs kept).
-    virtual int cutModels(ModelPtrs& pieces, ModelPtrs& originals, const ModelPtrs& models, bool keepInPlace,
+    // GUI thread: the shown plane and the picked mesh models whose boxes it crosses, as placed now;
+    // no models when no plane is shown.
+    virtual CutSnapshot cutSnapshot(const ModelPtrs& models) = 0;
+    // Cuts every model of the snapshot by its plane, as placed in the snapshot, on the task thread:
+    // the two pieces of each cut model, moved apart unless kept in place, and the models they
+    // replace. A model the plane misses, or that has no mesh, is in neither list. The scene is not
+    // touched. 0 done (the outputs replaced), 1 unknown failure, 2 out of memory, 3 another failure
+    // (outputs kept).
+    virtual int cutModels(ModelPtrs& pieces, ModelPtrs& originals, const CutSnapshot& snapshot, bool keepInPlace,
                           ProgressCallback callback, void* user) = 0;
     // Drags the shown plane along its normal with the cursor. The begin answers whether the
     // cursor is over the plane; the drag belongs to the plane only then.

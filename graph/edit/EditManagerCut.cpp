@@ -119,15 +119,34 @@ bool EditManagerImpl::dragCutPlane(float x, float y) {
 
 bool EditManagerImpl::endCutPlaneDrag() { return true; }
 
-int EditManagerImpl::cutModels(ModelPtrs& pieces, ModelPtrs& originals, const ModelPtrs& models, bool keepInPlace,
+CutSnapshot EditManagerImpl::cutSnapshot(const ModelPtrs& models) {
+    CutSnapshot snapshot;
+    if (!cutPlaneIndicator_.isVisible()) return snapshot;
+    snapshot.plane = cutPlaneIndicator_.plane();
+    for (const ModelPtr& model : models) {
+        const auto* mesh = dynamic_cast<const MeshModel*>(model.get());
+        if (!mesh || !mesh->renderMesh().mesh()) continue;  // slice contours have no mesh to cut
+        // The same box the plane was placed through (showCutPlane).
+        const BBox box = model->worldBoundingBox();
+        if (!planeCrossesBox(snapshot.plane, box)) continue;
+        snapshot.box.merge(box);
+        snapshot.models.push_back(model);
+        snapshot.placements.push_back(model->worldMatrix(false));
+        snapshot.extruders.push_back(model->extruder());
+    }
+    return snapshot;
+}
+
+int EditManagerImpl::cutModels(ModelPtrs& pieces, ModelPtrs& originals, const CutSnapshot& snapshot, bool keepInPlace,
                                ProgressCallback callback, void* user) {
+    const ModelPtrs& models = snapshot.models;
     if (models.empty()) return 0;
     return runGuarded([&] {
-        const Plane plane = cutPlaneIndicator_.plane();
+        const Plane plane = snapshot.plane;
         const Vec3& n = plane.normal;
         // Pieces move apart by a tenth of the models' size: along the normal of an upright plane;
         // the upward part of a tilted normal goes into x and y, so pieces keep their height.
-        const float u = 0.1f * modelsBoundingBox(models, true).size().length();
+        const float u = 0.1f * snapshot.box.size().length();
         const Vec3 apart{u * n.x + u * n.z, u * n.y + u * n.z, 0};
         const int share = 100 / static_cast<int>(models.size());
         ModelPtrs newPieces, done;
@@ -135,14 +154,14 @@ int EditManagerImpl::cutModels(ModelPtrs& pieces, ModelPtrs& originals, const Mo
             const auto* source = dynamic_cast<const MeshModel*>(models[i].get());
             if (!source || !source->renderMesh().mesh()) continue;  // slice contours have no mesh to cut
             const int first = share * static_cast<int>(i);
-            const Mat4 m = source->worldMatrix(false);
+            const Mat4& m = snapshot.placements[i];
             const Plane local = transformPlane(plane, m);
             auto positive = std::make_shared<tvmesh::Mesh>(), negative = std::make_shared<tvmesh::Mesh>();
             cutModelByPlane(ProgressRange(callback, user, first, first + share), *source->renderMesh().mesh(),
                             local.anyPoint(), local.normal, *positive, *negative);
             if (!positive->isValid() || !negative->isValid()) continue;  // the plane misses the model
-            newPieces.push_back(makePiece(positive, keepInPlace ? m : Mat4::translation(apart).mul(m), source->extruder()));
-            newPieces.push_back(makePiece(negative, keepInPlace ? m : Mat4::translation(-apart).mul(m), source->extruder()));
+            newPieces.push_back(makePiece(positive, keepInPlace ? m : Mat4::translation(apart).mul(m), snapshot.extruders[i]));
+            newPieces.push_back(makePiece(negative, keepInPlace ? m : Mat4::translation(-apart).mul(m), snapshot.extruders[i]));
             done.push_back(models[i]);
         }
         pieces = std::move(newPieces);

@@ -86,7 +86,8 @@ public:
     bool hideCutPlane() override;
     bool cutPlane(float& a, float& b, float& c, float& d) override;
     bool setCutPosition(float position) override;
-    int cutModels(ModelPtrs& pieces, ModelPtrs& originals, const ModelPtrs& models, bool keepInPlace,
+    CutSnapshot cutSnapshot(const ModelPtrs& models) override;
+    int cutModels(ModelPtrs& pieces, ModelPtrs& originals, const CutSnapshot& snapshot, bool keepInPlace,
                   ProgressCallback callback, void* user) override;
     bool beginCutPlaneDrag(float x, float y) override;
     bool dragCutPlane(float x, float y) override;

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Independent check of a sliced print file in the program's G-code dialect (plain or behind a gx header).
 
-Replays the moves: absolute G0/G1 with absolute E per tool, M108 T0/T1 tool changes, ";layer:" markers
-that start layers, ";support-start:"/";support-end:" around support paths. Checks that
+Replays the moves: absolute G0/G1 with absolute E per tool, M108 T0/T1 tool changes, ";layer:<thickness>"
+markers that start layers, ";support-start:"/";support-end:" around support paths. Checks that
   - the tools' temperatures (M104 ... T<n>) and the platform's (M140) are set before the first extrusion;
+  - the first layer exists: it extrudes, on the plate at its own thickness;
+  - every extrusion of a layer lies within the layer's height: above the layers below it, at most at the
+    sum of the thicknesses so far (layer heights may step; a spiral rises within its layer);
   - every extrusion of layer k lies inside cut k of the solids of its tool, or inside cut k of the
-    support solids when it is a support path;
-  - every extrusion run of more than one segment (a perimeter) ends where it started.
+    support solids when it is a support path; prime lines before the first layer stay clear of cut 0;
+  - with --support-gap, no support extrusion lies under a solid that starts less than that gap above it;
+  - every extrusion run of more than one segment along the outline of its cut (a perimeter) ends where
+    it started; runs across the inside (joined fill lines) may stay open.
 Cuts come from OpenSCAD: one SVG per solid holding all its cuts, cut k moved by k x 1000 mm along x,
 y negated as OpenSCAD writes SVG.
 
-usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg]
+usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg] [--support-gap MM]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
@@ -19,11 +24,12 @@ import struct
 import sys
 from collections import defaultdict
 
-from shapely.geometry import LineString, Polygon
+from shapely.geometry import LineString, Point, Polygon
 from shapely.ops import unary_union
 
 TOLERANCE = 0.05  # mm: the cuts and the engine work on the same triangles; this covers rounding
 CLOSE = 0.01      # mm: a loop's end on its start
+OUTLINE_BAND = 0.3  # mm: a run this close to its cut's outline all along is a perimeter (half a width and some)
 
 
 def read_cuts(path):
@@ -61,11 +67,14 @@ def words(line):
 
 
 class Replay:
-    def __init__(self, tool_cuts, support_cuts):
-        self.tool_cuts, self.support_cuts = tool_cuts, support_cuts
+    def __init__(self, tool_cuts, support_cuts, support_gap=None):
+        self.tool_cuts, self.support_cuts, self.support_gap = tool_cuts, support_cuts, support_gap
         self.errors = []
         self.tool, self.layer, self.support = 0, -1, False
+        self.tops = []  # top of each layer so far, mm
+        self.first_layer_extrusions = 0
         self.pos = None
+        self.z = 0.0
         self.e = [0.0, 0.0]
         self.heated, self.platform = set(), False
         self.extruded = False
@@ -76,19 +85,64 @@ class Replay:
         if len(self.errors) < 20:
             self.errors.append('layer %d: %s' % (self.layer, text))
 
+    def along_outline(self, run):
+        area = self.region()
+        if area is None or area.is_empty:
+            return False
+        edge = area.boundary
+        return all(edge.distance(Point(p)) <= OUTLINE_BAND for p in run)
+
     def end_run(self):
         if len(self.run) > 2:
             (x0, y0), (x1, y1) = self.run[0], self.run[-1]
-            if abs(x0 - x1) > CLOSE or abs(y0 - y1) > CLOSE:
+            if abs(x0 - x1) <= CLOSE and abs(y0 - y1) <= CLOSE:
+                self.counts['loops'] += 1
+            elif self.layer >= 0 and self.along_outline(self.run):
                 self.error('perimeter not closed: starts at %.3f,%.3f ends at %.3f,%.3f' % (x0, y0, x1, y1))
-            self.counts['loops'] += 1
         self.run = []
+
+    def all_tool_cut(self, k):
+        areas = [cuts[k] for cuts in self.tool_cuts.values() if k in cuts]
+        return unary_union(areas) if areas else Polygon()
+
+    def check_height(self):
+        top = self.tops[-1]
+        bottom = self.tops[-2] if len(self.tops) > 1 else 0.0
+        if not bottom - 1e-3 <= self.z <= top + 1e-3:
+            self.error('extrusion at z %.3f outside the layer from %.3f to %.3f' % (self.z, bottom, top))
+        if self.layer == 0:
+            self.first_layer_extrusions += 1
+
+    def check_gap(self, segment):
+        top = self.tops[-1]
+        for k, bottom in self.bottoms_above():
+            if bottom >= top + self.support_gap - 1e-6:
+                break
+            if self.all_tool_cut(k).buffer(-TOLERANCE).intersects(segment):
+                self.error('support within %.3f mm under the solid of layer %d' % (self.support_gap, k))
+                return
+
+    def bottoms_above(self):
+        """(layer index, bottom height) of the layers above the current one, from the fixture's thicknesses."""
+        top = self.tops[-1]
+        step = self.tops[-1] - (self.tops[-2] if len(self.tops) > 1 else 0.0)
+        for n in range(1, 10):
+            yield self.layer + n, top + (n - 1) * step
 
     def region(self):
         cuts = self.support_cuts if self.support else self.tool_cuts.get(self.tool, {})
         return cuts.get(self.layer)
 
     def extrude(self, start, end):
+        if self.layer < 0:
+            cut = self.all_tool_cut(0)
+            if not cut.is_empty and cut.intersects(LineString([start, end])):
+                self.error('prime line crosses the first layer: %.3f,%.3f to %.3f,%.3f' % (*start, *end))
+            self.extruded = True
+            return
+        self.check_height()
+        if self.support and self.support_gap is not None:
+            self.check_gap(LineString([start, end]))
         if not self.extruded:
             self.extruded = True
             if not self.platform:
@@ -111,9 +165,15 @@ class Replay:
         if line.startswith(';layer:'):
             self.end_run()
             self.layer += 1
+            thickness = float(line.split(':', 1)[1] or 0)
+            if thickness <= 0:
+                self.error('layer without thickness')
+            self.tops.append((self.tops[-1] if self.tops else 0.0) + thickness)
         elif line.startswith(';support-start:'):
+            self.end_run()
             self.support = True
         elif line.startswith(';support-end:'):
+            self.end_run()
             self.support = False
         if not line or line.startswith(';'):
             return
@@ -130,6 +190,7 @@ class Replay:
         elif cmd in ('G0', 'G1'):
             new = (w.get('X', self.pos[0] if self.pos else 0), w.get('Y', self.pos[1] if self.pos else 0))
             e = w.get('E', self.e[self.tool])
+            self.z = w.get('Z', self.z)
             moved = self.pos is not None and (abs(new[0] - self.pos[0]) > 1e-9 or abs(new[1] - self.pos[1]) > 1e-9)
             if e > self.e[self.tool] + 1e-9 and moved:
                 self.extrude(self.pos, new)
@@ -144,6 +205,7 @@ def main():
     parser.add_argument('file')
     parser.add_argument('--tool', action='append', default=[])
     parser.add_argument('--support')
+    parser.add_argument('--support-gap', type=float)
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:
@@ -151,12 +213,14 @@ def main():
         for k, area in read_cuts(path).items():
             old = tool_cuts[int(tool)].get(k)
             tool_cuts[int(tool)][k] = area if old is None else unary_union([old, area])
-    replay = Replay(tool_cuts, read_cuts(args.support) if args.support else {})
+    replay = Replay(tool_cuts, read_cuts(args.support) if args.support else {}, args.support_gap)
     for line in gcode_text(args.file).splitlines():
         replay.line(line)
     replay.end_run()
     if not replay.extruded:
         replay.error('nothing extruded')
+    if replay.first_layer_extrusions == 0:
+        replay.error('the first layer prints nothing')
     print('layers %d, %s' % (replay.layer + 1, dict(replay.counts)))
     for e in replay.errors:
         print(e)

@@ -83,8 +83,8 @@ Paths chainSegments(std::vector<Segment>& segments) {
     return loops;
 }
 
-Paths unionOf(Paths loops, ClipperLib::PolyFillType fill) {
-    ClipperLib::CleanPolygons(loops, 5);  // 5 µm: far below any path width, removes collinear crowds
+Paths unionOf(Paths loops, ClipperLib::PolyFillType fill, double toleranceMm) {
+    ClipperLib::CleanPolygons(loops, std::max(5.0, toleranceMm * kMicrons));
     ClipperLib::Clipper clipper;
     clipper.AddPaths(loops, ClipperLib::ptSubject, true);
     Paths out;
@@ -94,7 +94,7 @@ Paths unionOf(Paths loops, ClipperLib::PolyFillType fill) {
 
 }  // namespace
 
-std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ) {
+std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm) {
     std::vector<Paths> layers(cutZ.size());
     const size_t faces = mesh.indices.size() / 3;
     std::vector<float> lowZ(faces), highZ(faces);
@@ -124,12 +124,12 @@ std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>
             Segment s;
             if (cutFace(v, z, s)) segments.push_back(s);
         }
-        layers[layer] = unionOf(chainSegments(segments), ClipperLib::pftNonZero);
+        layers[layer] = unionOf(chainSegments(segments), ClipperLib::pftNonZero, toleranceMm);
     }
     return layers;
 }
 
-std::vector<Paths> sliceContours(const tvmesh::slc_data_t& data, const std::vector<double>& cutZ) {
+std::vector<Paths> sliceContours(const tvmesh::slc_data_t& data, const std::vector<double>& cutZ, double toleranceMm) {
     std::vector<Paths> layers(cutZ.size());
     if (data.layers.empty() || !(data.layerThickness > 0)) return layers;
     for (size_t i = 0; i < cutZ.size(); ++i) {
@@ -142,7 +142,7 @@ std::vector<Paths> sliceContours(const tvmesh::slc_data_t& data, const std::vect
             if (loop.size() >= 3) loops.push_back(std::move(loop));
         }
         // Contour files do not promise a winding, so nesting decides what is a hole.
-        layers[i] = unionOf(std::move(loops), ClipperLib::pftEvenOdd);
+        layers[i] = unionOf(std::move(loops), ClipperLib::pftEvenOdd, toleranceMm);
     }
     return layers;
 }

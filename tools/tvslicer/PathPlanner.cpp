@@ -10,71 +10,51 @@ namespace tvslicer {
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-Paths offsetArea(const Paths& area, double deltaMm) {
-    ClipperLib::ClipperOffset offset(2.0, 0.25 * kMicrons * 0.1);
-    offset.AddPaths(area, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-    Paths out;
-    offset.Execute(out, deltaMm * kMicrons);
-    return out;
+namespace {
+
+// Joints between fill lines run along the fill's edge; a quarter width of slack keeps a joint that
+// follows the edge itself inside.
+constexpr double kJointSlack = 0.25;
+// A support region smaller than this many line steps squared is a column or a tip: it is filled
+// solid so that it stands as a bead instead of a few dashes.
+constexpr double kColumnSteps = 4.0;
+
+// The direction, in steps of stepDeg, in which lines across the area are shortest: a bridge spans
+// its gap the short way.
+double bridgeAngle(const Paths& area, int stepDeg) {
+    double best = 0, bestLength = 1e300;
+    for (int angle = 0; angle < 180; angle += std::max(stepDeg, 1)) {
+        double longest = 0;
+        for (const Path& line : fillLines(area, 1.0, angle))
+            longest = std::max(longest, std::hypot(toMm(line.front().X - line.back().X), toMm(line.front().Y - line.back().Y)));
+        if (longest < bestLength) bestLength = longest, best = angle;
+    }
+    return best;
 }
 
-Paths clipAreas(const Paths& a, const Paths& b, ClipperLib::ClipType type) {
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(a, ClipperLib::ptSubject, true);
-    clipper.AddPaths(b, ClipperLib::ptClip, true);
-    Paths out;
-    clipper.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    return out;
+// The island with its outer contour moved by outerMm and its holes widened by holeMm.
+Paths compensated(const Paths& island, double outerMm, double holeMm) {
+    const Paths outer = offsetArea({island.front()}, outerMm);
+    Paths holes(island.begin() + 1, island.end());
+    ClipperLib::ReversePaths(holes);
+    return clipAreas(outer, offsetArea(holes, holeMm), ClipperLib::ctDifference);
 }
 
-Paths fillLines(const Paths& area, double spacingMm, double angleDeg) {
-    if (area.empty() || !(spacingMm > 0)) return {};
-    // Lines run along x in a frame turned by -angle; turning back places them at the angle.
-    const double a = angleDeg * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
-    Paths turned = area;
-    double minY = 1e300, maxY = -1e300, minX = 1e300, maxX = -1e300;
-    for (Path& path : turned)
-        for (ClipperLib::IntPoint& p : path) {
-            const double x = c * double(p.X) + s * double(p.Y), y = -s * double(p.X) + c * double(p.Y);
-            p.X = std::llround(x);
-            p.Y = std::llround(y);
-            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-        }
-    const double step = spacingMm * kMicrons;
-    // On a grid fixed to the plate, so that the lines of alternate layers cross the same way.
-    const long first = long(std::ceil(minY / step)), last = long(std::floor(maxY / step));
-    ClipperLib::Clipper clipper;
-    for (long k = first; k <= last; ++k) {
-        const ClipperLib::cInt y = std::llround(double(k) * step);
-        clipper.AddPath(Path{{ClipperLib::cInt(minX) - 10, y}, {ClipperLib::cInt(maxX) + 10, y}}, ClipperLib::ptSubject,
-                        false);
+}  // namespace
+
+FillArea fillArea(const Paths& area, double widthMm) {
+    return {AreaIndex(offsetArea(area, kJointSlack * widthMm)), AreaIndex(offsetArea(area, -widthMm))};
+}
+
+std::vector<ExtrusionPath> loopsInside(const Paths& area, PathRole role, double firstMm, double stepMm, int count) {
+    std::vector<ExtrusionPath> loops;
+    for (int k = 0; k < count; ++k) {
+        const Paths ring = offsetArea(area, -(firstMm + k * stepMm));
+        if (ring.empty()) break;
+        const PathRole ringRole = k > 0 && role == PathRole::OuterShell ? PathRole::InnerShell : role;
+        for (const Path& loop : ring) loops.push_back({ringRole, true, loop});
     }
-    clipper.AddPaths(turned, ClipperLib::ptClip, true);
-    ClipperLib::PolyTree tree;
-    clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    Paths lines;
-    ClipperLib::OpenPathsFromPolyTree(tree, lines);
-    // Sorted along y then x, every other row reversed: a zigzag without long travel.
-    for (Path& line : lines)
-        if (line.front().X > line.back().X) std::reverse(line.begin(), line.end());
-    std::sort(lines.begin(), lines.end(), [](const Path& l, const Path& r) {
-        return l.front().Y != r.front().Y ? l.front().Y < r.front().Y : l.front().X < r.front().X;
-    });
-    bool flip = false;
-    ClipperLib::cInt row = lines.empty() ? 0 : lines.front().front().Y;
-    for (Path& line : lines) {
-        if (line.front().Y != row) {
-            row = line.front().Y;
-            flip = !flip;
-        }
-        if (flip) std::reverse(line.begin(), line.end());
-        for (ClipperLib::IntPoint& p : line) {
-            const double x = c * double(p.X) - s * double(p.Y), y = s * double(p.X) + c * double(p.Y);
-            p.X = std::llround(x);
-            p.Y = std::llround(y);
-        }
-    }
-    return lines;
+    return loops;
 }
 
 Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step) const {
@@ -87,65 +67,195 @@ Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, in
     return clipAreas(layers[i].model[extruder], covered, ClipperLib::ctDifference);
 }
 
-void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
-    const Paths& area = layers[i].model[extruder];
-    const double w = p_.pathWidth;
-    for (int k = 0; k < p_.shell.count; ++k) {
-        const Paths loops = offsetArea(area, -(w / 2 + k * w));
-        if (loops.empty()) break;
-        for (const Path& loop : loops)
-            out.paths.push_back({k == 0 ? PathRole::OuterShell : PathRole::InnerShell, true, loop});
-    }
-    // Infill reaches overlapRatio path widths into the innermost shell.
-    const double inset = p_.shell.count > 0 ? p_.shell.count * w + w / 2 - p_.infill.overlapRatio * w : w / 2;
-    const Paths inner = offsetArea(area, -std::max(inset, w / 2));
-    if (inner.empty()) return;
-    Paths skin = exposed(layers, i, extruder, p_.infill.topSolidCnt, +1);
-    const Paths bottom = exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1);
-    skin = clipAreas(skin, bottom, ClipperLib::ctUnion);
-    const Paths solid = clipAreas(inner, skin, ClipperLib::ctIntersection);
-    const Paths sparse = clipAreas(inner, skin, ClipperLib::ctDifference);
-    const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
-    if (p_.infill.solidDensity > 0)
-        for (Path& line : fillLines(solid, w / p_.infill.solidDensity, angle))
-            out.paths.push_back({PathRole::Solid, false, std::move(line)});
-    if (p_.infill.density > 0)
-        for (Path& line : fillLines(sparse, w / p_.infill.density, angle))
-            out.paths.push_back({PathRole::Sparse, false, std::move(line)});
+bool PathPlanner::spiralLayer(size_t i) const {
+    return (p_.spiralize.spiralizeMode || p_.spiralize.vaseMode) &&
+           long(i) >= std::max<long>(p_.spiralize.spiralizeStartLayer, p_.infill.bottomSolidCnt);
 }
 
-void PathPlanner::planSupport(const LayerRegions& layer, int extruder, ToolPaths& out) const {
+void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, double density, double angle,
+                            double speedMmS, double flow) const {
+    if (area.empty() || !(density > 0)) return;
     const double w = p_.pathWidth;
-    // Supports keep deltaXY clear of every model of the layer, whichever extruder prints it.
-    const Paths models = clipAreas(layer.model[0], layer.model[1], ClipperLib::ctUnion);
-    const Paths keepOut = offsetArea(models, p_.lineSupport.deltaXY + w / 2);
-    const Paths area = clipAreas(offsetArea(layer.support[extruder], -w / 2), keepOut, ClipperLib::ctDifference);
-    if (area.empty()) return;
-    if (p_.lineSupport.outlinePath)
-        for (const Path& loop : area) out.paths.push_back({PathRole::Support, true, loop});
-    for (Path& line : fillLines(area, p_.lineSupport.pathStep, p_.lineSupport.pathAngle))
-        out.paths.push_back({PathRole::Support, false, std::move(line)});
+    Paths lines;
+    double spacing = w / density;
+    if (role == PathRole::Sparse && p_.infill.shape == 1) {
+        // Cell side for the same filament per area as lines: each row holds 4 sides per 3 sides of width.
+        const double side = 8 * w / (3 * std::sqrt(3.0) * density);
+        lines = fillHexagons(area, side, w, p_.infill.startAngle);
+        spacing = side;
+    } else if (role == PathRole::Sparse && p_.infill.shape == 2) {
+        spacing = 3 * w / density;
+        lines = fillTriangles(area, spacing, p_.infill.startAngle);
+    } else {
+        lines = fillLines(area, spacing, angle);
+    }
+    if (lines.empty()) return;
+    const int fill = int(island.fills.size());
+    island.fills.push_back(fillArea(area, w));
+    for (Path& line : lines) {
+        ExtrusionPath path{role, false, std::move(line)};
+        path.speedMmS = speedMmS;
+        path.flow = flow;
+        path.fill = fill;
+        path.joinMm = 3 * spacing;
+        island.paths.push_back(std::move(path));
+    }
+}
+
+double PathPlanner::infillInset() const {
+    // Infill reaches overlapRatio path widths into the innermost shell.
+    const double w = p_.pathWidth;
+    return std::max(p_.shell.count > 0 ? p_.shell.count * w + w / 2 - p_.infill.overlapRatio * w : w / 2, w / 2);
+}
+
+Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner) const {
+    const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
+    if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
+    // Vase mode prints no top: the part stays open.
+    const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
+    return clipAreas(exposed(layers, i, extruder, topCount, +1), exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1),
+                     ClipperLib::ctUnion);
+}
+
+Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
+    const size_t n = size_t(std::max(1, p_.infill.sparseCombineCnt));
+    const size_t last = i + (n - 1 - i % n), first = last + 1 - n;
+    if (n < 2 || !(p_.infill.density > 0) || last >= layers.size() || spiralLayer(i)) return {};
+    Paths shared;
+    for (size_t k = first; k <= last; ++k) {
+        const Paths inner = offsetArea(layers[k].model[extruder], -infillInset());
+        const Paths sparse = clipAreas(inner, skinOf(layers, k, extruder, inner), ClipperLib::ctDifference);
+        shared = k == first ? sparse : clipAreas(shared, sparse, ClipperLib::ctIntersection);
+        if (shared.empty()) return {};
+    }
+    Combined out;
+    for (const Paths& piece : splitIslands(shared))
+        if (areaMm2(piece) >= p_.infill.minCombineLayerArea) out.area.insert(out.area.end(), piece.begin(), piece.end());
+    out.printsHere = i == last;
+    out.flow = (layers[last].z - (first ? layers[first - 1].z : 0.0)) / layers[last].thickness;
+    return out;
+}
+
+Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& area,
+                                    const Combined& combined) const {
+    const double w = p_.pathWidth;
+    Island island;
+    island.outline = AreaIndex(offsetArea(area, -w / 4));
+    island.paths = loopsInside(area, PathRole::OuterShell, w / 2, w, p_.shell.count);
+    if (spiralLayer(i)) return island;
+    const Paths inner = offsetArea(area, -infillInset());
+    if (inner.empty()) return island;
+    const Paths skin = skinOf(layers, i, extruder, inner);
+    const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
+    Paths solid = clipAreas(inner, skin, ClipperLib::ctIntersection);
+    if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
+    addInfill(island, solid, PathRole::Solid, p_.infill.solidDensity, angle);
+    Paths sparse = clipAreas(inner, skin, ClipperLib::ctDifference);
+    if (!combined.area.empty()) {
+        // The sparse infill that several layers share prints once, on the window's top layer, as thick as all.
+        if (combined.printsHere)
+            addInfill(island, clipAreas(sparse, combined.area, ClipperLib::ctIntersection), PathRole::Sparse,
+                      p_.infill.density, angle, 0, combined.flow);
+        sparse = clipAreas(sparse, combined.area, ClipperLib::ctDifference);
+    }
+    addInfill(island, sparse, PathRole::Sparse, p_.infill.density, angle);
+    return island;
+}
+
+Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& below) const {
+    const double w = p_.pathWidth;
+    // Skin over air; an opening by a path width drops the thin rings of ordinary overhangs.
+    const Paths air = offsetArea(offsetArea(clipAreas(solid, below, ClipperLib::ctDifference), -w), w);
+    const double speed = std::min<double>(p_.infill.topMaxSpeed, p_.baseSpeed * p_.infill.solidSpeedRatio) * p_.bridge.speedRatio;
+    Paths bridged;
+    for (const Paths& span : splitIslands(air)) {
+        if (areaMm2(span) < p_.bridge.minArea) continue;
+        addInfill(island, span, PathRole::Solid, p_.infill.solidDensity, bridgeAngle(span, p_.bridge.angleResolution), speed);
+        bridged.insert(bridged.end(), span.begin(), span.end());
+    }
+    return bridged.empty() ? solid : clipAreas(solid, bridged, ClipperLib::ctDifference);
+}
+
+void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
+    const Combined combined = combinedSparse(layers, i, extruder);
+    for (const Paths& piece : splitIslands(layers[i].model[extruder])) {
+        const Paths area = p_.dimension.enable ? compensated(piece, p_.dimension.outerOfs, p_.dimension.innerOfs) : piece;
+        for (const Paths& part : p_.dimension.enable ? splitIslands(area) : std::vector<Paths>{area}) {
+            Island island = planModelIsland(layers, i, extruder, part, combined);
+            if (!island.paths.empty()) out.islands.push_back(std::move(island));
+        }
+    }
+}
+
+Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw, double deltaXY) const {
+    const auto modelsOf = [&](size_t j) { return clipAreas(layers[j].model[0], layers[j].model[1], ClipperLib::ctUnion); };
+    Paths area = clipAreas(raw, offsetArea(modelsOf(i), deltaXY), ClipperLib::ctDifference);
+    // Every layer above that starts less than deltaZ above this one's top keeps the support away.
+    const double gapTop = layers[i].z + p_.lineSupport.deltaZ - 1e-6;
+    for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < gapTop && !area.empty(); ++j)
+        area = clipAreas(area, modelsOf(j), ClipperLib::ctDifference);
+    return area;
+}
+
+void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, bool tree,
+                              ToolPaths& out) const {
+    const double w = p_.pathWidth;
+    const Paths area = supportArea(layers, i, tree ? layers[i].tree[extruder] : layers[i].support[extruder],
+                                   tree ? p_.treeSupport.deltaXY : p_.lineSupport.deltaXY);
+    const double treeSpeed = std::min<double>(p_.treeSupport.maxSpeed, p_.baseSpeed * p_.treeSupport.speedRatio);
+    const double columnMm2 = kColumnSteps * p_.lineSupport.pathStep * p_.lineSupport.pathStep;
+    // The top layers of line supports print solid under the part: it rests on a closed surface.
+    Paths interface;
+    if (!tree && p_.lineSupport.topSolidCnt > 0) {
+        const double reach = layers[i].z + p_.lineSupport.deltaZ + p_.lineSupport.topSolidCnt * p_.layerHeight - 1e-6;
+        for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < reach; ++j)
+            for (const Paths* model : {&layers[j].model[0], &layers[j].model[1]})
+                interface = clipAreas(interface, *model, ClipperLib::ctUnion);
+    }
+    for (const Paths& region : splitIslands(area)) {
+        Island island;
+        island.outline = AreaIndex(region);
+        const bool column = areaMm2(region) < columnMm2;
+        // Every region gets its outline: without one, thin supports print as loose dashes.
+        const int shells = tree ? p_.treeSupport.shellCnt : 1;
+        // A region narrower than a bead still gets one loop along its middle.
+        for (double first = w / 2; first > 0.01 && island.paths.empty(); first /= 2)
+            island.paths = loopsInside(region, PathRole::Support, first, w, shells);
+        const Paths inside = offsetArea(region, -(shells * w + w / 2 - p_.infill.overlapRatio * w));
+        const Paths dense = column ? inside : clipAreas(inside, interface, ClipperLib::ctIntersection);
+        addInfill(island, dense, PathRole::Support, 1.0, p_.lineSupport.pathAngle);
+        if (!column)
+            addInfill(island, clipAreas(inside, interface, ClipperLib::ctDifference), PathRole::Support,
+                      w / p_.lineSupport.pathStep, p_.lineSupport.pathAngle);
+        if (tree)
+            for (ExtrusionPath& path : island.paths) path.speedMmS = treeSpeed;
+        if (!island.paths.empty()) out.islands.push_back(std::move(island));
+    }
 }
 
 LayerPaths PathPlanner::plan(const std::vector<LayerRegions>& layers, size_t i) const {
     LayerPaths result;
     result.z = layers[i].z;
     result.thickness = layers[i].thickness;
+    result.spiral = spiralLayer(i);
     for (int e = 0; e < 2; ++e) {
         if (layers[i].model[e].empty()) continue;
         ToolPaths group;
         group.extruder = e;
         planModel(layers, i, e, group);
-        if (!group.paths.empty()) result.groups.push_back(std::move(group));
+        if (!group.islands.empty()) result.groups.push_back(std::move(group));
     }
-    for (int e = 0; e < 2; ++e) {
-        if (layers[i].support[e].empty()) continue;
-        ToolPaths group;
-        group.extruder = e;
-        group.support = true;
-        planSupport(layers[i], e, group);
-        if (!group.paths.empty()) result.groups.push_back(std::move(group));
-    }
+    for (int tree = 0; tree < 2; ++tree)
+        for (int e = 0; e < 2; ++e) {
+            if ((tree ? layers[i].tree[e] : layers[i].support[e]).empty()) continue;
+            ToolPaths group;
+            group.extruder = e;
+            group.support = true;
+            group.flowRatio = tree ? 1.0 : p_.lineSupport.extrusionRatio;
+            group.liftTravel = tree && p_.treeSupport.liftTravel;
+            planSupport(layers, i, e, tree, group);
+            if (!group.islands.empty()) result.groups.push_back(std::move(group));
+        }
     return result;
 }
 

@@ -1,20 +1,40 @@
 #pragma once
-// Turns the sliced regions of every layer into extrusion paths: perimeters by inward offsets,
-// solid skins where the layers above or below end, rectilinear sparse infill, and support lines.
+// Turns the sliced regions of every layer into extrusion paths, island by island: perimeters by
+// inward offsets, solid skins where the layers above or below end, sparse infill in the section's
+// shape, and support regions with their outline, kept clear of the part above by the Z gap.
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
 
+#include "AreaOps.h"
 #include "engine/SliceParams.h"
 
 namespace tvslicer {
 
-enum class PathRole { OuterShell, InnerShell, Solid, Sparse, Support };
+enum class PathRole { OuterShell, InnerShell, Solid, Sparse, Support, Raft, Brim, Prime, Tower, Wall };
 
 struct ExtrusionPath {
     PathRole role;
     bool closed;  // a loop returns to its first point
     ClipperLib::Path points;
+    double widthMm = 0;  // 0: the print's path width
+    double speedMmS = 0;  // 0: the speed of the role
+    double flow = 1;      // how many layers' height the path fills at once
+    int fill = -1;        // the island's fill area within which the path may join the next one
+    double joinMm = 0;    // the longest joint to the next path of the same fill
+};
+
+// Where fill lines may be joined: a joint stays inside the fill and runs along its edge, away from
+// its core, so that it never crosses the fill's middle.
+struct FillArea {
+    AreaIndex inside, core;
+};
+
+// One connected piece of a layer: travel inside its outline needs no retraction.
+struct Island {
+    AreaIndex outline;
+    std::vector<FillArea> fills;
+    std::vector<ExtrusionPath> paths;  // loops first, in order; then the fill paths in any order
 };
 
 // The sliced input of one layer; index = engine extruder (0 right, 1 left).
@@ -22,43 +42,77 @@ struct LayerRegions {
     double z = 0;          // top of the layer, mm
     double thickness = 0;  // mm
     ClipperLib::Paths model[2];
-    ClipperLib::Paths support[2];
+    ClipperLib::Paths support[2];  // line and post supports
+    ClipperLib::Paths tree[2];     // tree supports
 };
 
 struct ToolPaths {
     int extruder = 0;
     bool support = false;
-    std::vector<ExtrusionPath> paths;
+    bool liftTravel = false;  // travel between its islands goes lifted
+    double flowRatio = 1;     // the section's extrusion ratio (line supports print thinner)
+    std::vector<Island> islands;
 };
+
+// What a layer is: the prime lines before the print, the raft's layers, or the print itself.
+enum class LayerStage { Prime, RaftBottom, RaftMiddle, RaftTop, Model };
 
 struct LayerPaths {
     double z = 0;
     double thickness = 0;
-    std::vector<ToolPaths> groups;  // models first, then supports
+    double flowRatio = 1;  // the first layer on a raft prints thinner so that it comes off
+    double speedScale = 1;  // small layers print slower, so that each has time to cool
+    int tempAdjust = 0;    // degrees above the set temperature (the raft's bottom)
+    LayerStage stage = LayerStage::Model;
+    bool spiral = false;  // the single outer loop rises over the layer instead of a seam
+    std::vector<ToolPaths> groups;  // printed in this order, the tool in hand first
 };
 
-// Boolean operations and offsets on integer paths (micrometres); offsets in millimetres.
-ClipperLib::Paths offsetArea(const ClipperLib::Paths& area, double deltaMm);
-ClipperLib::Paths clipAreas(const ClipperLib::Paths& a, const ClipperLib::Paths& b, ClipperLib::ClipType type);
-// Parallel lines spacingMm apart at angleDeg, clipped to the area; every other line reversed so
-// that consecutive lines start near where the last one ended.
-ClipperLib::Paths fillLines(const ClipperLib::Paths& area, double spacingMm, double angleDeg);
+// The sparse infill shared by a window of sparseCombineCnt layers, printed once on its top layer.
+struct Combined {
+    ClipperLib::Paths area;
+    bool printsHere = false;
+    double flow = 1;
+};
 
 class PathPlanner {
 public:
     explicit PathPlanner(const SliceParams& params) : p_(params) {}
 
-    // Plans layer i of the stack; the layers around it decide where skins go.
+    // Plans layer i of the stack; the layers around it decide where skins and support gaps go.
     LayerPaths plan(const std::vector<LayerRegions>& layers, size_t i) const;
 
 private:
     void planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const;
-    void planSupport(const LayerRegions& layer, int extruder, ToolPaths& out) const;
+    Island planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder,
+                           const ClipperLib::Paths& area, const Combined& combined) const;
+    void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle,
+                   double speedMmS = 0, double flow = 1) const;
+    double infillInset() const;
+    // Where layer i prints solid: under its top, over its bottom, or all of inner on a solid layer.
+    ClipperLib::Paths skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder,
+                             const ClipperLib::Paths& inner) const;
+    Combined combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
+    // Bridges the parts of the solid skin over air at the bridge speed, across their short way;
+    // returns the skin left.
+    ClipperLib::Paths addBridges(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& below) const;
+    void planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, bool tree, ToolPaths& out) const;
+    // Layer i's support area, clear of the models by deltaXY and of the layers above by the Z gap.
+    ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
+                                  double deltaXY) const;
     // The part of layer i's area not covered by all of the count layers in direction step.
     ClipperLib::Paths exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count,
                               int step) const;
+    bool spiralLayer(size_t i) const;
 
     SliceParams p_;
 };
+
+// The fill area of lines of the given width covering area.
+FillArea fillArea(const ClipperLib::Paths& area, double widthMm);
+
+// Loops at the given offsets (mm) inside the area, each offset's loops in turn.
+std::vector<ExtrusionPath> loopsInside(const ClipperLib::Paths& area, PathRole role, double firstMm, double stepMm,
+                                       int count);
 
 }  // namespace tvslicer

@@ -86,6 +86,13 @@ void X3gWriter::supportEnd() { message(";support-end"); }
 void X3gWriter::selectTool(int tool) { put(std::string(1, char(134)) + char(tool)); }
 void X3gWriter::toolTemperature(int tool, int celsius) { toolAction(tool, 3, le<uint16_t>(uint16_t(celsius))); }
 void X3gWriter::platformTemperature(int celsius) { toolAction(0, 31, le<uint16_t>(uint16_t(celsius))); }
+void X3gWriter::waitForTemperatures(const bool usedTools[2]) {
+    // Wait for platform (141), then for each tool (135): tool, query interval ms, timeout s.
+    const std::string wait = le<uint16_t>(100) + le<uint16_t>(1200);
+    put(std::string(1, char(141)) + char(0) + wait);
+    for (int t = 0; t < 2; ++t)
+        if (usedTools[t]) put(std::string(1, char(135)) + char(t) + wait);
+}
 void X3gWriter::fan(bool on) { toolAction(0, 12, std::string(1, char(on ? 1 : 0))); }
 void X3gWriter::pause() { message("pause"); }
 

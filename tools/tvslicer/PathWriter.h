@@ -30,6 +30,8 @@ public:
     virtual void dualMode(bool mirror) = 0;
     virtual void toolTemperature(int tool, int celsius) = 0;
     virtual void platformTemperature(int celsius) = 0;
+    // Holds the print until the platform and the used tools have reached their temperatures.
+    virtual void waitForTemperatures(const bool usedTools[2]) = 0;
     virtual void fan(bool on) = 0;
     virtual void pause() = 0;
     // Absolute position and the absolute filament of the tool (e); feed in mm/min.
@@ -50,6 +52,8 @@ public:
     void dualMode(bool mirror) override;
     void toolTemperature(int tool, int celsius) override;
     void platformTemperature(int celsius) override;
+    // The dialect has no waiting command: the printer heats before it starts a file.
+    void waitForTemperatures(const bool[2]) override {}
     void fan(bool on) override;
     void pause() override;
     void move(double x, double y, double z, int tool, double e, double feedMmMin, bool travel) override;
@@ -72,6 +76,7 @@ public:
     void dualMode(bool) override {}
     void toolTemperature(int tool, int celsius) override;
     void platformTemperature(int celsius) override;
+    void waitForTemperatures(const bool usedTools[2]) override;
     void fan(bool on) override;
     void pause() override;
     void move(double x, double y, double z, int tool, double e, double feedMmMin, bool travel) override;

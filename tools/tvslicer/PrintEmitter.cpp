@@ -2,10 +2,69 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "LayerSlicer.h"
 
 namespace tvslicer {
+
+using ClipperLib::IntPoint;
+
+namespace {
+
+// Travel shorter than this never retracts: the nozzle has no time to ooze.
+constexpr double kMinRetractTravelMm = 1.5;
+// Corners tried for a way round a hole: enough for a smooth outline, bounded for fine meshes.
+constexpr size_t kDetourTries = 200;
+// The longest piece of a path whose speed changes along it: finer steps add lines, not quality.
+constexpr double kProfileStepMm = 5.0;
+
+double distanceMm(const IntPoint& a, const IntPoint& b) { return std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y)); }
+
+size_t nearestVertex(const ClipperLib::Path& path, const IntPoint& to) {
+    size_t best = 0;
+    double bestD = std::numeric_limits<double>::max();
+    for (size_t k = 0; k < path.size(); ++k) {
+        const double dx = double(path[k].X - to.X), dy = double(path[k].Y - to.Y), d = dx * dx + dy * dy;
+        if (d < bestD) bestD = d, best = k;
+    }
+    return best;
+}
+
+// Where the nozzle enters an island: the nearest vertex of its first loop or an end of its first path.
+double entryDistance(const Island& island, const IntPoint& from) {
+    const ExtrusionPath& first = island.paths.front();
+    if (!first.closed) return std::min(distanceMm(first.points.front(), from), distanceMm(first.points.back(), from));
+    return distanceMm(first.points[nearestVertex(first.points, from)], from);
+}
+
+// The angle inside a loop's corner at vertex k, on the material's side (its left), in degrees.
+double cornerDeg(const ClipperLib::Path& loop, size_t k) {
+    const IntPoint& p = loop[(k + loop.size() - 1) % loop.size()];
+    const IntPoint& v = loop[k];
+    const IntPoint& n = loop[(k + 1) % loop.size()];
+    const double ax = double(v.X - p.X), ay = double(v.Y - p.Y), bx = double(n.X - v.X), by = double(n.Y - v.Y);
+    return 180.0 - std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
+}
+
+// The sharpest corner within the limit: concave ones (over 180 degrees inside) by their outside
+// angle, convex ones by their inside angle; none when no corner is that sharp.
+std::optional<size_t> sharpestCorner(const ClipperLib::Path& loop, bool concave, double limitDeg) {
+    std::optional<size_t> best;
+    double bestDeg = limitDeg;
+    for (size_t k = 0; k < loop.size(); ++k) {
+        const double inside = cornerDeg(loop, k), sharpness = concave ? 360.0 - inside : inside;
+        if ((concave ? inside > 180.0 : inside < 180.0) && sharpness <= bestDeg) bestDeg = sharpness, best = k;
+    }
+    return best;
+}
+
+bool joinable(const FillArea& fill, const IntPoint& from, const IntPoint& to) {
+    return !fill.core.contains(IntPoint((from.X + to.X) / 2, (from.Y + to.Y) / 2)) && fill.inside.containsSegment(from, to);
+}
+
+}  // namespace
 
 PrintEmitter::PrintEmitter(const SliceParams& params, const Options& options, PathWriter& writer)
     : p_(params), options_(options), w_(writer), pauses_(options.pauseHeights) {
@@ -24,7 +83,8 @@ void PrintEmitter::begin(const bool usedTools[2]) {
     s.topSolid = p_.infill.topSolidCnt;
     s.bottomSolid = p_.infill.bottomSolidCnt;
     s.fillPercent = p_.infill.density * 100.0;
-    s.fillPattern = "line";
+    static const char* const kShapes[] = {"line", "hexagon", "triangle"};
+    s.fillPattern = kShapes[std::clamp(p_.infill.shape, 0, 2)];
     s.baseSpeed = p_.baseSpeed;
     s.travelSpeed = p_.travelSpeed;
     s.rightTemp = p_.rightTemp;
@@ -39,12 +99,14 @@ void PrintEmitter::begin(const bool usedTools[2]) {
     w_.platformTemperature(p_.platTemp);
     if (usedTools[0]) w_.toolTemperature(0, p_.rightTemp);
     if (usedTools[1]) w_.toolTemperature(1, p_.leftTemp);
+    w_.waitForTemperatures(usedTools);
     // Fan states by name: alwaysOn, alwaysOff, raftBasePrinted, toPresetHeight, printingRaftTop.
     fanOn_ = p_.fan.state == 0;
     w_.fan(fanOn_);
 }
 
-void PrintEmitter::heightEvents(double bottom) {
+void PrintEmitter::heightEvents(const LayerPaths& layer) {
+    const double bottom = layer.z - layer.thickness;
     while (!pauses_.empty() && pauses_.front() <= bottom + 1e-6) {
         w_.pause();
         pauses_.erase(pauses_.begin());
@@ -53,8 +115,15 @@ void PrintEmitter::heightEvents(double bottom) {
         w_.toolTemperature(temps_.front().second.first, temps_.front().second.second);
         temps_.erase(temps_.begin());
     }
+    if (layer.tempAdjust != tempAdjust_) {
+        tempAdjust_ = layer.tempAdjust;
+        for (int t = 0; t < 2; ++t)
+            if (used_[t]) w_.toolTemperature(t, (t ? p_.leftTemp : p_.rightTemp) + tempAdjust_);
+    }
     // Without a raft the "after the raft" states turn the fan on from the second layer.
-    const bool wanted = p_.fan.state == 0 || ((p_.fan.state == 2 || p_.fan.state == 4) && bottom > 0) ||
+    const bool afterBase = layer.stage != LayerStage::RaftBottom && printed_ > 0;
+    const bool onTop = layer.stage == LayerStage::RaftTop || (layer.stage == LayerStage::Model && printed_ > 0);
+    const bool wanted = p_.fan.state == 0 || (p_.fan.state == 2 && afterBase) || (p_.fan.state == 4 && onTop) ||
                         (p_.fan.state == 3 && bottom >= p_.fan.turnOnHeight);
     if (wanted != fanOn_) {
         fanOn_ = wanted;
@@ -62,82 +131,285 @@ void PrintEmitter::heightEvents(double bottom) {
     }
 }
 
-double PrintEmitter::feedFor(PathRole role, bool firstLayer) const {
+double PrintEmitter::feedFor(const ExtrusionPath& path, const LayerPaths& layer) const {
     double speed = p_.baseSpeed;
-    switch (role) {
+    switch (path.role) {
     case PathRole::OuterShell: speed = std::min<double>(p_.shell.outerMaxSpeed, speed * p_.shell.outerSpeedRatio); break;
     case PathRole::InnerShell: speed *= p_.shell.invisibleInnerSpeedRatio; break;
     case PathRole::Solid: speed = std::min<double>(p_.infill.topMaxSpeed, speed * p_.infill.solidSpeedRatio); break;
     case PathRole::Sparse: speed *= p_.infill.sparseSpeedRatio; break;
     case PathRole::Support: speed *= p_.lineSupport.speedRatio; break;
+    case PathRole::Brim: speed = p_.brim.speed; break;
+    case PathRole::Raft:
+    case PathRole::Prime:
+    case PathRole::Tower:
+    case PathRole::Wall: break;  // their speeds come with the paths
     }
-    if (firstLayer) speed = std::min<double>(speed, p_.speed.firstLayerMax);
+    if (path.speedMmS > 0) speed = path.speedMmS;
+    speed *= layer.speedScale;
+    if (layer.stage != LayerStage::Prime) {
+        if (printed_ == 0) speed = std::min<double>(speed, p_.speed.firstLayerMax);
+        else if (printed_ == 1) speed = std::min<double>(speed, p_.speed.secondLayerMax);
+        else if (layer.stage == LayerStage::Model && long(printed_) < p_.infill.bottomSolidCnt)
+            speed = std::min<double>(speed, p_.speed.bottomLayerMax);
+    }
     return std::max<double>(speed, p_.minSpeed) * 60.0;
 }
 
-void PrintEmitter::travelTo(const ClipperLib::IntPoint& p, double z) {
-    const double x = toMm(p.X), y = toMm(p.Y), travelFeed = p_.travelSpeed * 60.0;
-    if (!positioned_) {
-        w_.move(x, y, z, tool_, e_[tool_], travelFeed, true);
-        positioned_ = true;
-        x_ = x, y_ = y, z_ = z;
-        return;
-    }
-    const double distance = std::hypot(x - x_, y - y_);
-    if (distance < 1e-9 && z == z_) return;
-    // Short hops inside a region need no retraction; 2 mm is about where oozing starts to show.
-    const bool retract = p_.retract.length > 0 && distance > 2.0 && e_[tool_] >= p_.retract.length;
-    const bool lift = retract && (p_.travel.travelLift == 0 || (p_.travel.travelLift == 2 && distance >= p_.travel.minLiftDist));
-    if (retract) w_.move(x_, y_, z_, tool_, e_[tool_] - p_.retract.length, p_.retract.retractSpeed * 60.0, false);
-    const double lifted = std::max(z, z_) + p_.travel.liftHeight;
-    if (lift) w_.move(x_, y_, lifted, tool_, e_[tool_] - (retract ? p_.retract.length : 0), p_.travelZSpeed * 60.0, true);
-    w_.move(x, y, lift ? lifted : z, tool_, e_[tool_] - (retract ? p_.retract.length : 0), travelFeed, true);
-    if (lift) w_.move(x, y, z, tool_, e_[tool_] - p_.retract.length, p_.travelZSpeed * 60.0, true);
-    if (retract) w_.move(x, y, z, tool_, e_[tool_], p_.retract.extrudeSpeed * 60.0, false);
-    x_ = x, y_ = y, z_ = z;
+double PrintEmitter::perMmFor(const ExtrusionPath& path, const PathContext& at) const {
+    const double radius = p_.filamentDiameter / 2;
+    const double width = path.widthMm > 0 ? path.widthMm : p_.pathWidth;
+    const double first = printed_ == 0 ? p_.shell.firstExtrusionRatio : 1.0;
+    const double ratio = p_.extrusionRatio * first * at.group.flowRatio * at.layer.flowRatio;
+    return at.layer.thickness * path.flow * width * ratio / (M_PI * radius * radius);
 }
 
-void PrintEmitter::extrudeTo(const ClipperLib::IntPoint& p, double z, double perMm, double feed) {
+double PrintEmitter::travelFeed() const {
+    const double speed = printed_ == 0 ? std::min(p_.travelSpeed, p_.speed.firstLayerMaxTravel) : p_.travelSpeed;
+    return speed * 60.0;
+}
+
+IntPoint PrintEmitter::here() const { return IntPoint(toUnits(x_), toUnits(y_)); }
+
+void PrintEmitter::retract() {
+    if (tool_ < 0 || retracted_[tool_] > 0 || !(p_.retract.length > 0) || e_[tool_] <= 0) return;
+    retracted_[tool_] = p_.retract.length;
+    w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], p_.retract.retractSpeed * 60.0, false);
+}
+
+void PrintEmitter::unretract() {
+    if (retracted_[tool_] <= 0) return;
+    retracted_[tool_] = 0;
+    e_[tool_] += p_.retract.extraExtrude;
+    w_.move(x_, y_, z_, tool_, e_[tool_], p_.retract.extrudeSpeed * 60.0, false);
+}
+
+void PrintEmitter::moveZ(double z) {
+    if (std::abs(z - z_) < 1e-9) return;
+    z_ = z;
+    w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], p_.travelZSpeed * 60.0, true);
+}
+
+void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outline) {
+    const double x = toMm(p.X), y = toMm(p.Y);
+    if (!positioned_) {
+        // From wherever the machine stands: above the start first, then down.
+        x_ = x, y_ = y, z_ = z + p_.travel.liftHeight;
+        w_.move(x_, y_, z_, tool_, e_[tool_], p_.travelSpeed * 60.0, true);
+        positioned_ = true;
+        moveZ(z);
+        return;
+    }
+    const double distance = distanceMm(here(), p);
+    if (distance < 1e-9 && std::abs(z - z_) < 1e-9) return;
+    if (z > z_) moveZ(z);
+    bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
+    if (crossing && outline && p_.travel.avoidCrossOutline && distance >= kMinRetractTravelMm && !liftNext_) {
+        // Round the hole or notch through one corner in sight of both ends, if that is not far.
+        const std::optional<IntPoint> via = outline->waypoint(here(), p, 2 * distance * kMicrons, kDetourTries);
+        if (via) {
+            x_ = toMm(via->X), y_ = toMm(via->Y);
+            w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
+            crossing = false;
+        }
+    }
+    if (liftNext_ || (distance >= kMinRetractTravelMm && crossing && (!outline || p_.retract.interiorEnable))) retract();
+    const bool lift = liftNext_ || (retracted_[tool_] > 0 && distance >= kMinRetractTravelMm &&
+                                    (p_.travel.travelLift == 0 || liftCrossing_ ||
+                                     (p_.travel.travelLift == 2 && distance >= p_.travel.minLiftDist)));
+    liftNext_ = false;
+    if (lift) moveZ(z + p_.travel.liftHeight);
+    x_ = x, y_ = y;
+    w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
+    moveZ(z);
+    runMm_ = 0;
+}
+
+double PrintEmitter::speedFactor(double feed, double leftMm, EndSlowdown end) const {
+    double factor = 1;
+    // Each run after a travel starts slower and reaches its speed over accelerateDist.
+    const auto& s = p_.speed;
+    if (s.accelerateStart && feed / 60.0 > s.accelerateThreshold && runMm_ < s.accelerateDist)
+        factor *= s.startSpeedRatio + (1 - s.startSpeedRatio) * runMm_ / s.accelerateDist;
+    if (end == EndSlowdown::Seam && leftMm < p_.shell.seamDecelerateDist)
+        factor *= p_.shell.seamSpeedRatio + (1 - p_.shell.seamSpeedRatio) * leftMm / p_.shell.seamDecelerateDist;
+    if (end == EndSlowdown::Infill && s.decelerateInfillEnd && leftMm < s.infillEndLen) factor *= s.infillEndSpeedRatio;
+    return factor;
+}
+
+void PrintEmitter::extrudeRun(const ClipperLib::Path& points, double z, double perMm, double feed, EndSlowdown end) {
+    double left = 0;
+    IntPoint from = here();
+    for (const IntPoint& p : points) left += distanceMm(from, p), from = p;
+    for (const IntPoint& to : points) {
+        const IntPoint start = here();
+        const double length = distanceMm(start, to);
+        const bool ramp = p_.speed.accelerateStart && feed / 60.0 > p_.speed.accelerateThreshold &&
+                          runMm_ < p_.speed.accelerateDist;
+        const bool changing = ramp || speedFactor(feed, left, end) != speedFactor(feed, left - length, end);
+        // Five pieces at least over each stretch where the speed changes.
+        double step = kProfileStepMm;
+        if (ramp) step = std::min(step, p_.speed.accelerateDist / 5.0);
+        if (end == EndSlowdown::Seam) step = std::min(step, p_.shell.seamDecelerateDist / 5.0);
+        const int pieces = changing && step > 0 ? std::max(1, int(std::ceil(length / step))) : 1;
+        for (int k = 1; k <= pieces; ++k) {
+            const double t = double(k) / pieces, middle = (k - 0.5) / pieces * length;
+            const IntPoint p(start.X + std::llround(t * double(to.X - start.X)), start.Y + std::llround(t * double(to.Y - start.Y)));
+            const double factor = speedFactor(feed, left - middle, end);
+            extrudeTo(p, z, perMm, std::max(feed * factor, p_.minSpeed * 60.0));
+            runMm_ += length / pieces;
+        }
+        left -= length;
+    }
+}
+
+void PrintEmitter::extrudeTo(const IntPoint& p, double z, double perMm, double feed) {
+    unretract();
     const double x = toMm(p.X), y = toMm(p.Y);
     e_[tool_] += std::hypot(x - x_, y - y_) * perMm;
     w_.move(x, y, z, tool_, e_[tool_], feed, false);
     x_ = x, y_ = y, z_ = z;
 }
 
-void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer, bool firstLayer) {
-    if (tool_ != group.extruder) {
-        tool_ = group.extruder;
-        w_.selectTool(tool_);
-    }
-    if (group.support) w_.supportStart();
-    const double radius = p_.filamentDiameter / 2;
-    const double ratio = p_.extrusionRatio * (firstLayer ? p_.shell.firstExtrusionRatio : 1.0) *
-                         (group.support ? p_.lineSupport.extrusionRatio : 1.0);
-    const double perMm = layer.thickness * p_.pathWidth * ratio / (M_PI * radius * radius);
-    for (const ExtrusionPath& path : group.paths) {
-        if (path.points.size() < 2) continue;
-        const double feed = feedFor(path.role, firstLayer);
-        travelTo(path.points.front(), layer.z);
-        for (size_t k = 1; k < path.points.size(); ++k) extrudeTo(path.points[k], layer.z, perMm, feed);
-        if (path.closed) extrudeTo(path.points.front(), layer.z, perMm, feed);
-    }
-    if (group.support) w_.supportEnd();
+void PrintEmitter::changeTool(int tool) {
+    if (tool_ == tool) return;
+    retract();
+    tool_ = tool;
+    w_.selectTool(tool_);
+    liftNext_ = positioned_;
 }
 
-void PrintEmitter::emitLayer(const LayerPaths& layer, size_t index) {
-    w_.layer(layer.thickness);
-    heightEvents(layer.z - layer.thickness);
+size_t PrintEmitter::seamOf(const ExtrusionPath& path) const {
+    const ClipperLib::Path& loop = path.points;
+    const bool shell = path.role == PathRole::OuterShell || path.role == PathRole::InnerShell;
+    if (!shell) return nearestVertex(loop, here());
+    std::optional<size_t> corner;
+    switch (p_.shell.startMode) {
+    case 0: return nearestVertex(loop, IntPoint(toUnits(p_.shell.startClosestX), toUnits(p_.shell.startClosestY)));
+    case 1: corner = sharpestCorner(loop, true, p_.shell.maxConcaveAngle); break;
+    case 2:
+        corner = sharpestCorner(loop, true, p_.shell.maxConcaveAngle);
+        if (!corner) corner = sharpestCorner(loop, false, p_.shell.maxConvexAngle);
+        break;
+    default:
+        // "random", but the same file for the same input: a hash of the height and the loop.
+        return size_t(std::llround(z_ * 1000) * 7919 + static_cast<long long>(loop.size()) * 104729 + loop[0].X) %
+               loop.size();
+    }
+    return corner ? *corner : nearestVertex(loop, here());
+}
+
+void PrintEmitter::emitLoop(const ExtrusionPath& path, const PathContext& at) {
+    const size_t start = seamOf(path);
+    const double perMm = perMmFor(path, at), feed = feedFor(path, at.layer);
+    travelTo(path.points[start], at.layer.z, &at.island.outline);
+    ClipperLib::Path run;
+    for (size_t k = 1; k <= path.points.size(); ++k) run.push_back(path.points[(start + k) % path.points.size()]);
+    extrudeRun(run, at.layer.z, perMm, feed, path.role == PathRole::OuterShell ? EndSlowdown::Seam : EndSlowdown::None);
+}
+
+void PrintEmitter::emitSpiral(const ExtrusionPath& path, const PathContext& at) {
+    const size_t start = nearestVertex(path.points, here());
+    const size_t n = path.points.size();
+    double length = 0;
+    for (size_t k = 1; k <= n; ++k) length += distanceMm(path.points[(start + k - 1) % n], path.points[(start + k) % n]);
+    const double perMm = perMmFor(path, at), feed = feedFor(path, at.layer), bottom = at.layer.z - at.layer.thickness;
+    travelTo(path.points[start], std::max(z_, bottom), &at.island.outline);
+    double done = 0;
+    for (size_t k = 1; k <= n; ++k) {
+        done += distanceMm(path.points[(start + k - 1) % n], path.points[(start + k) % n]);
+        extrudeTo(path.points[(start + k) % n], bottom + at.layer.thickness * (length > 0 ? done / length : 1), perMm, feed);
+    }
+}
+
+void PrintEmitter::emitOpenPaths(const PathContext& at) {
+    std::vector<const ExtrusionPath*> left;
+    for (const ExtrusionPath& path : at.island.paths)
+        if (!path.closed && path.points.size() >= 2) left.push_back(&path);
+    const ExtrusionPath* previous = nullptr;
+    while (!left.empty()) {
+        // The nearest end of any path left; the path runs from there.
+        size_t best = 0;
+        bool reversed = false;
+        double bestD = std::numeric_limits<double>::max();
+        for (size_t k = 0; k < left.size(); ++k) {
+            const double front = distanceMm(left[k]->points.front(), here()), back = distanceMm(left[k]->points.back(), here());
+            if (front < bestD) bestD = front, best = k, reversed = false;
+            if (back < bestD) bestD = back, best = k, reversed = true;
+        }
+        const ExtrusionPath& path = *left[best];
+        left.erase(left.begin() + long(best));
+        ClipperLib::Path points = path.points;
+        if (reversed) std::reverse(points.begin(), points.end());
+        const double perMm = perMmFor(path, at), feed = feedFor(path, at.layer);
+        const bool join = previous && path.fill >= 0 && previous->fill == path.fill && bestD <= previous->joinMm &&
+                          joinable(at.island.fills[size_t(path.fill)], here(), points.front());
+        if (!join) travelTo(points.front(), at.layer.z, &at.island.outline);
+        else points.insert(points.begin(), here());
+        points.erase(points.begin());
+        const bool infill = path.role == PathRole::Sparse || path.role == PathRole::Solid;
+        extrudeRun(points, at.layer.z, perMm, feed, infill ? EndSlowdown::Infill : EndSlowdown::None);
+        previous = &path;
+    }
+}
+
+void PrintEmitter::emitIsland(const PathContext& at) {
+    const bool spiral = at.layer.spiral && !at.group.support && at.island.paths.size() == 1 && at.island.paths[0].closed;
+    for (const ExtrusionPath& path : at.island.paths) {
+        if (!path.closed || path.points.size() < 2) continue;
+        if (spiral) emitSpiral(path, at);
+        else emitLoop(path, at);
+    }
+    emitOpenPaths(at);
+}
+
+void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer) {
+    changeTool(group.extruder);
+    liftCrossing_ = group.liftTravel;
+    if (group.support) w_.supportStart();
+    std::vector<const Island*> left;
+    for (const Island& island : group.islands)
+        if (!island.paths.empty()) left.push_back(&island);
+    while (!left.empty()) {
+        const auto nearest = std::min_element(left.begin(), left.end(), [&](const Island* a, const Island* b) {
+            return entryDistance(*a, here()) < entryDistance(*b, here());
+        });
+        const Island& island = **nearest;
+        left.erase(nearest);
+        emitIsland({layer, group, island});
+    }
+    if (group.support) w_.supportEnd();
+    liftCrossing_ = false;
+}
+
+void PrintEmitter::emitLayer(const LayerPaths& layer) {
+    if (layer.groups.empty()) return;
+    // Readers add up the markers' thicknesses for the height: a layer after a skipped empty one (or
+    // after the raft's gap) spans the space below it too.
+    if (layer.stage != LayerStage::Prime) {
+        w_.layer(layer.z - top_);
+        top_ = layer.z;
+    }
+    heightEvents(layer);
     // The tool in hand prints first, so each layer changes tools at most once.
     std::vector<const ToolPaths*> order;
     for (const ToolPaths& g : layer.groups)
         if (g.extruder == tool_) order.push_back(&g);
     for (const ToolPaths& g : layer.groups)
         if (g.extruder != tool_) order.push_back(&g);
-    for (const ToolPaths* g : order) emitGroup(*g, layer, index == 0);
+    for (const ToolPaths* g : order) emitGroup(*g, layer);
+    if (layer.stage != LayerStage::Prime) ++printed_;
 }
 
 void PrintEmitter::end() {
-    if (tool_ >= 0 && positioned_) travelTo(ClipperLib::IntPoint(toUnits(x_), toUnits(y_)), std::min(z_ + 10, std::max(z_, options_.sizeZ)));
+    if (tool_ >= 0 && positioned_) {
+        retract();
+        moveZ(std::min(z_ + 10, std::max(z_, options_.sizeZ)));
+        // "center" parks above the middle of the plate, "homing" at the box's back left corner.
+        x_ = p_.stopPos == 0 ? 0.0 : -options_.sizeX / 2;
+        y_ = p_.stopPos == 0 ? 0.0 : options_.sizeY / 2;
+        w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], p_.travelSpeed * 60.0, true);
+    }
     w_.end(used_);
 }
 

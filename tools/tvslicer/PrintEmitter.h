@@ -1,7 +1,8 @@
 #pragma once
-// Walks the planned paths layer by layer and drives a PathWriter: tool changes, travel with
-// retraction and lift, feed rates by path role, filament per millimetre, and the height events
-// (pauses, temperature changes, fan).
+// Walks the planned paths layer by layer and drives a PathWriter: islands in nearest order, fill
+// lines joined along the inside, travel that stays inside an island without retraction, tool
+// changes with retraction and priming, feed rates by path role, and the height events (pauses,
+// temperature changes, fan).
 #include <utility>
 #include <vector>
 
@@ -18,24 +19,55 @@ public:
 
     // usedTools[t]: tool t prints something; its temperature is set before the first layer.
     void begin(const bool usedTools[2]);
-    void emitLayer(const LayerPaths& layer, size_t index);
+    // A layer without paths leaves no trace; the prime stage prints before the first layer marker.
+    void emitLayer(const LayerPaths& layer);
     void end();
 
 private:
-    void emitGroup(const ToolPaths& group, const LayerPaths& layer, bool firstLayer);
-    void heightEvents(double bottom);
-    void travelTo(const ClipperLib::IntPoint& p, double z);
+    struct PathContext {
+        const LayerPaths& layer;
+        const ToolPaths& group;
+        const Island& island;
+    };
+    void emitGroup(const ToolPaths& group, const LayerPaths& layer);
+    void emitIsland(const PathContext& at);
+    // Where a loop starts, by the shell section's start mode.
+    size_t seamOf(const ExtrusionPath& path) const;
+    void emitLoop(const ExtrusionPath& path, const PathContext& at);
+    void emitSpiral(const ExtrusionPath& path, const PathContext& at);
+    void emitOpenPaths(const PathContext& at);
+    void heightEvents(const LayerPaths& layer);
+    void changeTool(int tool);
+    // outline: the island the nozzle is in, or null when the travel leaves it.
+    void travelTo(const ClipperLib::IntPoint& p, double z, const AreaIndex* outline);
+    void moveZ(double z);
+    void retract();
+    void unretract();
+    enum class EndSlowdown { None, Seam, Infill };
+    // Extrudes from here through points, at feed shaped by the start ramp and the path's end.
+    void extrudeRun(const ClipperLib::Path& points, double z, double perMm, double feed, EndSlowdown end);
+    double speedFactor(double feed, double leftMm, EndSlowdown end) const;
     void extrudeTo(const ClipperLib::IntPoint& p, double z, double perMm, double feed);
-    double feedFor(PathRole role, bool firstLayer) const;
+    double feedFor(const ExtrusionPath& path, const LayerPaths& layer) const;
+    double perMmFor(const ExtrusionPath& path, const PathContext& at) const;
+    double travelFeed() const;
+    ClipperLib::IntPoint here() const;
 
     SliceParams p_;
     const Options& options_;
     PathWriter& w_;
     int tool_ = -1;
-    double e_[2] = {0, 0};
+    double e_[2] = {0, 0};          // filament fed by each tool, retractions not counted
+    double retracted_[2] = {0, 0};  // filament each tool holds back
     double x_ = 0, y_ = 0, z_ = 0;
     bool positioned_ = false;
+    double runMm_ = 0;  // extruded since the last travel
+    bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)
+    bool liftCrossing_ = false;  // every retracted travel of the group goes lifted
     bool fanOn_ = false;
+    int tempAdjust_ = 0;
+    size_t printed_ = 0;  // layers printed so far
+    double top_ = 0;      // top of the last layer printed: a marker's thickness reaches up from it
     bool used_[2] = {false, false};
     std::vector<double> pauses_;
     std::vector<std::pair<double, std::pair<int, int>>> temps_;  // height, (tool, temperature)

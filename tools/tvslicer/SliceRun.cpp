@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Adhesion.h"
 #include "LayerSlicer.h"
 #include "PrintEmitter.h"
 #include "SvgWriter.h"
@@ -41,7 +42,19 @@ Input loadInput(const ModelArg& modelArg) {
     return in;
 }
 
-bool isSupport(ModelRole role) { return role != ModelRole::Model; }
+ClipperLib::Paths& targetOf(LayerRegions& layer, const ModelArg& m) {
+    if (m.role == ModelRole::Model) return layer.model[m.extruder];
+    return (m.role == ModelRole::TreeSupport ? layer.tree : layer.support)[m.extruder];
+}
+
+// Everything a layer prints, both tools, models and supports.
+ClipperLib::Paths footprintOf(const LayerRegions& layer) {
+    ClipperLib::Paths all;
+    for (const ClipperLib::Paths* part : {&layer.model[0], &layer.model[1], &layer.support[0], &layer.support[1],
+                                         &layer.tree[0], &layer.tree[1]})
+        all.insert(all.end(), part->begin(), part->end());
+    return clipAreas(all, {}, ClipperLib::ctUnion);
+}
 
 void emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
                   const RunReport& report, std::ostream& out) {
@@ -53,8 +66,24 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     PrintEmitter emitter(params, options, writer);
     PathPlanner planner(params);
     emitter.begin(used);
+    const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
+    if (params.preExtrude.enable) {
+        const ClipperLib::Paths below = params.raft.enable ? offsetArea(footprint, params.raft.margin) : footprint;
+        emitter.emitLayer(primeLines(params, below, used, options.sizeX, options.sizeY));
+    }
+    if (params.raft.enable)
+        for (const LayerPaths& raft : raftLayers(params, footprint)) emitter.emitLayer(raft);
+    const double base = raftHeight(params);
     for (size_t i = 0; i < layers.size(); ++i) {
-        emitter.emitLayer(planner.plan(layers, i), i);
+        LayerPaths layer = planner.plan(layers, i);
+        layer.z += base;
+        if (params.raft.enable && i == 0) layer.flowRatio = params.raft.aboveExtrusionRatio;
+        const ClipperLib::Paths printed = footprintOf(layers[i]);
+        // Below the deceleration area a layer slows in proportion, down to the least speed.
+        const double area = areaMm2(printed);
+        if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;
+        addLayerExtras(params, printed, i, used, layer);
+        emitter.emitLayer(layer);
         report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
     }
     emitter.end();
@@ -65,15 +94,45 @@ void emitResin(const Options& options, const SliceParams& params, const std::vec
                std::ostream& out) {
     SvgWriter svg(out, params);
     svg.begin(layers.size(), options.sizeX, options.sizeY, options.materialName);
+    // The projector's scale compensation, in per cent, about the plate's centre.
+    const double sx = params.svg.adjustX / 100.0, sy = params.svg.adjustY / 100.0;
     for (const LayerRegions& layer : layers) {
-        ClipperLib::Paths all = clipAreas(layer.model[0], layer.model[1], ClipperLib::ctUnion);
-        all = clipAreas(all, layer.support[0], ClipperLib::ctUnion);
-        svg.layer(clipAreas(all, layer.support[1], ClipperLib::ctUnion));
+        ClipperLib::Paths area = footprintOf(layer);
+        for (ClipperLib::Path& path : area)
+            for (ClipperLib::IntPoint& p : path) p = {std::llround(double(p.X) * sx), std::llround(double(p.Y) * sy)};
+        svg.layer(area);
     }
     svg.end();
 }
 
 }  // namespace
+
+double rampedLayerHeight(const HeightValues& sorted, double z, double base, double topZ) {
+    // Stops more than this above the top of the models are ignored, as the program's bar shows.
+    const double pastTop = topZ + 0.005;
+    const auto above = std::find_if(sorted.begin(), sorted.end(), [z](const auto& stop) { return stop.first > z; });
+    std::pair<double, double> lower;
+    std::pair<double, double> upper;
+    if (above != sorted.end() && above->first > pastTop) {
+        if (above == sorted.begin()) return base;
+        lower = *(above - 1);
+        upper = {topZ, base};
+    } else if (above == sorted.end()) {
+        if (sorted.empty()) return base;
+        lower = sorted.back();
+        upper = {topZ, base};
+    } else {
+        lower = above == sorted.begin() ? std::pair<double, double>{0.0, base} : *(above - 1);
+        upper = *above;
+    }
+    double h = 0;
+    if (upper.first - lower.first < 0.001)
+        h = lower.second == base ? upper.second : lower.second;  // stops this close are a step
+    else
+        h = ((z - lower.first) * upper.second + (upper.first - z) * lower.second) / (upper.first - lower.first);
+    // Never thicker than the base layer; never so thin that the stack would not grow.
+    return std::clamp(h, 0.001, base);
+}
 
 std::vector<double> layerTops(const SliceParams& params, const Options& options, double topZ) {
     HeightValues gradual = options.gradualHeights;
@@ -83,9 +142,7 @@ std::vector<double> layerTops(const SliceParams& params, const Options& options,
     double z = 0;
     while (z < topZ - 1e-6) {
         double h = tops.empty() && !resin ? params.firstLayerHeight : params.layerHeight;
-        if (!resin && !tops.empty())
-            for (const auto& [from, height] : gradual)
-                if (z >= from - 1e-6) h = height;
+        if (!resin && !tops.empty() && !gradual.empty()) h = rampedLayerHeight(gradual, z, params.layerHeight, topZ);
         z += h;
         tops.push_back(z);
     }
@@ -112,9 +169,11 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
     }
     for (size_t k = 0; k < inputs.size(); ++k) {
         const Input& in = inputs[k];
-        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts) : sliceMesh(in.mesh, cuts);
+        // The outlines follow the model within a quarter of the set precision.
+        const double tolerance = params.precision / 4;
+        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts, tolerance) : sliceMesh(in.mesh, cuts, tolerance);
         for (size_t i = 0; i < layers.size(); ++i) {
-            ClipperLib::Paths& target = (isSupport(in.modelArg->role) ? layers[i].support : layers[i].model)[in.modelArg->extruder];
+            ClipperLib::Paths& target = targetOf(layers[i], *in.modelArg);
             target = target.empty() ? slices[i] : clipAreas(target, slices[i], ClipperLib::ctUnion);
         }
         report.progress(0.05 + 0.45 * double(k + 1) / double(inputs.size()));

@@ -17,8 +17,13 @@ struct RunReport {
     std::function<void(const char*)> stageFinished;
 };
 
-// The layer tops for a stack up to topZ: the first layer, then layerHeight, or from each gradual
-// height on the layer height given for it. A resin run uses layerHeight throughout.
+// The layer height at height z for gradual stops (height, layer height) sorted by height: the base
+// layer height at the plate and at topZ, linear between the stops; stops more than 0.005 above
+// topZ are ignored; never above the base.
+double rampedLayerHeight(const HeightValues& sorted, double z, double base, double topZ);
+
+// The layer tops for a stack up to topZ: the first layer, then layerHeight, or the gradual ramp
+// when gradual heights are given. A resin run uses layerHeight throughout.
 std::vector<double> layerTops(const SliceParams& params, const Options& options, double topZ);
 
 // Throws std::runtime_error with the reason when an input cannot be read or the output written.

@@ -4,6 +4,8 @@
 // For tests, TVSLICER_FAULT (comma-separated) makes it misbehave: crash, hang, slow, exit
 // (non-zero exit), garbage (malformed and out-of-range progress), silent (no output at all),
 // flood (many lines on both outputs), echo (prints every argument as "arg:" lines first).
+// TVSLICER_KEEP_CONFIG names a file that receives a copy of the parameter file, so that tests can
+// read what the program handed over.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +92,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (modes.count("echo")) std::printf("%s", tvslicer::describeOptions(options).c_str());
+    if (const char* keep = std::getenv("TVSLICER_KEEP_CONFIG")) {
+        std::ifstream from(options.configPath, std::ios::binary);
+        std::ofstream(keep, std::ios::binary) << from.rdbuf();
+    }
     try {
         SliceParams params;
         std::ifstream config(options.configPath);

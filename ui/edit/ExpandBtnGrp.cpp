@@ -5,12 +5,13 @@
 ExpandBtnGrp::ExpandBtnGrp(QObject* parent) : QButtonGroup(parent) {}
 
 void ExpandBtnGrp::addButton(ImgExpandBtn* button) {
-    QButtonGroup::addButton(button);
+    button->setReady(button->isChecked());
     connect(button, &ImgExpandBtn::readyed, this, &ExpandBtnGrp::onReady);
+    QButtonGroup::addButton(button);
 }
 
-void ExpandBtnGrp::onReady(bool) {
+void ExpandBtnGrp::onReady(bool ready) {
     for (QAbstractButton* button : buttons()) {
-        if (button != sender()) static_cast<ImgExpandBtn*>(button)->setReady(false);
+        if (button != sender()) static_cast<ImgExpandBtn*>(button)->setReady(ready);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The exclusive group of the edit menu's panel buttons: when one button opens or closes its panel,
-// the others forget that they were ready to open theirs, so each needs its own first click again.
+// The exclusive group of the edit menu's panel buttons. While a panel is open every button is ready,
+// so one click on another button moves the open panel there; once it is closed the others stop
+// being ready, so their first click only selects their mode again.
 #include <QButtonGroup>
 
 class ImgExpandBtn;
@@ -10,8 +11,10 @@ class ExpandBtnGrp : public QButtonGroup {
 public:
     explicit ExpandBtnGrp(QObject* parent = nullptr);
 
+    // Ready exactly when it is checked.
     void addButton(ImgExpandBtn* button);
 
-public slots:
+private slots:
+    // Gives every other button of the group the sender's ready state.
     void onReady(bool ready);
 };

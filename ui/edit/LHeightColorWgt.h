@@ -1,10 +1,13 @@
 #pragma once
-// The colour legend of the variable layer heights, on the left of the 3D view; its owner gives it
-// its size. For now an empty widget.
+// The colour legend of the variable layer heights beside the bar: ten bands from 10 % (ramp colour
+// 1) at the top to 100 % (colour 10) at the bottom. Its owner gives it its size.
 #include <QWidget>
 
 class LHeightColorWgt : public QWidget {
     Q_OBJECT
 public:
     explicit LHeightColorWgt(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

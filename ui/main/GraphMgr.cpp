@@ -71,7 +71,6 @@ GraphMgr::GraphMgr() {
     sceneManager_->setExtruderDistance(machine.extruderDistance);
     setDefaultColors();
 
-    connect(this, &GraphMgr::_modelCuted, this, &GraphMgr::onCutModel);
     connect(this, &GraphMgr::_gcodeLoaded, this, &GraphMgr::onLoadGcode);
     connect(this, &GraphMgr::_modelLoaded, this, &GraphMgr::onLoadModel);
     connect(this, &GraphMgr::_modelRepaired, this, &GraphMgr::onRepairModel);
@@ -169,17 +168,25 @@ void GraphMgr::setLayerClipHeight(float height) {
     emit sceneUpdated();
 }
 
-void GraphMgr::setHeightLine(float height, float r, float g, float b) { sceneManager_->setHeightLine(height, r, g, b); }
+// These four change only what the scene draws, so the view is told to redraw.
+void GraphMgr::setHeightLine(float height, float r, float g, float b) {
+    sceneManager_->setHeightLine(height, r, g, b);
+    emit sceneUpdated();
+}
 
 void GraphMgr::hideHeightLine() {
     sceneManager_->hideHeightLine();
     emit sceneUpdated();
 }
 
-void GraphMgr::setShowLayerHeights(bool show) { sceneManager_->setShowLayerHeights(show); }
+void GraphMgr::setShowLayerHeights(bool show) {
+    sceneManager_->setShowLayerHeights(show);
+    emit sceneUpdated();
+}
 
 void GraphMgr::setLayerHeights(const std::vector<std::pair<float, float>>& stops) {
     materialManager_->setLayerHeights(stops);
+    emit sceneUpdated();
 }
 
 void GraphMgr::setRenderOption(int option) { sceneManager_->setRenderOption(option); }

@@ -192,7 +192,12 @@ public:
     int loadProject(const QString& path, ProgressCallback callback, void* user) override;
     int loadRelief(const QImage& image, const QString& name, const ReliefParams& params) override;
     int repairModels(const graph::ModelPtrs& models, ProgressCallback callback, void* user) override;
-    int cutModels(const graph::ModelPtrs& models, bool keepPartsPos, ProgressCallback callback,
+    // GUI thread: the shown cut plane and the picked models it crosses, as placed now.
+    graph::CutSnapshot cutSnapshot() const;
+    // The task thread waits until the GUI thread has put the pieces in, or refused to (1) because a
+    // cut model was moved, turned, scaled, removed or given another extruder meanwhile, which the
+    // user's edit then keeps.
+    int cutModels(const graph::CutSnapshot& snapshot, bool keepPartsPos, ProgressCallback callback,
                   void* user) override;
     int generateSupports(const SupportParams& params, ProgressCallback callback, void* user) override;
     int generatePickedSupports(const SupportParams& params, ProgressCallback callback, void* user) override;
@@ -247,7 +252,6 @@ signals:
     void undoRedoEdit();
 
     // Hand-over from the task thread to the GUI thread.
-    void _modelCuted(graph::ModelPtrs idList, graph::ModelPtrs retList);
     void _gcodeLoaded(graph::GcodeId id);
     void _modelLoaded(graph::ModelPtrs idList);
     void _modelRepaired(graph::ModelPtrs idList);
@@ -255,7 +259,6 @@ signals:
     void _supportGenerated(graph::SupportPtrs idList);
 
 private slots:
-    void onCutModel(graph::ModelPtrs idList, graph::ModelPtrs retList);
     void onLoadGcode(graph::GcodeId id);
     void onLoadModel(graph::ModelPtrs idList);
     void onRepairModel(graph::ModelPtrs idList);
@@ -269,6 +272,9 @@ private:
     bool notify(bool changed, Signals emitted);
     int notifyDone(int result, Signals emitted);
     void applyViewPreset(int preset);
+    // Puts the pieces in for the cut models, one undoable step, when every cut model is still in
+    // the scene where the snapshot saw it, with the same extruder.
+    bool applyCut(const graph::CutSnapshot& snapshot, const graph::ModelPtrs& cut, const graph::ModelPtrs& pieces);
     void setDefaultColors();
 
     graph::GraphFactory* factory_ = nullptr;

@@ -2,7 +2,14 @@
 // thread, the slots that apply their results in the GUI thread, and the read-only queries.
 #include "GraphMgr.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include "app/ConfigMgr.h"
 #include "app/UiStateMgr.h"
@@ -62,22 +69,31 @@ int GraphMgr::repairModels(const graph::ModelPtrs& models, ProgressCallback call
     return result;
 }
 
-int GraphMgr::cutModels(const graph::ModelPtrs& models, bool keepPartsPos, ProgressCallback callback, void* user) {
+graph::CutSnapshot GraphMgr::cutSnapshot() const {
+    graph::ModelPtrs picked;
+    pickedModels(picked);
+    return editManager_->cutSnapshot(picked);
+}
+
+int GraphMgr::cutModels(const graph::CutSnapshot& snapshot, bool keepPartsPos, ProgressCallback callback, void* user) {
     graph::ModelPtrs pieces, cut;
-    const int result = editManager_->cutModels(pieces, cut, models, keepPartsPos, callback, user);
+    const int result = editManager_->cutModels(pieces, cut, snapshot, keepPartsPos, callback, user);
     if (result != 0) return result;
-    if (pieces.empty()) {
-        // Nothing was cut: only the pick goes, and that in the GUI thread like every scene change.
-        QMetaObject::invokeMethod(this, [this] {
-            sceneManager_->clearPicked();
-            emit pickedModelChanged();
-        }, Qt::QueuedConnection);
-        return result;
-    }
+    // A plane that misses every model cuts nothing: a failure, not a silent success.
+    if (pieces.empty()) return 1;
     // The new meshes are checked here, off the GUI thread; the answer stays cached in each piece.
     for (const graph::ModelPtr& piece : pieces) modelManager_->hasMeshError(piece);
-    emit _modelCuted(cut, pieces);
-    return result;
+    if (QThread::currentThread() == thread()) return applyCut(snapshot, cut, pieces) ? 0 : 1;
+    // Shared with the GUI thread's call, which may outlive this wait when the program closes.
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> applied = answer->get_future();
+    QMetaObject::invokeMethod(this, [this, answer, snapshot, cut, pieces] {
+        answer->set_value(applyCut(snapshot, cut, pieces));
+    }, Qt::QueuedConnection);
+    while (applied.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (QCoreApplication::closingDown()) return 1;
+    }
+    return applied.get() ? 0 : 1;
 }
 
 int GraphMgr::generateSupports(const SupportParams& params, ProgressCallback callback, void* user) {
@@ -160,13 +176,25 @@ void GraphMgr::onRepairModel(graph::ModelPtrs idList) {
     emit sceneUpdated();
 }
 
-void GraphMgr::onCutModel(graph::ModelPtrs idList, graph::ModelPtrs retList) {
-    editManager_->replaceModels(retList, idList);
+bool GraphMgr::applyCut(const graph::CutSnapshot& snapshot, const graph::ModelPtrs& cut,
+                        const graph::ModelPtrs& pieces) {
+    const graph::ModelPtrs present = graph::Scene::instance()->models(false);
+    for (const graph::ModelPtr& model : cut) {
+        const auto at = std::find(snapshot.models.begin(), snapshot.models.end(), model);
+        if (at == snapshot.models.end() || std::find(present.begin(), present.end(), model) == present.end()) return false;
+        const size_t i = at - snapshot.models.begin();
+        const tvmesh::Mat4 now = model->worldMatrix(false);
+        const tvmesh::Mat4& then = snapshot.placements[i];
+        if (!std::equal(std::begin(now.m), std::end(now.m), std::begin(then.m)) || model->extruder() != snapshot.extruders[i])
+            return false;
+    }
+    editManager_->replaceModels(pieces, cut);
     sceneManager_->clearPicked();
     emit modelCntChanged();
     emit pickedModelChanged();
     emit projStateUpdated();
     emit sceneUpdated();
+    return true;
 }
 
 void GraphMgr::onSupportGenerated(graph::SupportPtrs idList) {
@@ -222,7 +250,10 @@ void GraphMgr::previewEstimate(float* minutes, float* filament2, float* filament
 }
 
 int GraphMgr::previewLayerCount() const { return modelManager_->previewLayerCount(); }
-void GraphMgr::setPreviewLayer(int layer) { modelManager_->setPreviewLayer(layer); }
+void GraphMgr::setPreviewLayer(int layer) {
+    modelManager_->setPreviewLayer(layer);
+    emit sceneUpdated();
+}
 bool GraphMgr::previewInVolume() const { return sceneManager_->previewInVolume(); }
 bool GraphMgr::isProjectModified() const { return projectManager_->isModified(); }
 bool GraphMgr::isSceneModified() const { return graph::Scene::instance()->isModified(); }

@@ -19,6 +19,7 @@
 #include "ui/online/OnlineServices.h"
 #include "ui/printer/ComMgr.h"
 #include "ui/printer/ConnectMgr.h"
+#include "ui/slice/SliceDlgAid.h"
 
 namespace {
 bool setBoxParent(QWidget* window) {
@@ -77,7 +78,7 @@ MainWindow::MainWindow()
     initCheckedStates();
     // A project loaded from now on gets its questions.
     connect(&GraphMgr::instance(), &GraphMgr::projLoaded, &uiStateDlg_, &UiStateDlg::onProjLoaded);
-    UiStateDlg::setHooks({nullptr, [] { LoadDlgMgr::instance().saveProj(); }});
+    UiStateDlg::setHooks({[] { confirmSingleExtruder(); }, [] { LoadDlgMgr::instance().saveProj(); }});
 }
 
 MainWindow::~MainWindow() {

@@ -96,7 +96,7 @@ void OverlayMenu::connectSignals() {
     connect(&supportOptBtn, &QAbstractButton::clicked, &supportOptDlg, [this] { supportOptDlg.exec(); });
     connect(&autoSupportBtn, &QAbstractButton::clicked, this, &OverlayMenu::onAutoSupport);
     connect(&clearSupportBtn, &QAbstractButton::clicked, this, &OverlayMenu::onClearSupport);
-    connect(&addDelBtn, &QAbstractButton::clicked, &lheightEditWgt, &LHeightEditWgt::editLayerHegiht);
+    connect(&addDelBtn, &QAbstractButton::clicked, &lheightEditWgt, qOverload<>(&LHeightEditWgt::editLayerHegiht));
     GraphMgr& graph = GraphMgr::instance();
     connect(&graph, &GraphMgr::pickedModelChanged, this, &OverlayMenu::onPickedModelChanged);
     connect(&graph, &GraphMgr::projStateUpdated, this, &OverlayMenu::onProjStateUpdated);

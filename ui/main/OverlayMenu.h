@@ -32,7 +32,7 @@ class OverlayMenu : public QWidget {
 public:
     OverlayMenu();
 
-    // Where the edit menu's buttons and open panel lie, in the coordinates of this widget's parent
+    // Where the edit menu's buttons and captions lie, in the coordinates of this widget's parent
     // (the view's scene), for the guide pages to point at.
     QRect editMenuRect() const;
     // Where the Load, Supports and Print buttons and their captions lie, in the same coordinates.

@@ -10,11 +10,13 @@
 
 #include "app/Application.h"
 #include "app/MsgBox.h"
+#include "app/PathTable.h"
 #include "app/StartUp.h"
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
 #include "base/LoadedLibraries.h"
 #include "base/ThreadsAtExit.h"
+#include "engine/SliceProfileMgr.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/OglExceptDlg.h"
 
@@ -56,6 +58,7 @@ int startAndRun(Application& app) {
     openLogFile();
     // First use of the text table, which brings the settings store and the catalogue into being.
     std::printf("%s %s\n", qUtf8Printable(UiTextTable::text(5)), qUtf8Printable(appVersion()));
+    SliceProfileMgr::setFolder(PathTable::path(ProfileDir));
 
     const QString hook = testHook();
     if (!hook.isEmpty()) qInfo("test hook \"%s\" active", qUtf8Printable(hook));

@@ -1,13 +1,41 @@
 #pragma once
-// The basic slicing dialog. For now an empty dialog under its title: the window opens it from
-// Print, and the slicing itself comes with the dialog's controls.
-#include "app/TitledDialog.h"
+// The basic slicing dialog: the basic settings, Save Configuration, and on OK the whole slicing
+// request (job, questions, output file, submission with preview and print follow-ups).
+#include <QMessageBox>
 
-class SliceDlg : public TitledDialog {
+#include "SliceCfgWgt.h"
+#include "ui/main/ConfigDlg.h"
+
+class SliceDlg : public ConfigDlg {
     Q_OBJECT
 public:
     explicit SliceDlg(QWidget* parent = nullptr);
 
+    // The buttons that stand for Add Raft and Add Brim in the raft-or-brim questions.
+    static constexpr QMessageBox::StandardButton kAddRaft = QMessageBox::Yes;
+    static constexpr QMessageBox::StandardButton kAddBrim = QMessageBox::Apply;
+
+    // The questions before slicing, which may correct the job; false stops the request.
+    bool checkBeforeSlice(SliceJob& job);
+
+    SliceCfgWgt& settings() { return cfg_; }
+    QPushButton& okButton() { return okBtn; }
+    QPushButton& cancelButton() { return cancelBtn; }
+    QPushButton& saveButton() { return saveBtn; }
+
 public slots:
     int exec() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void onAdjustSize();
+    void onApply();
+    void onMachineIdChanged();
+    void onOk();
+    bool askRaftOrBrim(TextId question, SliceJob& job, bool& added);
+
+    SliceCfgWgt cfg_;
 };

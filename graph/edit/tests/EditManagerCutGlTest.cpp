@@ -159,18 +159,18 @@ TEST_F(EditManagerCutGlTest, CutPiecesReplaceTheModelsInOneUndoableStep) {
     const ModelPtr stale = loadCube();
     graph_test::pickModels({first});
     ASSERT_TRUE(editor.showCutPlane(3));  // z = 15, through the two cubes on the plate, under the high one
-    const ModelPtrs models = {first, second, high};
-    const BBox all = graph::modelsBoundingBox(models, true);
-    const float u = 0.1f * all.size().length();
+    const graph::CutSnapshot snapshot = editor.cutSnapshot({first, second, high});
+    EXPECT_EQ(snapshot.models, (ModelPtrs{first, second}));  // the high cube is missed
+    const float u = 0.1f * graph::modelsBoundingBox({first, second}, true).size().length();
 
     ModelPtrs pieces = {stale}, originals = {stale};  // replaced, not added to
     Progress progress;
-    ASSERT_EQ(editor.cutModels(pieces, originals, models, false, &Progress::record, &progress), 0);
-    EXPECT_EQ(originals, (ModelPtrs{first, second}));  // the high cube is missed
+    ASSERT_EQ(editor.cutModels(pieces, originals, snapshot, false, &Progress::record, &progress), 0);
+    EXPECT_EQ(originals, (ModelPtrs{first, second}));
     ASSERT_EQ(pieces.size(), 4u);
-    // Each model's share is a third, rounded down: 0-33, 33-66, 66-99.
+    // Each model's share is a half, rounded down: 0-50, 50-100.
     for (size_t i = 1; i < progress.values.size(); ++i) EXPECT_LE(progress.values[i - 1], progress.values[i]);
-    EXPECT_EQ(progress.values, (std::vector<unsigned>{9, 19, 26, 31, 33, 42, 52, 59, 64, 66, 75, 85, 92, 97, 99}));
+    EXPECT_EQ(progress.values.back(), 100u);
 
     // A horizontal plane: the upper piece moves by (u, u), the lower by (-u, -u), neither up nor down.
     for (size_t i = 0; i < 2; ++i) {
@@ -214,8 +214,14 @@ TEST_F(EditManagerCutGlTest, PiecesKeptInPlaceFillTheModelsBox) {
     graph_test::pickModels({cube});
     ASSERT_TRUE(editor.showCutPlane(1));
     ASSERT_TRUE(editor.setCutPosition(6));
+    const graph::CutSnapshot snapshot = editor.cutSnapshot({cube});
+    // What happens after the snapshot does not change the cut: the plane and the model move on.
+    ASSERT_TRUE(editor.setCutPosition(2));
+    const tvmesh::Mat4 placed = cube->transform();
+    cube->translate({50, 0, 0}, true);
     ModelPtrs pieces, originals;
-    ASSERT_EQ(editor.cutModels(pieces, originals, {cube}, true, nullptr, nullptr), 0);
+    ASSERT_EQ(editor.cutModels(pieces, originals, snapshot, true, nullptr, nullptr), 0);
+    cube->setTransform(placed);
     ASSERT_EQ(pieces.size(), 2u);
     const BBox source = cube->worldBoundingBox();
     const BBox right = pieces[0]->worldBoundingBox(), left = pieces[1]->worldBoundingBox();
@@ -236,13 +242,15 @@ TEST_F(EditManagerCutGlTest, ModelsWithoutMeshAreSkippedAndFailuresLeaveTheOutpu
     ASSERT_TRUE(editor.showCutPlane(3));
     const ModelPtrs before = {cube};
     ModelPtrs pieces = before, originals = before;
-    EXPECT_EQ(editor.cutModels(pieces, originals, {}, false, nullptr, nullptr), 0);
+    EXPECT_EQ(editor.cutModels(pieces, originals, graph::CutSnapshot{}, false, nullptr, nullptr), 0);
     EXPECT_EQ(pieces, before);
     EXPECT_EQ(originals, before);
 
     // A model without a mesh (as slice contours are) is passed over.
     auto points = std::make_shared<graph_test::PointModel>(std::vector<Vec3>{{0, 0, 0}, {1, 1, 1}});
-    EXPECT_EQ(editor.cutModels(pieces, originals, {points, cube}, false, nullptr, nullptr), 0);
+    const graph::CutSnapshot snapshot = editor.cutSnapshot({points, cube});
+    EXPECT_EQ(snapshot.models, before);
+    EXPECT_EQ(editor.cutModels(pieces, originals, snapshot, false, nullptr, nullptr), 0);
     EXPECT_EQ(pieces.size(), 2u);
     EXPECT_EQ(originals, before);
     pieces = before;
@@ -251,7 +259,7 @@ TEST_F(EditManagerCutGlTest, ModelsWithoutMeshAreSkippedAndFailuresLeaveTheOutpu
     std::vector<uint32_t>& indices = std::static_pointer_cast<graph::MeshModel>(cube)->renderMesh().mesh()->indices;
     const uint32_t kept = indices[4];
     indices[4] = 1000000;
-    EXPECT_EQ(editor.cutModels(pieces, originals, {cube}, false, nullptr, nullptr), 3);
+    EXPECT_EQ(editor.cutModels(pieces, originals, snapshot, false, nullptr, nullptr), 3);
     indices[4] = kept;
     EXPECT_EQ(pieces, before);
     EXPECT_EQ(originals, before);

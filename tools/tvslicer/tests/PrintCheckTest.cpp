@@ -43,12 +43,13 @@ int check(const std::string& print, const std::string& cutArgs) {
 }
 
 // Slices the fixture solids, each given as (name, extruder, role), into dir/out.gcode.
-std::string slice(const testkit::TempDir& dir, const std::vector<std::tuple<std::string, int, tvslicer::ModelRole>>& solids) {
+std::string slice(const testkit::TempDir& dir, const std::vector<std::tuple<std::string, int, tvslicer::ModelRole>>& solids,
+                  const SliceParams& params = fixtureParams()) {
     tvslicer::Options o;
     o.outPath = dir.file("out.gcode");
     o.sizeX = o.sizeY = o.sizeZ = 200;
     for (const auto& [name, extruder, role] : solids) o.models.push_back({toTvm(dir, name), extruder, role, false});
-    tvslicer::runSlice(o, fixtureParams(), {[](double) {}, [](const char*) {}});
+    tvslicer::runSlice(o, params, {[](double) {}, [](const char*) {}});
     return o.outPath;
 }
 
@@ -58,13 +59,31 @@ TEST(PrintCheck, CubeOnOneExtruder) {
     EXPECT_EQ(0, check(print, "--tool 0:" + kData + "cube-cuts.svg"));
 }
 
+const std::string kTScene = "--tool 0:" + kData + "t-shape-cuts.svg --tool 1:" + kData + "cylinder-cuts.svg --support " +
+                            kData + "t-support-cuts.svg";
+
+// The T's supports, as line or tree supports, keep the section's Z gap under the arms.
 TEST(PrintCheck, TwoExtrudersWithSupports) {
+    for (const tvslicer::ModelRole role : {tvslicer::ModelRole::LineSupport, tvslicer::ModelRole::TreeSupport}) {
+        testkit::TempDir dir;
+        const std::string print = slice(dir, {{"t-shape", 0, tvslicer::ModelRole::Model},
+                                              {"cylinder", 1, tvslicer::ModelRole::Model},
+                                              {"t-support", 1, role}});
+        EXPECT_EQ(0, check(print, kTScene + " --support-gap 0.2")) << (role == tvslicer::ModelRole::LineSupport ? "line" : "tree");
+    }
+}
+
+// Without a Z gap the support's last layer lies right under the arms: the checker must see it.
+TEST(PrintCheck, CheckerFindsSupportWithoutGap) {
     testkit::TempDir dir;
+    SliceParams touching = fixtureParams();
+    touching.lineSupport.deltaZ = 0;
     const std::string print = slice(dir, {{"t-shape", 0, tvslicer::ModelRole::Model},
                                           {"cylinder", 1, tvslicer::ModelRole::Model},
-                                          {"t-support", 1, tvslicer::ModelRole::LineSupport}});
-    EXPECT_EQ(0, check(print, "--tool 0:" + kData + "t-shape-cuts.svg --tool 1:" + kData +
-                                      "cylinder-cuts.svg --support " + kData + "t-support-cuts.svg"));
+                                          {"t-support", 1, tvslicer::ModelRole::LineSupport}},
+                                    touching);
+    EXPECT_EQ(0, check(print, kTScene + " > /dev/null"));
+    EXPECT_NE(0, check(print, kTScene + " --support-gap 0.2 > /dev/null"));
 }
 
 // The checker itself must refuse a print that leaves its solids: the cube's paths against the

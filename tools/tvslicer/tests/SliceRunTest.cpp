@@ -2,6 +2,7 @@
 // output read back line by line as the dialect's reader would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -67,33 +68,66 @@ TEST(SliceRun, CubeGivesLayersWithinItsOutline) {
         if (line.rfind("G1 ", 0) != 0) continue;
         double x, y, z, f, e;
         ASSERT_EQ(5, std::sscanf(line.c_str(), "G1 X%lf Y%lf Z%lf F%lf E%lf", &x, &y, &z, &f, &e)) << line;
-        if (e > lastE) {
+        // The prime line before the first layer lies outside the part.
+        if (e > lastE && layers > 0) {
             ++extrusions;
             EXPECT_LE(std::abs(x), 10.0) << line;
             EXPECT_LE(std::abs(y), 10.0) << line;
         }
         lastE = e;
     }
-    // 0.3 then 0.2 mm layers up to 20 mm: 1 + 99 layers, the last ending at 20.1.
-    EXPECT_EQ(100, layers);
+    // 0.3 then 0.2 mm layers up to 20 mm: 1 + 99 layers, the last ending at 20.1 and cut at 20, the
+    // cube's top, where nothing is left: it leaves no marker.
+    EXPECT_EQ(99, layers);
     EXPECT_GT(extrusions, 1000);
     EXPECT_NE(std::string::npos, text.find(";perimeter_shells:2\n"));
     EXPECT_NE(std::string::npos, text.find("M104 S200 T0\n"));
     EXPECT_EQ(std::string::npos, text.find("T1"));
 }
 
-TEST(SliceRun, LayerTopsFollowFirstLayerAndGradualHeights) {
+TEST(SliceRun, LayerTopsRampThroughTheGradualHeights) {
     Options o;
-    o.gradualHeights = {{1.0, 0.1}, {0.5, 0.3}};
-    const std::vector<double> tops = tvslicer::layerTops(defaults(), o, 1.35);
-    const std::vector<double> expected = {0.3, 0.5, 0.8, 1.1, 1.2, 1.3, 1.4};
-    ASSERT_EQ(expected.size(), tops.size());
-    for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(expected[i], tops[i], 1e-5) << i;
+    o.gradualHeights = {{10.0, 0.1}};  // half the base layer height at 10 mm
+    const double top = 20;
+    const std::vector<double> tops = tvslicer::layerTops(defaults(), o, top);
+    ASSERT_FALSE(tops.empty());
+    EXPECT_NEAR(0.3, tops.front(), 1e-6);
+    EXPECT_GE(tops.back(), top - 1e-6);
+    // The thickness of the layer whose bottom lies nearest each height.
+    const auto thicknessAt = [&](double z) {
+        size_t best = 1;
+        for (size_t i = 1; i < tops.size(); ++i)
+            if (std::abs(tops[i - 1] - z) < std::abs(tops[best - 1] - z)) best = i;
+        return tops[best] - tops[best - 1];
+    };
+    const struct {
+        const char* name;
+        double z, thickness;
+    } rows[] = {{"near the plate", 0.5, 0.195}, {"a quarter up", 5, 0.15}, {"at the stop", 10, 0.1},
+                {"three quarters up", 15, 0.15}, {"near the top", 19.6, 0.196}};
+    for (const auto& row : rows) EXPECT_NEAR(row.thickness, thicknessAt(row.z), 0.006) << row.name;
+}
+
+TEST(SliceRun, RampIgnoresStopsAboveTheTopAndStepsAtCloseStops) {
+    const struct {
+        const char* name;
+        tvslicer::HeightValues stops;
+        double z, height;
+    } rows[] = {
+        {"no stops", {}, 5, 0.2},
+        {"only a stop past the top", {{20.006, 0.1}}, 10, 0.2},
+        {"a stop 0.004 past the top counts", {{20.004, 0.1}}, 20, 0.1},
+        {"past-top stop ignored: ramp back to the base", {{10, 0.1}, {30, 0.05}}, 15, 0.15},
+        {"close stops step at the lower", {{10, 0.08}, {10.0005, 0.16}}, 10.0002, 0.08},
+        {"never above the base", {{10, 0.5}}, 10, 0.2},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(row.height, tvslicer::rampedLayerHeight(row.stops, row.z, 0.2, 20), 1e-3) << row.name;
 }
 
 // Walks an x3g stream command by command with the s3g payload lengths; false on an unknown code.
 struct X3gCounts {
-    int moves = 0, layers = 0, toolChanges = 0, supportStarts = 0;
+    int moves = 0, layers = 0, toolChanges = 0, supportStarts = 0, waits = 0;
 };
 
 bool walkX3g(const std::string& bytes, X3gCounts& counts) {
@@ -108,6 +142,9 @@ bool walkX3g(const std::string& bytes, X3gCounts& counts) {
             i += 1;
         } else if (code == 136) {
             i += 3 + uint8_t(bytes[i + 2]);
+        } else if (code == 135 || code == 141) {
+            ++counts.waits;
+            i += 5;
         } else if (code == 149) {
             const std::string text(bytes.c_str() + i + 4);
             counts.layers += text.rfind("layer:", 0) == 0;
@@ -142,10 +179,55 @@ TEST(SliceRun, X3gCarriesTheSameMovesAsGcode) {
     EXPECT_EQ(moves, counts.moves);
     EXPECT_EQ(layers, counts.layers);
     EXPECT_EQ(supports, counts.supportStarts);
+    // The platform and both tools are waited for before the first move.
+    EXPECT_EQ(3, counts.waits);
     EXPECT_GT(supports, 0);
     // The tool in hand prints first, so each layer with supports changes tools once.
     EXPECT_GE(counts.toolChanges, supports);
     EXPECT_LE(counts.toolChanges, supports + 2);
+}
+
+// At every tool change of the layers (both tools drew their prime lines before) the tool going idle
+// retracts before M108, the next travel goes lifted at travelZSpeed, and the tool taking over
+// primes before it extrudes.
+TEST(SliceRun, ToolChangesRetractLiftAndPrime) {
+    testkit::TempDir dir;
+    Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(6)), dir.file("out.gcode"));
+    o.models.push_back({saveMesh(dir, "side.tvm", Simple3DObject::makeCube(6), tvmesh::Mat4::translation({15, 0, 0})), 1,
+                        ModelRole::Model, false});
+    const SliceParams p = defaults();
+    std::istringstream in(runToText(o, p));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    struct Move {
+        double x, y, z, f, e;
+    };
+    const auto move = [&](size_t k, Move& m) {
+        return std::sscanf(lines[k].c_str(), "G%*d X%lf Y%lf Z%lf F%lf E%lf", &m.x, &m.y, &m.z, &m.f, &m.e) == 5;
+    };
+    int changes = 0;
+    const size_t firstLayer = size_t(std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                                         return l.rfind(";layer:", 0) == 0;
+                                     }) - lines.begin());
+    for (size_t k = firstLayer; k + 3 < lines.size(); ++k) {
+        if (lines[k].rfind("M108 T", 0) != 0) continue;
+        ++changes;
+        Move before, retract, lift;
+        ASSERT_TRUE(move(k - 1, retract) && move(k - 2, before)) << k;
+        EXPECT_NEAR(before.e - p.retract.length, retract.e, 1e-4) << "no retraction before line " << k;
+        ASSERT_TRUE(move(k + 1, lift)) << lines[k + 1];
+        EXPECT_NEAR(retract.z + p.travel.liftHeight, lift.z, 1e-4) << "no lift after line " << k;
+        EXPECT_NEAR(p.travelZSpeed * 60.0, lift.f, 1e-6);
+        size_t first = k + 2;
+        Move m{}, previous = lift;
+        // The first move that extrudes along the plate; the line before it feeds filament in place.
+        while (first < lines.size() && move(first, m) &&
+               !(lines[first].rfind("G1", 0) == 0 && (m.x != previous.x || m.y != previous.y)))
+            previous = m, ++first;
+        ASSERT_TRUE(move(first - 1, previous));
+        EXPECT_EQ(0u, lines[first - 1].rfind("G1", 0)) << "no prime before the first extrusion after line " << k;
+    }
+    EXPECT_GT(changes, 10);
 }
 
 TEST(SliceRun, ResinSlicesAsSvgLayers) {
@@ -165,6 +247,19 @@ TEST(SliceRun, ResinSlicesAsSvgLayers) {
     EXPECT_EQ(10u, squares);
 }
 
+// The projector's scale compensation stretches every outline: 150 % in x makes the squares 3 x 2 mm.
+TEST(SliceRun, ResinOutlinesFollowTheScaleCompensation) {
+    testkit::TempDir dir;
+    Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(2)), dir.file("out.svg"));
+    o.output = tvslicer::OutputKind::Svg;
+    o.hasMaterialName = true;
+    SliceParams p = defaults();
+    p.svg.adjustX = 150;
+    const std::string svg = runToText(o, p);
+    EXPECT_NE(std::string::npos, svg.find("area=\"6.000\""));
+    EXPECT_EQ(std::string::npos, svg.find("area=\"4.000\""));
+}
+
 TEST(SliceRun, SliceContourFileIsSlicedLikeAMesh) {
     testkit::TempDir dir;
     Options o = oneModel(MONDREL_TEST_DATA "/mesh/openscad-ring-slices.slc", dir.file("ring.gcode"));
@@ -177,11 +272,12 @@ TEST(SliceRun, SliceContourFileIsSlicedLikeAMesh) {
         layers += line.rfind(";layer:", 0) == 0;
         double x, y, z, f, e;
         if (std::sscanf(line.c_str(), "G1 X%lf Y%lf Z%lf F%lf E%lf", &x, &y, &z, &f, &e) != 5) continue;
-        if (e > lastE) (std::hypot(x, y) > 5.9 && std::hypot(x, y) < 10.1 ? inRing : outside) += 1;
+        if (e > lastE && layers > 0) (std::hypot(x, y) > 5.9 && std::hypot(x, y) < 10.1 ? inRing : outside) += 1;
         lastE = e;
     }
-    // The ring (radii 6 and 10, 4 mm high): 0.3 mm, then 0.2 mm layers.
-    EXPECT_EQ(20, layers);
+    // The ring (radii 6 and 10, 4 mm high): 0.3 mm, then 0.2 mm layers; the last cut, at the top,
+    // holds nothing and leaves no marker.
+    EXPECT_EQ(19, layers);
     EXPECT_GT(inRing, 500);
     EXPECT_EQ(0, outside);
 }

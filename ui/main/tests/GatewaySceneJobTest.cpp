@@ -1,8 +1,11 @@
 // Repair, cut, supports and relief through their jobs and the real gateway: each reaches its
 // scene operation on the task thread, its result reaches the scene in the GUI thread as one
 // undoable step, and failures carry the job's code and text.
+#include <functional>
+
 #include "GatewayTestKit.h"
 #include "app/MachineTable.h"
+#include "graph/Scene.h"
 
 namespace {
 
@@ -38,11 +41,10 @@ TEST_F(GatewaySceneJob, CutReplacesThePickedModelByItsPieces) {
     loadOne(dataFile("mesh/openscad-cube.stl"));
     gateway().pickAll();
     gateway().showCutPlane(3);
-    graph::ModelPtrs picked;
-    gateway().pickedModels(picked);
-    ASSERT_EQ(1u, picked.size());
+    const graph::CutSnapshot snapshot = gateway().cutSnapshot();
+    ASSERT_EQ(1u, snapshot.models.size());
     log->names.clear();
-    TaskCut::instance().setParams(picked, false);
+    TaskCut::instance().setParams(snapshot, false);
     const QStringList events = recorder.run(TaskCut::instance());
     EXPECT_EQ("updated 0 " + TaskCut::instance().name(), events.value(1));
     EXPECT_EQ("finished", outcome(events));
@@ -55,21 +57,69 @@ TEST_F(GatewaySceneJob, CutReplacesThePickedModelByItsPieces) {
     EXPECT_EQ(1, gateway().modelCount());
 }
 
-TEST_F(GatewaySceneJob, CutThatMissesOnlyClearsThePickInTheGuiThread) {
+TEST_F(GatewaySceneJob, CutThatMissesFailsAndChangesNothing) {
     loadOne(dataFile("mesh/openscad-cube.stl"));
     gateway().pickAll();
     gateway().showCutPlane(3);
     gateway().setCutPlanePos(500);
-    graph::ModelPtrs picked;
-    gateway().pickedModels(picked);
+    const graph::CutSnapshot snapshot = gateway().cutSnapshot();
+    EXPECT_TRUE(snapshot.models.empty());
     log->names.clear();
-    TaskCut::instance().setParams(picked, true);
-    EXPECT_EQ("finished", outcome(recorder.run(TaskCut::instance())));
+    TaskCut::instance().setParams(snapshot, true);
+    EXPECT_EQ(erroredEvent(11, 486), outcome(recorder.run(TaskCut::instance())));
     QCoreApplication::processEvents();
     EXPECT_EQ(1, gateway().modelCount());
-    EXPECT_EQ(0, gateway().pickedCount());
-    EXPECT_EQ(QStringList({"pickedModelChanged"}), log->names);
-    expectAllInGuiThread();
+    EXPECT_EQ(1, gateway().pickedCount());
+    EXPECT_TRUE(log->names.isEmpty());
+}
+
+// What the user may do to the cube after the cut was asked for, before its pieces come back.
+struct CubeState {
+    int models;
+    float x;
+    int extruder;
+    bool operator==(const CubeState& o) const { return models == o.models && x == o.x && extruder == o.extruder; }
+};
+
+CubeState cubeState() {
+    const graph::ModelPtrs models = graph::Scene::instance()->models(true);
+    if (models.empty()) return {0, 0, 0};
+    float position[3] = {0, 0, 0};
+    GraphMgr::instance().pickAll();
+    GraphMgr::instance().pickedPosition(&position[0], &position[1], &position[2]);
+    return {int(models.size()), position[0], models.front()->extruder()};
+}
+
+TEST_F(GatewaySceneJob, ModelChangedWhileItsCutRunsKeepsTheUsersEditAndStaysWhole) {
+    const struct {
+        const char* name;
+        std::function<bool()> edit;
+    } rows[] = {
+        {"moved", [] { return gateway().movePickedModel(10, 0, 0); }},
+        {"given the other extruder",
+         [] { return gateway().setPickedModelExtruder(cubeState().extruder == 1 ? 2 : 1, 0); }},
+        {"deleted", [] { return gateway().deletePickedModel(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        gateway().newProj();
+        loadOne(dataFile("mesh/openscad-cube.stl"));
+        gateway().pickAll();
+        gateway().showCutPlane(3);
+        const graph::CutSnapshot snapshot = gateway().cutSnapshot();
+        ASSERT_EQ(1u, snapshot.models.size());
+        const CubeState before = cubeState();
+        gateway().pickAll();
+        ASSERT_TRUE(row.edit());
+        const CubeState edited = cubeState();
+        TaskCut::instance().setParams(snapshot, false);
+        EXPECT_EQ(erroredEvent(11, 486), outcome(recorder.run(TaskCut::instance())));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(cubeState() == edited) << "the edit stays, and no pieces came in";
+        // The edit is the last step: one undo takes it back, nothing else was added for the cut.
+        ASSERT_TRUE(gateway().undoEdit());
+        EXPECT_TRUE(cubeState() == before);
+    }
 }
 
 TEST_F(GatewaySceneJob, SupportsAreGeneratedWhileEditingSupports) {

@@ -70,6 +70,27 @@ TEST_F(GraphMgrRules, NothingToDoEmitsNothing) {
     }
 }
 
+// Calls that change only what the scene draws still have the view redraw it.
+TEST_F(GraphMgrRules, DrawingOnlyCallsRedraw) {
+    struct Row {
+        const char* name;
+        std::function<void(GraphMgr&)> call;
+    };
+    const Row rows[] = {
+        {"preview layer", [](GraphMgr& g) { g.setPreviewLayer(3); }},
+        {"height line", [](GraphMgr& g) { g.setHeightLine(5, 1, 0, 0); }},
+        {"layer height colours on", [](GraphMgr& g) { g.setShowLayerHeights(true); }},
+        {"layer height stops", [](GraphMgr& g) { g.setLayerHeights({{1.0F, 0.0F}, {0.5F, 0.5F}, {1.0F, 1.0F}}); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log->names.clear();
+        row.call(gateway());
+        EXPECT_EQ(Signals({kScene}), log->names);
+    }
+    gateway().setShowLayerHeights(false);
+}
+
 TEST_F(GraphMgrRules, OverhangAngleRedrawsOnlyWhenItChanges) {
     gateway().setOverhangAngle(50);
     log->names.clear();

@@ -12,6 +12,7 @@
 #include "ui/edit/HideHeightWgt.h"
 #include "ui/edit/LHeightColorWgt.h"
 #include "ui/edit/LHeightEditWgt.h"
+#include "ui/main/ImgExpandBtn.h"
 #include "ui/main/SupportMenu.h"
 
 namespace {
@@ -135,12 +136,20 @@ void expectSides(int mode, int level) {
         case 0: {
             const QRect menu = inOverlay(overlayPart<EditMenu>());
             EXPECT_EQ(menu.left(), m.left());
-            EXPECT_EQ(menu.height(), 6 * kSide[level] + 5 * overlayPart<EditMenu>()->layout()->spacing());
-            // Six panel buttons, each a square hit area and a strip for the open-panel arrow.
-            const QList<QAbstractButton*> edits = overlayPart<EditMenu>()->findChildren<QAbstractButton*>();
+            // Six panel buttons, each a square hit area and a strip for the open-panel arrow, with
+            // its caption below it; the rectangle of the guide holds them all (the Extruder's only
+            // while the machine has two extruders).
+            const QList<ImgExpandBtn*> edits =
+                overlayPart<EditMenu>()->findChildren<ImgExpandBtn*>(QString(), Qt::FindDirectChildrenOnly);
             EXPECT_EQ(edits.size(), 6);
-            for (const QAbstractButton* edit : edits) EXPECT_EQ(edit->size(), QSize(kSide[level] * 7 / 6, kSide[level]));
-            EXPECT_EQ(overlay().editMenuRect(), menu.translated(overlay().pos()));
+            QRect cells;
+            for (const ImgExpandBtn* edit : edits) {
+                EXPECT_EQ(edit->size(), QSize(kSide[level] * 7 / 6, kSide[level]));
+                if (!edit->isHidden()) cells |= edit->geometry();
+            }
+            for (const QLabel* caption : overlayPart<EditMenu>()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                if (!caption->isHidden()) cells |= caption->geometry();
+            EXPECT_EQ(overlay().editMenuRect(), cells.translated(menu.topLeft() + overlay().pos()));
             break;
         }
         case 1:

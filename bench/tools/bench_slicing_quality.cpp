@@ -1,0 +1,222 @@
+// Print quality against Debian's prusa-slicer and CuraEngine on the project's test models, measured
+// from each program's G-code: travel, retractions, filament, support filament and print time (our
+// estimate of our print; each peer's own figure for its print). Same layer height (0.2 mm, first
+// layer too), 2 walls, 15 % infill, 3 top and bottom layers, 0.4 mm paths (prusa-slicer's own
+// default is wider), each program's own infill pattern; supports where the model needs them.
+//   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
+// CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
+// once and unpacked into the cache folder without installing it.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <QString>
+
+#include "../ChildRun.h"
+#include "engine/SliceParamFile.h"
+#include "graph/GraphFactory.h"
+#include "graph/io/ModelManager.h"
+#include "mesh/MeshIo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kCache = fs::path(BENCH_CACHE) / "quality";
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+struct Stats {
+    double travelMm = 0, filamentMm = 0, supportMm = 0, minutes = -1;
+    int retractions = 0;
+};
+
+// Reads absolute or relative E (M82/M83), G92 resets, per-tool E (T<n>, M108 T<n>), firmware
+// retraction (G10), and support sections by each program's markers.
+Stats measure(const fs::path& path) {
+    Stats s;
+    std::ifstream in(path);
+    double x = 0, y = 0, e[2] = {0, 0};
+    bool relative = false, support = false, retracted[2] = {false, false};
+    int tool = 0;
+    const std::regex prusaTime(R"(estimated printing time \(normal mode\) = (?:(\d+)d )?(?:(\d+)h )?(?:(\d+)m )?(\d+)s)");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        // CuraEngine's header holds a placeholder; its running total per layer is the figure.
+        if (line.rfind(";TIME_ELAPSED:", 0) == 0) s.minutes = std::stod(line.substr(14)) / 60;
+        if (std::regex_search(line, m, prusaTime))
+            s.minutes = (m[1].matched ? std::stod(m[1]) * 1440 : 0) + (m[2].matched ? std::stod(m[2]) * 60 : 0) +
+                        (m[3].matched ? std::stod(m[3]) : 0) + std::stod(m[4]) / 60;
+        if (line == ";support-start:" || line.rfind(";TYPE:Support", 0) == 0 || line.rfind(";TYPE:SUPPORT", 0) == 0) support = true;
+        else if (line == ";support-end:" || line.rfind(";TYPE:", 0) == 0) support = false;
+        const std::string code = line.substr(0, line.find(';'));
+        std::istringstream words(code);
+        std::string cmd;
+        words >> cmd;
+        if (cmd == "M82" || cmd == "M83") relative = cmd == "M83";
+        if (cmd.size() == 2 && cmd[0] == 'T' && std::isdigit(static_cast<unsigned char>(cmd[1]))) tool = (cmd[1] - '0') & 1;
+        if (cmd == "G10") ++s.retractions;
+        std::map<char, double> v;
+        for (std::string w; words >> w;)
+            if (w.size() > 1) v[w[0]] = std::atof(w.c_str() + 1);
+        if (cmd == "M108" && v.count('T')) tool = int(v['T']) & 1;
+        if (cmd == "G92" && v.count('E')) e[tool] = v['E'];
+        if (cmd != "G0" && cmd != "G1") continue;
+        const double nx = v.count('X') ? v['X'] : x, ny = v.count('Y') ? v['Y'] : y;
+        const double de = v.count('E') ? (relative ? v['E'] : v['E'] - e[tool]) : 0;
+        if (v.count('E')) e[tool] = relative ? e[tool] + v['E'] : v['E'];
+        const double xy = std::hypot(nx - x, ny - y);
+        if (de < -1e-9 && !retracted[tool]) ++s.retractions, retracted[tool] = true;
+        if (de > 1e-9) retracted[tool] = false;
+        if (de <= 1e-9 && xy > 0) s.travelMm += xy;
+        s.filamentMm += de;
+        if (support && de > 0 && xy > 0) s.supportMm += de;
+        x = nx, y = ny;
+    }
+    return s;
+}
+
+struct Model {
+    std::string name, scad;
+    float liftZ;
+    std::string support;  // our support solid ("" none), its role
+    std::string role;
+    int tools = 1;  // two-tool scenes are ours alone: the peers need machine profiles for a second tool
+};
+
+bool prepare(const std::string& name, const std::string& stl, float liftZ, float x, float y, const std::string& suffix) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl);
+    if (!mesh) return false;
+    const tvmesh::Mat4 m = tvmesh::Mat4::translation({x, y, liftZ});
+    return tvmesh::saveMesh((kCache / (name + suffix)).string(), {{mesh, m}}, true) == 0;
+}
+
+std::string scadToStl(const std::string& name, const std::string& scad) {
+    const fs::path stl = kCache / (name + "-raw.stl");
+    if (!fs::exists(stl)) {
+        std::ofstream(kCache / (name + ".scad")) << scad << "\n";
+        run("openscad -o '" + stl.string() + "' '" + (kCache / (name + ".scad")).string() + "' >/dev/null 2>&1");
+    }
+    return stl.string();
+}
+
+std::optional<Stats> ours(const Model& m) {
+    std::vector<std::string> args = {TVSLICER_PATH, "-G", (kCache / (m.name + "-ours.gcode")).string(), "--config",
+                                     (kCache / "tvslicer.cfg").string(), "--maxsize", "250x250x250", "--model",
+                                     "file:" + (kCache / (m.name + ".tvm")).string() + "*extruder:0*type:model*format:tvm"};
+    if (!m.support.empty())
+        args.insert(args.end(), {"--model", "file:" + (kCache / (m.name + "-support.tvm")).string() + "*extruder:" +
+                                                std::to_string(m.tools - 1) + "*type:" + m.role + "*format:tvm"});
+    if (m.tools == 2)
+        args.insert(args.end(), {"--model", "file:" + (kCache / "second.tvm").string() + "*extruder:1*type:model*format:tvm"});
+    if (!bench::runChild(args).ok) return std::nullopt;
+    Stats s = measure(kCache / (m.name + "-ours.gcode"));
+    graph::GraphFactory factory;
+    graph::ModelManager* mgr = factory.createModelManager();
+    float minutes = 0, f1 = 0, f2 = 0;
+    if (mgr->estimateGcode(QString::fromStdString((kCache / (m.name + "-ours.gcode")).string()), 30, minutes, f1, f2) == 0)
+        s.minutes = minutes;
+    factory.releaseModelManager(mgr);
+    return s;
+}
+
+std::optional<Stats> prusa(const Model& m) {
+    if (m.tools != 1 || !run("command -v prusa-slicer >/dev/null")) return std::nullopt;
+    const fs::path out = kCache / (m.name + "-prusa.gcode");
+    std::vector<std::string> args = {"prusa-slicer", "--export-gcode", "--layer-height", "0.2", "--first-layer-height", "0.2",
+                                     "--perimeters", "2", "--fill-density", "15%", "--top-solid-layers", "3",
+                                     "--bottom-solid-layers", "3", "--nozzle-diameter", "0.4", "--filament-diameter", "1.75",
+                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width", "0.4",
+                                     "-o", out.string()};
+    if (!m.support.empty()) args.insert(args.end(), {"--support-material", "--support-material-contact-distance", "0.2"});
+    args.push_back((kCache / (m.name + ".stl")).string());
+    if (!bench::runChild(args).ok) return std::nullopt;
+    return measure(out);
+}
+
+std::optional<Stats> cura(const Model& m, const fs::path& defs) {
+    if (m.tools != 1 || !fs::exists(defs)) return std::nullopt;
+    const fs::path out = kCache / (m.name + "-cura.gcode");
+    std::vector<std::string> args = {"CuraEngine", "slice", "-j", defs.string()};
+    // Extruder settings override the global ones: every value goes to both.
+    const std::vector<std::string> settings = {
+        "layer_height=0.2", "layer_height_0=0.2", "wall_line_count=2", "infill_sparse_density=15", "top_layers=3",
+        "bottom_layers=3", "machine_width=250", "machine_depth=250", "machine_height=250", "machine_center_is_zero=false",
+        "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (m.support.empty() ? "false" : "true")};
+    for (const char* scope : {"", "-e0"}) {
+        if (*scope) args.push_back(scope);
+        for (const std::string& s : settings) args.insert(args.end(), {"-s", s});
+    }
+    args.insert(args.end(), {"-l", (kCache / (m.name + ".stl")).string(), "-o", out.string()});
+    if (!bench::runChild(args).ok) return std::nullopt;
+    return measure(out);
+}
+
+fs::path curaDefinitions() {
+    const fs::path defs = kCache / "cura/usr/share/cura/resources/definitions/fdmprinter.def.json";
+    if (!fs::exists(defs) && run("command -v CuraEngine >/dev/null"))
+        run("cd '" + kCache.string() + "' && apt-get download cura >/dev/null 2>&1 && dpkg-deb -x cura_*.deb cura");
+    return defs;
+}
+
+std::string cell(const std::optional<Stats>& s, double Stats::*field, double scale, const char* format) {
+    char text[32] = "-";
+    if (s && (*s).*field >= 0) std::snprintf(text, sizeof text, format, (*s).*field * scale);
+    return text;
+}
+
+void report(const Model& m, const std::optional<Stats>& o, const std::optional<Stats>& p, const std::optional<Stats>& c) {
+    const auto retr = [](const std::optional<Stats>& s) { return s ? std::to_string(s->retractions) : std::string("-"); };
+    std::printf("| %-12s | %8s %8s %8s | %6s %6s %6s | %7s %7s %7s | %6s %6s %6s | %6s %6s %6s |\n", m.name.c_str(),
+                cell(o, &Stats::travelMm, 1e-3, "%.1f").c_str(), cell(p, &Stats::travelMm, 1e-3, "%.1f").c_str(),
+                cell(c, &Stats::travelMm, 1e-3, "%.1f").c_str(), retr(o).c_str(), retr(p).c_str(), retr(c).c_str(),
+                cell(o, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(p, &Stats::filamentMm, 1e-3, "%.2f").c_str(),
+                cell(c, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(o, &Stats::supportMm, 1e-3, "%.2f").c_str(),
+                cell(p, &Stats::supportMm, 1e-3, "%.2f").c_str(), cell(c, &Stats::supportMm, 1e-3, "%.2f").c_str(),
+                cell(o, &Stats::minutes, 1, "%.0f").c_str(), cell(p, &Stats::minutes, 1, "%.0f").c_str(),
+                cell(c, &Stats::minutes, 1, "%.0f").c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::create_directories(kCache);
+    const fs::path defs = curaDefinitions();
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = p.firstLayerHeight = 0.2f;
+    std::ofstream((kCache / "tvslicer.cfg").string()) << formatSliceParams(p);
+    const std::string data = MONDREL_TEST_DATA "/slicing/";
+    std::vector<Model> models = {
+        {"cube", "cube(20);", 0, "", ""},
+        {"sphere", "sphere(r = 15, $fn = 96);", 15, "", ""},
+        {"torus", "rotate_extrude($fn = 96) translate([18, 0]) circle(r = 6, $fn = 48);", 6, "", ""},
+        {"diagonal", "translate([-30, -30, 0]) cube(10); translate([20, 20, 0]) cube(10);", 0, "", ""},
+        {"t-line", "", 0, "t-support", "line-support"},
+        {"t-tree", "", 0, "t-support", "tree-support"},
+        {"two-tools", "cube(20);", 0, "", "", 2},
+        {"sphere-1M", "sphere(r = 50, $fn = 1000);", 50, "", ""},
+    };
+    // With an argument, only the models whose names it lists (comma-separated).
+    const std::string only = argc > 1 ? std::string(",") + argv[1] + "," : "";
+    std::printf("| model        | travel m: ours prusa cura | retractions: ours prusa cura | filament m: ours prusa cura "
+                "| support m: ours prusa cura | minutes: ours prusa cura |\n");
+    for (const Model& m : models) {
+        if (!only.empty() && only.find("," + m.name + ",") == std::string::npos) continue;
+        const std::string stl = m.scad.empty() ? data + "t-shape.stl" : scadToStl(m.name, m.scad);
+        if (!prepare(m.name, stl, m.liftZ, 0, 0, ".tvm") || !prepare(m.name, stl, m.liftZ, 125, 125, ".stl")) return 1;
+        if (!m.support.empty() && !prepare(m.name, data + m.support + ".stl", 0, 0, 0, "-support.tvm")) return 1;
+        if (m.tools == 2 && !prepare("second", scadToStl("second", "translate([30, 0, 0]) cylinder(r = 8, h = 15, $fn = 96);"),
+                                     0, 0, 0, ".tvm"))
+            return 1;
+        report(m, ours(m), prusa(m), cura(m, defs));
+    }
+    return 0;
+}

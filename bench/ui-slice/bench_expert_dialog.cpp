@@ -1,0 +1,127 @@
+// The expert slicing dialog's opening and profile switching, in the real main window with expert
+// mode on and a built-in preset as the choice: (1) the main window's start to its first paint, (2)
+// Print (Ctrl+P) to the expert dialog's first paint at font levels 0 and 2, (3) choosing another
+// profile in the open dialog (the tabs loaded from it). Printed: median and maximum milliseconds
+// over the repeats. A private settings folder is used. Run under Xvfb with a screen of at least
+// 1360 x 960 for level 2:
+//   xvfb-run -a -s "-screen 0 1920x1200x24" bench_expert_dialog [repeats, default 20]
+#include <QAction>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/ConfigMgr.h"
+#include "app/MsgBox.h"
+#include "app/UiStateMgr.h"
+#include "ui/main/MainWindow.h"
+#include "ui/slice/SliceDlgExpert.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// Calls done() once the widget's first paint event has been handled.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<void()> done) : done_(std::move(done)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && done_) {
+            auto done = std::move(done_);
+            done_ = nullptr;
+            QTimer::singleShot(0, done);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> done_;
+};
+
+void report(const char* what, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-42s median %7.1f ms  max %7.1f ms  (%zu runs)\n", what, ms[ms.size() / 2], ms.back(), ms.size());
+}
+
+QAction* printAction(MainWindow& window) {
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->shortcut() == QKeySequence(Qt::CTRL + Qt::Key_P)) return action;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+    {
+        // A known version: no machine question at the first show.
+        QSettings config(home.path() + "/config/Mondrel/config", QSettings::IniFormat);
+        config.setValue("version", "3.26.3");
+        config.setValue("general_/autoCheckUpdate", false);
+    }
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    int count = 1;
+    Application app(count, argv);
+    MsgBox::script({});
+
+    const Clock::time_point started = Clock::now();
+    double windowMs = 0;
+    auto* window = new MainWindow;
+    FirstPaint windowPainted([&] {
+        windowMs = msSince(started);
+        app.quit();
+    });
+    window->installEventFilter(&windowPainted);
+    window->show();
+    app.exec();
+    std::printf("main window start to first paint: %.1f ms\n", windowMs);
+
+    ConfigMgr::instance().general.expertMode = true;
+    QAction* print = printAction(*window);
+    auto* dialog = window->findChild<SliceDlgExpert*>();
+    if (!print || !dialog) {
+        std::fprintf(stderr, "no Print action or expert dialog\n");
+        return 1;
+    }
+    for (const int level : {0, 2}) {
+        UiStateMgr::instance().setFontSize(level, nullptr);
+        std::vector<double> open, switching;
+        for (int i = 0; i < repeats; ++i) {
+            Clock::time_point start = Clock::now();
+            FirstPaint painted([&] {
+                open.push_back(msSince(start));
+                QComboBox& profiles = dialog->profileList();
+                for (int k = 1; k <= 4 && profiles.count() > 1; ++k) {
+                    const Clock::time_point pick = Clock::now();
+                    profiles.setCurrentIndex(k % profiles.count());
+                    switching.push_back(msSince(pick));
+                }
+                dialog->reject();
+            });
+            dialog->installEventFilter(&painted);
+            start = Clock::now();
+            print->trigger();
+            dialog->removeEventFilter(&painted);
+        }
+        report(level == 0 ? "Print to first paint, level 0" : "Print to first paint, level 2", open);
+        report(level == 0 ? "switch profile, level 0" : "switch profile, level 2", switching);
+    }
+    delete window;
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Small operations on integer areas (micrometres, ClipperLib): offsets, booleans, islands, fill
+// patterns and the test whether a straight move stays inside an area.
+#include <optional>
+#include <vector>
+
+#include <polyclipping/clipper.hpp>
+
+namespace tvslicer {
+
+// Offsets in millimetres; a negative delta shrinks.
+ClipperLib::Paths offsetArea(const ClipperLib::Paths& area, double deltaMm);
+ClipperLib::Paths clipAreas(const ClipperLib::Paths& a, const ClipperLib::Paths& b, ClipperLib::ClipType type);
+
+double areaMm2(const ClipperLib::Paths& area);
+
+// The separate pieces of an area, each an outer contour followed by its holes.
+std::vector<ClipperLib::Paths> splitIslands(const ClipperLib::Paths& area);
+
+// Parallel lines spacingMm apart at angleDeg, clipped to the area, on a grid fixed to the plate.
+ClipperLib::Paths fillLines(const ClipperLib::Paths& area, double spacingMm, double angleDeg);
+// Honeycomb walls of cells with the given side, as zigzag rows turned by angleDeg; the walls that
+// neighbouring rows share lie side by side, widthMm apart.
+ClipperLib::Paths fillHexagons(const ClipperLib::Paths& area, double sideMm, double widthMm, double angleDeg);
+// Three sets of lines 60 degrees apart, each spacingMm apart: a triangle grid.
+ClipperLib::Paths fillTriangles(const ClipperLib::Paths& area, double spacingMm, double angleDeg);
+
+// The area with the bounding box of each contour, for repeated segment tests.
+class AreaIndex {
+public:
+    AreaIndex() = default;
+    explicit AreaIndex(ClipperLib::Paths area);
+    // The open segment a-b crosses no contour and its middle lies inside the area.
+    bool containsSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
+    bool contains(const ClipperLib::IntPoint& p) const;
+    // A corner of the area from which both a and b are in sight, on the shortest such way from a to
+    // b, if the way is at most maxLength long; at most maxTries corners are tried, spread evenly.
+    std::optional<ClipperLib::IntPoint> waypoint(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
+                                                 double maxLength, size_t maxTries) const;
+    bool empty() const { return area_.empty(); }
+
+private:
+    struct Box {
+        ClipperLib::cInt minX, minY, maxX, maxY;
+    };
+    ClipperLib::Paths area_;
+    std::vector<Box> boxes_;
+    std::vector<bool> outer_;
+};
+
+}  // namespace tvslicer

@@ -1,0 +1,481 @@
+// Each value of the parameter file that acts on a print, changed from the defaults: the print
+// differs as the value's name says, measured from the G-code. Rows are grouped by section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "SliceRun.h"
+#include "mesh/Simple3DObject.h"
+#include "mesh/TvmFile.h"
+#include "testkit/TempDir.h"
+
+namespace {
+
+struct Move {
+    double x, y, z, f, e;
+    bool travel;
+    int tool, layer;
+    bool support;
+    double de;  // filament change against the tool's previous move
+};
+
+struct Print {
+    std::vector<Move> moves;
+    std::vector<double> thickness;  // per layer marker
+    std::vector<std::string> lines;
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+Print parsePrint(const std::string& text) {
+    Print print;
+    std::istringstream in(text);
+    int tool = 0;
+    bool support = false;
+    double lastE[2] = {0, 0};
+    for (std::string line; std::getline(in, line);) {
+        print.lines.push_back(line);
+        if (line.rfind(";layer:", 0) == 0) print.thickness.push_back(std::stod(line.substr(7)));
+        if (line.rfind("M108 T", 0) == 0) tool = line[6] - '0';
+        if (line == ";support-start:" || line == ";support-end:") support = line == ";support-start:";
+        Move m{};
+        if (std::sscanf(line.c_str(), "G%*d X%lf Y%lf Z%lf F%lf E%lf", &m.x, &m.y, &m.z, &m.f, &m.e) != 5) continue;
+        m.travel = line[1] == '0';
+        m.tool = tool;
+        m.layer = int(print.thickness.size()) - 1;
+        m.support = support;
+        m.de = m.e - lastE[tool];
+        lastE[tool] = m.e;
+        print.moves.push_back(m);
+    }
+    return print;
+}
+
+// Extruding moves (with the move before them, for their start) of one layer, or of all with -2.
+std::vector<std::pair<Move, Move>> extrusions(const Print& p, int layer) {
+    std::vector<std::pair<Move, Move>> out;
+    for (size_t k = 1; k < p.moves.size(); ++k)
+        if (p.moves[k].de > 1e-9 && (layer == -2 || p.moves[k].layer == layer) &&
+            std::hypot(p.moves[k].x - p.moves[k - 1].x, p.moves[k].y - p.moves[k - 1].y) > 1e-6)
+            out.push_back({p.moves[k - 1], p.moves[k]});
+    return out;
+}
+
+std::vector<Move> retractions(const Print& p) {
+    std::vector<Move> out;
+    for (const Move& m : p.moves)
+        if (m.de < -1e-9) out.push_back(m);
+    return out;
+}
+
+double maxAbsX(const std::vector<std::pair<Move, Move>>& runs) {
+    double x = 0;
+    for (const auto& r : runs) x = std::max(x, std::abs(r.second.x));
+    return x;
+}
+
+// Directions (0..180, whole degrees) of the extrusions longer than minLength in layer k.
+std::set<int> angles(const Print& p, int layer, double minLength) {
+    std::set<int> out;
+    for (const auto& [a, b] : extrusions(p, layer))
+        if (std::hypot(b.x - a.x, b.y - a.y) > minLength)
+            out.insert(int(std::lround(std::fmod(std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI + 360, 180))) % 180);
+    return out;
+}
+
+std::string listed(const std::set<int>& values) {
+    std::string text;
+    for (int v : values) text += " " + std::to_string(v);
+    return text;
+}
+
+std::string near(double expected, double actual, double tolerance, const std::string& what) {
+    if (std::abs(expected - actual) <= tolerance) return {};
+    return what + ": expected " + std::to_string(expected) + ", got " + std::to_string(actual);
+}
+
+// A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, or the
+// block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0).
+enum class Fixture { Block, Cylinder, Pair, Overhang };
+
+struct Row {
+    const char* name;
+    Fixture fixture;
+    std::function<void(SliceParams&)> change;
+    std::function<std::string(const SliceParams&, const Print& before, const Print& after)> expect;
+};
+
+SliceParams baseParams() {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = 0.2f;
+    p.firstLayerHeight = 0.3f;
+    p.preExtrude.enable = false;
+    return p;
+}
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        // [raft]
+        {"raft.enable: bottom, middle and top layers with their heights under the lifted print", Fixture::Block,
+         [](SliceParams& p) { p.raft.enable = true; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             if (after.thickness.size() != before.thickness.size() + 4) return std::string("not four raft layers more");
+             const std::vector<double> heights = {p.raft.bottomHeight, p.raft.middleHeight, p.raft.topHeight,
+                                                  p.raft.topHeight};
+             for (size_t k = 0; k < heights.size(); ++k)
+                 if (std::abs(after.thickness[k] - heights[k]) > 1e-3)
+                     return "raft layer " + std::to_string(k) + " height";
+             const double modelZ = extrusions(after, 4).front().second.z;
+             return near(0.4 + 0.2 + 0.4 + p.raft.liftHeight + p.firstLayerHeight, modelZ, 1e-3, "first print layer z");
+         }},
+        {"raft.margin: the raft reaches margin beyond the part", Fixture::Block,
+         [](SliceParams& p) { p.raft.enable = true, p.raft.margin = 8; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             return near(5 + p.raft.margin - p.raft.bottomWidth / 2, maxAbsX(extrusions(after, 0)), 0.6, "raft extent");
+         }},
+        {"raft.bottomSpeed and bottomWidth: the bottom's speed and line spacing", Fixture::Block,
+         [](SliceParams& p) { p.raft.enable = true, p.raft.bottomSpeed = 12, p.raft.bottomDensity = 0.5f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             for (const auto& [a, b] : extrusions(after, 0))
+                 if (std::abs(b.f - 12 * 60) > 1e-6) return std::string("raft bottom feed ") + std::to_string(b.f);
+             // Lines at 0 degrees, bottomWidth / bottomDensity apart.
+             std::set<long> rowsY;
+             for (const auto& [a, b] : extrusions(after, 0))
+                 if (std::abs(b.y - a.y) < 1e-6) rowsY.insert(std::lround(b.y * 1000));
+             if (rowsY.size() < 2) return std::string("no raft rows");
+             return near(p.raft.bottomWidth / p.raft.bottomDensity,
+                         (*std::next(rowsY.begin()) - *rowsY.begin()) / 1000.0, 0.01, "raft bottom spacing");
+         }},
+        // [retract]
+        {"retract.length and retractSpeed at every retraction", Fixture::Pair,
+         [](SliceParams& p) { p.retract.length = 2.5f, p.retract.retractSpeed = 45; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const std::vector<Move> r = retractions(after);
+             if (r.empty()) return std::string("no retraction");
+             for (const Move& m : r)
+                 if (std::abs(m.de + 2.5) > 1e-4 || std::abs(m.f - 45 * 60) > 1e-6)
+                     return "retraction of " + std::to_string(m.de) + " at F" + std::to_string(m.f);
+             return std::string();
+         }},
+        {"retract.extraExtrude: every prime feeds the retraction and the extra", Fixture::Pair,
+         [](SliceParams& p) { p.retract.extraExtrude = 0.4f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             int primes = 0;
+             for (size_t k = 1; k < after.moves.size(); ++k) {
+                 const Move& m = after.moves[k];
+                 if (m.de > 1e-9 && m.x == after.moves[k - 1].x && m.y == after.moves[k - 1].y) {
+                     ++primes;
+                     if (std::abs(m.de - p.retract.length - 0.4) > 1e-4) return "prime of " + std::to_string(m.de);
+                 }
+             }
+             return primes > 0 ? std::string() : std::string("no prime");
+         }},
+        // [travel]
+        {"travel.travelLift alwaysOn: every retracted travel goes liftHeight up", Fixture::Pair,
+         [](SliceParams& p) { p.travel.travelLift = 0, p.travel.liftHeight = 0.7f; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             int lifts = 0;
+             // The last retraction ends the print with its own lift.
+             for (size_t k = 1; k + 4 < after.moves.size(); ++k)
+                 if (after.moves[k].de < 0 && after.moves[k + 1].travel) {
+                     const double up = after.moves[k + 1].z - after.moves[k].z;
+                     if (std::abs(up - 0.7) > 1e-4) return "lift of " + std::to_string(up);
+                     if (std::abs(after.moves[k + 1].f - 7 * 60) > 1e-6) return std::string("lift not at travelZSpeed");
+                     ++lifts;
+                 }
+             return lifts ? std::string() : std::string("no lift");
+         }},
+        // [brim]
+        {"brim.enable and margin: loops out to the margin on the first layer only", Fixture::Block,
+         [](SliceParams& p) { p.brim.enable = true, p.brim.margin = 3.2f; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             const std::string first =
+                 near(5 + p.brim.margin - p.pathWidth / 2, maxAbsX(extrusions(after, 0)), 0.05, "brim extent");
+             if (!first.empty()) return first;
+             return near(maxAbsX(extrusions(before, 1)), maxAbsX(extrusions(after, 1)), 1e-6, "second layer extent");
+         }},
+        // [shell]
+        {"shell.startClosestX and startClosestY: every outer loop starts nearest that point", Fixture::Cylinder,
+         [](SliceParams& p) { p.shell.startMode = 0, p.shell.startClosestX = 100, p.shell.startClosestY = 0; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // The outer loop is each layer's first extrusion; its nearest point to (100, 0) is (5.8, 0).
+             int layer = -1;
+             for (size_t k = 1; k < after.moves.size(); ++k) {
+                 const Move& from = after.moves[k - 1];
+                 if (after.moves[k].de <= 0 || after.moves[k].layer == layer) continue;
+                 layer = after.moves[k].layer;
+                 if (std::hypot(from.x - (6 - p.pathWidth / 2), from.y) > 1.0)
+                     return "layer " + std::to_string(layer) + " starts at " + std::to_string(from.x) + ", " +
+                            std::to_string(from.y);
+             }
+             return layer > 10 ? std::string() : std::string("too few layers");
+         }},
+        {"shell.seamSpeedRatio and seamDecelerateDist: each outer loop slows down into its seam", Fixture::Block,
+         [](SliceParams& p) {
+             p.shell.seamSpeedRatio = 0.3f, p.shell.seamDecelerateDist = 5, p.speed.accelerateStart = false;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // The last piece (at most 2 mm) runs between 0.3 and 0.3 + 0.7 / 5 of the outer speed.
+             double slowest = 1e9;
+             for (const auto& [a, b] : extrusions(after, 7)) slowest = std::min(slowest, b.f);
+             const double outer = std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio) * 60;
+             return slowest >= 0.3 * outer && slowest <= 0.44 * outer ? std::string()
+                                                                      : "slowest feed " + std::to_string(slowest);
+         }},
+        // [wall]
+        {"wall.enable, count and distance: loops at distance around the part on every layer", Fixture::Block,
+         [](SliceParams& p) { p.wall.enable = true, p.wall.count = 2, p.wall.distance = 3; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             for (int layer : {0, 7, 13}) {
+                 const std::string text =
+                     near(5 + 3 + 2 * p.pathWidth - p.pathWidth / 2, maxAbsX(extrusions(after, layer)), 0.05,
+                          "wall extent in layer " + std::to_string(layer));
+                 if (!text.empty()) return text;
+             }
+             return std::string();
+         }},
+        // [primeTower]
+        {"primeTower.enable and position: a tower ring at posX, posY on every layer", Fixture::Block,
+         [](SliceParams& p) { p.primeTower.enable = true, p.primeTower.posX = 40, p.primeTower.posY = 0; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             for (int layer = 0; layer < int(before.thickness.size()); ++layer) {
+                 double reach = 0;
+                 for (const auto& [a, b] : extrusions(after, layer))
+                     if (b.x > 20) reach = std::max(reach, std::max(std::abs(b.x - 40), std::abs(b.y)));
+                 const std::string text = near(p.primeTower.outerSize / 2 - p.pathWidth / 2, reach, 0.01,
+                                               "tower size in layer " + std::to_string(layer));
+                 if (!text.empty()) return text;
+             }
+             return std::string();
+         }},
+        // [lineSupport]
+        {"lineSupport.deltaZ: the support ends the gap below the part", Fixture::Overhang,
+         [](SliceParams& p) { p.lineSupport.deltaZ = 0.4f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // Heights from the extrusions: a layer's marker may span a skipped empty layer below it.
+             double supportTop = 0, partBottom = 1e9;
+             for (const auto& [a, b] : extrusions(after, -2)) {
+                 if (b.support)
+                     supportTop = std::max(supportTop, b.z);
+                 else
+                     partBottom = std::min(partBottom, b.z - p.layerHeight);
+             }
+             if (partBottom < 2.05 - p.layerHeight) return "the part starts at " + std::to_string(partBottom);
+             return partBottom - supportTop >= p.lineSupport.deltaZ - 1e-6
+                        ? std::string()
+                        : "gap " + std::to_string(partBottom - supportTop);
+         }},
+        {"lineSupport.pathStep and topSolidCnt: sparse support lines, solid under the part", Fixture::Overhang,
+         [](SliceParams& p) { p.lineSupport.pathStep = 3, p.lineSupport.pathAngle = 0, p.lineSupport.topSolidCnt = 1; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // Rows of support along x inside the outline: 3 mm apart low down, a path width in the top layer.
+             std::map<int, std::set<long>> rowsY;
+             for (const auto& [a, b] : extrusions(after, -2))
+                 if (b.support && std::abs(b.y - a.y) < 1e-6 && std::abs(b.y) < 4.5 && std::abs(b.x - a.x) > 0.5)
+                     rowsY[b.layer].insert(std::lround(b.y * 1000));
+             if (rowsY[2].size() < 2 || rowsY[8].size() < 2) return std::string("no support rows");
+             const double low = (*std::next(rowsY[2].begin()) - *rowsY[2].begin()) / 1000.0;
+             const double top = (*std::next(rowsY[8].begin()) - *rowsY[8].begin()) / 1000.0;
+             const std::string text = near(3.0, low, 0.01, "support spacing");
+             return text.empty() ? near(p.pathWidth, top, 0.01, "interface spacing") : text;
+         }},
+        // [bridge]
+        {"bridge.speedRatio: the first layer over air prints at the bridge speed", Fixture::Overhang,
+         [](SliceParams& p) { p.bridge.speedRatio = 0.5f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             const double solid = std::min<double>(p.infill.topMaxSpeed, p.baseSpeed * p.infill.solidSpeedRatio);
+             for (const auto& [a, b] : extrusions(after, -2))
+                 if (b.z > 2.05 && b.z < 2.05 + 2 * p.layerHeight && std::abs(b.f - solid * 0.5 * 60) < 1e-6)
+                     return std::string();
+             return std::string("no extrusion at the bridge speed");
+         }},
+        // [preExtrude]
+        {"preExtrude.enable and length: a prime line of that length before the first layer", Fixture::Block,
+         [](SliceParams& p) { p.preExtrude.enable = true, p.preExtrude.length = 60; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             double length = 0;
+             for (const auto& [a, b] : extrusions(after, -1)) length += std::hypot(b.x - a.x, b.y - a.y);
+             return near(p.preExtrude.length, length, 1.0, "prime line length");
+         }},
+        // [fan]
+        {"fan.state alwaysOff: no fan at all", Fixture::Block, [](SliceParams& p) { p.fan.state = 1; },
+         [](const SliceParams&, const Print& before, const Print& after) {
+             if (!before.has("M106 S255")) return std::string("the default print has no fan");
+             return after.has("M106 S255") ? std::string("fan turned on") : std::string();
+         }},
+        {"fan.state toPresetHeight: on from turnOnHeight", Fixture::Block,
+         [](SliceParams& p) { p.fan.state = 3, p.fan.turnOnHeight = 1.5f; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             double top = 0, bottom = 0;
+             for (const std::string& line : after.lines) {
+                 if (line == "M106 S255") return near(1.5, bottom, 0.2 + 1e-6, "fan height");
+                 if (line.rfind(";layer:", 0) == 0) bottom = top, top += std::stod(line.substr(7));
+             }
+             return std::string("fan never on");
+         }},
+        // [spiralize]
+        {"spiralize.vaseMode: one rising path a layer above the bottom", Fixture::Cylinder,
+         [](SliceParams& p) { p.spiralize.vaseMode = true, p.shell.count = 1, p.infill.density = 0; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             for (int layer = p.infill.bottomSolidCnt + 1; layer + 1 < int(after.thickness.size()); ++layer) {
+                 double lastZ = -1;
+                 int travels = 0;
+                 for (const Move& m : after.moves) {
+                     if (m.layer != layer) continue;
+                     if (m.de > 0 && m.z + 1e-9 < lastZ) return "layer " + std::to_string(layer) + " goes down";
+                     if (m.de > 0) lastZ = m.z;
+                     travels += m.travel && m.de == 0;
+                 }
+                 if (travels > 1)
+                     return "layer " + std::to_string(layer) + " travels " + std::to_string(travels) + " times";
+             }
+             return std::string();
+         }},
+        // [infill]
+        {"infill.shape line: two directions crossing a layer apart", Fixture::Block,
+         [](SliceParams& p) { p.infill.shape = 0; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             // The shells run at 0 and 90 degrees; layer 7's lines cross the default 45.
+             return angles(after, 7, 1.0) == std::set<int>{0, 90, 135} ? std::string()
+                                                                       : "lines at" + listed(angles(after, 7, 1.0));
+         }},
+        {"infill.shape hexagon: cell walls at 0, 60 and 120 degrees from the start angle", Fixture::Block,
+         [](SliceParams& p) { p.infill.shape = 1, p.infill.startAngle = 0; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const std::set<int> got = angles(after, 7, 0.9);
+             return got == std::set<int>{0, 60, 90, 120} ? std::string() : "cell walls at" + listed(got);
+         }},
+        {"infill.shape triangle: three line sets 60 degrees apart in every layer", Fixture::Block,
+         [](SliceParams& p) { p.infill.shape = 2, p.infill.startAngle = 30; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const std::set<int> expected{0, 30, 90, 150};
+             for (int layer : {7, 8})
+                 if (angles(after, layer, 1.0) != expected) return "lines at" + listed(angles(after, layer, 1.0));
+             return std::string();
+         }},
+        {"infill.sparseCombineCnt and minCombineLayerArea: sparse infill once a window of layers, as thick as it",
+         Fixture::Block,
+         [](SliceParams& p) {
+             p.infill.sparseCombineCnt = 3, p.infill.minCombineLayerArea = 20, p.infill.shape = 1,
+             p.infill.startAngle = 0;
+         },
+         [](const SliceParams&, const Print&, const Print& after) {
+             // Layers 3 to 10 are sparse; windows 3-5 and 6-8 print on 5 and 8; 9-11 reaches the top skin.
+             const std::set<int> expected{5, 8, 9, 10};
+             std::set<int> got;
+             double cellPerMm = 0, shellPerMm = 0;
+             for (const auto& [a, b] : extrusions(after, -2)) {
+                 const double length = std::hypot(b.x - a.x, b.y - a.y),
+                              angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI;
+                 const bool cellWall = length > 0.9 && std::abs(std::abs(std::fmod(angle + 360, 180) - 90) - 30) < 1;
+                 if (cellWall && b.layer >= 3 && b.layer <= 10) got.insert(b.layer);
+                 if (cellWall && b.layer == 5) cellPerMm = b.de / length;
+                 if (!cellWall && b.layer == 5 && std::abs(b.x) > 4.7) shellPerMm = b.de / length;
+             }
+             if (got != expected) return "cell walls in layers" + listed(got);
+             return near(3.0, cellPerMm / shellPerMm, 0.01, "flow of the window's infill against a shell");
+         }},
+        // [speed]
+        {"speed.accelerateStart: every run after a travel starts at startSpeedRatio of its speed", Fixture::Block,
+         [](SliceParams& p) {
+             p.speed.accelerateStart = true, p.speed.startSpeedRatio = 0.5f, p.speed.accelerateDist = 20;
+             p.shell.seamSpeedRatio = 1;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             double slowest = 1e9;
+             for (const auto& [a, b] : extrusions(after, 7)) slowest = std::min(slowest, b.f);
+             const double outer = std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio) * 60;
+             return near(0.5 * outer, slowest, 1e-6, "slowest feed");
+         }},
+        {"speed.firstLayerMax caps every first-layer extrusion", Fixture::Block,
+         [](SliceParams& p) { p.speed.firstLayerMax = 13; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             double fastest = 0;
+             for (const auto& [a, b] : extrusions(after, 0)) fastest = std::max(fastest, b.f);
+             return near(13 * 60, fastest, 1e-6, "first layer feed");
+         }},
+        // [dittoPrint]
+        {"dittoPrint mirror: both carriages print, mirrored", Fixture::Block,
+         [](SliceParams& p) { p.dittoPrint.enable = true, p.dittoPrint.mirror = true; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             return after.has("M109 T1") ? std::string() : std::string("no mirror mode");
+         }},
+        {"dittoPrint duplicate: both carriages print the same", Fixture::Block,
+         [](SliceParams& p) { p.dittoPrint.enable = true, p.dittoPrint.mirror = false; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             return after.has("M109 T0") ? std::string() : std::string("no duplicate mode");
+         }},
+        // top level
+        {"stopPos center: the print ends above the middle, retracted and lifted at travelZSpeed", Fixture::Block,
+         [](SliceParams& p) { p.stopPos = 0; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             const Move& last = after.moves.back();
+             if (std::abs(last.x) > 1e-6 || std::abs(last.y) > 1e-6) return std::string("not at the centre");
+             const Move& lift = after.moves[after.moves.size() - 2];
+             const Move& retract = after.moves[after.moves.size() - 3];
+             if (retract.de >= 0) return std::string("no retraction at the end");
+             return near(p.travelZSpeed * 60.0, lift.f, 1e-6, "end lift feed");
+         }},
+    };
+    return table;
+}
+
+class ParamEffect : public ::testing::TestWithParam<size_t> {
+protected:
+    static std::string slice(Fixture fixture, const SliceParams& p) {
+        testkit::TempDir dir;
+        const bool block = fixture == Fixture::Block || fixture == Fixture::Overhang;
+        const tvmesh::MeshPtr mesh = block ? Simple3DObject::makeCube(10) : Simple3DObject::makeCylinder(6, 3, 96);
+        const tvmesh::Mat4 m = block ? tvmesh::Mat4::scaling({1, 1, 0.3f}) : tvmesh::Mat4();
+        tvslicer::Options o;
+        o.outPath = dir.file("out.gcode");
+        o.sizeX = o.sizeY = o.sizeZ = 200;
+        tvmesh::TvmFile file;
+        EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}}, nullptr, nullptr));
+        o.models.push_back({dir.file("m.tvm"), 0, tvslicer::ModelRole::Model, false});
+        if (fixture == Fixture::Overhang) {
+            o.models.clear();
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)}},
+                                   nullptr, nullptr));
+            o.models.push_back({dir.file("m.tvm"), 0, tvslicer::ModelRole::Model, false});
+            const tvmesh::Mat4 low = tvmesh::Mat4::scaling({1, 1, 0.2f});
+            EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{Simple3DObject::makeCube(10), low}}, nullptr, nullptr));
+            o.models.push_back({dir.file("s.tvm"), 0, tvslicer::ModelRole::LineSupport, false});
+        }
+        if (fixture == Fixture::Pair) {
+            // Travel between the two leaves an island: that is where retractions go.
+            const tvmesh::Mat4 aside = tvmesh::Mat4::translation({16, 0, 0});
+            EXPECT_EQ(
+                0, file.save(dir.file("b.tvm"), {{Simple3DObject::makeCylinder(6, 3, 96), aside}}, nullptr, nullptr));
+            o.models.push_back({dir.file("b.tvm"), 0, tvslicer::ModelRole::Model, false});
+        }
+        tvslicer::runSlice(o, p, {[](double) {}, [](const char*) {}});
+        return testkit::readFile(o.outPath);
+    }
+};
+
+TEST_P(ParamEffect, ChangesThePrintAsNamed) {
+    const Row& row = rows()[GetParam()];
+    SCOPED_TRACE(row.name);
+    SliceParams changed = baseParams();
+    row.change(changed);
+    const Print before = parsePrint(slice(row.fixture, baseParams()));
+    const Print after = parsePrint(slice(row.fixture, changed));
+    EXPECT_EQ("", row.expect(changed, before, after)) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, ParamEffect, ::testing::Range<size_t>(0, rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = rows()[info.param].name;
+                             name = name.substr(0, name.find(':'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_" + std::to_string(info.param);
+                         });
+
+}  // namespace

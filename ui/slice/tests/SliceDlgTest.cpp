@@ -1,0 +1,232 @@
+// The basic slicing dialog from OK to the preview: our engine slices what the widgets chose.
+#include "SliceTestKit.h"
+
+namespace {
+
+constexpr int kUno = 9;
+constexpr int kMondrel57 = 12;
+constexpr int PLA = 1;
+
+class SliceDlgTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UiStateMgr::instance().setMachineId(kUno, nullptr);
+        ConfigMgr::instance().slice = SliceConfig();
+        qputenv("TVSLICER_KEEP_CONFIG", QByteArray::fromStdString(dir.file("received.cfg")));
+    }
+    void TearDown() override {
+        qunsetenv("TVSLICER_KEEP_CONFIG");
+        qunsetenv("TVSLICER_FAULT");
+        MsgBox::stopScript();
+        GraphMgr::instance().newProj();
+    }
+    QString out(const char* name) const { return QString::fromStdString(dir.file(name)); }
+    SliceParams received() const { return receivedParams(dir.file("received.cfg")); }
+
+    testkit::TempDir dir;
+    SliceDlg dialog{nullptr};
+};
+
+// The cube of the slicing fixtures where the plate put it.
+QString cubeModule() {
+    float min[3], max[3];
+    GraphMgr::instance().sceneBoundingBox(min, max, true);
+    return QStringLiteral("module m() { translate([%1, %2, %3]) cube([20, 20, 10]); }")
+        .arg(min[0], 0, 'g', 9)
+        .arg(min[1], 0, 'g', 9)
+        .arg(min[2], 0, 'g', 9);
+}
+
+// Layers of the G-code that extrude something (the last marker only leads to the end moves).
+int printedLayers(const QByteArray& file) {
+    const QByteArray gcode = file.mid(static_cast<int>(u32At(file, 24)));  // after the header and pictures
+    const QStringList layers = QString::fromLatin1(gcode).split(QStringLiteral(";layer:")).mid(1);
+    return static_cast<int>(std::count_if(layers.begin(), layers.end(),
+                                          [](const QString& layer) { return layer.contains(QStringLiteral("\nG1 ")); }));
+}
+
+TEST_F(SliceDlgTest, SlicesACubeOnTheUnoAndPreviewsIt) {
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    const Solution standard = MachineTable::materialPresets(kUno, PLA)[1];
+    QStringList offered;
+    double shownLayer = 0;
+    const SliceRun run = sliceThroughDialog(
+        dialog,
+        [&](SliceDlg& d) {
+            QComboBox& materials = d.settings().rightMaterialList();
+            for (int i = 0; i < materials.count(); ++i) offered << materials.itemText(i);
+            materials.setCurrentIndex(materials.findData(PLA));
+            d.settings().qualityButton(1).click();
+            shownLayer = d.settings().moreTab().field(SliceMoreTab::LayerHeight).value();
+        },
+        out("cube.gx"), {}, 2);
+    QStringList unoMaterials;
+    for (const MaterialSolutions& m : MachineTable::machine(kUno).solutions)
+        unoMaterials << MachineTable::material(m.materialId).name;
+    EXPECT_EQ(unoMaterials, offered);
+    EXPECT_FLOAT_EQ(standard.layerHeight, shownLayer);
+    EXPECT_FALSE(run.dialogOpen);
+    EXPECT_EQ(2, run.events.count(QStringLiteral("finished")))
+        << run.events.join('|').toStdString() << " asked: " << run.questions.join('|').toStdString();
+    EXPECT_TRUE(run.questions.isEmpty()) << run.questions.join('|').toStdString();
+
+    const SliceParams p = received();
+    EXPECT_FLOAT_EQ(standard.layerHeight, p.layerHeight);
+    EXPECT_FLOAT_EQ(standard.firstHeight, p.firstLayerHeight);
+    EXPECT_EQ(standard.rightTemp, p.rightTemp);
+
+    const QByteArray file = contents(out("cube.gx"));
+    ASSERT_GT(file.size(), 58);
+    EXPECT_EQ(PLA, file[56]);
+    const int image = static_cast<int>(u32At(file, 16));
+    ASSERT_EQ(58, image);
+    EXPECT_EQ("BM", file.mid(image, 2));
+    EXPECT_EQ(80u, u32At(file, image + 18));
+    EXPECT_EQ(60u, u32At(file, image + 22));
+    const QString cuts = makeCuts(dir, QStringLiteral("cube"), cubeModule(),
+                                  layerCentres(p.firstLayerHeight, p.layerHeight, 10));
+    EXPECT_EQ(0, checkPrint(out("cube.gx"), {QStringLiteral("--tool"), QStringLiteral("0:") + cuts}));
+
+    // The preview shows what the engine wrote.
+    EXPECT_EQ(1, UiStateMgr::instance().uiMode());
+    EXPECT_EQ(printedLayers(file), GraphMgr::instance().previewLayerCount());
+    float minutes = 0, left = 0, right = 0;
+    GraphMgr::instance().previewEstimate(&minutes, &right, &left, 0);
+    EXPECT_GT(minutes, 0);
+    EXPECT_GT(right, 0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int ABS = 0;
+
+struct ChoiceCase {
+    const char* name;
+    int machineId;
+    int material;  // right extruder
+    int quality;
+    int support;   // list data
+    int raft;      // list data
+    bool wall;
+    bool brim;
+    std::function<void(const SliceParams&, const Solution&)> check;
+};
+
+class SliceChoicesTest : public SliceDlgTest, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(SliceChoicesTest, TheEngineReceivesTheWidgetsChoices) {
+    const ChoiceCase& c = GetParam();
+    UiStateMgr::instance().setMachineId(c.machineId, nullptr);
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    const SliceRun run = sliceThroughDialog(
+        dialog,
+        [&](SliceDlg& d) {
+            SliceCfgWgt& s = d.settings();
+            s.previewCheck().setChecked(false);
+            s.rightMaterialList().setCurrentIndex(s.rightMaterialList().findData(c.material));
+            s.supportList().setCurrentIndex(s.supportList().findData(c.support));
+            s.raftList().setCurrentIndex(s.raftList().findData(c.raft));
+            s.qualityButton(c.quality).click();
+            s.wallCheck().setChecked(c.wall);
+            s.brimCheck().setChecked(c.brim);
+        },
+        out("choice.gx"), {}, 1);
+    ASSERT_EQ(1, run.events.count(QStringLiteral("finished"))) << run.questions.join('|').toStdString();
+    EXPECT_TRUE(run.questions.isEmpty()) << run.questions.join('|').toStdString();
+    const Solution preset = MachineTable::materialPresets(c.machineId, c.material)[c.quality];
+    const SliceParams p = received();
+    EXPECT_FLOAT_EQ(preset.layerHeight, p.layerHeight);
+    EXPECT_FLOAT_EQ(preset.firstHeight, p.firstLayerHeight);
+    EXPECT_EQ(preset.shellCnt, p.shell.count);
+    EXPECT_FLOAT_EQ(preset.infillDensity / 100.0f, p.infill.density);
+    EXPECT_EQ(preset.rightTemp, p.rightTemp);
+    EXPECT_EQ(preset.infillCombineCnt, p.infill.sparseCombineCnt);
+    EXPECT_EQ(std::max(1, std::min(preset.infillCombineCnt, static_cast<int>(0.2 / p.layerHeight + 0.00001))),
+              p.infill.solidCombineCnt);
+    EXPECT_EQ(c.wall, p.wall.enable);
+    EXPECT_EQ(c.brim, p.brim.enable);
+    EXPECT_EQ(c.raft != 1, p.raft.enable);
+    c.check(p, preset);
+    EXPECT_EQ(UiStateMgr::instance().machine()->heatedPlatform ? preset.platTemp : 0, p.platTemp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SliceChoicesTest,
+    testing::Values(
+        ChoiceCase{"UnoPlaLowNoRaft", 9, PLA, 0, 1, 1, false, false,
+                   [](const SliceParams& p, const Solution&) {
+                       EXPECT_EQ(80, p.voltage.voltageA);
+                       // Automatch on the UNO: PLA needs its fan all along.
+                       EXPECT_EQ("alwaysOn", sliceParamEnumName(SliceParamKind::FanState, p.fan.state));
+                   }},
+        ChoiceCase{"UnoAbsRaft", 9, ABS, 1, 0, 0, false, false,
+                   [](const SliceParams& p, const Solution&) {
+                       EXPECT_EQ(0, p.raft.extruderId);
+                       EXPECT_FLOAT_EQ(0.1f, p.raft.liftHeight);
+                       EXPECT_EQ("raftBasePrinted", sliceParamEnumName(SliceParamKind::FanState, p.fan.state));
+                   }},
+        ChoiceCase{"Mondrel57PlaHighWallAndBrim", 12, PLA, 2, 1, 1, true, true,
+                   [](const SliceParams& p, const Solution&) {
+                       EXPECT_EQ(0, p.brim.extruderId);
+                       EXPECT_FLOAT_EQ(0.9f, p.lineSupport.extrusionRatio);
+                       EXPECT_TRUE(p.separatedExtruder);
+                   }}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SliceDlgTest, AFailedSliceKeepsTheExistingFile) {
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    QFile old(out("kept.gx"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier print");
+    old.close();
+    qputenv("TVSLICER_FAULT", "exit");
+    // The save dialog asks before it names an existing file.
+    whenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    const SliceRun run = sliceThroughDialog(
+        dialog, [](SliceDlg& d) { d.settings().previewCheck().setChecked(false); }, out("kept.gx"), {}, 1);
+    EXPECT_EQ(1, run.events.filter(QStringLiteral("errored")).size()) << run.events.join('|').toStdString();
+    EXPECT_EQ("an earlier print", contents(out("kept.gx")));
+    EXPECT_FALSE(SliceDlgAid::get().followUpActive());
+}
+
+// A duplicate print set up on the two-carriage 57, then a one-extruder machine chosen: Yes to the
+// question takes the models back to one extruder and slices; No keeps the dialog open.
+struct SingleExtruderCase {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    int jobs;
+    int extruderModeAfter;
+};
+
+class SingleExtruderTest : public SliceDlgTest, public testing::WithParamInterface<SingleExtruderCase> {};
+
+TEST_P(SingleExtruderTest, AsksBeforeTakingModelsBackToOneExtruder) {
+    const SingleExtruderCase& c = GetParam();
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    GraphMgr& graph = GraphMgr::instance();
+    graph.pickAll();
+    ASSERT_TRUE(graph.setPickedModelExtruder(0, 1));
+    graph.clearPicked();
+    UiStateMgr::instance().setMachineId(kUno, nullptr);
+    ASSERT_NE(0, graph.extruderMode());
+    const SliceRun run = sliceThroughDialog(
+        dialog, [](SliceDlg& d) { d.settings().previewCheck().setChecked(false); },
+        c.jobs ? out("moved.gx") : QString(), {c.answer}, c.jobs);
+    EXPECT_EQ(UiTextTable::text(514), run.questions.value(0));
+    EXPECT_EQ(1, run.questions.size()) << run.questions.join('|').toStdString();
+    EXPECT_EQ(c.jobs == 0, run.dialogOpen);
+    EXPECT_EQ(c.jobs, run.events.count(QStringLiteral("finished"))) << run.events.join('|').toStdString();
+    EXPECT_EQ(c.extruderModeAfter, graph.extruderMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SingleExtruderTest,
+                         testing::Values(SingleExtruderCase{"YesSlicesOnOneExtruder", QMessageBox::Yes, 1, 0},
+                                         SingleExtruderCase{"NoKeepsTheDialogOpen", QMessageBox::No, 0, 1}),
+                         [](const testing::TestParamInfo<SingleExtruderCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

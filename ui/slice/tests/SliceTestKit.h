@@ -1,0 +1,104 @@
+#pragma once
+// Slicing from the basic dialog as a user does it: a solid on the plate, the dialog opened, choices
+// made in its controls, OK, a name typed into the save dialog, questions answered by script, and the
+// slice (and its preview load) run to their end by our engine.
+#include <QDir>
+#include <QProcess>
+#include <QtEndian>
+
+#include <fstream>
+#include <functional>
+
+#include "app/MachineTable.h"
+#include "engine/SliceParamFile.h"
+#include "testkit/TempDir.h"
+#include "ui/main/LoadDlgMgr.h"
+#include "ui/main/tests/LoadTestKit.h"
+#include "ui/slice/SliceDlg.h"
+#include "ui/slice/SliceDlgAid.h"
+
+inline QString dataFile(const char* name) { return QStringLiteral(MONDREL_TEST_DATA "/") + QLatin1String(name); }
+
+inline quint32 u32At(const QByteArray& bytes, int offset) {
+    return offset + 4 <= bytes.size() ? qFromLittleEndian<quint32>(bytes.constData() + offset) : 0;
+}
+
+// One model file loaded onto a fresh plate, placed by the automatic layout.
+inline void loadOnPlate(const QString& path) {
+    freshScene();
+    ConfigMgr::instance().general.autoLayout = true;
+    const QStringList events = runJob([&] { LoadDlgMgr::instance().loadFile(path); });
+    ASSERT_TRUE(events.contains(QStringLiteral("finished"))) << events.join(' ').toStdString();
+}
+
+// What one slicing request left behind.
+struct SliceRun {
+    QStringList events;     // of the jobs that ran
+    QStringList questions;  // texts of the boxes asked
+    bool dialogOpen = false;  // the dialog was still open after OK
+};
+
+// Opens the dialog, lets choose() set its controls, presses OK with the output name typed into the
+// save dialog (empty: no save dialog expected) and waits for jobs stopped jobs.
+inline SliceRun sliceThroughDialog(SliceDlg& dialog, const std::function<void(SliceDlg&)>& choose,
+                                   const QString& output, std::deque<QMessageBox::StandardButton> answers,
+                                   int jobs) {
+    SliceRun run;
+    TaskRecorder recorder;
+    MsgBox::script(std::move(answers));
+    whenModal<SliceDlg>([&](SliceDlg* d) {
+        choose(*d);
+        if (!output.isEmpty()) nameInSaveDialog(output);
+        d->okButton().click();
+        run.dialogOpen = d->isVisible();
+        if (d->isVisible()) d->cancelButton().click();
+    });
+    dialog.exec();
+    if (jobs > 0) recorder.waitStoped(jobs);
+    QCoreApplication::processEvents();
+    run.events = recorder.events;
+    run.questions = askedTexts();
+    MsgBox::stopScript();
+    return run;
+}
+
+// The parameters the engine received in its last run (the engine copies its parameter file).
+inline SliceParams receivedParams(const std::string& copy) {
+    SliceParams params;
+    std::ifstream in(copy);
+    EXPECT_TRUE(in.good()) << copy;
+    if (in) readSliceParams(in, params);
+    return params;
+}
+
+// The centres of the layers of an object height high: a first layer, then equal layers.
+inline std::vector<double> layerCentres(double first, double layer, double height) {
+    std::vector<double> centres{first / 2};
+    for (double z = first; z + 1e-6 < height; z += layer) centres.push_back(z + layer / 2);
+    return centres;
+}
+
+// The cuts of a solid (OpenSCAD source of module m()) at the given heights, one SVG with cut k
+// moved by k x 1000 mm along x, as the print checker reads them.
+inline QString makeCuts(const testkit::TempDir& dir, const QString& name, const QString& module,
+                        const std::vector<double>& heights) {
+    QStringList zs;
+    for (const double z : heights) zs << QString::number(z, 'g', 10);
+    const QString scad = QString::fromStdString(dir.file(name.toStdString() + ".scad"));
+    const QString svg = QString::fromStdString(dir.file(name.toStdString() + "-cuts.svg"));
+    QFile file(scad);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("%1 zs = [%2]; for (k = [0:len(zs) - 1]) translate([k * 1000, 0]) "
+                              "projection(cut = true) translate([0, 0, -zs[k]]) m();\n")
+                   .arg(module, zs.join(','))
+                   .toUtf8());
+    file.close();
+    QProcess::execute(QStringLiteral("openscad"), {QStringLiteral("-o"), svg, scad});
+    return svg;
+}
+
+inline int checkPrint(const QString& path, const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                             QStringList{QStringLiteral(MONDREL_SOURCE_DIR "/tests/slicing/check_print.py"), path} +
+                                 arguments);
+}
