@@ -8,27 +8,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "DialogKit.h"
+#include "SmtpBenchServer.h"
 #include "TestHome.h"
 #include "app/ConfigMgr.h"
 #include "app/MsgBox.h"
 #include "app/PathTable.h"
 #include "ui/online/FeedbackDlg.h"
-#include "ui/online/SmtpClient.h"
 
 namespace {
 
@@ -47,14 +43,11 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-struct Setup {
-    QTemporaryDir dir;
-    QProcess server;
-    int port = 0;
+struct Setup : SmtpBenchServer {
     QStringList files;  // the user's
     QStringList all;    // the user's and the logs, as the mail carries them
 
-    Setup() {
+    Setup() : SmtpBenchServer(kMailbox, kPassword) {
         for (int i = 0; i < FeedbackDlg::kMaxFiles; ++i) {
             files << dir.filePath(QStringLiteral("file%1.bin").arg(i));
             writeFile(files.last(), patterned(FeedbackDlg::kMaxFileBytes, i));
@@ -64,14 +57,6 @@ struct Setup {
         writeFile(logs + "/libcom-20260101.log", patterned(4 * 1024 * 1024, 8));
         all = files + QStringList{logs + "/ui.log", logs + "/libcom-20260101.log"};
 
-        QDir(dir.path()).mkdir("mails");
-        server.start("/usr/bin/python3", {"-u", MONDREL_SOURCE_DIR "/tools/test-servers/smtp_server.py",
-                                          dir.filePath("mails"), kMailbox, kPassword, QString::number(128 << 20)});
-        const QRegularExpression portLine("port (\\d+)");
-        while (port == 0 && server.waitForReadyRead(30000)) {
-            const auto match = portLine.match(QString::fromUtf8(server.readLine()));
-            if (match.hasMatch()) port = match.captured(1).toInt();
-        }
         ConfigMgr::instance();  // reads and settles the settings file before the account joins it
         QSettings settings(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")), QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("feedback"));
@@ -79,15 +64,6 @@ struct Setup {
         settings.setValue(QStringLiteral("port"), port);
         settings.setValue(QStringLiteral("mailbox"), kMailbox);
         settings.setValue(QStringLiteral("password"), kPassword);
-    }
-    ~Setup() {
-        server.closeWriteChannel();
-        server.terminate();
-        server.waitForFinished(5000);
-    }
-    void dropMails() {
-        QDir mails(dir.filePath("mails"));
-        for (const QString& name : mails.entryList(QDir::Files)) mails.remove(name);
     }
 };
 
@@ -166,19 +142,10 @@ void BM_SmtpClientSameFiles(benchmark::State& state) {
     Setup& s = setup();
     if (!s.port) return state.SkipWithError("no server");
     for (auto _ : state) {
-        SmtpClient client(kMailbox, kPassword, "127.0.0.1", s.port, 30000);
-        QEventLoop loop;
-        int code = -1;
-        QObject::connect(&client, &SmtpClient::done, [&](SmtpClient::Errno c, const QString&) {
-            code = c;
-            loop.quit();
-        });
-        QElapsedTimer timer;
-        timer.start();
-        if (client.sendMail(kMailbox, "Problem: Largest report", "<p>Three files, two logs</p>", s.all)) loop.exec();
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        s.dropMails();
-        if (code != 0) return state.SkipWithError("mail not sent");
+        const double seconds =
+            s.send(kMailbox, kPassword, kMailbox, "Problem: Largest report", "<p>Three files, two logs</p>", s.all);
+        if (seconds < 0) return state.SkipWithError("mail not sent");
+        state.SetIterationTime(seconds);
     }
 }
 

@@ -6,17 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <memory>
 
 #include "ChildRun.h"
-#include "ui/online/SmtpClient.h"
+#include "SmtpBenchServer.h"
 
 namespace {
 
@@ -26,13 +22,10 @@ const QString kTo = QStringLiteral("support@mondrel.invalid");
 constexpr int kFiles = 3;
 constexpr int kFileBytes = 10 * 1000 * 1000;
 
-struct Setup {
-    QTemporaryDir dir;
-    QProcess server;
-    int port = 0;
+struct Setup : SmtpBenchServer {
     QStringList files;
 
-    Setup() {
+    Setup() : SmtpBenchServer(kUser, kPassword) {
         for (int i = 0; i < kFiles; ++i) {
             QFile file(dir.filePath(QStringLiteral("log%1.txt").arg(i)));
             file.open(QIODevice::WriteOnly);
@@ -41,23 +34,6 @@ struct Setup {
             file.write(bytes);
             files << file.fileName();
         }
-        QDir(dir.path()).mkdir("mails");
-        server.start("/usr/bin/python3", {"-u", MONDREL_SOURCE_DIR "/tools/test-servers/smtp_server.py",
-                                          dir.filePath("mails"), kUser, kPassword, QString::number(128 << 20)});
-        const QRegularExpression portLine("port (\\d+)");
-        while (port == 0 && server.waitForReadyRead(30000)) {
-            const auto match = portLine.match(QString::fromUtf8(server.readLine()));
-            if (match.hasMatch()) port = match.captured(1).toInt();
-        }
-    }
-    ~Setup() {
-        server.closeWriteChannel();
-        server.terminate();
-        server.waitForFinished(5000);
-    }
-    void dropMails() {
-        QDir mails(dir.filePath("mails"));
-        for (const QString& name : mails.entryList(QDir::Files)) mails.remove(name);
     }
 };
 
@@ -70,19 +46,9 @@ void BM_SmtpClient(benchmark::State& state) {
     Setup& s = setup();
     if (!s.port) return state.SkipWithError("no server");
     for (auto _ : state) {
-        SmtpClient client(kUser, kPassword, "127.0.0.1", s.port, 30000);
-        QEventLoop loop;
-        int code = -1;
-        QObject::connect(&client, &SmtpClient::done, [&](SmtpClient::Errno c, const QString&) {
-            code = c;
-            loop.quit();
-        });
-        QElapsedTimer timer;
-        timer.start();
-        if (client.sendMail(kTo, "Feedback", "<p>benchmark</p>", s.files)) loop.exec();
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        s.dropMails();
-        if (code != 0) return state.SkipWithError("mail not sent");
+        const double seconds = s.send(kUser, kPassword, kTo, "Feedback", "<p>benchmark</p>", s.files);
+        if (seconds < 0) return state.SkipWithError("mail not sent");
+        state.SetIterationTime(seconds);
     }
     state.SetBytesProcessed(state.iterations() * kFiles * int64_t(kFileBytes));
 }
