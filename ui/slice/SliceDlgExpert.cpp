@@ -369,9 +369,14 @@ bool SliceDlgExpert::checkBeforeSlice(SolutionExpert& record) {
 
 void SliceDlgExpert::onUiModeChanged(int mode, int lastMode) {
     if (mode == 3) {
+        // Layer heights are also edited from the window without this dialog; only a dialog that was
+        // open when the editing began comes back when it ends.
+        hiddenForHeights_ = isVisible();
+        if (!hiddenForHeights_) return;
         hide();
         varLayerHeightsChanged() = false;
-    } else if (mode == 0 && lastMode == 3) {
+    } else if (mode == 0 && lastMode == 3 && hiddenForHeights_) {
+        hiddenForHeights_ = false;
         if (varLayerHeightsChanged()) saveBtn.setEnabled(true);
         QMetaObject::invokeMethod(this, "exec", Qt::QueuedConnection, Q_ARG(bool, false));
     }

@@ -84,4 +84,5 @@ private:
     SliceExpertTab tabs_;
     QPushButton defaults_;
     bool widthsPending_ = true;
+    bool hiddenForHeights_ = false;  // hid itself when layer-height editing began: comes back at its end
 };

@@ -1,7 +1,9 @@
 // The expert dialog's profile list: the user's profiles before the machine's presets, the quality
 // levels of a preset, and the names Save As New accepts or refuses.
+#include <QApplication>
 #include <QInputDialog>
 #include <QTest>
+#include <QTimer>
 
 #include "app/MachineTable.h"
 #include "app/UiTextTable.h"
@@ -198,6 +200,24 @@ TEST_F(SliceDlgExpertProfilesTest, ReturnsUnchangedFromLayerHeightEditing) {
     EXPECT_TRUE(back);
     EXPECT_TRUE(saveEnabled);
     EXPECT_EQ(70, speed) << "not reloaded";
+}
+
+// Layer heights edited from the window, with the dialog closed: the dialog stays closed.
+TEST_F(SliceDlgExpertProfilesTest, StaysClosedAfterLayerHeightEditingItDidNotStart) {
+    int opened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<SliceDlgExpert*>(QApplication::activeModalWidget())) {
+            ++opened;
+            d->reject();
+        }
+    });
+    closer.start(10);
+    UiStateMgr::instance().setUiMode(3, nullptr);
+    UiStateMgr::instance().setUiMode(0, nullptr);
+    QTest::qWait(200);
+    EXPECT_EQ(0, opened);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace
