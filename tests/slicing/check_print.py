@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Independent check of a sliced print file in the program's G-code dialect (plain or behind a gx header).
 
-Replays the moves: absolute G0/G1 with absolute E per tool, M108 T0/T1 tool changes, ";layer:<thickness>"
+Replays the moves (line numbers dropped): absolute G0/G1 with absolute E per tool, M108 T0/T1 tool changes, ";layer:<thickness>"
 markers that start layers, ";support-start:"/";support-end:" around support paths. Checks that
   - the tools' temperatures (M104 ... T<n>) and the platform's (M140) are set before the first extrusion;
   - the first layer exists: it extrudes, on the plate at its own thickness;
@@ -162,6 +162,8 @@ class Replay:
 
     def line(self, line):
         line = line.strip()
+        if line.startswith('N'):  # a line number goes up to the first blank
+            line = line.split(' ', 1)[1] if ' ' in line else ''
         if line.startswith(';layer:'):
             self.end_run()
             self.layer += 1

@@ -15,6 +15,8 @@ namespace {
 struct RaftPart {
     LayerStage stage;
     double height, width, density, speed, angle;
+    int tool = 0;
+    int tempAdjust = 0;
 };
 
 // One raft layer: lines of the given width over the raft area, joined along its edge.
@@ -23,9 +25,9 @@ LayerPaths raftLayer(const SliceParams& p, const Paths& area, const RaftPart& pa
     layer.stage = part.stage;
     layer.z = top;
     layer.thickness = part.height;
-    layer.tempAdjust = part.stage == LayerStage::RaftBottom ? p.raft.bottomTempAdjust : 0;
+    layer.tempAdjust = part.tempAdjust;
     ToolPaths group;
-    group.extruder = p.raft.extruderId;
+    group.extruder = part.tool;
     const double spacing = part.width / part.density;
     for (const Paths& region : splitIslands(area)) {
         Island island;
@@ -96,8 +98,8 @@ ToolPaths oozeWall(const SliceParams& p, const Paths& footprint, int tool) {
 void addLayerExtras(const SliceParams& p, const Paths& footprint, size_t index, const bool usedTools[2],
                     LayerPaths& layer) {
     std::vector<ToolPaths> extras;
-    // The raft already holds the print down; a brim beside it would print in the air.
-    if (!p.raft.enable && p.brim.enable && long(index) < p.brim.layerCnt) extras.push_back(brimPaths(p, footprint));
+    // A raft or pad already holds the print down; a brim beside it would print in the air.
+    if (!p.raft.enable && !p.calPad.enable && p.brim.enable && long(index) < p.brim.layerCnt) extras.push_back(brimPaths(p, footprint));
     const int starter = layer.groups.empty() ? (usedTools[0] ? 0 : 1) : layer.groups.front().extruder;
     if (p.wall.enable) extras.push_back(oozeWall(p, footprint, starter));
     if (p.primeTower.enable)
@@ -109,27 +111,44 @@ void addLayerExtras(const SliceParams& p, const Paths& footprint, size_t index, 
 }
 
 double raftHeight(const SliceParams& p) {
-    if (!p.raft.enable) return 0;
-    return p.raft.bottomHeight + p.raft.middleLayerCnt * p.raft.middleHeight + p.raft.topLayerCnt * p.raft.topHeight +
-           p.raft.liftHeight;
+    const double pad = p.calPad.enable ? p.calPad.layerHeight : 0.0;
+    if (!p.raft.enable) return pad;
+    return pad + p.raft.bottomHeight + p.raft.middleLayerCnt * p.raft.middleHeight +
+           p.raft.topLayerCnt * p.raft.topHeight + p.raft.liftHeight;
 }
 
-std::vector<LayerPaths> raftLayers(const SliceParams& p, const Paths& footprint) {
-    std::vector<RaftPart> parts{{LayerStage::RaftBottom, p.raft.bottomHeight, p.raft.bottomWidth, p.raft.bottomDensity,
-                                 double(p.raft.bottomSpeed), 0}};
-    // The middle crosses the bottom; the top layers cross each other by their own angle.
-    for (int k = 0; k < p.raft.middleLayerCnt; ++k)
-        parts.push_back({LayerStage::RaftMiddle, p.raft.middleHeight, p.raft.middleWidth, p.raft.middleDensity,
-                         double(p.raft.middleSpeed), 90.0 * ((k + 1) % 2)});
-    for (int k = 0; k < p.raft.topLayerCnt; ++k)
-        parts.push_back({LayerStage::RaftTop, p.raft.topHeight, p.raft.topWidth, p.raft.topDensity,
-                         double(p.raft.topSpeed), double(k % 2 ? p.raft.topCrossAngle : 0)});
-    const Paths area = offsetArea(footprint, p.raft.margin);
+double baseMargin(const SliceParams& p) {
+    return (p.raft.enable ? p.raft.margin : 0.0) + (p.calPad.enable ? p.calPad.margin : 0.0);
+}
+
+std::vector<LayerPaths> raftLayers(const SliceParams& p, const Paths& footprint, const bool usedTools[2]) {
+    std::vector<std::pair<RaftPart, double>> parts;  // each part with its margin around the footprint
+    // The pad lies under everything, the raft too, its lines across the raft's bottom.
+    if (p.calPad.enable)
+        parts.push_back({{LayerStage::RaftBottom, p.calPad.layerHeight, p.pathWidth, p.calPad.density,
+                          double(p.calPad.speed), 90.0, p.raft.enable ? p.raft.extruderId : (usedTools[0] ? 0 : 1)},
+                         baseMargin(p)});
+    const int tool = p.raft.extruderId;
+    const double margin = p.raft.margin;
+    if (p.raft.enable) {
+        parts.push_back({{LayerStage::RaftBottom, p.raft.bottomHeight, p.raft.bottomWidth, p.raft.bottomDensity,
+                          double(p.raft.bottomSpeed), 0, tool, p.raft.bottomTempAdjust},
+                         margin});
+        // The middle crosses the bottom; the top layers cross each other by their own angle.
+        for (int k = 0; k < p.raft.middleLayerCnt; ++k)
+            parts.push_back({{LayerStage::RaftMiddle, p.raft.middleHeight, p.raft.middleWidth, p.raft.middleDensity,
+                              double(p.raft.middleSpeed), 90.0 * ((k + 1) % 2), tool},
+                             margin});
+        for (int k = 0; k < p.raft.topLayerCnt; ++k)
+            parts.push_back({{LayerStage::RaftTop, p.raft.topHeight, p.raft.topWidth, p.raft.topDensity,
+                              double(p.raft.topSpeed), double(k % 2 ? p.raft.topCrossAngle : 0), tool},
+                             margin});
+    }
     std::vector<LayerPaths> layers;
     double top = 0;
-    for (const RaftPart& part : parts) {
+    for (const auto& [part, partMargin] : parts) {
         top += part.height;
-        layers.push_back(raftLayer(p, area, part, top));
+        layers.push_back(raftLayer(p, offsetArea(footprint, partMargin), part, top));
     }
     return layers;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What holds a print to the plate and keeps the nozzles ready: the raft under it, the brim around
+// What holds a print to the plate and keeps the nozzles ready: the calibration pad and the raft under it, the brim around
 // its first layers, the prime lines drawn before it, the prime tower beside it and the wall that
 // catches ooze around it.
 #include <vector>
@@ -11,11 +11,15 @@
 
 namespace tvslicer {
 
-// The raft's bottom, middle and top layers under the footprint (everything the first layer
-// prints, both tools), their tops counted from the plate.
-std::vector<LayerPaths> raftLayers(const SliceParams& params, const ClipperLib::Paths& footprint);
-// How far the print stands above the plate: the raft with its gap, or nothing without a raft.
+// The layers under the footprint (everything the first layer prints, both tools), their tops
+// counted from the plate: the calibration pad, one layer of lines by the tool that starts the print
+// (the raft's tool under a raft), then the raft's bottom, middle and top layers.
+std::vector<LayerPaths> raftLayers(const SliceParams& params, const ClipperLib::Paths& footprint,
+                                   const bool usedTools[2]);
+// How far the print stands above the plate: the pad, the raft with its gap, or nothing.
 double raftHeight(const SliceParams& params);
+// How far the layers under the print reach beyond its footprint.
+double baseMargin(const SliceParams& params);
 // The brim loops around one layer's footprint.
 ToolPaths brimPaths(const SliceParams& params, const ClipperLib::Paths& footprint);
 // One prime line per used tool in front of the footprint, inside the plate of the given size.

@@ -136,8 +136,29 @@ Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, si
     return out;
 }
 
+Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
+    const size_t n = size_t(std::max(1, p_.infill.solidCombineCnt));
+    const size_t last = i + (n - 1 - i % n), first = last + 1 - n;
+    if (n < 2 || !(p_.infill.solidDensity > 0) || last >= layers.size() || spiralLayer(first)) return {};
+    Paths shared;
+    for (size_t k = first; k <= last; ++k) {
+        const Paths inner = offsetArea(layers[k].model[extruder], -infillInset());
+        const Paths surface = clipAreas(exposed(layers, k, extruder, 1, +1), exposed(layers, k, extruder, 1, -1),
+                                        ClipperLib::ctUnion);
+        const Paths solid = clipAreas(clipAreas(inner, skinOf(layers, k, extruder, inner), ClipperLib::ctIntersection),
+                                      surface, ClipperLib::ctDifference);
+        shared = k == first ? solid : clipAreas(shared, solid, ClipperLib::ctIntersection);
+        if (shared.empty()) return {};
+    }
+    Combined out;
+    out.area = shared;
+    out.printsHere = i == last;
+    out.flow = (layers[last].z - (first ? layers[first - 1].z : 0.0)) / layers[last].thickness;
+    return out;
+}
+
 Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& area,
-                                    const Combined& combined) const {
+                                    const Combined& combined, const Combined& solidCombined) const {
     const double w = p_.pathWidth;
     Island island;
     island.outline = AreaIndex(offsetArea(area, -w / 4));
@@ -149,6 +170,12 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
     Paths solid = clipAreas(inner, skin, ClipperLib::ctIntersection);
     if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
+    if (!solidCombined.area.empty()) {
+        if (solidCombined.printsHere)
+            addInfill(island, clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection), PathRole::Solid,
+                      p_.infill.solidDensity, angle, 0, solidCombined.flow);
+        solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
+    }
     addInfill(island, solid, PathRole::Solid, p_.infill.solidDensity, angle);
     Paths sparse = clipAreas(inner, skin, ClipperLib::ctDifference);
     if (!combined.area.empty()) {
@@ -177,11 +204,11 @@ Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& b
 }
 
 void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
-    const Combined combined = combinedSparse(layers, i, extruder);
+    const Combined combined = combinedSparse(layers, i, extruder), solidCombined = combinedSolid(layers, i, extruder);
     for (const Paths& piece : splitIslands(layers[i].model[extruder])) {
         const Paths area = p_.dimension.enable ? compensated(piece, p_.dimension.outerOfs, p_.dimension.innerOfs) : piece;
         for (const Paths& part : p_.dimension.enable ? splitIslands(area) : std::vector<Paths>{area}) {
-            Island island = planModelIsland(layers, i, extruder, part, combined);
+            Island island = planModelIsland(layers, i, extruder, part, combined, solidCombined);
             if (!island.paths.empty()) out.islands.push_back(std::move(island));
         }
     }

@@ -85,7 +85,7 @@ public:
 private:
     void planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const;
     Island planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                           const ClipperLib::Paths& area, const Combined& combined) const;
+                           const ClipperLib::Paths& area, const Combined& combined, const Combined& solidCombined) const;
     void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle,
                    double speedMmS = 0, double flow = 1) const;
     double infillInset() const;
@@ -93,6 +93,9 @@ private:
     ClipperLib::Paths skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder,
                              const ClipperLib::Paths& inner) const;
     Combined combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
+    // The solid infill inside the part (not its visible top or bottom layer) that a window of
+    // solidCombineCnt layers shares, printed once on its top layer.
+    Combined combinedSolid(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
     // Bridges the parts of the solid skin over air at the bridge speed, across their short way;
     // returns the skin left.
     ClipperLib::Paths addBridges(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& below) const;

@@ -39,20 +39,31 @@ void GcodeWriter::begin(const PrintSummary& s) {
          << ";travel_speed:" << s.travelSpeed << "\n"
          << ";right_extruder_temperature:" << s.rightTemp << "\n"
          << ";left_extruder_temperature:" << s.leftTemp << "\n"
-         << ";platform_temperature:" << s.platTemp << "\n"
-         << "M118 X" << num(s.boxX) << " Y" << num(s.boxY) << " Z" << num(s.boxZ) << "\n"
-         << "G21\nG90\n";
+         << ";platform_temperature:" << s.platTemp << "\n";
+    command("M118 X" + num(s.boxX) + " Y" + num(s.boxY) + " Z" + num(s.boxZ));
+    command("G21");
+    command("G90");
+}
+
+void GcodeWriter::command(const std::string& text) {
+    if (numbered_) out_ << 'N' << ++number_ << ' ';
+    out_ << text << '\n';
 }
 
 void GcodeWriter::layer(double thickness) { out_ << ";layer:" << num(thickness, 4) << "\n"; }
 void GcodeWriter::supportStart() { out_ << ";support-start:\n"; }
 void GcodeWriter::supportEnd() { out_ << ";support-end:\n"; }
-void GcodeWriter::selectTool(int tool) { out_ << "M108 T" << tool << "\n"; }
-void GcodeWriter::dualMode(bool mirror) { out_ << "M109 T" << (mirror ? 1 : 0) << "\n"; }
-void GcodeWriter::toolTemperature(int tool, int celsius) { out_ << "M104 S" << celsius << " T" << tool << "\n"; }
-void GcodeWriter::platformTemperature(int celsius) { out_ << "M140 S" << celsius << "\n"; }
-void GcodeWriter::fan(bool on) { out_ << (on ? "M106 S255\n" : "M107\n"); }
-void GcodeWriter::pause() { out_ << ";pause:\nM25\n"; }
+void GcodeWriter::selectTool(int tool) { command("M108 T" + std::to_string(tool)); }
+void GcodeWriter::dualMode(bool mirror) { command(mirror ? "M109 T1" : "M109 T0"); }
+void GcodeWriter::toolTemperature(int tool, int celsius) {
+    command("M104 S" + std::to_string(celsius) + " T" + std::to_string(tool));
+}
+void GcodeWriter::platformTemperature(int celsius) { command("M140 S" + std::to_string(celsius)); }
+void GcodeWriter::fan(bool on) { command(on ? "M106 S255" : "M107"); }
+void GcodeWriter::pause() {
+    out_ << ";pause:\n";
+    command("M25");
+}
 
 void GcodeWriter::move(double x, double y, double z, int, double e, double feed, bool travel) {
     line_ = travel ? "G0 X" : "G1 X";
@@ -65,15 +76,15 @@ void GcodeWriter::move(double x, double y, double z, int, double e, double feed,
     line_ += num(feed, 0);
     line_ += " E";
     line_ += num(e, 5);
-    line_ += '\n';
-    out_ << line_;
+    command(line_);
 }
 
 void GcodeWriter::end(const bool usedTools[2]) {
     fan(false);
     for (int t = 0; t < 2; ++t)
         if (usedTools[t]) toolTemperature(t, 0);
-    out_ << "M140 S0\nM84\n";
+    platformTemperature(0);
+    command("M84");
 }
 
 // Steps per millimetre of the s3g machines: x and y, z, and the filament axes.

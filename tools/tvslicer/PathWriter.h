@@ -40,10 +40,11 @@ public:
     virtual void end(const bool usedTools[2]) = 0;
 };
 
-// G-code: absolute G0/G1 with per-tool absolute E, M108 tool changes, comment markers.
+// G-code: absolute G0/G1 with per-tool absolute E, M108 tool changes, comment markers. With line
+// numbers every command line starts with "N<number> ", counting from 1; comments stay bare.
 class GcodeWriter : public PathWriter {
 public:
-    explicit GcodeWriter(std::ostream& out) : out_(out) {}
+    explicit GcodeWriter(std::ostream& out, bool lineNumbers = false) : out_(out), numbered_(lineNumbers) {}
     void begin(const PrintSummary& summary) override;
     void layer(double thickness) override;
     void supportStart() override;
@@ -60,7 +61,11 @@ public:
     void end(const bool usedTools[2]) override;
 
 private:
+    void command(const std::string& text);
+
     std::ostream& out_;
+    bool numbered_;
+    long number_ = 0;
     std::string line_;
 };
 

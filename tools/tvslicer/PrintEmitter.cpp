@@ -60,6 +60,34 @@ std::optional<size_t> sharpestCorner(const ClipperLib::Path& loop, bool concave,
     return best;
 }
 
+// How far c lies from where the path through a and b would be had it run straight on to c's distance.
+double turnDeviationMm(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    const double ab = distanceMm(a, b), bc = distanceMm(b, c);
+    if (ab < 1e-9) return 0;
+    const double ahead = bc / ab;
+    return std::hypot(toMm(c.X - b.X) - ahead * toMm(b.X - a.X), toMm(c.Y - b.Y) - ahead * toMm(b.Y - a.Y));
+}
+
+// The feed cap (mm/min) of each piece of a run from `from` through points, the extrusion having come
+// to `from` from `before` (null after a travel): against vibration, a piece of at most maxTurnDist
+// that starts or ends in a turn (the path leaves its straight line by more than maxTurnDelta over
+// the next piece) goes no faster than maxSpeed. Unlimited otherwise.
+std::vector<double> turnCaps(const SliceParams& p, const IntPoint* before, const IntPoint& from,
+                             const ClipperLib::Path& points) {
+    std::vector<double> caps(points.size(), std::numeric_limits<double>::infinity());
+    if (!p.vibrate.enable) return caps;
+    const auto startOf = [&](size_t k) { return k ? points[k - 1] : from; };
+    // turns[k]: the path turns where piece k starts.
+    std::vector<bool> turns(points.size() + 1, false);
+    turns[0] = before && turnDeviationMm(*before, from, points.front()) > p.vibrate.maxTurnDelta;
+    for (size_t k = 1; k < points.size(); ++k)
+        turns[k] = turnDeviationMm(startOf(k - 1), points[k - 1], points[k]) > p.vibrate.maxTurnDelta;
+    for (size_t k = 0; k < points.size(); ++k)
+        if (distanceMm(startOf(k), points[k]) <= p.vibrate.maxTurnDist && (turns[k] || turns[k + 1]))
+            caps[k] = p.vibrate.maxSpeed * 60.0;
+    return caps;
+}
+
 bool joinable(const FillArea& fill, const IntPoint& from, const IntPoint& to) {
     return !fill.core.contains(IntPoint((from.X + to.X) / 2, (from.Y + to.Y) / 2)) && fill.inside.containsSegment(from, to);
 }
@@ -223,6 +251,7 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
     moveZ(z);
     runMm_ = 0;
+    pieceStart_.reset();
 }
 
 double PrintEmitter::speedFactor(double feed, double leftMm, EndSlowdown end) const {
@@ -241,7 +270,9 @@ void PrintEmitter::extrudeRun(const ClipperLib::Path& points, double z, double p
     double left = 0;
     IntPoint from = here();
     for (const IntPoint& p : points) left += distanceMm(from, p), from = p;
-    for (const IntPoint& to : points) {
+    const std::vector<double> caps = turnCaps(p_, pieceStart_ ? &*pieceStart_ : nullptr, here(), points);
+    for (size_t n = 0; n < points.size(); ++n) {
+        const IntPoint& to = points[n];
         const IntPoint start = here();
         const double length = distanceMm(start, to);
         const bool ramp = p_.speed.accelerateStart && feed / 60.0 > p_.speed.accelerateThreshold &&
@@ -256,25 +287,52 @@ void PrintEmitter::extrudeRun(const ClipperLib::Path& points, double z, double p
             const double t = double(k) / pieces, middle = (k - 0.5) / pieces * length;
             const IntPoint p(start.X + std::llround(t * double(to.X - start.X)), start.Y + std::llround(t * double(to.Y - start.Y)));
             const double factor = speedFactor(feed, left - middle, end);
-            extrudeTo(p, z, perMm, std::max(feed * factor, p_.minSpeed * 60.0));
+            extrudeTo(p, z, perMm, std::min(caps[n], std::max(feed * factor, p_.minSpeed * 60.0)));
             runMm_ += length / pieces;
         }
         left -= length;
     }
 }
 
+// A nozzle that has just begun or taken over has oozed and cooled: its first ofsLen mm of path feed
+// more, from maxOfsRatio down to the set flow in stepCnt even steps.
+double PrintEmitter::startFlow(double& holdsMm) const {
+    const auto& o = p_.extrusionOfs;
+    const double run = toolRunMm_[tool_];
+    holdsMm = std::numeric_limits<double>::infinity();
+    if (!o.enable || o.stepCnt < 1 || !(run < o.ofsLen)) return 1;
+    const double stepMm = o.ofsLen / o.stepCnt;
+    const int step = std::min(o.stepCnt - 1, int(run / stepMm));
+    holdsMm = (step + 1) * stepMm - run;
+    return o.maxOfsRatio - (o.maxOfsRatio - 1) * step / o.stepCnt;
+}
+
 void PrintEmitter::extrudeTo(const IntPoint& p, double z, double perMm, double feed) {
     unretract();
-    const double x = toMm(p.X), y = toMm(p.Y);
-    e_[tool_] += std::hypot(x - x_, y - y_) * perMm;
-    w_.move(x, y, z, tool_, e_[tool_], feed, false);
-    x_ = x, y_ = y, z_ = z;
+    const double x = toMm(p.X), y = toMm(p.Y), x0 = x_, y0 = y_, length = std::hypot(x - x0, y - y0);
+    // The move splits where the start's flow steps down.
+    double done = 0;
+    do {
+        double holds = 0;
+        const double factor = startFlow(holds);
+        const double piece = std::min(length - done, std::max(holds, 1e-6));
+        done += piece;
+        const bool last = done >= length - 1e-9;
+        pieceStart_ = here();
+        x_ = last ? x : x0 + (x - x0) * done / length;
+        y_ = last ? y : y0 + (y - y0) * done / length;
+        e_[tool_] += piece * perMm * factor;
+        toolRunMm_[tool_] += piece;
+        w_.move(x_, y_, z, tool_, e_[tool_], feed, false);
+    } while (done < length - 1e-9);
+    z_ = z;
 }
 
 void PrintEmitter::changeTool(int tool) {
     if (tool_ == tool) return;
     retract();
     tool_ = tool;
+    toolRunMm_[tool_] = 0;
     w_.selectTool(tool_);
     liftNext_ = positioned_;
 }

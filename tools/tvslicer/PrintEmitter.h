@@ -3,6 +3,7 @@
 // lines joined along the inside, travel that stays inside an island without retraction, tool
 // changes with retraction and priming, feed rates by path role, and the height events (pauses,
 // temperature changes, fan).
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,8 @@ private:
     void extrudeRun(const ClipperLib::Path& points, double z, double perMm, double feed, EndSlowdown end);
     double speedFactor(double feed, double leftMm, EndSlowdown end) const;
     void extrudeTo(const ClipperLib::IntPoint& p, double z, double perMm, double feed);
+    // The flow factor of the tool's start and how much further it holds (infinite past the start).
+    double startFlow(double& holdsMm) const;
     double feedFor(const ExtrusionPath& path, const LayerPaths& layer) const;
     double perMmFor(const ExtrusionPath& path, const PathContext& at) const;
     double travelFeed() const;
@@ -62,6 +65,8 @@ private:
     double x_ = 0, y_ = 0, z_ = 0;
     bool positioned_ = false;
     double runMm_ = 0;  // extruded since the last travel
+    double toolRunMm_[2] = {0, 0};  // path extruded since each tool began or took over
+    std::optional<ClipperLib::IntPoint> pieceStart_;  // where the last piece began, unless a travel followed
     bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)
     bool liftCrossing_ = false;  // every retracted travel of the group goes lifted
     bool fanOn_ = false;

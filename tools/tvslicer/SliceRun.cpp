@@ -6,6 +6,7 @@
 
 #include "Adhesion.h"
 #include "LayerSlicer.h"
+#include "LiningShell.h"
 #include "PrintEmitter.h"
 #include "SvgWriter.h"
 #include "base/FileUtil.h"
@@ -58,24 +59,31 @@ ClipperLib::Paths footprintOf(const LayerRegions& layer) {
 
 void emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
                   const RunReport& report, std::ostream& out) {
-    GcodeWriter gcode(out);
+    GcodeWriter gcode(out, params.lineNumber);
     X3gWriter x3g(out);
     PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
     bool used[2] = {false, false};
-    for (const ModelArg& m : options.models) used[m.extruder] = true;
+    for (const ModelArg& m : options.models) {
+        used[m.extruder] = true;
+        if (m.role == ModelRole::Model && params.liningShell.enable) used[params.liningShell.extruderId] = true;
+    }
     PrintEmitter emitter(params, options, writer);
     PathPlanner planner(params);
     emitter.begin(used);
     const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
     if (params.preExtrude.enable) {
-        const ClipperLib::Paths below = params.raft.enable ? offsetArea(footprint, params.raft.margin) : footprint;
+        const ClipperLib::Paths below = offsetArea(footprint, baseMargin(params));
         emitter.emitLayer(primeLines(params, below, used, options.sizeX, options.sizeY));
     }
-    if (params.raft.enable)
-        for (const LayerPaths& raft : raftLayers(params, footprint)) emitter.emitLayer(raft);
+    for (const LayerPaths& raft : raftLayers(params, footprint, used)) emitter.emitLayer(raft);
     const double base = raftHeight(params);
+    // The top of the print: a last cut through the models' top faces prints nothing.
+    double top = 0;
+    for (const LayerRegions& layer : layers)
+        if (!footprintOf(layer).empty()) top = layer.z;
     for (size_t i = 0; i < layers.size(); ++i) {
         LayerPaths layer = planner.plan(layers, i);
+        applyLiningShell(params, top, layer);
         layer.z += base;
         if (params.raft.enable && i == 0) layer.flowRatio = params.raft.aboveExtrusionRatio;
         const ClipperLib::Paths printed = footprintOf(layers[i]);

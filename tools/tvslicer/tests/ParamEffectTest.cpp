@@ -98,6 +98,24 @@ std::string near(double expected, double actual, double tolerance, const std::st
     return what + ": expected " + std::to_string(expected) + ", got " + std::to_string(actual);
 }
 
+double lengthOf(const std::pair<Move, Move>& run) {
+    return std::hypot(run.second.x - run.first.x, run.second.y - run.first.y);
+}
+
+double perMm(const std::pair<Move, Move>& run) { return run.second.de / lengthOf(run); }
+
+// On the block's outer loop: both ends within a path width of its sides.
+bool onOuterLoop(const std::pair<Move, Move>& run) {
+    const auto out = [](const Move& m) { return std::max(std::abs(m.x), std::abs(m.y)) > 4.7; };
+    return out(run.first) && out(run.second);
+}
+
+// Inside the block's shells, where only infill goes.
+bool insideShells(const std::pair<Move, Move>& run) {
+    const auto in = [](const Move& m) { return std::max(std::abs(m.x), std::abs(m.y)) < 4.2; };
+    return in(run.first) && in(run.second);
+}
+
 // A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, or the
 // block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0).
 enum class Fixture { Block, Cylinder, Pair, Overhang };
@@ -380,6 +398,109 @@ const std::vector<Row>& rows() {
              if (got != expected) return "cell walls in layers" + listed(got);
              return near(3.0, cellPerMm / shellPerMm, 0.01, "flow of the window's infill against a shell");
          }},
+        {"infill.solidCombineCnt: solid infill inside the part once a window of layers, as thick as it",
+         Fixture::Block,
+         [](SliceParams& p) { p.infill.solidCombineCnt = 2, p.infill.topSolidCnt = 4, p.infill.bottomSolidCnt = 4; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             // 14 layers: solid are 0-3 and 10-13, 0 and 13 are the visible faces; windows 2-3 and
+             // 10-11 print on 3 and 11, 1 and 12 print alone.
+             if (after.thickness.size() != 14) return "layers: " + std::to_string(after.thickness.size());
+             for (int layer : {2, 10})
+                 for (const auto& run : extrusions(after, layer))
+                     if (insideShells(run)) return "infill in layer " + std::to_string(layer);
+             for (int layer : {1, 3, 11, 12}) {
+                 double fill = 0, shell = 0;
+                 for (const auto& run : extrusions(after, layer)) {
+                     if (insideShells(run) && lengthOf(run) > 1) fill = perMm(run);
+                     if (onOuterLoop(run)) shell = perMm(run);
+                 }
+                 const std::string text = near(layer == 3 || layer == 11 ? 2.0 : 1.0, fill / shell, 0.01,
+                                               "solid flow against a shell in layer " + std::to_string(layer));
+                 if (!text.empty()) return text;
+             }
+             return std::string();
+         }},
+        // [liningShell]
+        {"liningShell: the outer loops by the lining's tool, away from the bottom and top thicknesses", Fixture::Block,
+         [](SliceParams& p) {
+             p.liningShell.enable = true, p.liningShell.extruderId = 1, p.liningShell.bottomDisableThickness = 1,
+             p.liningShell.topDisableThickness = 0.6f;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             double top = 0;
+             for (double t : after.thickness) top += t;
+             double bottom = 0;
+             int lined = 0;
+             for (int layer = 0; layer < int(after.thickness.size()); ++layer) {
+                 const double layerTop = bottom + after.thickness[size_t(layer)];
+                 const bool lining = bottom >= p.liningShell.bottomDisableThickness - 1e-6 &&
+                                     layerTop <= top - p.liningShell.topDisableThickness + 1e-6;
+                 bottom = layerTop;
+                 lined += lining;
+                 for (const auto& run : extrusions(after, layer))
+                     if (run.second.tool != (lining && onOuterLoop(run) ? 1 : 0))
+                         return "tool " + std::to_string(run.second.tool) + " in layer " + std::to_string(layer);
+             }
+             return lined == 6 ? std::string() : "lined layers: " + std::to_string(lined);
+         }},
+        // [calPad]
+        {"calPad: one pad layer of its height, margin, line spacing and speed under the print", Fixture::Block,
+         [](SliceParams& p) {
+             p.calPad.enable = true, p.calPad.layerHeight = 0.25f, p.calPad.margin = 4, p.calPad.density = 0.5f,
+             p.calPad.speed = 15;
+         },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             if (after.thickness.size() != before.thickness.size() + 1) return std::string("not one layer more");
+             std::string text = near(0.25, after.thickness[0], 1e-6, "pad height");
+             std::set<long> columns;
+             double reach = 0;  // the lines run along y, out to the pad's edge
+             for (const auto& [a, b] : extrusions(after, 0)) {
+                 reach = std::max(reach, std::abs(b.y));
+                 if (std::abs(b.f - 15 * 60) > 1e-6) return "pad feed " + std::to_string(b.f);
+                 if (std::abs(b.x - a.x) < 1e-6) columns.insert(std::lround(b.x * 1000));
+             }
+             if (columns.size() < 2) return std::string("no pad lines");
+             if (text.empty()) text = near(5 + 4 - p.pathWidth / 2, reach, 0.05, "pad extent");
+             if (text.empty())
+                 text = near(p.pathWidth / 0.5, (*std::next(columns.begin()) - *columns.begin()) / 1000.0, 0.01,
+                             "pad line spacing");
+             return text.empty() ? near(0.25 + 0.3, extrusions(after, 1).front().second.z, 1e-6, "print on the pad")
+                                 : text;
+         }},
+        // [vibrate]
+        {"vibrate: short pieces into or out of a turn no faster than maxSpeed", Fixture::Block,
+         [](SliceParams& p) { p.vibrate.enable = true, p.vibrate.maxSpeed = 15; },
+         [](const SliceParams&, const Print& before, const Print& after) {
+             // The fastest piece under a millimetre out of a turn: the joints of solid rows and the rows after them.
+             const auto fastestOutOfTurn = [](const Print& print) {
+                 double fastest = 0;
+                 for (size_t k = 2; k < print.moves.size(); ++k) {
+                     const Move &a = print.moves[k - 2], &b = print.moves[k - 1], &c = print.moves[k];
+                     const double ab = std::hypot(b.x - a.x, b.y - a.y), bc = std::hypot(c.x - b.x, c.y - b.y);
+                     if (b.de <= 0 || c.de <= 0 || c.layer < 1 || bc > 1 || ab < 1e-6) continue;
+                     const double off = std::hypot(c.x - b.x - (b.x - a.x) * bc / ab, c.y - b.y - (b.y - a.y) * bc / ab);
+                     if (off > 0.3) fastest = std::max(fastest, c.f);
+                 }
+                 return fastest;
+             };
+             if (fastestOutOfTurn(before) <= 15 * 60) return std::string("no fast turn to slow down");
+             const double fastest = fastestOutOfTurn(after);
+             return fastest > 0 && fastest <= 15 * 60 ? std::string() : "out of a turn at F" + std::to_string(fastest);
+         }},
+        // [extrusionOfs]
+        {"extrusionOfs: the start's first ofsLen mm feed maxOfsRatio more, stepping down", Fixture::Block,
+         [](SliceParams& p) {
+             p.extrusionOfs.enable = true, p.extrusionOfs.ofsLen = 20, p.extrusionOfs.maxOfsRatio = 2,
+             p.extrusionOfs.stepCnt = 4;
+         },
+         [](const SliceParams&, const Print& before, const Print& after) {
+             const auto first = extrusions(before, 0).front(), boosted = extrusions(after, 0).front();
+             std::string text = near(2.0, perMm(boosted) / perMm(first), 1e-3, "first extrusion's flow ratio");
+             // Four steps of 5 mm at 2, 1.75, 1.5 and 1.25: 12.5 mm worth of filament more in all.
+             if (text.empty())
+                 text = near(12.5 * perMm(first), after.moves.back().e - before.moves.back().e, 1e-3, "extra filament");
+             return text;
+         }},
         // [speed]
         {"speed.accelerateStart: every run after a travel starts at startSpeedRatio of its speed", Fixture::Block,
          [](SliceParams& p) {
@@ -411,6 +532,19 @@ const std::vector<Row>& rows() {
              return after.has("M109 T0") ? std::string() : std::string("no duplicate mode");
          }},
         // top level
+        {"lineNumber: every command line numbered from 1, the print otherwise the same", Fixture::Block,
+         [](SliceParams& p) { p.lineNumber = true; },
+         [](const SliceParams&, const Print& before, const Print& after) {
+             if (after.lines.size() != before.lines.size()) return std::string("line count differs");
+             long number = 0;
+             for (size_t k = 0; k < after.lines.size(); ++k) {
+                 const std::string& line = after.lines[k];
+                 std::string expected = before.lines[k];
+                 if (!expected.empty() && expected[0] != ';') expected = "N" + std::to_string(++number) + " " + expected;
+                 if (line != expected) return "line " + std::to_string(k + 1) + ": " + line;
+             }
+             return number > 100 ? std::string() : std::string("too few commands");
+         }},
         {"stopPos center: the print ends above the middle, retracted and lifted at travelZSpeed", Fixture::Block,
          [](SliceParams& p) { p.stopPos = 0; },
          [](const SliceParams& p, const Print&, const Print& after) {

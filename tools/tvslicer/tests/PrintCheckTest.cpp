@@ -59,6 +59,20 @@ TEST(PrintCheck, CubeOnOneExtruder) {
     EXPECT_EQ(0, check(print, "--tool 0:" + kData + "cube-cuts.svg"));
 }
 
+// The values that reshape a print's paths or its text keep it inside its cuts: numbered lines,
+// slowed turns, the start's extra flow, combined solid layers and the outer loops by the second tool.
+TEST(PrintCheck, CubeWithPathSettings) {
+    testkit::TempDir dir;
+    SliceParams p = fixtureParams();
+    p.lineNumber = true;
+    p.vibrate.enable = true;
+    p.extrusionOfs.enable = true;
+    p.infill.solidCombineCnt = 2;
+    p.liningShell.enable = true;
+    const std::string print = slice(dir, {{"cube", 0, tvslicer::ModelRole::Model}}, p);
+    EXPECT_EQ(0, check(print, "--tool 0:" + kData + "cube-cuts.svg --tool 1:" + kData + "cube-cuts.svg"));
+}
+
 const std::string kTScene = "--tool 0:" + kData + "t-shape-cuts.svg --tool 1:" + kData + "cylinder-cuts.svg --support " +
                             kData + "t-support-cuts.svg";
 
