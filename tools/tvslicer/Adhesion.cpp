@@ -117,6 +117,18 @@ double raftHeight(const SliceParams& p) {
            p.raft.topLayerCnt * p.raft.topHeight + p.raft.liftHeight;
 }
 
+void liftOffRaft(const SliceParams& p, LayerPaths& layer) {
+    if (!p.raft.enable) return;
+    // The part comes off the raft through the thinner layer; the support through its own gap: it
+    // reaches down to deltaRaft over the raft.
+    layer.flowRatio = p.raft.aboveExtrusionRatio;
+    // A gap wider than the raft's leaves the support as thin as the part's first layer.
+    const double supportFill = std::max<double>(
+        (layer.thickness + p.raft.liftHeight - p.lineSupport.deltaRaft) / layer.thickness, layer.flowRatio);
+    for (ToolPaths& group : layer.groups)
+        if (group.support) group.flowRatio *= supportFill / layer.flowRatio;
+}
+
 double baseMargin(const SliceParams& p) {
     return (p.raft.enable ? p.raft.margin : 0.0) + (p.calPad.enable ? p.calPad.margin : 0.0);
 }

@@ -18,6 +18,9 @@ std::vector<LayerPaths> raftLayers(const SliceParams& params, const ClipperLib::
                                    const bool usedTools[2]);
 // How far the print stands above the plate: the pad, the raft with its gap, or nothing.
 double raftHeight(const SliceParams& params);
+// The first layer over the raft: the part prints thinner so that it comes off; the supports fill
+// the raft's gap down to their own distance from it.
+void liftOffRaft(const SliceParams& params, LayerPaths& layer);
 // How far the layers under the print reach beyond its footprint.
 double baseMargin(const SliceParams& params);
 // The brim loops around one layer's footprint.

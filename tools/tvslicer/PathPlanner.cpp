@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "LayerSlicer.h"
+#include "SupportInterface.h"
 
 namespace tvslicer {
 
@@ -231,14 +232,7 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
                                    tree ? p_.treeSupport.deltaXY : p_.lineSupport.deltaXY);
     const double treeSpeed = std::min<double>(p_.treeSupport.maxSpeed, p_.baseSpeed * p_.treeSupport.speedRatio);
     const double columnMm2 = kColumnSteps * p_.lineSupport.pathStep * p_.lineSupport.pathStep;
-    // The top layers of line supports print solid under the part: it rests on a closed surface.
-    Paths interface;
-    if (!tree && p_.lineSupport.topSolidCnt > 0) {
-        const double reach = layers[i].z + p_.lineSupport.deltaZ + p_.lineSupport.topSolidCnt * p_.layerHeight - 1e-6;
-        for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < reach; ++j)
-            for (const Paths* model : {&layers[j].model[0], &layers[j].model[1]})
-                interface = clipAreas(interface, *model, ClipperLib::ctUnion);
-    }
+    const Paths interface = supportInterface(p_, layers, i, tree);
     for (const Paths& region : splitIslands(area)) {
         Island island;
         island.outline = AreaIndex(region);

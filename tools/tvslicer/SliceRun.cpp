@@ -85,7 +85,7 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         LayerPaths layer = planner.plan(layers, i);
         applyLiningShell(params, top, layer);
         layer.z += base;
-        if (params.raft.enable && i == 0) layer.flowRatio = params.raft.aboveExtrusionRatio;
+        if (i == 0) liftOffRaft(params, layer);
         const ClipperLib::Paths printed = footprintOf(layers[i]);
         // Below the deceleration area a layer slows in proportion, down to the least speed.
         const double area = areaMm2(printed);

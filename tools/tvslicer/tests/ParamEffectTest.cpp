@@ -116,9 +116,34 @@ bool insideShells(const std::pair<Move, Move>& run) {
     return in(run.first) && in(run.second);
 }
 
-// A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, or the
-// block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0).
-enum class Fixture { Block, Cylinder, Pair, Overhang };
+// A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, the
+// block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0),
+// or that support standing on a 0.55 mm slab of the part instead of the plate, as line or tree support.
+enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree };
+
+// Support rows along x (path angle 0) inside the block's outline and the tree's three loops: their
+// y values by layer.
+std::map<int, std::set<long>> supportRows(const Print& print) {
+    std::map<int, std::set<long>> rowsY;
+    for (const auto& [a, b] : extrusions(print, -2))
+        if (b.support && std::abs(b.y - a.y) < 1e-6 && std::abs(b.y) < 3.5 && std::abs(b.x - a.x) > 0.5)
+            rowsY[b.layer].insert(std::lround(b.y * 1000));
+    return rowsY;
+}
+
+// The support layers whose rows lie a path width apart (dense) and those at pathStep (sparse).
+std::string interfaceLayers(const Print& print, double width, double step, const std::set<int>& dense) {
+    std::set<int> gotDense, gotSparse;
+    for (const auto& [layer, rows] : supportRows(print)) {
+        if (rows.size() < 2) continue;
+        const double spacing = (*std::next(rows.begin()) - *rows.begin()) / 1000.0;
+        if (std::abs(spacing - width) < 0.01) gotDense.insert(layer);
+        else if (std::abs(spacing - step) < 0.01) gotSparse.insert(layer);
+        else return "support rows " + std::to_string(spacing) + " apart in layer " + std::to_string(layer);
+    }
+    if (gotDense != dense) return "dense support in layers" + listed(gotDense);
+    return gotSparse.size() >= 3 ? std::string() : "sparse support in layers" + listed(gotSparse);
+}
 
 struct Row {
     const char* name;
@@ -301,6 +326,36 @@ const std::vector<Row>& rows() {
              const double top = (*std::next(rowsY[8].begin()) - *rowsY[8].begin()) / 1000.0;
              const std::string text = near(3.0, low, 0.01, "support spacing");
              return text.empty() ? near(p.pathWidth, top, 0.01, "interface spacing") : text;
+         }},
+        {"lineSupport.separateInterface, topIntfcCnt and bottomIntfcCnt: dense layers under and over the part",
+         Fixture::Sandwich,
+         [](SliceParams& p) {
+             p.lineSupport.separateInterface = true, p.lineSupport.topIntfcCnt = 2, p.lineSupport.bottomIntfcCnt = 2;
+             p.lineSupport.pathStep = 3, p.lineSupport.pathAngle = 0;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // The slab ends in layer 1, the support's last layer under the part's gap is 8.
+             return interfaceLayers(after, p.pathWidth, 3, {2, 3, 7, 8});
+         }},
+        {"lineSupport.deltaRaft: the first support layer fills the raft's gap down to deltaRaft", Fixture::Overhang,
+         [](SliceParams& p) { p.raft.enable = true, p.lineSupport.deltaRaft = 0.1f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // Layers 0 to 3 are the raft; 4 stands liftHeight over it and is firstLayerHeight thick.
+             double first = 0, second = 0;
+             for (const auto& run : extrusions(after, -2))
+                 if (run.second.support && lengthOf(run) > 1) (run.second.layer == 4 ? first : second) = perMm(run);
+             return near((p.firstLayerHeight + p.raft.liftHeight - 0.1) / p.layerHeight, first / second, 0.01,
+                         "first support layer's flow against the next");
+         }},
+        // [treeSupport]
+        {"treeSupport.separateInterface, topIntfcCnt and bottomIntfcCnt: dense layers under and over the part",
+         Fixture::SandwichTree,
+         [](SliceParams& p) {
+             p.treeSupport.separateInterface = true, p.treeSupport.topIntfcCnt = 1, p.treeSupport.bottomIntfcCnt = 3;
+             p.lineSupport.pathStep = 3, p.lineSupport.pathAngle = 0;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             return interfaceLayers(after, p.pathWidth, 3, {2, 3, 4, 8});
          }},
         // [bridge]
         {"bridge.speedRatio: the first layer over air prints at the bridge speed", Fixture::Overhang,
@@ -563,7 +618,7 @@ class ParamEffect : public ::testing::TestWithParam<size_t> {
 protected:
     static std::string slice(Fixture fixture, const SliceParams& p) {
         testkit::TempDir dir;
-        const bool block = fixture == Fixture::Block || fixture == Fixture::Overhang;
+        const bool block = fixture != Fixture::Cylinder && fixture != Fixture::Pair;
         const tvmesh::MeshPtr mesh = block ? Simple3DObject::makeCube(10) : Simple3DObject::makeCylinder(6, 3, 96);
         const tvmesh::Mat4 m = block ? tvmesh::Mat4::scaling({1, 1, 0.3f}) : tvmesh::Mat4();
         tvslicer::Options o;
@@ -580,6 +635,18 @@ protected:
             const tvmesh::Mat4 low = tvmesh::Mat4::scaling({1, 1, 0.2f});
             EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{Simple3DObject::makeCube(10), low}}, nullptr, nullptr));
             o.models.push_back({dir.file("s.tvm"), 0, tvslicer::ModelRole::LineSupport, false});
+        }
+        if (fixture == Fixture::Sandwich || fixture == Fixture::SandwichTree) {
+            const auto cube = Simple3DObject::makeCube(10);
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"),
+                                   {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)},
+                                    {cube, tvmesh::Mat4::scaling({1, 1, 0.055f})}},
+                                   nullptr, nullptr));
+            o.models = {{dir.file("m.tvm"), 0, tvslicer::ModelRole::Model, false}};
+            const tvmesh::Mat4 standing = tvmesh::Mat4::translation({0, 0, 0.55f}).mul(tvmesh::Mat4::scaling({1, 1, 0.145f}));
+            EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{cube, standing}}, nullptr, nullptr));
+            const auto role = fixture == Fixture::Sandwich ? tvslicer::ModelRole::LineSupport : tvslicer::ModelRole::TreeSupport;
+            o.models.push_back({dir.file("s.tvm"), 0, role, false});
         }
         if (fixture == Fixture::Pair) {
             // Travel between the two leaves an island: that is where retractions go.
