@@ -459,6 +459,13 @@ void PrintEmitter::emitLayer(const LayerPaths& layer) {
     if (layer.stage != LayerStage::Prime) ++printed_;
 }
 
+void PrintEmitter::wait(double ms) {
+    if (tool_ < 0 || !positioned_ || !(ms > 0)) return;
+    retract();
+    z_ += p_.travel.liftHeight;
+    w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], p_.travel.liftHeight * 60000.0 / ms, true);
+}
+
 void PrintEmitter::end() {
     if (tool_ >= 0 && positioned_) {
         retract();

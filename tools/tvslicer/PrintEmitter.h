@@ -22,6 +22,9 @@ public:
     void begin(const bool usedTools[2]);
     // A layer without paths leaves no trace; the prime stage prints before the first layer marker.
     void emitLayer(const LayerPaths& layer);
+    // Holds the nozzle off the layer just printed for the given time so that the layer cools: the
+    // dialect has no dwell, so the nozzle rises by the travel lift over that time.
+    void wait(double ms);
     void end();
 
 private:

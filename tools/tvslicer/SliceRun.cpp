@@ -92,6 +92,10 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;
         addLayerExtras(params, printed, i, used, layer);
         emitter.emitLayer(layer);
+        // Smaller layers wait longer before the next one, up to the longest wait for no area; a
+        // spiral does not stop, and nothing waits for an empty layer or after the last.
+        if (params.delay.enable && area > 0 && area < params.delay.delayMM2 && layers[i].z < top && !layer.spiral)
+            emitter.wait(params.delay.maxDelayMsec * (1 - area / params.delay.delayMM2));
         report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
     }
     emitter.end();

@@ -218,6 +218,23 @@ const std::vector<Row>& rows() {
              }
              return primes > 0 ? std::string() : std::string("no prime");
          }},
+        // [delay]
+        {"delay.delayMM2 and maxDelayMsec: a smaller layer waits longer, lifted off it, before the next", Fixture::Block,
+         [](SliceParams& p) { p.delay.delayMM2 = 200, p.delay.maxDelayMsec = 4000; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             // 100 of 200 mm2: half the longest wait, rising by the travel lift over 2 s.
+             const double feed = p.travel.liftHeight * 60 / 2.0;
+             int waits = 0;
+             for (size_t k = 1; k < after.moves.size(); ++k) {
+                 const Move &from = after.moves[k - 1], &m = after.moves[k];
+                 if (!m.travel || std::abs(m.f - feed) > 1e-3) continue;
+                 if (std::abs(m.z - from.z - p.travel.liftHeight) > 1e-6 || m.x != from.x || m.y != from.y)
+                     return std::string("the wait moves more than up");
+                 if (from.de >= 0) return std::string("the wait is not retracted");
+                 ++waits;
+             }
+             return waits + 1 == int(before.thickness.size()) ? std::string() : "waits: " + std::to_string(waits);
+         }},
         // [travel]
         {"travel.travelLift alwaysOn: every retracted travel goes liftHeight up", Fixture::Pair,
          [](SliceParams& p) { p.travel.travelLift = 0, p.travel.liftHeight = 0.7f; },
