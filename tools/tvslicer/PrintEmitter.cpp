@@ -175,6 +175,12 @@ double PrintEmitter::feedFor(const ExtrusionPath& path, const LayerPaths& layer)
     }
     if (path.speedMmS > 0) speed = path.speedMmS;
     speed *= layer.speedScale;
+    // A small island has little time to cool: its shells and its infill slow down in proportion
+    // to its area under their thresholds.
+    const bool shell = path.role == PathRole::OuterShell || path.role == PathRole::InnerShell;
+    const bool infill = path.role == PathRole::Solid || path.role == PathRole::Sparse;
+    const double threshold = shell ? p_.shell.decSpeedAreaThreshold : infill ? p_.infill.decSpeedAreaThreshold : 0;
+    if (islandMm2_ < threshold) speed *= islandMm2_ / threshold;
     if (layer.stage != LayerStage::Prime) {
         if (printed_ == 0) speed = std::min<double>(speed, p_.speed.firstLayerMax);
         else if (printed_ == 1) speed = std::min<double>(speed, p_.speed.secondLayerMax);
@@ -412,6 +418,11 @@ void PrintEmitter::emitOpenPaths(const PathContext& at) {
 }
 
 void PrintEmitter::emitIsland(const PathContext& at) {
+    // The island's area within its outer loops (holes wind the other way); none for other islands.
+    islandMm2_ = std::numeric_limits<double>::infinity();
+    for (const ExtrusionPath& path : at.island.paths)
+        if (path.role == PathRole::OuterShell)
+            islandMm2_ = (std::isinf(islandMm2_) ? 0.0 : islandMm2_) + ClipperLib::Area(path.points) / (kMicrons * kMicrons);
     const bool spiral = at.layer.spiral && !at.group.support && at.island.paths.size() == 1 && at.island.paths[0].closed;
     for (const ExtrusionPath& path : at.island.paths) {
         if (!path.closed || path.points.size() < 2) continue;

@@ -68,6 +68,7 @@ private:
     double x_ = 0, y_ = 0, z_ = 0;
     bool positioned_ = false;
     double runMm_ = 0;  // extruded since the last travel
+    double islandMm2_ = 0;  // area of the island being printed, within its outer loops
     double toolRunMm_[2] = {0, 0};  // path extruded since each tool began or took over
     std::optional<ClipperLib::IntPoint> pieceStart_;  // where the last piece began, unless a travel followed
     bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)

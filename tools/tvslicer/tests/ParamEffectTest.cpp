@@ -275,6 +275,23 @@ const std::vector<Row>& rows() {
              }
              return layer > 10 ? std::string() : std::string("too few layers");
          }},
+        {"shell and infill decSpeedAreaThreshold: a small island's shells and infill slow down by its area",
+         Fixture::Block,
+         [](SliceParams& p) {
+             p.shell.decSpeedAreaThreshold = 200, p.infill.decSpeedAreaThreshold = 400, p.speed.accelerateStart = false;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // The outer loop encloses 9.6 x 9.6 mm.
+             const double area = 9.6 * 9.6;
+             double shell = 0, fill = 0;
+             for (const auto& run : extrusions(after, 7)) {
+                 if (onOuterLoop(run)) shell = std::max(shell, run.second.f);
+                 if (insideShells(run)) fill = std::max(fill, run.second.f);
+             }
+             const double outer = std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio);
+             const std::string text = near(outer * area / 200 * 60, shell, 0.5, "outer loop feed");
+             return text.empty() ? near(p.baseSpeed * area / 400 * 60, fill, 0.5, "infill feed") : text;
+         }},
         {"shell.seamSpeedRatio and seamDecelerateDist: each outer loop slows down into its seam", Fixture::Block,
          [](SliceParams& p) {
              p.shell.seamSpeedRatio = 0.3f, p.shell.seamDecelerateDist = 5, p.speed.accelerateStart = false;
