@@ -5,6 +5,7 @@
 
 #include "LayerSlicer.h"
 #include "SupportInterface.h"
+#include "ThinWall.h"
 
 namespace tvslicer {
 
@@ -164,6 +165,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     Island island;
     island.outline = AreaIndex(offsetArea(area, -w / 4));
     island.paths = loopsInside(area, PathRole::OuterShell, w / 2, w, p_.shell.count);
+    for (ExtrusionPath& loop : thinWallLoops(p_, area)) island.paths.push_back(std::move(loop));
     if (spiralLayer(i)) return island;
     const Paths inner = offsetArea(area, -infillInset());
     if (inner.empty()) return island;

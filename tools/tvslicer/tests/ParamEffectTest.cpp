@@ -118,8 +118,9 @@ bool insideShells(const std::pair<Move, Move>& run) {
 
 // A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, the
 // block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0),
-// or that support standing on a 0.55 mm slab of the part instead of the plate, as line or tree support.
-enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree };
+// that support standing on a 0.55 mm slab of the part instead of the plate, as line or tree
+// support, or the block with a 0.3 mm thin fin 8 mm beside it.
+enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin };
 
 // Support rows along x (path angle 0) inside the block's outline and the tree's three loops: their
 // y values by layer.
@@ -291,6 +292,22 @@ const std::vector<Row>& rows() {
              const double outer = std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio);
              const std::string text = near(outer * area / 200 * 60, shell, 0.5, "outer loop feed");
              return text.empty() ? near(p.baseSpeed * area / 400 * 60, fill, 0.5, "infill feed") : text;
+         }},
+        {"shell.minThinwallRatio: a wall thinner than a path prints as a loop of half its width, unless thinner than the ratio",
+         Fixture::Fin, [](SliceParams& p) { p.shell.minThinwallRatio = 0.8f; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             // The fin is 0.3 mm wide: 0.75 widths.
+             double fin = 0, shell = 0;
+             for (const auto& run : extrusions(before, 7)) {
+                 if (std::abs(run.first.y - 8) < 0.15 && std::abs(run.second.y - 8) < 0.15 && lengthOf(run) > 1)
+                     fin = perMm(run);
+                 if (onOuterLoop(run)) shell = perMm(run);
+             }
+             const std::string text = near(0.3 / 2 / p.pathWidth, fin / shell, 0.03, "the fin's flow against a shell");
+             if (!text.empty()) return text;
+             for (const auto& run : extrusions(after, -2))
+                 if (run.second.y > 7) return std::string("a fin thinner than minThinwallRatio prints");
+             return std::string();
          }},
         {"shell.seamSpeedRatio and seamDecelerateDist: each outer loop slows down into its seam", Fixture::Block,
          [](SliceParams& p) {
@@ -681,6 +698,10 @@ protected:
             EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{cube, standing}}, nullptr, nullptr));
             const auto role = fixture == Fixture::Sandwich ? tvslicer::ModelRole::LineSupport : tvslicer::ModelRole::TreeSupport;
             o.models.push_back({dir.file("s.tvm"), 0, role, false});
+        }
+        if (fixture == Fixture::Fin) {
+            const tvmesh::Mat4 fin = tvmesh::Mat4::translation({0, 8, 0}).mul(tvmesh::Mat4::scaling({1, 0.03f, 0.3f}));
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}, {Simple3DObject::makeCube(10), fin}}, nullptr, nullptr));
         }
         if (fixture == Fixture::Pair) {
             // Travel between the two leaves an island: that is where retractions go.
