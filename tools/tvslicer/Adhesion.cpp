@@ -99,7 +99,8 @@ void addLayerExtras(const SliceParams& p, const Paths& footprint, size_t index, 
                     LayerPaths& layer) {
     std::vector<ToolPaths> extras;
     // A raft or pad already holds the print down; a brim beside it would print in the air.
-    if (!p.raft.enable && !p.calPad.enable && p.brim.enable && long(index) < p.brim.layerCnt) extras.push_back(brimPaths(p, footprint));
+    if (!p.raft.enable && !p.calPad.enable && p.brim.enable && long(index) < p.brim.layerCnt)
+        extras.push_back(brimPaths(p, footprint));
     const int starter = layer.groups.empty() ? (usedTools[0] ? 0 : 1) : layer.groups.front().extruder;
     if (p.wall.enable) extras.push_back(oozeWall(p, footprint, starter));
     if (p.primeTower.enable)

@@ -7,7 +7,8 @@ namespace tvslicer {
 void applyLiningShell(const SliceParams& params, double topZ, LayerPaths& layer) {
     const auto& lining = params.liningShell;
     const double bottom = layer.z - layer.thickness;
-    if (!lining.enable || bottom < lining.bottomDisableThickness - 1e-6 || layer.z > topZ - lining.topDisableThickness + 1e-6)
+    if (!lining.enable || bottom < lining.bottomDisableThickness - 1e-6 ||
+        layer.z > topZ - lining.topDisableThickness + 1e-6)
         return;
     ToolPaths outer;
     outer.extruder = lining.extruderId;

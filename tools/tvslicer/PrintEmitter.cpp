@@ -88,6 +88,15 @@ std::vector<double> turnCaps(const SliceParams& p, const IntPoint* before, const
     return caps;
 }
 
+// The area within an island's outer loops (holes wind the other way); unlimited without them.
+double outerLoopsMm2(const Island& island) {
+    double area = 0;
+    bool any = false;
+    for (const ExtrusionPath& path : island.paths)
+        if (path.role == PathRole::OuterShell) area += ClipperLib::Area(path.points) / (kMicrons * kMicrons), any = true;
+    return any ? area : std::numeric_limits<double>::infinity();
+}
+
 bool joinable(const FillArea& fill, const IntPoint& from, const IntPoint& to) {
     return !fill.core.contains(IntPoint((from.X + to.X) / 2, (from.Y + to.Y) / 2)) && fill.inside.containsSegment(from, to);
 }
@@ -418,11 +427,7 @@ void PrintEmitter::emitOpenPaths(const PathContext& at) {
 }
 
 void PrintEmitter::emitIsland(const PathContext& at) {
-    // The island's area within its outer loops (holes wind the other way); none for other islands.
-    islandMm2_ = std::numeric_limits<double>::infinity();
-    for (const ExtrusionPath& path : at.island.paths)
-        if (path.role == PathRole::OuterShell)
-            islandMm2_ = (std::isinf(islandMm2_) ? 0.0 : islandMm2_) + ClipperLib::Area(path.points) / (kMicrons * kMicrons);
+    islandMm2_ = outerLoopsMm2(at.island);
     const bool spiral = at.layer.spiral && !at.group.support && at.island.paths.size() == 1 && at.island.paths[0].closed;
     for (const ExtrusionPath& path : at.island.paths) {
         if (!path.closed || path.points.size() < 2) continue;

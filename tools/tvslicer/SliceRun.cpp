@@ -80,7 +80,8 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     // The top of the print: a last cut through the models' top faces prints nothing.
     double top = 0;
     for (const LayerRegions& layer : layers)
-        if (!footprintOf(layer).empty()) top = layer.z;
+        for (int e = 0; e < 2; ++e)
+            if (!layer.model[e].empty() || !layer.support[e].empty() || !layer.tree[e].empty()) top = layer.z;
     for (size_t i = 0; i < layers.size(); ++i) {
         LayerPaths layer = planner.plan(layers, i);
         applyLiningShell(params, top, layer);
