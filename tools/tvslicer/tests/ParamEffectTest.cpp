@@ -574,24 +574,29 @@ const std::vector<Row>& rows() {
                                  : text;
          }},
         // [vibrate]
-        {"vibrate: short pieces into or out of a turn no faster than maxSpeed", Fixture::Block,
-         [](SliceParams& p) { p.vibrate.enable = true, p.vibrate.maxSpeed = 15; },
+        {"vibrate: pieces up to maxTurnDist into or out of a turn over maxTurnDelta no faster than maxSpeed",
+         Fixture::Block,
+         [](SliceParams& p) {
+             p.vibrate.enable = true, p.vibrate.maxSpeed = 15, p.vibrate.maxTurnDist = 1.5f, p.vibrate.maxTurnDelta = 0.2f;
+         },
          [](const SliceParams&, const Print& before, const Print& after) {
-             // The fastest piece under a millimetre out of a turn: the joints of solid rows and the rows after them.
-             const auto fastestOutOfTurn = [](const Print& print) {
+             // The fastest piece of the given lengths out of a turn: joints of fill rows and the rows after them.
+             const auto fastestOutOfTurn = [](const Print& print, double shortest, double longest) {
                  double fastest = 0;
                  for (size_t k = 2; k < print.moves.size(); ++k) {
                      const Move &a = print.moves[k - 2], &b = print.moves[k - 1], &c = print.moves[k];
                      const double ab = std::hypot(b.x - a.x, b.y - a.y), bc = std::hypot(c.x - b.x, c.y - b.y);
-                     if (b.de <= 0 || c.de <= 0 || c.layer < 1 || bc > 1 || ab < 1e-6) continue;
+                     if (b.de <= 0 || c.de <= 0 || c.layer < 1 || bc < shortest || bc > longest || ab < 1e-6) continue;
                      const double off = std::hypot(c.x - b.x - (b.x - a.x) * bc / ab, c.y - b.y - (b.y - a.y) * bc / ab);
                      if (off > 0.3) fastest = std::max(fastest, c.f);
                  }
                  return fastest;
              };
-             if (fastestOutOfTurn(before) <= 15 * 60) return std::string("no fast turn to slow down");
-             const double fastest = fastestOutOfTurn(after);
-             return fastest > 0 && fastest <= 15 * 60 ? std::string() : "out of a turn at F" + std::to_string(fastest);
+             if (fastestOutOfTurn(before, 0, 1) <= 15 * 60) return std::string("no fast turn to slow down");
+             const double fastest = fastestOutOfTurn(after, 0, 1);
+             if (fastest == 0 || fastest > 15 * 60) return "out of a turn at F" + std::to_string(fastest);
+             // Longer than maxTurnDist: the speed of the role.
+             return fastestOutOfTurn(after, 2, 5) > 15 * 60 ? std::string() : std::string("longer pieces slowed too");
          }},
         // [extrusionOfs]
         {"extrusionOfs: the start's first ofsLen mm feed maxOfsRatio more, stepping down", Fixture::Block,
