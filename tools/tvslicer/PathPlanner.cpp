@@ -164,8 +164,9 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     const double w = p_.pathWidth;
     Island island;
     island.outline = AreaIndex(offsetArea(area, -w / 4));
-    island.paths = loopsInside(area, PathRole::OuterShell, w / 2, w, p_.shell.count);
-    for (ExtrusionPath& loop : thinWallLoops(p_, area)) island.paths.push_back(std::move(loop));
+    ThinWalls walls = splitThinWalls(p_, area);
+    island.paths = loopsInside(walls.thick, PathRole::OuterShell, w / 2, w, p_.shell.count);
+    for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
     if (spiralLayer(i)) return island;
     const Paths inner = offsetArea(area, -infillInset());
     if (inner.empty()) return island;

@@ -24,23 +24,23 @@ double perimeterMm(const Paths& area) {
 
 }  // namespace
 
-std::vector<ExtrusionPath> thinWallLoops(const SliceParams& p, const Paths& area) {
-    const double w = p.pathWidth, thinnest = p.shell.minThinwallRatio * w;
-    std::vector<ExtrusionPath> loops;
-    if (p.shell.count < 1) return loops;
-    // What an opening by half a width takes away: the parts too thin for the outer loop.
-    const Paths reached = offsetArea(offsetArea(area, -w / 2), w / 2);
-    for (const Paths& wall : splitIslands(clipAreas(area, reached, ClipperLib::ctDifference))) {
+ThinWalls splitThinWalls(const SliceParams& p, const Paths& area) {
+    const double w = p.pathWidth, thinnest = p.shell.minThinwallRatio * w, widest = p.shell.maxThinwallRatio * w;
+    ThinWalls out;
+    // An opening by half the widest thin wall keeps what the shell loops can print.
+    out.thick = offsetArea(offsetArea(area, -widest / 2), widest / 2);
+    if (p.shell.count < 1) return out;
+    for (const Paths& wall : splitIslands(clipAreas(area, out.thick, ClipperLib::ctDifference))) {
         if (offsetArea(wall, -thinnest / 2).empty()) continue;  // thinner than the least wall
         // A long strip's width is twice its area over its outline's length.
-        const double width = std::clamp(2 * areaMm2(wall) / std::max(perimeterMm(wall), 1e-9), thinnest, w);
+        const double width = std::clamp(2 * areaMm2(wall) / std::max(perimeterMm(wall), 1e-9), thinnest, widest);
         for (ClipperLib::Path& ring : offsetArea(wall, -width / 4)) {
             ExtrusionPath loop{PathRole::OuterShell, true, std::move(ring)};
             loop.widthMm = width / 2;
-            loops.push_back(std::move(loop));
+            out.loops.push_back(std::move(loop));
         }
     }
-    return loops;
+    return out;
 }
 
 }  // namespace tvslicer

@@ -1,7 +1,7 @@
 #pragma once
-// Walls thinner than a path width, which the outer loop at half a width cannot reach: each prints
-// as one thin loop around its middle, two passes as wide as the wall together, as long as the wall
-// is at least the shell section's minThinwallRatio widths wide.
+// Walls too thin for the shell loops: up to the shell section's maxThinwallRatio widths wide, a
+// wall prints as one thin loop around its middle, two passes as wide as the wall together, instead
+// of an outer loop doubled over itself; thinner than minThinwallRatio widths, it prints nothing.
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
@@ -11,7 +11,11 @@
 
 namespace tvslicer {
 
-// The loops of the area's thin walls, as outer shells of their own width.
-std::vector<ExtrusionPath> thinWallLoops(const SliceParams& params, const ClipperLib::Paths& area);
+struct ThinWalls {
+    ClipperLib::Paths thick;           // the rest of the area, for the shell loops
+    std::vector<ExtrusionPath> loops;  // the thin walls' loops, as outer shells of their own width
+};
+
+ThinWalls splitThinWalls(const SliceParams& params, const ClipperLib::Paths& area);
 
 }  // namespace tvslicer

@@ -104,9 +104,12 @@ double lengthOf(const std::pair<Move, Move>& run) {
 
 double perMm(const std::pair<Move, Move>& run) { return run.second.de / lengthOf(run); }
 
-// On the block's outer loop: both ends within a path width of its sides.
+// On the block's outer loop: both ends within a path width inside its sides.
 bool onOuterLoop(const std::pair<Move, Move>& run) {
-    const auto out = [](const Move& m) { return std::max(std::abs(m.x), std::abs(m.y)) > 4.7; };
+    const auto out = [](const Move& m) {
+        const double reach = std::max(std::abs(m.x), std::abs(m.y));
+        return reach > 4.7 && reach < 5;
+    };
     return out(run.first) && out(run.second);
 }
 
@@ -119,7 +122,7 @@ bool insideShells(const std::pair<Move, Move>& run) {
 // A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, the
 // block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0),
 // that support standing on a 0.55 mm slab of the part instead of the plate, as line or tree
-// support, or the block with a 0.3 mm thin fin 8 mm beside it.
+// support, or the block with a 0.3 mm thin fin 8 mm to one side and a 0.5 mm one to the other.
 enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin };
 
 // Support rows along x (path angle 0) inside the block's outline and the tree's three loops: their
@@ -293,21 +296,24 @@ const std::vector<Row>& rows() {
              const std::string text = near(outer * area / 200 * 60, shell, 0.5, "outer loop feed");
              return text.empty() ? near(p.baseSpeed * area / 400 * 60, fill, 0.5, "infill feed") : text;
          }},
-        {"shell.minThinwallRatio: a wall thinner than a path prints as a loop of half its width, unless thinner than the ratio",
-         Fixture::Fin, [](SliceParams& p) { p.shell.minThinwallRatio = 0.8f; },
+        {"shell.minThinwallRatio and maxThinwallRatio: walls between them print as a loop of half their width",
+         Fixture::Fin, [](SliceParams& p) { p.shell.minThinwallRatio = 0.8f, p.shell.maxThinwallRatio = 1.1f; },
          [](const SliceParams& p, const Print& before, const Print& after) {
-             // The fin is 0.3 mm wide: 0.75 widths.
-             double fin = 0, shell = 0;
-             for (const auto& run : extrusions(before, 7)) {
-                 if (std::abs(run.first.y - 8) < 0.15 && std::abs(run.second.y - 8) < 0.15 && lengthOf(run) > 1)
-                     fin = perMm(run);
-                 if (onOuterLoop(run)) shell = perMm(run);
-             }
-             const std::string text = near(0.3 / 2 / p.pathWidth, fin / shell, 0.03, "the fin's flow against a shell");
-             if (!text.empty()) return text;
-             for (const auto& run : extrusions(after, -2))
-                 if (run.second.y > 7) return std::string("a fin thinner than minThinwallRatio prints");
-             return std::string();
+             // The fins are 0.75 and 1.25 widths wide: between the default ratios, outside the changed ones.
+             const auto flowAgainstShell = [](const Print& print, double finY) {
+                 double fin = 0, shell = 0;
+                 for (const auto& run : extrusions(print, 7)) {
+                     if (std::abs(run.first.y - finY) < 0.25 && std::abs(run.second.y - finY) < 0.25 && lengthOf(run) > 1)
+                         fin = perMm(run);
+                     if (onOuterLoop(run)) shell = perMm(run);
+                 }
+                 return fin / shell;
+             };
+             std::string text = near(0.3 / 2 / p.pathWidth, flowAgainstShell(before, 8), 0.03, "the thin fin's flow");
+             if (text.empty()) text = near(0.5 / 2 / p.pathWidth, flowAgainstShell(before, -8), 0.05, "the wide fin's flow");
+             // Thinner than the least wall: nothing; wider than the widest: the outer loop itself.
+             if (text.empty()) text = near(0, flowAgainstShell(after, 8), 1e-9, "the thin fin's flow after");
+             return text.empty() ? near(1, flowAgainstShell(after, -8), 1e-6, "the wide fin's flow after") : text;
          }},
         {"shell.seamSpeedRatio and seamDecelerateDist: each outer loop slows down into its seam", Fixture::Block,
          [](SliceParams& p) {
@@ -705,8 +711,12 @@ protected:
             o.models.push_back({dir.file("s.tvm"), 0, role, false});
         }
         if (fixture == Fixture::Fin) {
-            const tvmesh::Mat4 fin = tvmesh::Mat4::translation({0, 8, 0}).mul(tvmesh::Mat4::scaling({1, 0.03f, 0.3f}));
-            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}, {Simple3DObject::makeCube(10), fin}}, nullptr, nullptr));
+            const auto fin = [](float y, float width) {
+                return tvmesh::Mat4::translation({0, y, 0}).mul(tvmesh::Mat4::scaling({1, width / 10, 0.3f}));
+            };
+            const auto cube = Simple3DObject::makeCube(10);
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}, {cube, fin(8, 0.3f)}, {cube, fin(-8, 0.5f)}}, nullptr,
+                                   nullptr));
         }
         if (fixture == Fixture::Pair) {
             // Travel between the two leaves an island: that is where retractions go.
