@@ -87,6 +87,18 @@ TEST(PrintCheck, TwoExtrudersWithSupports) {
     }
 }
 
+// Dense interface layers stay inside the support solids and keep the gap.
+TEST(PrintCheck, SupportInterfaceLayers) {
+    testkit::TempDir dir;
+    SliceParams p = fixtureParams();
+    p.lineSupport.separateInterface = true;
+    const std::string print = slice(dir, {{"t-shape", 0, tvslicer::ModelRole::Model},
+                                          {"cylinder", 1, tvslicer::ModelRole::Model},
+                                          {"t-support", 1, tvslicer::ModelRole::LineSupport}},
+                                    p);
+    EXPECT_EQ(0, check(print, kTScene + " --support-gap 0.2"));
+}
+
 // Without a Z gap the support's last layer lies right under the arms: the checker must see it.
 TEST(PrintCheck, CheckerFindsSupportWithoutGap) {
     testkit::TempDir dir;
