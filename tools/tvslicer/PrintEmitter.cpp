@@ -15,8 +15,9 @@ namespace {
 
 // Travel shorter than this never retracts: the nozzle has no time to ooze.
 constexpr double kMinRetractTravelMm = 1.5;
-// Corners tried for a way round a hole: enough for a smooth outline, bounded for fine meshes.
-constexpr size_t kDetourTries = 200;
+// Corners searched for a way round holes: enough to go half round a finely meshed hole, bounded
+// so that a travel costs little even on a fine mesh.
+constexpr size_t kRouteCorners = 400;
 // The longest piece of a path whose speed changes along it: finer steps add lines, not quality.
 constexpr double kProfileStepMm = 5.0;
 
@@ -205,11 +206,12 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     if (z > z_) moveZ(z);
     bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
     if (crossing && outline && p_.travel.avoidCrossOutline && distance >= kMinRetractTravelMm && !liftNext_) {
-        // Round the hole or notch through one corner in sight of both ends, if that is not far.
-        const std::optional<IntPoint> via = outline->waypoint(here(), p, 2 * distance * kMicrons, kDetourTries);
-        if (via) {
-            x_ = toMm(via->X), y_ = toMm(via->Y);
-            w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
+        // Round holes and notches the shortest way inside the island, if that is not far.
+        if (const std::optional<ClipperLib::Path> way = outline->route(here(), p, 2 * distance * kMicrons, kRouteCorners)) {
+            for (const IntPoint& corner : *way) {
+                x_ = toMm(corner.X), y_ = toMm(corner.Y);
+                w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
+            }
             crossing = false;
         }
     }
