@@ -40,6 +40,11 @@ Paths compensated(const Paths& island, double outerMm, double holeMm) {
     return clipAreas(outer, offsetArea(holes, holeMm), ClipperLib::ctDifference);
 }
 
+// The area without its parts narrower than a path: on gentle slopes the edges of skins and of the
+// infill shared by several layers leave such slivers, which hold not even one line; the loops
+// around them cover them, and filling them would only add dashes with a travel each.
+Paths withoutSlivers(const Paths& area, double widthMm) { return offsetArea(offsetArea(area, -widthMm / 2), widthMm / 2); }
+
 }  // namespace
 
 FillArea fillArea(const Paths& area, double widthMm) {
@@ -147,7 +152,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     if (inner.empty()) return island;
     const Paths skin = skinOf(layers, i, extruder, inner);
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
-    Paths solid = clipAreas(inner, skin, ClipperLib::ctIntersection);
+    Paths solid = withoutSlivers(clipAreas(inner, skin, ClipperLib::ctIntersection), w);
     if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
     addInfill(island, solid, PathRole::Solid, p_.infill.solidDensity, angle);
     Paths sparse = clipAreas(inner, skin, ClipperLib::ctDifference);
@@ -158,7 +163,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
                       p_.infill.density, angle, 0, combined.flow);
         sparse = clipAreas(sparse, combined.area, ClipperLib::ctDifference);
     }
-    addInfill(island, sparse, PathRole::Sparse, p_.infill.density, angle);
+    addInfill(island, withoutSlivers(sparse, w), PathRole::Sparse, p_.infill.density, angle);
     return island;
 }
 
