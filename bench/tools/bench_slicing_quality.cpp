@@ -1,11 +1,17 @@
 // Print quality against Debian's prusa-slicer and CuraEngine on the project's test models, measured
 // from each program's G-code: travel, retractions, filament, support filament and print time (our
 // estimate of our print; each peer's own figure for its print). Same layer height (0.2 mm, first
-// layer too), 2 walls, 15 % infill, 3 top and bottom layers, 0.4 mm paths (prusa-slicer's own
-// default is wider), each program's own infill pattern; supports where the model needs them.
+// layer too), 2 walls, 15 % infill, 3 top and bottom layers, each program's own infill pattern;
+// supports where the model needs them. Our 0.4 mm paths are beads of 0.4 x 0.2 mm laid 0.4 mm apart;
+// prusa-slicer's rounded bead of that section and spacing is 0.443 mm wide, so it gets that width.
+// The peers print at our parameter file's speeds (walls, infill, skins, supports, first layer,
+// travel) and print sparse infill once every infill.sparseCombineCnt layers as ours does, so that
+// the times compare paths and not speed choices; each keeps its own cooling slow-down (a minimum
+// layer time), for which our parameter file has no value.
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,21 +132,58 @@ std::optional<Stats> ours(const Model& m) {
     return s;
 }
 
-std::optional<Stats> prusa(const Model& m) {
+// The speeds, mm/s, at which our engine prints each kind of path with the parameter file p.
+struct Speeds {
+    double outer, inner, solid, sparse, bridge, lineSupport, treeSupport, firstLayer, travel, travelZ;
+    int infillEvery;  // layers whose sparse infill prints as one
+};
+
+Speeds speedsOf(const SliceParams& p) {
+    const double solid = std::min<double>(p.infill.topMaxSpeed, p.baseSpeed * p.infill.solidSpeedRatio);
+    return {std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio),
+            p.baseSpeed * p.shell.invisibleInnerSpeedRatio,
+            solid,
+            p.baseSpeed * p.infill.sparseSpeedRatio,
+            solid * p.bridge.speedRatio,
+            p.baseSpeed * p.lineSupport.speedRatio,
+            std::min<double>(p.treeSupport.maxSpeed, p.baseSpeed * p.treeSupport.speedRatio),
+            double(p.speed.firstLayerMax),
+            double(p.travelSpeed),
+            double(p.travelZSpeed),
+            std::max(1, p.infill.sparseCombineCnt)};
+}
+
+// The support speed of the model's supports: the peers print their own kind at ours.
+double supportSpeed(const Model& m, const Speeds& v) { return m.role == "tree-support" ? v.treeSupport : v.lineSupport; }
+
+std::string num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+std::optional<Stats> prusa(const Model& m, const Speeds& v) {
     if (m.tools != 1 || !run("command -v prusa-slicer >/dev/null")) return std::nullopt;
     const fs::path out = kCache / (m.name + "-prusa.gcode");
     std::vector<std::string> args = {"prusa-slicer", "--export-gcode", "--layer-height", "0.2", "--first-layer-height", "0.2",
                                      "--perimeters", "2", "--fill-density", "15%", "--top-solid-layers", "3",
                                      "--bottom-solid-layers", "3", "--nozzle-diameter", "0.4", "--filament-diameter", "1.75",
-                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width", "0.4",
+                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width", "0.443",
                                      "-o", out.string()};
     if (!m.support.empty()) args.insert(args.end(), {"--support-material", "--support-material-contact-distance", "0.2"});
+    args.insert(args.end(), {"--external-perimeter-speed", num(v.outer), "--perimeter-speed", num(v.inner),
+                             "--small-perimeter-speed", num(v.inner), "--solid-infill-speed", num(v.solid),
+                             "--top-solid-infill-speed", num(v.solid), "--gap-fill-speed", num(v.solid),
+                             "--infill-speed", num(v.sparse), "--bridge-speed", num(v.bridge), "--support-material-speed",
+                             num(supportSpeed(m, v)), "--support-material-interface-speed", num(supportSpeed(m, v)),
+                             "--first-layer-speed", num(v.firstLayer), "--travel-speed", num(v.travel),
+                             "--travel-speed-z", num(v.travelZ), "--infill-every-layers", num(v.infillEvery)});
     args.push_back((kCache / (m.name + ".stl")).string());
     if (!bench::runChild(args).ok) return std::nullopt;
     return measure(out);
 }
 
-std::optional<Stats> cura(const Model& m, const fs::path& defs) {
+std::optional<Stats> cura(const Model& m, const fs::path& defs, const Speeds& v) {
     if (m.tools != 1 || !fs::exists(defs)) return std::nullopt;
     const fs::path out = kCache / (m.name + "-cura.gcode");
     std::vector<std::string> args = {"CuraEngine", "slice", "-j", defs.string()};
@@ -148,7 +191,11 @@ std::optional<Stats> cura(const Model& m, const fs::path& defs) {
     const std::vector<std::string> settings = {
         "layer_height=0.2", "layer_height_0=0.2", "wall_line_count=2", "infill_sparse_density=15", "top_layers=3",
         "bottom_layers=3", "machine_width=250", "machine_depth=250", "machine_height=250", "machine_center_is_zero=false",
-        "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (m.support.empty() ? "false" : "true")};
+        "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (m.support.empty() ? "false" : "true"),
+        "speed_wall_0=" + num(v.outer), "speed_wall_x=" + num(v.inner), "speed_topbottom=" + num(v.solid),
+        "speed_infill=" + num(v.sparse), "speed_support=" + num(supportSpeed(m, v)), "speed_layer_0=" + num(v.firstLayer),
+        "speed_print_layer_0=" + num(v.firstLayer), "speed_travel=" + num(v.travel), "speed_z_hop=" + num(v.travelZ),
+        "infill_sparse_thickness=" + num(0.2 * v.infillEvery)};
     for (const char* scope : {"", "-e0"}) {
         if (*scope) args.push_back(scope);
         for (const std::string& s : settings) args.insert(args.end(), {"-s", s});
@@ -193,6 +240,7 @@ int main(int argc, char** argv) {
     defaultSliceParams(p);
     p.layerHeight = p.firstLayerHeight = 0.2f;
     std::ofstream((kCache / "tvslicer.cfg").string()) << formatSliceParams(p);
+    const Speeds speeds = speedsOf(p);
     const std::string data = MONDREL_TEST_DATA "/slicing/";
     std::vector<Model> models = {
         {"cube", "cube(20);", 0, "", ""},
@@ -216,7 +264,7 @@ int main(int argc, char** argv) {
         if (m.tools == 2 && !prepare("second", scadToStl("second", "translate([30, 0, 0]) cylinder(r = 8, h = 15, $fn = 96);"),
                                      0, 0, 0, ".tvm"))
             return 1;
-        report(m, ours(m), prusa(m), cura(m, defs));
+        report(m, ours(m), prusa(m, speeds), cura(m, defs, speeds));
     }
     return 0;
 }
