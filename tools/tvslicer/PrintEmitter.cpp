@@ -15,6 +15,11 @@ namespace {
 
 // Travel shorter than this never retracts: the nozzle has no time to ooze.
 constexpr double kMinRetractTravelMm = 1.5;
+// A travel goes round holes and notches inside the island when that is at most this many times as
+// far as straight across, plus kDetourSlackMm: across a U's slot from arm to arm is three times
+// as far round, and a retraction there would string over the slot.
+constexpr double kDetourFactor = 3.0;
+constexpr double kDetourSlackMm = 10.0;
 // Corners searched for a way round holes: enough to go half round a finely meshed hole, bounded
 // so that a travel costs little even on a fine mesh.
 constexpr size_t kRouteCorners = 400;
@@ -207,7 +212,7 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
     if (crossing && outline && p_.travel.avoidCrossOutline && distance >= kMinRetractTravelMm && !liftNext_) {
         // Round holes and notches the shortest way inside the island, if that is not far.
-        if (const std::optional<ClipperLib::Path> way = outline->route(here(), p, 2 * distance * kMicrons, kRouteCorners)) {
+        if (const std::optional<ClipperLib::Path> way = outline->route(here(), p, (kDetourFactor * distance + kDetourSlackMm) * kMicrons, kRouteCorners)) {
             for (const IntPoint& corner : *way) {
                 x_ = toMm(corner.X), y_ = toMm(corner.Y);
                 w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
