@@ -5,9 +5,10 @@
 // supports where the model needs them. Our 0.4 mm paths are beads of 0.4 x 0.2 mm laid 0.4 mm apart;
 // prusa-slicer's rounded bead of that section and spacing is 0.443 mm wide, so it gets that width.
 // The peers print at our parameter file's speeds (walls, infill, skins, supports, first layer,
-// travel) and print sparse infill once every infill.sparseCombineCnt layers as ours does, so that
-// the times compare paths and not speed choices; each keeps its own cooling slow-down (a minimum
-// layer time), for which our parameter file has no value.
+// travel), print sparse infill once every infill.sparseCombineCnt layers, and print supports
+// without interface layers, lines lineSupport.pathStep apart, line supports at their
+// extrusionRatio, as ours do; so the figures compare paths, not settings. Each keeps its own
+// cooling slow-down (a minimum layer time), for which our parameter file has no value.
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -132,13 +133,15 @@ std::optional<Stats> ours(const Model& m) {
     return s;
 }
 
-// The speeds, mm/s, at which our engine prints each kind of path with the parameter file p.
-struct Speeds {
+// What our parameter file p asks of a print, in terms the peers take: speeds in mm/s of each kind
+// of path, how many layers' sparse infill prints as one, and the supports' line step (mm) and flow.
+struct Asked {
     double outer, inner, solid, sparse, bridge, lineSupport, treeSupport, firstLayer, travel, travelZ;
-    int infillEvery;  // layers whose sparse infill prints as one
+    int infillEvery;
+    double supportStep, lineSupportFlow;
 };
 
-Speeds speedsOf(const SliceParams& p) {
+Asked askedBy(const SliceParams& p) {
     const double solid = std::min<double>(p.infill.topMaxSpeed, p.baseSpeed * p.infill.solidSpeedRatio);
     return {std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio),
             p.baseSpeed * p.shell.invisibleInnerSpeedRatio,
@@ -150,11 +153,22 @@ Speeds speedsOf(const SliceParams& p) {
             double(p.speed.firstLayerMax),
             double(p.travelSpeed),
             double(p.travelZSpeed),
-            std::max(1, p.infill.sparseCombineCnt)};
+            std::max(1, p.infill.sparseCombineCnt),
+            p.lineSupport.pathStep,
+            p.lineSupport.extrusionRatio};
 }
 
-// The support speed of the model's supports: the peers print their own kind at ours.
-double supportSpeed(const Model& m, const Speeds& v) { return m.role == "tree-support" ? v.treeSupport : v.lineSupport; }
+// The peers print their own kind of supports at the speed and flow of ours.
+bool tree(const Model& m) { return m.role == "tree-support"; }
+double supportSpeed(const Model& m, const Asked& v) { return tree(m) ? v.treeSupport : v.lineSupport; }
+double supportFlow(const Model& m, const Asked& v) { return tree(m) ? 1.0 : v.lineSupportFlow; }
+
+// Our beads are rectangles of the path width by the layer height, laid a path width apart;
+// prusa-slicer's are rounded at the sides: the width of its bead of the same section, and the
+// spacing of its beads of that width.
+constexpr double kLayerMm = 0.2;
+double roundedWidth(double sectionMm2) { return (sectionMm2 - M_PI * kLayerMm * kLayerMm / 4) / kLayerMm + kLayerMm; }
+double roundedSpacing(double widthMm) { return widthMm - kLayerMm * (1 - M_PI / 4); }
 
 std::string num(double v) {
     char text[32];
@@ -162,15 +176,22 @@ std::string num(double v) {
     return text;
 }
 
-std::optional<Stats> prusa(const Model& m, const Speeds& v) {
+std::optional<Stats> prusa(const Model& m, const Asked& v, double pathWidth) {
     if (m.tools != 1 || !run("command -v prusa-slicer >/dev/null")) return std::nullopt;
     const fs::path out = kCache / (m.name + "-prusa.gcode");
     std::vector<std::string> args = {"prusa-slicer", "--export-gcode", "--layer-height", "0.2", "--first-layer-height", "0.2",
                                      "--perimeters", "2", "--fill-density", "15%", "--top-solid-layers", "3",
                                      "--bottom-solid-layers", "3", "--nozzle-diameter", "0.4", "--filament-diameter", "1.75",
-                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width", "0.443",
+                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width",
+                                     num(roundedWidth(pathWidth * kLayerMm)),
                                      "-o", out.string()};
-    if (!m.support.empty()) args.insert(args.end(), {"--support-material", "--support-material-contact-distance", "0.2"});
+    if (!m.support.empty()) {
+        // Without interface layers, as ours (the parameter file asks for none), lines pathStep apart.
+        const double width = roundedWidth(supportFlow(m, v) * pathWidth * kLayerMm);
+        args.insert(args.end(), {"--support-material", "--support-material-contact-distance", "0.2",
+                                 "--support-material-interface-layers", "0", "--support-material-extrusion-width",
+                                 num(width), "--support-material-spacing", num(v.supportStep - roundedSpacing(width))});
+    }
     args.insert(args.end(), {"--external-perimeter-speed", num(v.outer), "--perimeter-speed", num(v.inner),
                              "--small-perimeter-speed", num(v.inner), "--solid-infill-speed", num(v.solid),
                              "--top-solid-infill-speed", num(v.solid), "--gap-fill-speed", num(v.solid),
@@ -183,7 +204,7 @@ std::optional<Stats> prusa(const Model& m, const Speeds& v) {
     return measure(out);
 }
 
-std::optional<Stats> cura(const Model& m, const fs::path& defs, const Speeds& v) {
+std::optional<Stats> cura(const Model& m, const fs::path& defs, const Asked& v) {
     if (m.tools != 1 || !fs::exists(defs)) return std::nullopt;
     const fs::path out = kCache / (m.name + "-cura.gcode");
     std::vector<std::string> args = {"CuraEngine", "slice", "-j", defs.string()};
@@ -195,7 +216,8 @@ std::optional<Stats> cura(const Model& m, const fs::path& defs, const Speeds& v)
         "speed_wall_0=" + num(v.outer), "speed_wall_x=" + num(v.inner), "speed_topbottom=" + num(v.solid),
         "speed_infill=" + num(v.sparse), "speed_support=" + num(supportSpeed(m, v)), "speed_layer_0=" + num(v.firstLayer),
         "speed_print_layer_0=" + num(v.firstLayer), "speed_travel=" + num(v.travel), "speed_z_hop=" + num(v.travelZ),
-        "infill_sparse_thickness=" + num(0.2 * v.infillEvery)};
+        "infill_sparse_thickness=" + num(kLayerMm * v.infillEvery), "support_interface_enable=false",
+        "support_line_distance=" + num(v.supportStep), "support_material_flow=" + num(100 * supportFlow(m, v))};
     for (const char* scope : {"", "-e0"}) {
         if (*scope) args.push_back(scope);
         for (const std::string& s : settings) args.insert(args.end(), {"-s", s});
@@ -240,7 +262,7 @@ int main(int argc, char** argv) {
     defaultSliceParams(p);
     p.layerHeight = p.firstLayerHeight = 0.2f;
     std::ofstream((kCache / "tvslicer.cfg").string()) << formatSliceParams(p);
-    const Speeds speeds = speedsOf(p);
+    const Asked asked = askedBy(p);
     const std::string data = MONDREL_TEST_DATA "/slicing/";
     std::vector<Model> models = {
         {"cube", "cube(20);", 0, "", ""},
@@ -264,7 +286,7 @@ int main(int argc, char** argv) {
         if (m.tools == 2 && !prepare("second", scadToStl("second", "translate([30, 0, 0]) cylinder(r = 8, h = 15, $fn = 96);"),
                                      0, 0, 0, ".tvm"))
             return 1;
-        report(m, ours(m), prusa(m, speeds), cura(m, defs, speeds));
+        report(m, ours(m), prusa(m, asked, p.pathWidth), cura(m, defs, asked));
     }
     return 0;
 }
