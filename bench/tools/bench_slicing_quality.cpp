@@ -41,6 +41,7 @@ bool run(const std::string& command) { return std::system(command.c_str()) == 0;
 
 struct Stats {
     double travelMm = 0, filamentMm = 0, supportMm = 0, minutes = -1;
+    double ourEstimate = -1;  // minutes, by the project's estimator (the peers' own figure is minutes)
     int retractions = 0;
 };
 
@@ -113,6 +114,16 @@ std::string scadToStl(const std::string& name, const std::string& scad) {
     return stl.string();
 }
 
+// The preview's estimate of a G-code file's print time, minutes; -1 when it cannot read it.
+double ourEstimate(const fs::path& gcode) {
+    graph::GraphFactory factory;
+    graph::ModelManager* mgr = factory.createModelManager();
+    float minutes = 0, f1 = 0, f2 = 0;
+    const bool ok = mgr->estimateGcode(QString::fromStdString(gcode.string()), 30, minutes, f1, f2) == 0;
+    factory.releaseModelManager(mgr);
+    return ok ? minutes : -1;
+}
+
 std::optional<Stats> ours(const Model& m) {
     std::vector<std::string> args = {TVSLICER_PATH, "-G", (kCache / (m.name + "-ours.gcode")).string(), "--config",
                                      (kCache / "tvslicer.cfg").string(), "--maxsize", "250x250x250", "--model",
@@ -124,12 +135,7 @@ std::optional<Stats> ours(const Model& m) {
         args.insert(args.end(), {"--model", "file:" + (kCache / "second.tvm").string() + "*extruder:1*type:model*format:tvm"});
     if (!bench::runChild(args).ok) return std::nullopt;
     Stats s = measure(kCache / (m.name + "-ours.gcode"));
-    graph::GraphFactory factory;
-    graph::ModelManager* mgr = factory.createModelManager();
-    float minutes = 0, f1 = 0, f2 = 0;
-    if (mgr->estimateGcode(QString::fromStdString((kCache / (m.name + "-ours.gcode")).string()), 30, minutes, f1, f2) == 0)
-        s.minutes = minutes;
-    factory.releaseModelManager(mgr);
+    s.minutes = s.ourEstimate = ourEstimate(kCache / (m.name + "-ours.gcode"));
     return s;
 }
 
@@ -201,7 +207,9 @@ std::optional<Stats> prusa(const Model& m, const Asked& v, double pathWidth) {
                              "--travel-speed-z", num(v.travelZ), "--infill-every-layers", num(v.infillEvery)});
     args.push_back((kCache / (m.name + ".stl")).string());
     if (!bench::runChild(args).ok) return std::nullopt;
-    return measure(out);
+    Stats s = measure(out);
+    s.ourEstimate = ourEstimate(out);
+    return s;
 }
 
 std::optional<Stats> cura(const Model& m, const fs::path& defs, const Asked& v) {
@@ -242,14 +250,14 @@ std::string cell(const std::optional<Stats>& s, double Stats::*field, double sca
 
 void report(const Model& m, const std::optional<Stats>& o, const std::optional<Stats>& p, const std::optional<Stats>& c) {
     const auto retr = [](const std::optional<Stats>& s) { return s ? std::to_string(s->retractions) : std::string("-"); };
-    std::printf("| %-12s | %8s %8s %8s | %6s %6s %6s | %7s %7s %7s | %6s %6s %6s | %6s %6s %6s |\n", m.name.c_str(),
+    std::printf("| %-12s | %8s %8s %8s | %6s %6s %6s | %7s %7s %7s | %6s %6s %6s | %6s %6s %6s | %6s |\n", m.name.c_str(),
                 cell(o, &Stats::travelMm, 1e-3, "%.1f").c_str(), cell(p, &Stats::travelMm, 1e-3, "%.1f").c_str(),
                 cell(c, &Stats::travelMm, 1e-3, "%.1f").c_str(), retr(o).c_str(), retr(p).c_str(), retr(c).c_str(),
                 cell(o, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(p, &Stats::filamentMm, 1e-3, "%.2f").c_str(),
                 cell(c, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(o, &Stats::supportMm, 1e-3, "%.2f").c_str(),
                 cell(p, &Stats::supportMm, 1e-3, "%.2f").c_str(), cell(c, &Stats::supportMm, 1e-3, "%.2f").c_str(),
                 cell(o, &Stats::minutes, 1, "%.0f").c_str(), cell(p, &Stats::minutes, 1, "%.0f").c_str(),
-                cell(c, &Stats::minutes, 1, "%.0f").c_str());
+                cell(c, &Stats::minutes, 1, "%.0f").c_str(), cell(p, &Stats::ourEstimate, 1, "%.0f").c_str());
     std::fflush(stdout);
 }
 
@@ -277,7 +285,7 @@ int main(int argc, char** argv) {
     // With an argument, only the models whose names it lists (comma-separated).
     const std::string only = argc > 1 ? std::string(",") + argv[1] + "," : "";
     std::printf("| model        | travel m: ours prusa cura | retractions: ours prusa cura | filament m: ours prusa cura "
-                "| support m: ours prusa cura | minutes: ours prusa cura |\n");
+                "| support m: ours prusa cura | minutes: ours prusa cura | our estimate of prusa's print |\n");
     for (const Model& m : models) {
         if (!only.empty() && only.find("," + m.name + ",") == std::string::npos) continue;
         const std::string stl = m.scad.empty() ? data + "t-shape.stl" : scadToStl(m.name, m.scad);

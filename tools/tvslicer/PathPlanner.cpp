@@ -67,9 +67,19 @@ Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, in
     for (int k = 1; k <= count && !covered.empty(); ++k) {
         const long j = long(i) + long(k) * step;
         if (j < 0 || j >= long(layers.size())) return layers[i].model[extruder];
-        covered = clipAreas(covered, layers[size_t(j)].model[extruder], ClipperLib::ctIntersection);
+        covered = clipAreas(covered, insideOuterLoopOf(layers, size_t(j), extruder), ClipperLib::ctIntersection);
     }
     return clipAreas(layers[i].model[extruder], covered, ClipperLib::ctDifference);
+}
+
+const Paths& PathPlanner::insideOuterLoopOf(const std::vector<LayerRegions>& layers, size_t j, int extruder) const {
+    std::vector<std::optional<Paths>>& cache = insideOuterLoops_[extruder];
+    if (cachedFor_ != &layers || cache.size() != layers.size()) {
+        for (auto& perTool : insideOuterLoops_) perTool.assign(layers.size(), std::nullopt);
+        cachedFor_ = &layers;
+    }
+    if (!cache[j]) cache[j] = offsetArea(layers[j].model[extruder], -p_.pathWidth);
+    return *cache[j];
 }
 
 bool PathPlanner::spiralLayer(size_t i) const {
