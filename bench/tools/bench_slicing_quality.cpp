@@ -1,8 +1,11 @@
 // Print quality against Debian's prusa-slicer and CuraEngine on the project's test models, measured
 // from each program's G-code: travel, retractions, filament, support filament and print time (our
 // estimate of our print; each peer's own figure for its print). Same layer height (0.2 mm, first
-// layer too), 2 walls, 15 % infill, 3 top and bottom layers, each program's own infill pattern;
-// supports where the model needs them. Our 0.4 mm paths are beads of 0.4 x 0.2 mm laid 0.4 mm apart;
+// layer too), 2 walls, 15 % infill as lines, 3 top and bottom layers; supports where the model
+// needs them. Lines are the one pattern that lays the same filament for the same density in all
+// three programs (prusa-slicer's honeycomb lays a fifth more than its lines; our hexagons as much
+// as our lines), so our parameter file's default hexagons give way to lines here, in every program.
+// Our 0.4 mm paths are beads of 0.4 x 0.2 mm laid 0.4 mm apart;
 // prusa-slicer's rounded bead of that section and spacing is 0.443 mm wide, so it gets that width.
 // The peers print at our parameter file's speeds (walls, infill, skins, supports, first layer,
 // travel), print sparse infill once every infill.sparseCombineCnt layers, and print supports
@@ -145,6 +148,7 @@ struct Asked {
     double outer, inner, solid, sparse, bridge, lineSupport, treeSupport, firstLayer, travel, travelZ;
     int infillEvery;
     double supportStep, lineSupportFlow;
+    std::string prusaPattern, curaPattern;  // our infill.shape in their names ("" for their own)
 };
 
 Asked askedBy(const SliceParams& p) {
@@ -161,7 +165,10 @@ Asked askedBy(const SliceParams& p) {
             double(p.travelZSpeed),
             std::max(1, p.infill.sparseCombineCnt),
             p.lineSupport.pathStep,
-            p.lineSupport.extrusionRatio};
+            p.lineSupport.extrusionRatio,
+            // Line, hexagon, triangle; CuraEngine has no honeycomb.
+            p.infill.shape == 1 ? "honeycomb" : p.infill.shape == 2 ? "triangles" : "rectilinear",
+            p.infill.shape == 1 ? "" : p.infill.shape == 2 ? "triangles" : "lines"};
 }
 
 // The peers print their own kind of supports at the speed and flow of ours.
@@ -204,7 +211,8 @@ std::optional<Stats> prusa(const Model& m, const Asked& v, double pathWidth) {
                              "--infill-speed", num(v.sparse), "--bridge-speed", num(v.bridge), "--support-material-speed",
                              num(supportSpeed(m, v)), "--support-material-interface-speed", num(supportSpeed(m, v)),
                              "--first-layer-speed", num(v.firstLayer), "--travel-speed", num(v.travel),
-                             "--travel-speed-z", num(v.travelZ), "--infill-every-layers", num(v.infillEvery)});
+                             "--travel-speed-z", num(v.travelZ), "--infill-every-layers", num(v.infillEvery),
+                             "--fill-pattern", v.prusaPattern});
     args.push_back((kCache / (m.name + ".stl")).string());
     if (!bench::runChild(args).ok) return std::nullopt;
     Stats s = measure(out);
@@ -217,7 +225,7 @@ std::optional<Stats> cura(const Model& m, const fs::path& defs, const Asked& v) 
     const fs::path out = kCache / (m.name + "-cura.gcode");
     std::vector<std::string> args = {"CuraEngine", "slice", "-j", defs.string()};
     // Extruder settings override the global ones: every value goes to both.
-    const std::vector<std::string> settings = {
+    std::vector<std::string> settings = {
         "layer_height=0.2", "layer_height_0=0.2", "wall_line_count=2", "infill_sparse_density=15", "top_layers=3",
         "bottom_layers=3", "machine_width=250", "machine_depth=250", "machine_height=250", "machine_center_is_zero=false",
         "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (m.support.empty() ? "false" : "true"),
@@ -226,6 +234,7 @@ std::optional<Stats> cura(const Model& m, const fs::path& defs, const Asked& v) 
         "speed_print_layer_0=" + num(v.firstLayer), "speed_travel=" + num(v.travel), "speed_z_hop=" + num(v.travelZ),
         "infill_sparse_thickness=" + num(kLayerMm * v.infillEvery), "support_interface_enable=false",
         "support_line_distance=" + num(v.supportStep), "support_material_flow=" + num(100 * supportFlow(m, v))};
+    if (!v.curaPattern.empty()) settings.push_back("infill_pattern=" + v.curaPattern);
     for (const char* scope : {"", "-e0"}) {
         if (*scope) args.push_back(scope);
         for (const std::string& s : settings) args.insert(args.end(), {"-s", s});
@@ -256,8 +265,8 @@ void report(const Model& m, const std::optional<Stats>& o, const std::optional<S
                 cell(o, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(p, &Stats::filamentMm, 1e-3, "%.2f").c_str(),
                 cell(c, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(o, &Stats::supportMm, 1e-3, "%.2f").c_str(),
                 cell(p, &Stats::supportMm, 1e-3, "%.2f").c_str(), cell(c, &Stats::supportMm, 1e-3, "%.2f").c_str(),
-                cell(o, &Stats::minutes, 1, "%.0f").c_str(), cell(p, &Stats::minutes, 1, "%.0f").c_str(),
-                cell(c, &Stats::minutes, 1, "%.0f").c_str(), cell(p, &Stats::ourEstimate, 1, "%.0f").c_str());
+                cell(o, &Stats::minutes, 1, "%.1f").c_str(), cell(p, &Stats::minutes, 1, "%.1f").c_str(),
+                cell(c, &Stats::minutes, 1, "%.1f").c_str(), cell(p, &Stats::ourEstimate, 1, "%.1f").c_str());
     std::fflush(stdout);
 }
 
@@ -269,6 +278,7 @@ int main(int argc, char** argv) {
     SliceParams p;
     defaultSliceParams(p);
     p.layerHeight = p.firstLayerHeight = 0.2f;
+    p.infill.shape = 0;
     std::ofstream((kCache / "tvslicer.cfg").string()) << formatSliceParams(p);
     const Asked asked = askedBy(p);
     const std::string data = MONDREL_TEST_DATA "/slicing/";
