@@ -45,6 +45,12 @@ Paths compensated(const Paths& island, double outerMm, double holeMm) {
 // around them cover them, and filling them would only add dashes with a travel each.
 Paths withoutSlivers(const Paths& area, double widthMm) { return offsetArea(offsetArea(area, -widthMm / 2), widthMm / 2); }
 
+double pathLength(const Path& path) {
+    double mm = 0;
+    for (size_t k = 1; k < path.size(); ++k) mm += std::hypot(toMm(path[k].X - path[k - 1].X), toMm(path[k].Y - path[k - 1].Y));
+    return mm;
+}
+
 }  // namespace
 
 FillArea fillArea(const Paths& area, double widthMm) {
@@ -103,6 +109,12 @@ void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, do
         lines = fillTriangles(area, spacing, p_.infill.startAngle);
     } else {
         lines = fillLines(area, spacing, angle);
+    }
+    if (role == PathRole::Sparse) {
+        // A stub shorter than the gap between lines lies within one gap of the walls, which already
+        // hold what is above it; reaching it after the fill's rows costs a travel across the part.
+        lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const Path& line) { return pathLength(line) < spacing; }),
+                    lines.end());
     }
     if (lines.empty()) return;
     const int fill = int(island.fills.size());

@@ -65,4 +65,37 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
     }
 }
 
+// Rows of sparse infill across a disc end in short chords at its rim: none is shorter than the
+// gap between rows, as reaching such a stub would cost a travel for nothing the walls do not hold.
+TEST(PathPlanner, SparseInfillLeavesNoStubsAtTheRim) {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = p.firstLayerHeight = 0.2f;
+    p.infill.shape = 0;
+    p.infill.sparseCombineCnt = 1;
+    std::vector<tvslicer::LayerRegions> layers;
+    layers.resize(16);
+    for (size_t k = 0; k < layers.size(); ++k) {
+        layers[k].z = 0.2 * double(k + 1);
+        layers[k].thickness = 0.2;
+        // Its infill area (0.94 mm in) reaches 0.03 mm past the fourth row of the fixed 2.67 mm grid.
+        ClipperLib::Path disc;
+        for (int a = 0; a < 360; ++a)
+            disc.emplace_back(toUnits(11.64 * std::cos(2 * M_PI * a / 360)), toUnits(11.64 * std::sin(2 * M_PI * a / 360)));
+        layers[k].model[0] = {disc};
+    }
+    const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(layers, 8);
+    const double gap = p.pathWidth / p.infill.density;
+    int rows = 0;
+    for (const tvslicer::Island& island : planned.groups.at(0).islands)
+        for (const tvslicer::ExtrusionPath& path : island.paths) {
+            if (path.role != tvslicer::PathRole::Sparse) continue;
+            ++rows;
+            const double length = std::hypot(toMm(path.points.back().X - path.points.front().X),
+                                              toMm(path.points.back().Y - path.points.front().Y));
+            EXPECT_GE(length, gap - 1e-3);
+        }
+    EXPECT_GT(rows, 5);
+}
+
 }  // namespace
