@@ -295,4 +295,24 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
     return way;
 }
 
+std::optional<IntPoint> AreaIndex::nearestInside(const IntPoint& p) const {
+    std::optional<IntPoint> best;
+    double bestD = std::numeric_limits<double>::infinity();
+    for (const Path& path : area_)
+        for (size_t k = 0; k < path.size(); ++k) {
+            const IntPoint& a = path[k];
+            const IntPoint& b = path[(k + 1) % path.size()];
+            const double dx = double(b.X - a.X), dy = double(b.Y - a.Y), l2 = dx * dx + dy * dy;
+            if (l2 == 0) continue;
+            const double t = std::clamp((double(p.X - a.X) * dx + double(p.Y - a.Y) * dy) / l2, 0.0, 1.0);
+            const double x = double(a.X) + t * dx, y = double(a.Y) + t * dy, d = std::hypot(x - double(p.X), y - double(p.Y));
+            if (d >= bestD) continue;
+            // Off the edge to its left, into the material.
+            const double l = std::sqrt(l2);
+            const IntPoint in(std::llround(x - kCornerInset * dy / l), std::llround(y + kCornerInset * dx / l));
+            if (contains(in)) bestD = d, best = in;
+        }
+    return best;
+}
+
 }  // namespace tvslicer

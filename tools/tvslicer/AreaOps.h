@@ -39,6 +39,8 @@ public:
     // to be searched to find one.
     std::optional<ClipperLib::Path> route(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
                                           double maxLength, size_t maxCorners) const;
+    // The point just inside the area's outline nearest p, if there is one.
+    std::optional<ClipperLib::IntPoint> nearestInside(const ClipperLib::IntPoint& p) const;
     bool empty() const { return area_.empty(); }
 
 private:

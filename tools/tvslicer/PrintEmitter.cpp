@@ -206,9 +206,10 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
         moveZ(z);
         return;
     }
-    const double distance = distanceMm(here(), p);
-    if (distance < 1e-9 && std::abs(z - z_) < 1e-9) return;
+    if (distanceMm(here(), p) < 1e-9 && std::abs(z - z_) < 1e-9) return;
     if (z > z_) moveZ(z);
+    leaveTowards(p, outline);
+    const double distance = distanceMm(here(), p);
     bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
     if (crossing && outline && p_.travel.avoidCrossOutline && distance >= kMinRetractTravelMm && !liftNext_) {
         // Round holes and notches the shortest way inside the island, if that is not far.
@@ -230,6 +231,24 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
     moveZ(z);
     runMm_ = 0;
+}
+
+void PrintEmitter::leaveTowards(const IntPoint& p, const AreaIndex* outline) {
+    if (!p_.travel.minCrossOutlineSpan || !left_ || left_ == outline || left_->contains(p) || !left_->contains(here()))
+        return;
+    // The way out of the island over its outline nearest p: the span over other parts and air,
+    // where the nozzle may ooze, is then as short as it can be.
+    const std::optional<IntPoint> exit = left_->nearestInside(p);
+    if (!exit || distanceMm(*exit, p) >= distanceMm(here(), p)) return;
+    const std::optional<ClipperLib::Path> way =
+        left_->route(here(), *exit, (kDetourFactor * distanceMm(here(), *exit) + kDetourSlackMm) * kMicrons, kRouteCorners);
+    if (!way) return;
+    ClipperLib::Path stops = *way;
+    stops.push_back(*exit);
+    for (const IntPoint& stop : stops) {
+        x_ = toMm(stop.X), y_ = toMm(stop.Y);
+        w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
+    }
 }
 
 double PrintEmitter::speedFactor(double feed, double leftMm, EndSlowdown end) const {
@@ -384,6 +403,7 @@ void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer) {
         const Island& island = **nearest;
         left.erase(nearest);
         emitIsland({layer, group, island});
+        left_ = &island.outline;
     }
     if (group.support) w_.supportEnd();
     liftCrossing_ = false;
@@ -405,6 +425,7 @@ void PrintEmitter::emitLayer(const LayerPaths& layer) {
     for (const ToolPaths& g : layer.groups)
         if (g.extruder != tool_) order.push_back(&g);
     for (const ToolPaths* g : order) emitGroup(*g, layer);
+    left_ = nullptr;
     if (layer.stage != LayerStage::Prime) ++printed_;
 }
 
