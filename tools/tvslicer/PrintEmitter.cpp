@@ -213,11 +213,9 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
     if (crossing && outline && p_.travel.avoidCrossOutline && distance >= kMinRetractTravelMm && !liftNext_) {
         // Round holes and notches the shortest way inside the island, if that is not far.
-        if (const std::optional<ClipperLib::Path> way = outline->route(here(), p, (kDetourFactor * distance + kDetourSlackMm) * kMicrons, kRouteCorners)) {
-            for (const IntPoint& corner : *way) {
-                x_ = toMm(corner.X), y_ = toMm(corner.Y);
-                w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
-            }
+        const double longest = (kDetourFactor * distance + kDetourSlackMm) * kMicrons;
+        if (const std::optional<ClipperLib::Path> way = outline->route(here(), p, longest, kRouteCorners)) {
+            travelThrough(*way);
             crossing = false;
         }
     }
@@ -240,11 +238,14 @@ void PrintEmitter::leaveTowards(const IntPoint& p, const AreaIndex* outline) {
     // where the nozzle may ooze, is then as short as it can be.
     const std::optional<IntPoint> exit = left_->nearestInside(p);
     if (!exit || distanceMm(*exit, p) >= distanceMm(here(), p)) return;
-    const std::optional<ClipperLib::Path> way =
-        left_->route(here(), *exit, (kDetourFactor * distanceMm(here(), *exit) + kDetourSlackMm) * kMicrons, kRouteCorners);
+    const double longest = (kDetourFactor * distanceMm(here(), *exit) + kDetourSlackMm) * kMicrons;
+    std::optional<ClipperLib::Path> way = left_->route(here(), *exit, longest, kRouteCorners);
     if (!way) return;
-    ClipperLib::Path stops = *way;
-    stops.push_back(*exit);
+    way->push_back(*exit);
+    travelThrough(*way);
+}
+
+void PrintEmitter::travelThrough(const ClipperLib::Path& stops) {
     for (const IntPoint& stop : stops) {
         x_ = toMm(stop.X), y_ = toMm(stop.Y);
         w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);

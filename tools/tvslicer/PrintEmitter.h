@@ -42,6 +42,8 @@ private:
     void travelTo(const ClipperLib::IntPoint& p, double z, const AreaIndex* outline);
     // Travels inside the island just printed to where its outline is nearest p.
     void leaveTowards(const ClipperLib::IntPoint& p, const AreaIndex* outline);
+    // Travels at the current height through the stops, as they are.
+    void travelThrough(const ClipperLib::Path& stops);
     void moveZ(double z);
     void retract();
     void unretract();
