@@ -1,11 +1,21 @@
 // Print quality against Debian's prusa-slicer and CuraEngine on the project's test models, measured
 // from each program's G-code: travel, retractions, filament, support filament and print time (our
 // estimate of our print; each peer's own figure for its print). Same layer height (0.2 mm, first
-// layer too), 2 walls, 15 % infill, 3 top and bottom layers, 0.4 mm paths (prusa-slicer's own
-// default is wider), each program's own infill pattern; supports where the model needs them.
+// layer too), 2 walls, 15 % infill as lines, 3 top and bottom layers; supports where the model
+// needs them. Lines are the one pattern that lays the same filament for the same density in all
+// three programs (prusa-slicer's honeycomb lays a fifth more than its lines; our hexagons as much
+// as our lines), so our parameter file's default hexagons give way to lines here, in every program.
+// Our 0.4 mm paths are beads of 0.4 x 0.2 mm laid 0.4 mm apart;
+// prusa-slicer's rounded bead of that section and spacing is 0.443 mm wide, so it gets that width.
+// The peers print at our parameter file's speeds (walls, infill, skins, supports, first layer,
+// travel), print sparse infill once every infill.sparseCombineCnt layers, and print supports
+// without interface layers, lines lineSupport.pathStep apart, line supports at their
+// extrusionRatio, as ours do; so the figures compare paths, not settings. Each keeps its own
+// cooling slow-down (a minimum layer time), for which our parameter file has no value.
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +44,7 @@ bool run(const std::string& command) { return std::system(command.c_str()) == 0;
 
 struct Stats {
     double travelMm = 0, filamentMm = 0, supportMm = 0, minutes = -1;
+    double ourEstimate = -1;  // minutes, by the project's estimator (the peers' own figure is minutes)
     int retractions = 0;
 };
 
@@ -106,6 +117,16 @@ std::string scadToStl(const std::string& name, const std::string& scad) {
     return stl.string();
 }
 
+// The preview's estimate of a G-code file's print time, minutes; -1 when it cannot read it.
+double ourEstimate(const fs::path& gcode) {
+    graph::GraphFactory factory;
+    graph::ModelManager* mgr = factory.createModelManager();
+    float minutes = 0, f1 = 0, f2 = 0;
+    const bool ok = mgr->estimateGcode(QString::fromStdString(gcode.string()), 30, minutes, f1, f2) == 0;
+    factory.releaseModelManager(mgr);
+    return ok ? minutes : -1;
+}
+
 std::optional<Stats> ours(const Model& m) {
     std::vector<std::string> args = {TVSLICER_PATH, "-G", (kCache / (m.name + "-ours.gcode")).string(), "--config",
                                      (kCache / "tvslicer.cfg").string(), "--maxsize", "250x250x250", "--model",
@@ -117,38 +138,103 @@ std::optional<Stats> ours(const Model& m) {
         args.insert(args.end(), {"--model", "file:" + (kCache / "second.tvm").string() + "*extruder:1*type:model*format:tvm"});
     if (!bench::runChild(args).ok) return std::nullopt;
     Stats s = measure(kCache / (m.name + "-ours.gcode"));
-    graph::GraphFactory factory;
-    graph::ModelManager* mgr = factory.createModelManager();
-    float minutes = 0, f1 = 0, f2 = 0;
-    if (mgr->estimateGcode(QString::fromStdString((kCache / (m.name + "-ours.gcode")).string()), 30, minutes, f1, f2) == 0)
-        s.minutes = minutes;
-    factory.releaseModelManager(mgr);
+    s.minutes = s.ourEstimate = ourEstimate(kCache / (m.name + "-ours.gcode"));
     return s;
 }
 
-std::optional<Stats> prusa(const Model& m) {
+// What our parameter file p asks of a print, in terms the peers take: speeds in mm/s of each kind
+// of path, how many layers' sparse infill prints as one, and the supports' line step (mm) and flow.
+struct Asked {
+    double outer, inner, solid, sparse, bridge, lineSupport, treeSupport, firstLayer, travel, travelZ;
+    int infillEvery;
+    double supportStep, lineSupportFlow;
+    std::string prusaPattern, curaPattern;  // our infill.shape in their names ("" for their own)
+};
+
+Asked askedBy(const SliceParams& p) {
+    const double solid = std::min<double>(p.infill.topMaxSpeed, p.baseSpeed * p.infill.solidSpeedRatio);
+    return {std::min<double>(p.shell.outerMaxSpeed, p.baseSpeed * p.shell.outerSpeedRatio),
+            p.baseSpeed * p.shell.invisibleInnerSpeedRatio,
+            solid,
+            p.baseSpeed * p.infill.sparseSpeedRatio,
+            solid * p.bridge.speedRatio,
+            p.baseSpeed * p.lineSupport.speedRatio,
+            std::min<double>(p.treeSupport.maxSpeed, p.baseSpeed * p.treeSupport.speedRatio),
+            double(p.speed.firstLayerMax),
+            double(p.travelSpeed),
+            double(p.travelZSpeed),
+            std::max(1, p.infill.sparseCombineCnt),
+            p.lineSupport.pathStep,
+            p.lineSupport.extrusionRatio,
+            // Line, hexagon, triangle; CuraEngine has no honeycomb.
+            p.infill.shape == 1 ? "honeycomb" : p.infill.shape == 2 ? "triangles" : "rectilinear",
+            p.infill.shape == 1 ? "" : p.infill.shape == 2 ? "triangles" : "lines"};
+}
+
+// The peers print their own kind of supports at the speed and flow of ours.
+bool tree(const Model& m) { return m.role == "tree-support"; }
+double supportSpeed(const Model& m, const Asked& v) { return tree(m) ? v.treeSupport : v.lineSupport; }
+double supportFlow(const Model& m, const Asked& v) { return tree(m) ? 1.0 : v.lineSupportFlow; }
+
+// Our beads are rectangles of the path width by the layer height, laid a path width apart;
+// prusa-slicer's are rounded at the sides: the width of its bead of the same section, and the
+// spacing of its beads of that width.
+constexpr double kLayerMm = 0.2;
+double roundedWidth(double sectionMm2) { return (sectionMm2 - M_PI * kLayerMm * kLayerMm / 4) / kLayerMm + kLayerMm; }
+double roundedSpacing(double widthMm) { return widthMm - kLayerMm * (1 - M_PI / 4); }
+
+std::string num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+std::optional<Stats> prusa(const Model& m, const Asked& v, double pathWidth) {
     if (m.tools != 1 || !run("command -v prusa-slicer >/dev/null")) return std::nullopt;
     const fs::path out = kCache / (m.name + "-prusa.gcode");
     std::vector<std::string> args = {"prusa-slicer", "--export-gcode", "--layer-height", "0.2", "--first-layer-height", "0.2",
                                      "--perimeters", "2", "--fill-density", "15%", "--top-solid-layers", "3",
                                      "--bottom-solid-layers", "3", "--nozzle-diameter", "0.4", "--filament-diameter", "1.75",
-                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width", "0.4",
+                                     "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width",
+                                     num(roundedWidth(pathWidth * kLayerMm)),
                                      "-o", out.string()};
-    if (!m.support.empty()) args.insert(args.end(), {"--support-material", "--support-material-contact-distance", "0.2"});
+    if (!m.support.empty()) {
+        // Without interface layers, as ours (the parameter file asks for none), lines pathStep apart.
+        const double width = roundedWidth(supportFlow(m, v) * pathWidth * kLayerMm);
+        args.insert(args.end(), {"--support-material", "--support-material-contact-distance", "0.2",
+                                 "--support-material-interface-layers", "0", "--support-material-extrusion-width",
+                                 num(width), "--support-material-spacing", num(v.supportStep - roundedSpacing(width))});
+    }
+    args.insert(args.end(), {"--external-perimeter-speed", num(v.outer), "--perimeter-speed", num(v.inner),
+                             "--small-perimeter-speed", num(v.inner), "--solid-infill-speed", num(v.solid),
+                             "--top-solid-infill-speed", num(v.solid), "--gap-fill-speed", num(v.solid),
+                             "--infill-speed", num(v.sparse), "--bridge-speed", num(v.bridge), "--support-material-speed",
+                             num(supportSpeed(m, v)), "--support-material-interface-speed", num(supportSpeed(m, v)),
+                             "--first-layer-speed", num(v.firstLayer), "--travel-speed", num(v.travel),
+                             "--travel-speed-z", num(v.travelZ), "--infill-every-layers", num(v.infillEvery),
+                             "--fill-pattern", v.prusaPattern});
     args.push_back((kCache / (m.name + ".stl")).string());
     if (!bench::runChild(args).ok) return std::nullopt;
-    return measure(out);
+    Stats s = measure(out);
+    s.ourEstimate = ourEstimate(out);
+    return s;
 }
 
-std::optional<Stats> cura(const Model& m, const fs::path& defs) {
+std::optional<Stats> cura(const Model& m, const fs::path& defs, const Asked& v) {
     if (m.tools != 1 || !fs::exists(defs)) return std::nullopt;
     const fs::path out = kCache / (m.name + "-cura.gcode");
     std::vector<std::string> args = {"CuraEngine", "slice", "-j", defs.string()};
     // Extruder settings override the global ones: every value goes to both.
-    const std::vector<std::string> settings = {
+    std::vector<std::string> settings = {
         "layer_height=0.2", "layer_height_0=0.2", "wall_line_count=2", "infill_sparse_density=15", "top_layers=3",
         "bottom_layers=3", "machine_width=250", "machine_depth=250", "machine_height=250", "machine_center_is_zero=false",
-        "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (m.support.empty() ? "false" : "true")};
+        "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (m.support.empty() ? "false" : "true"),
+        "speed_wall_0=" + num(v.outer), "speed_wall_x=" + num(v.inner), "speed_topbottom=" + num(v.solid),
+        "speed_infill=" + num(v.sparse), "speed_support=" + num(supportSpeed(m, v)), "speed_layer_0=" + num(v.firstLayer),
+        "speed_print_layer_0=" + num(v.firstLayer), "speed_travel=" + num(v.travel), "speed_z_hop=" + num(v.travelZ),
+        "infill_sparse_thickness=" + num(kLayerMm * v.infillEvery), "support_interface_enable=false",
+        "support_line_distance=" + num(v.supportStep), "support_material_flow=" + num(100 * supportFlow(m, v))};
+    if (!v.curaPattern.empty()) settings.push_back("infill_pattern=" + v.curaPattern);
     for (const char* scope : {"", "-e0"}) {
         if (*scope) args.push_back(scope);
         for (const std::string& s : settings) args.insert(args.end(), {"-s", s});
@@ -173,14 +259,14 @@ std::string cell(const std::optional<Stats>& s, double Stats::*field, double sca
 
 void report(const Model& m, const std::optional<Stats>& o, const std::optional<Stats>& p, const std::optional<Stats>& c) {
     const auto retr = [](const std::optional<Stats>& s) { return s ? std::to_string(s->retractions) : std::string("-"); };
-    std::printf("| %-12s | %8s %8s %8s | %6s %6s %6s | %7s %7s %7s | %6s %6s %6s | %6s %6s %6s |\n", m.name.c_str(),
+    std::printf("| %-12s | %8s %8s %8s | %6s %6s %6s | %7s %7s %7s | %6s %6s %6s | %6s %6s %6s | %6s |\n", m.name.c_str(),
                 cell(o, &Stats::travelMm, 1e-3, "%.1f").c_str(), cell(p, &Stats::travelMm, 1e-3, "%.1f").c_str(),
                 cell(c, &Stats::travelMm, 1e-3, "%.1f").c_str(), retr(o).c_str(), retr(p).c_str(), retr(c).c_str(),
                 cell(o, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(p, &Stats::filamentMm, 1e-3, "%.2f").c_str(),
                 cell(c, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(o, &Stats::supportMm, 1e-3, "%.2f").c_str(),
                 cell(p, &Stats::supportMm, 1e-3, "%.2f").c_str(), cell(c, &Stats::supportMm, 1e-3, "%.2f").c_str(),
-                cell(o, &Stats::minutes, 1, "%.0f").c_str(), cell(p, &Stats::minutes, 1, "%.0f").c_str(),
-                cell(c, &Stats::minutes, 1, "%.0f").c_str());
+                cell(o, &Stats::minutes, 1, "%.1f").c_str(), cell(p, &Stats::minutes, 1, "%.1f").c_str(),
+                cell(c, &Stats::minutes, 1, "%.1f").c_str(), cell(p, &Stats::ourEstimate, 1, "%.1f").c_str());
     std::fflush(stdout);
 }
 
@@ -192,7 +278,9 @@ int main(int argc, char** argv) {
     SliceParams p;
     defaultSliceParams(p);
     p.layerHeight = p.firstLayerHeight = 0.2f;
+    p.infill.shape = 0;
     std::ofstream((kCache / "tvslicer.cfg").string()) << formatSliceParams(p);
+    const Asked asked = askedBy(p);
     const std::string data = MONDREL_TEST_DATA "/slicing/";
     std::vector<Model> models = {
         {"cube", "cube(20);", 0, "", ""},
@@ -207,7 +295,7 @@ int main(int argc, char** argv) {
     // With an argument, only the models whose names it lists (comma-separated).
     const std::string only = argc > 1 ? std::string(",") + argv[1] + "," : "";
     std::printf("| model        | travel m: ours prusa cura | retractions: ours prusa cura | filament m: ours prusa cura "
-                "| support m: ours prusa cura | minutes: ours prusa cura |\n");
+                "| support m: ours prusa cura | minutes: ours prusa cura | our estimate of prusa's print |\n");
     for (const Model& m : models) {
         if (!only.empty() && only.find("," + m.name + ",") == std::string::npos) continue;
         const std::string stl = m.scad.empty() ? data + "t-shape.stl" : scadToStl(m.name, m.scad);
@@ -216,7 +304,7 @@ int main(int argc, char** argv) {
         if (m.tools == 2 && !prepare("second", scadToStl("second", "translate([30, 0, 0]) cylinder(r = 8, h = 15, $fn = 96);"),
                                      0, 0, 0, ".tvm"))
             return 1;
-        report(m, ours(m), prusa(m), cura(m, defs));
+        report(m, ours(m), prusa(m, asked, p.pathWidth), cura(m, defs, asked));
     }
     return 0;
 }

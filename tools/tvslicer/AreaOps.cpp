@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <queue>
 
 #include "LayerSlicer.h"
 
@@ -78,6 +80,40 @@ bool segmentsCross(const IntPoint& a, const IntPoint& b, const IntPoint& p, cons
     const double d3 = cross(p, q, a), d4 = cross(p, q, b);
     return (d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0);
 }
+
+double length(const IntPoint& p, const IntPoint& q) { return std::hypot(double(p.X - q.X), double(p.Y - q.Y)); }
+
+// How far a routed travel keeps off the outline at a corner: a way along an edge then lies
+// inside the area instead of on its boundary.
+constexpr double kCornerInset = 10;
+
+// A corner where the area's inside spans more than half a turn (material lies left of every
+// contour, so these turn right), with its neighbours and a point just inside it.
+struct Corner {
+    IntPoint before, at, after, inside;
+};
+
+std::vector<Corner> inwardCorners(const Paths& area) {
+    std::vector<Corner> corners;
+    for (const Path& path : area)
+        for (size_t k = 0; k < path.size(); ++k) {
+            const IntPoint& p = path[(k + path.size() - 1) % path.size()];
+            const IntPoint& v = path[k];
+            const IntPoint& n = path[(k + 1) % path.size()];
+            const double la = length(p, v), lb = length(v, n);
+            if (!(cross(p, v, n) < 0) || la == 0 || lb == 0) continue;
+            // Along the sum of both edges' left normals: into the material.
+            const double dx = -double(v.Y - p.Y) / la - double(n.Y - v.Y) / lb;
+            const double dy = double(v.X - p.X) / la + double(n.X - v.X) / lb, d = std::hypot(dx, dy);
+            if (d == 0) continue;
+            corners.push_back({p, v, n,
+                               IntPoint(v.X + std::llround(kCornerInset * dx / d), v.Y + std::llround(kCornerInset * dy / d))});
+        }
+    return corners;
+}
+
+// A way from p bends at the corner only if it touches it: both neighbours lie on one side of the line.
+bool touches(const IntPoint& p, const Corner& c) { return cross(p, c.at, c.before) * cross(p, c.at, c.after) >= 0; }
 
 void addIslands(const ClipperLib::PolyNode& node, std::vector<Paths>& out) {
     for (const ClipperLib::PolyNode* outer : node.Childs) {
@@ -218,20 +254,63 @@ bool AreaIndex::containsSegment(const IntPoint& a, const IntPoint& b) const {
     return contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
 }
 
-std::optional<IntPoint> AreaIndex::waypoint(const IntPoint& a, const IntPoint& b, double maxLength,
-                                            size_t maxTries) const {
-    size_t corners = 0;
-    for (const Path& path : area_) corners += path.size();
-    const size_t stride = std::max<size_t>(1, corners / std::max<size_t>(maxTries, 1));
-    const auto length = [](const IntPoint& p, const IntPoint& q) { return std::hypot(double(p.X - q.X), double(p.Y - q.Y)); };
+std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, double maxLength, size_t maxCorners) const {
+    if (length(a, b) > maxLength || !contains(a) || !contains(b)) return std::nullopt;
+    if (containsSegment(a, b)) return Path{};
+    // A* over the inward corners: the shortest way inside a polygon bends only there, and only at
+    // corners it touches in passing (tangent corners), which keeps the graph small.
+    const std::vector<Corner> corners = inwardCorners(area_);
+    const size_t n = corners.size(), start = n, goal = n + 1, none = n + 2;
+    std::vector<IntPoint> at(n + 2);
+    for (size_t k = 0; k < n; ++k) at[k] = corners[k].inside;
+    at[start] = a, at[goal] = b;
+    std::vector<double> cost(n + 2, std::numeric_limits<double>::infinity());
+    std::vector<size_t> from(n + 2, none);
+    std::vector<bool> done(n + 2, false);
+    using Entry = std::pair<double, size_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    cost[start] = 0;
+    open.push({length(a, b), start});
+    size_t expanded = 0;
+    while (!open.empty() && !done[goal]) {
+        const size_t u = open.top().second;
+        open.pop();
+        if (done[u]) continue;
+        done[u] = true;
+        if (u == goal || ++expanded > maxCorners) break;
+        const auto relax = [&](size_t v) {
+            const double through = cost[u] + length(at[u], at[v]);
+            if (through >= cost[v] || through + length(at[v], b) > maxLength || !containsSegment(at[u], at[v])) return;
+            cost[v] = through, from[v] = u;
+            open.push({through + length(at[v], b), v});
+        };
+        relax(goal);
+        for (size_t v = 0; v < n; ++v)
+            if (!done[v] && v != u && touches(at[u], corners[v])) relax(v);
+    }
+    if (!done[goal]) return std::nullopt;
+    Path way;
+    for (size_t v = from[goal]; v != start; v = from[v]) way.push_back(at[v]);
+    std::reverse(way.begin(), way.end());
+    return way;
+}
+
+std::optional<IntPoint> AreaIndex::nearestInside(const IntPoint& p) const {
     std::optional<IntPoint> best;
-    double bestLength = maxLength;
-    size_t k = 0;
+    double bestD = std::numeric_limits<double>::infinity();
     for (const Path& path : area_)
-        for (const IntPoint& corner : path) {
-            if (k++ % stride) continue;
-            const double way = length(a, corner) + length(corner, b);
-            if (way < bestLength && containsSegment(a, corner) && containsSegment(corner, b)) bestLength = way, best = corner;
+        for (size_t k = 0; k < path.size(); ++k) {
+            const IntPoint& a = path[k];
+            const IntPoint& b = path[(k + 1) % path.size()];
+            const double dx = double(b.X - a.X), dy = double(b.Y - a.Y), l2 = dx * dx + dy * dy;
+            if (l2 == 0) continue;
+            const double t = std::clamp((double(p.X - a.X) * dx + double(p.Y - a.Y) * dy) / l2, 0.0, 1.0);
+            const double x = double(a.X) + t * dx, y = double(a.Y) + t * dy, d = std::hypot(x - double(p.X), y - double(p.Y));
+            if (d >= bestD) continue;
+            // Off the edge to its left, into the material.
+            const double l = std::sqrt(l2);
+            const IntPoint in(std::llround(x - kCornerInset * dy / l), std::llround(y + kCornerInset * dx / l));
+            if (contains(in)) bestD = d, best = in;
         }
     return best;
 }

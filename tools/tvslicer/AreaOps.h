@@ -33,10 +33,14 @@ public:
     // The open segment a-b crosses no contour and its middle lies inside the area.
     bool containsSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
     bool contains(const ClipperLib::IntPoint& p) const;
-    // A corner of the area from which both a and b are in sight, on the shortest such way from a to
-    // b, if the way is at most maxLength long; at most maxTries corners are tried, spread evenly.
-    std::optional<ClipperLib::IntPoint> waypoint(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
-                                                 double maxLength, size_t maxTries) const;
+    // The shortest way from a to b inside the area, bending only round the area's inward corners
+    // (those of its holes and notches): the corners passed, in order (none for a straight way).
+    // Nothing when no way is at most maxLength long, or when more than maxCorners corners would have
+    // to be searched to find one.
+    std::optional<ClipperLib::Path> route(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
+                                          double maxLength, size_t maxCorners) const;
+    // The point just inside the area's outline nearest p, if there is one.
+    std::optional<ClipperLib::IntPoint> nearestInside(const ClipperLib::IntPoint& p) const;
     bool empty() const { return area_.empty(); }
 
 private:

@@ -42,6 +42,17 @@ Paths compensated(const Paths& island, double outerMm, double holeMm) {
     return clipAreas(outer, offsetArea(holes, holeMm), ClipperLib::ctDifference);
 }
 
+// The area without its parts narrower than a path: on gentle slopes the edges of skins and of the
+// infill shared by several layers leave such slivers, which hold not even one line; the loops
+// around them cover them, and filling them would only add dashes with a travel each.
+Paths withoutSlivers(const Paths& area, double widthMm) { return offsetArea(offsetArea(area, -widthMm / 2), widthMm / 2); }
+
+double pathLength(const Path& path) {
+    double mm = 0;
+    for (size_t k = 1; k < path.size(); ++k) mm += std::hypot(toMm(path[k].X - path[k - 1].X), toMm(path[k].Y - path[k - 1].Y));
+    return mm;
+}
+
 }  // namespace
 
 FillArea fillArea(const Paths& area, double widthMm) {
@@ -64,9 +75,19 @@ Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, in
     for (int k = 1; k <= count && !covered.empty(); ++k) {
         const long j = long(i) + long(k) * step;
         if (j < 0 || j >= long(layers.size())) return layers[i].model[extruder];
-        covered = clipAreas(covered, layers[size_t(j)].model[extruder], ClipperLib::ctIntersection);
+        covered = clipAreas(covered, insideOuterLoopOf(layers, size_t(j), extruder), ClipperLib::ctIntersection);
     }
     return clipAreas(layers[i].model[extruder], covered, ClipperLib::ctDifference);
+}
+
+const Paths& PathPlanner::insideOuterLoopOf(const std::vector<LayerRegions>& layers, size_t j, int extruder) const {
+    std::vector<std::optional<Paths>>& cache = insideOuterLoops_[extruder];
+    if (cachedFor_ != &layers || cache.size() != layers.size()) {
+        for (auto& perTool : insideOuterLoops_) perTool.assign(layers.size(), std::nullopt);
+        cachedFor_ = &layers;
+    }
+    if (!cache[j]) cache[j] = offsetArea(layers[j].model[extruder], -p_.pathWidth);
+    return *cache[j];
 }
 
 bool PathPlanner::spiralLayer(size_t i) const {
@@ -90,6 +111,12 @@ void PathPlanner::addInfill(Island& island, const Paths& area, PathRole role, do
         lines = fillTriangles(area, spacing, p_.infill.startAngle);
     } else {
         lines = fillLines(area, spacing, angle);
+    }
+    if (role == PathRole::Sparse) {
+        // A stub shorter than the gap between lines lies within one gap of the walls, which already
+        // hold what is above it; reaching it after the fill's rows costs a travel across the part.
+        lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const Path& line) { return pathLength(line) < spacing; }),
+                    lines.end());
     }
     if (lines.empty()) return;
     const int fill = int(island.fills.size());
@@ -172,7 +199,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     if (inner.empty()) return island;
     const Paths skin = skinOf(layers, i, extruder, inner);
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
-    Paths solid = clipAreas(inner, skin, ClipperLib::ctIntersection);
+    Paths solid = withoutSlivers(clipAreas(inner, skin, ClipperLib::ctIntersection), w);
     if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
     if (!solidCombined.area.empty()) {
         if (solidCombined.printsHere)
@@ -189,7 +216,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
                       p_.infill.density, angle, 0, combined.flow);
         sparse = clipAreas(sparse, combined.area, ClipperLib::ctDifference);
     }
-    addInfill(island, sparse, PathRole::Sparse, p_.infill.density, angle);
+    addInfill(island, withoutSlivers(sparse, w), PathRole::Sparse, p_.infill.density, angle);
     return island;
 }
 

@@ -2,6 +2,7 @@
 // Turns the sliced regions of every layer into extrusion paths, island by island: perimeters by
 // inward offsets, solid skins where the layers above or below end, sparse infill in the section's
 // shape, and support regions with their outline, kept clear of the part above by the Z gap.
+#include <optional>
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
@@ -103,12 +104,19 @@ private:
     // Layer i's support area, clear of the models by deltaXY and of the layers above by the Z gap.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
                                   double deltaXY) const;
-    // The part of layer i's area not covered by all of the count layers in direction step.
+    // The part of layer i's area over or under which one of the count layers in direction step has
+    // only its outer loop or nothing. On a slope the layers above would otherwise stand with their
+    // inner loops on sparse infill, and the surface would be thinner than the solid count says.
     ClipperLib::Paths exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count,
                               int step) const;
+    // Layer j's area inside its outer loop, worked out once per layer: every layer is the neighbour
+    // of several others.
+    const ClipperLib::Paths& insideOuterLoopOf(const std::vector<LayerRegions>& layers, size_t j, int extruder) const;
     bool spiralLayer(size_t i) const;
 
     SliceParams p_;
+    mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;
+    mutable std::vector<std::optional<ClipperLib::Paths>> insideOuterLoops_[2];
 };
 
 // The fill area of lines of the given width covering area.

@@ -15,8 +15,14 @@ namespace {
 
 // Travel shorter than this never retracts: the nozzle has no time to ooze.
 constexpr double kMinRetractTravelMm = 1.5;
-// Corners tried for a way round a hole: enough for a smooth outline, bounded for fine meshes.
-constexpr size_t kDetourTries = 200;
+// A travel goes round holes and notches inside the island when that is at most this many times as
+// far as straight across, plus kDetourSlackMm: across a U's slot from arm to arm is three times
+// as far round, and a retraction there would string over the slot.
+constexpr double kDetourFactor = 3.0;
+constexpr double kDetourSlackMm = 10.0;
+// Corners searched for a way round holes: enough to go half round a finely meshed hole, bounded
+// so that a travel costs little even on a fine mesh.
+constexpr size_t kRouteCorners = 400;
 // The longest piece of a path whose speed changes along it: finer steps add lines, not quality.
 constexpr double kProfileStepMm = 5.0;
 
@@ -243,16 +249,16 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
         moveZ(z);
         return;
     }
-    const double distance = distanceMm(here(), p);
-    if (distance < 1e-9 && std::abs(z - z_) < 1e-9) return;
+    if (distanceMm(here(), p) < 1e-9 && std::abs(z - z_) < 1e-9) return;
     if (z > z_) moveZ(z);
+    leaveTowards(p, outline);
+    const double distance = distanceMm(here(), p);
     bool crossing = !outline || outline->empty() || !outline->containsSegment(here(), p);
     if (crossing && outline && p_.travel.avoidCrossOutline && distance >= kMinRetractTravelMm && !liftNext_) {
-        // Round the hole or notch through one corner in sight of both ends, if that is not far.
-        const std::optional<IntPoint> via = outline->waypoint(here(), p, 2 * distance * kMicrons, kDetourTries);
-        if (via) {
-            x_ = toMm(via->X), y_ = toMm(via->Y);
-            w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
+        // Round holes and notches the shortest way inside the island, if that is not far.
+        const double longest = (kDetourFactor * distance + kDetourSlackMm) * kMicrons;
+        if (const std::optional<ClipperLib::Path> way = outline->route(here(), p, longest, kRouteCorners)) {
+            travelThrough(*way);
             crossing = false;
         }
     }
@@ -267,6 +273,27 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     moveZ(z);
     runMm_ = 0;
     pieceStart_.reset();
+}
+
+void PrintEmitter::leaveTowards(const IntPoint& p, const AreaIndex* outline) {
+    if (!p_.travel.minCrossOutlineSpan || !left_ || left_ == outline || left_->contains(p) || !left_->contains(here()))
+        return;
+    // The way out of the island over its outline nearest p: the span over other parts and air,
+    // where the nozzle may ooze, is then as short as it can be.
+    const std::optional<IntPoint> exit = left_->nearestInside(p);
+    if (!exit || distanceMm(*exit, p) >= distanceMm(here(), p)) return;
+    const double longest = (kDetourFactor * distanceMm(here(), *exit) + kDetourSlackMm) * kMicrons;
+    std::optional<ClipperLib::Path> way = left_->route(here(), *exit, longest, kRouteCorners);
+    if (!way) return;
+    way->push_back(*exit);
+    travelThrough(*way);
+}
+
+void PrintEmitter::travelThrough(const ClipperLib::Path& stops) {
+    for (const IntPoint& stop : stops) {
+        x_ = toMm(stop.X), y_ = toMm(stop.Y);
+        w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
+    }
 }
 
 double PrintEmitter::speedFactor(double feed, double leftMm, EndSlowdown end) const {
@@ -451,6 +478,7 @@ void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer) {
         const Island& island = **nearest;
         left.erase(nearest);
         emitIsland({layer, group, island});
+        left_ = &island.outline;
     }
     if (group.support) w_.supportEnd();
     liftCrossing_ = false;
@@ -472,6 +500,7 @@ void PrintEmitter::emitLayer(const LayerPaths& layer) {
     for (const ToolPaths& g : layer.groups)
         if (g.extruder != tool_) order.push_back(&g);
     for (const ToolPaths* g : order) emitGroup(*g, layer);
+    left_ = nullptr;
     if (layer.stage != LayerStage::Prime) ++printed_;
 }
 

@@ -44,6 +44,10 @@ private:
     void changeTool(int tool);
     // outline: the island the nozzle is in, or null when the travel leaves it.
     void travelTo(const ClipperLib::IntPoint& p, double z, const AreaIndex* outline);
+    // Travels inside the island just printed to where its outline is nearest p.
+    void leaveTowards(const ClipperLib::IntPoint& p, const AreaIndex* outline);
+    // Travels at the current height through the stops, as they are.
+    void travelThrough(const ClipperLib::Path& stops);
     void moveZ(double z);
     void retract();
     void unretract();
@@ -73,6 +77,7 @@ private:
     std::optional<ClipperLib::IntPoint> pieceStart_;  // where the last piece began, unless a travel followed
     bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)
     bool liftCrossing_ = false;  // every retracted travel of the group goes lifted
+    const AreaIndex* left_ = nullptr;  // the outline of the island last printed in this layer
     bool fanOn_ = false;
     int tempAdjust_ = 0;
     size_t printed_ = 0;  // layers printed so far

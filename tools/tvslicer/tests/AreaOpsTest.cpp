@@ -44,16 +44,62 @@ TEST(AreaOps, SegmentsInsideAFrameNeverCrossItsHole) {
     EXPECT_TRUE(frame.contains(at(7, 7)));
 }
 
-// A travel that would cross the hole goes round it through a corner in sight of both ends, unless
-// no corner is in sight of both or the way round is too long.
-TEST(AreaOps, WaypointLeadsRoundTheHole) {
-    const tvslicer::AreaIndex frame(kFrame);
-    const std::optional<IntPoint> via = frame.waypoint(at(-7, 0), at(0, -7), 30 * 1000.0, 100);
-    ASSERT_TRUE(via);
-    EXPECT_TRUE(frame.containsSegment(at(-7, 0), *via));
-    EXPECT_TRUE(frame.containsSegment(*via, at(0, -7)));
-    EXPECT_FALSE(frame.waypoint(at(-7, 0), at(0, -7), 5 * 1000.0, 100)) << "longer than allowed";
-    EXPECT_FALSE(frame.waypoint(at(-7, 0), at(7, 0), 30 * 1000.0, 100)) << "no corner sees both sides";
+double wayLength(const IntPoint& a, const Path& corners, const IntPoint& b) {
+    double mm = 0;
+    IntPoint from = a;
+    for (const IntPoint& p : corners) mm += tvslicer::toMm(std::hypot(double(p.X - from.X), double(p.Y - from.Y))), from = p;
+    return mm + tvslicer::toMm(std::hypot(double(b.X - from.X), double(b.Y - from.Y)));
+}
+
+// A travel that would cross a hole or a notch goes round it the shortest way inside, through as
+// many corners as that takes, unless that way is longer than allowed.
+TEST(AreaOps, RouteGoesRoundHolesTheShortestWay) {
+    // A U: a 20 mm square with a 4 mm wide slot from the top down to 4 mm above its bottom.
+    const Paths u = {{at(-10, -10), at(10, -10), at(10, 10), at(2, 10), at(2, -6), at(-2, -6), at(-2, 10), at(-10, 10)}};
+    struct Row {
+        const char* name;
+        Paths area;
+        IntPoint a, b;
+        double maxMm;
+        size_t corners;    // bends on the way
+        double lengthMm;   // of the way, -1: no way
+    } rows[] = {
+        {"straight when in sight", kFrame, at(-7, -8), at(7, -8), 30, 0, 14},
+        {"round one corner", kFrame, at(-7, 0), at(0, -7), 30, 1, 2 * std::hypot(3.0, 4.0)},
+        {"round two corners of the hole", kFrame, at(-7, 0), at(7, 0), 30, 2, 2 * std::hypot(3.0, 4.0) + 8},
+        {"down and up the arms of a U", {u}, at(-6, 8), at(6, 8), 60, 2, 2 * std::hypot(4.0, 14.0) + 4},
+        {"too long a way", kFrame, at(-7, 0), at(7, 0), 15, 0, -1},
+        {"an end outside the area", kFrame, at(0, 0), at(7, 0), 30, 0, -1},
+    };
+    for (const Row& row : rows) {
+        const tvslicer::AreaIndex area(row.area);
+        const std::optional<Path> way = area.route(row.a, row.b, row.maxMm * 1000.0, 100);
+        ASSERT_EQ(row.lengthMm >= 0, way.has_value()) << row.name;
+        if (!way) continue;
+        EXPECT_EQ(row.corners, way->size()) << row.name;
+        EXPECT_NEAR(row.lengthMm, wayLength(row.a, *way, row.b), 0.05) << row.name;
+        IntPoint from = row.a;
+        for (const IntPoint& p : *way) {
+            EXPECT_TRUE(area.containsSegment(from, p)) << row.name;
+            from = p;
+        }
+        EXPECT_TRUE(area.containsSegment(from, row.b)) << row.name;
+    }
+}
+
+// A hole meshed finely: a 10 mm circle of 400 sides: the way half round it bends at every
+// corner it passes, and a search bounded below that many corners gives up instead.
+TEST(AreaOps, RouteRoundAFineHoleIsBounded) {
+    Path circle;
+    for (int k = 0; k < 400; ++k)
+        circle.push_back(at(5 * std::cos(-2 * M_PI * k / 400), 5 * std::sin(-2 * M_PI * k / 400)));
+    const tvslicer::AreaIndex area({square(0, 0, 10), circle});
+    const std::optional<Path> way = area.route(at(-5.3, 0), at(5.3, 0), 40 * 1000.0, 400);
+    ASSERT_TRUE(way);
+    // Two tangents and the arc between them.
+    const double tangentMm = std::sqrt(5.3 * 5.3 - 25), arcMm = 5 * (M_PI - 2 * std::acos(5 / 5.3));
+    EXPECT_NEAR(2 * tangentMm + arcMm, wayLength(at(-5.3, 0), *way, at(5.3, 0)), 0.05);
+    EXPECT_FALSE(area.route(at(-5.3, 0), at(5.3, 0), 40 * 1000.0, 50));
 }
 
 TEST(AreaOps, IslandsKeepTheirHoles) {

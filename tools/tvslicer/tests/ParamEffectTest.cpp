@@ -254,6 +254,18 @@ const std::vector<Row>& rows() {
                  }
              return lifts ? std::string() : std::string("no lift");
          }},
+        {"travel.minCrossOutlineSpan: travel leaves each part where it is nearest the other", Fixture::Pair,
+         [](SliceParams& p) { p.travel.minCrossOutlineSpan = true; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             // Cylinders of radius 6 at x 0 and 16: 4 mm apart. The last retraction ends the print.
+             const std::vector<Move> r = retractions(after);
+             for (size_t k = 0; k + 1 < r.size(); ++k) {
+                 const double other = std::hypot(r[k].x, r[k].y) < 6.5 ? 16 : 0;
+                 const double gap = std::hypot(r[k].x - other, r[k].y) - 6;
+                 if (r[k].layer >= 0 && gap > 4.5) return "left a part " + std::to_string(gap) + " mm from the other";
+             }
+             return r.size() > 2 ? std::string() : std::string("no travel between the parts");
+         }},
         // [brim]
         {"brim.enable and margin: loops out to the margin on the first layer only", Fixture::Block,
          [](SliceParams& p) { p.brim.enable = true, p.brim.margin = 3.2f; },

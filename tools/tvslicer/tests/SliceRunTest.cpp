@@ -230,6 +230,53 @@ TEST(SliceRun, ToolChangesRetractLiftAndPrime) {
     EXPECT_GT(changes, 10);
 }
 
+// A U of two arms on a bar: travel from arm to arm goes down one and up the other, round both
+// corners of the slot, though that is three times as far as straight across, and never retracts;
+// no travel leaves the U.
+TEST(SliceRun, TravelStaysInsideAUAndNeverRetracts) {
+    testkit::TempDir dir;
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    const Box boxes[] = {{-10, -10, -4, 10}, {4, -10, 10, 10}, {-10, -10, 10, -4}};
+    tvmesh::TvmFile file;
+    std::vector<tvmesh::MeshInstance> parts;
+    for (const Box& b : boxes)
+        parts.push_back({Simple3DObject::makeCube(1),
+                         tvmesh::Mat4::translation({float(b.x0 + b.x1) / 2, float(b.y0 + b.y1) / 2, 0})
+                             .mul(tvmesh::Mat4::scaling({float(b.x1 - b.x0), float(b.y1 - b.y0), 2}))});
+    ASSERT_EQ(0, file.save(dir.file("u.tvm"), parts, nullptr, nullptr));
+    Options o = oneModel(dir.file("u.tvm"), dir.file("out.gcode"));
+    std::istringstream in(runToText(o, defaults()));
+    const auto inside = [&](double x, double y) {
+        for (const Box& b : boxes)
+            if (x > b.x0 - 1e-3 && x < b.x1 + 1e-3 && y > b.y0 - 1e-3 && y < b.y1 + 1e-3) return true;
+        return false;
+    };
+    // Counted between two extrusions: before the first and after the last the nozzle comes and goes.
+    double x = 0, y = 0, e = 0;
+    int retractions = 0, outside = 0, extrusions = 0, retractionsSince = 0, outsideSince = 0;
+    bool layers = false;  // the prime line before the first layer is left with a retraction
+    for (std::string line; std::getline(in, line);) {
+        layers = layers || line.rfind(";layer:", 0) == 0;
+        double nx, ny, z, f, ne;
+        if (std::sscanf(line.c_str(), "G%*d X%lf Y%lf Z%lf F%lf E%lf", &nx, &ny, &z, &f, &ne) != 5) continue;
+        const double length = std::hypot(nx - x, ny - y);
+        if (ne > e && length > 0 && layers) {
+            if (extrusions++ > 0) retractions += retractionsSince, outside += outsideSince;
+            retractionsSince = outsideSince = 0;
+        }
+        if (ne < e) ++retractionsSince;
+        if (ne <= e && length > 0)
+            for (double t = 0; t <= length; t += 0.2)
+                if (!inside(x + (nx - x) * t / length, y + (ny - y) * t / length)) ++outsideSince;
+        x = nx, y = ny, e = ne;
+    }
+    EXPECT_GT(extrusions, 100);
+    EXPECT_EQ(0, outside) << "travel points outside the U";
+    EXPECT_EQ(0, retractions);
+}
+
 TEST(SliceRun, ResinSlicesAsSvgLayers) {
     testkit::TempDir dir;
     Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(2)), dir.file("out.svg"));
