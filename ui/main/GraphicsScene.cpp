@@ -206,13 +206,14 @@ bool GraphicsScene::dragMouse(QGraphicsSceneMouseEvent* event) {
         return true;
     }
     if (overlay_.isLineActive()) {
+        // Only the overlay above the scene changes while the line or band is dragged.
         overlay_.setLineEnd(p);
-        redraw();
+        update();
         return true;
     }
     if (overlay_.isRectActive()) {
         overlay_.setRectEnd(p);
-        redraw();
+        update();
         return true;
     }
     if (cutPlaneDragging_) {
