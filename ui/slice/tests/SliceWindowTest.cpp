@@ -54,7 +54,7 @@ TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {
     const QString output = QString::fromStdString(dir.file("cube.gx"));
     ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(dataFile("slicing/cube.stl")); })
                     .contains(QStringLiteral("finished")));
-    auto* print = window().overlayMenu().findChild<QAbstractButton*>(QStringLiteral("printBtn"));
+    QAbstractButton* print = printButton();
     ASSERT_TRUE(print);
     bool opened = false;
     whenModal<SliceDlg>([&](SliceDlg* d) {
@@ -87,7 +87,7 @@ TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
     // A model on the right extruder: the preset shown is then the right material's.
     loadOnPlate(dataFile("slicing/cube.stl"));
     const int shells = MachineTable::materialPresets(kMondrel57, PLA)[0].shellCnt + 1;
-    const auto choose = [&](SliceDlg& d) {
+    inDialogFromOverlay([&](SliceDlg& d) {
         SliceCfgWgt& s = d.settings();
         s.previewCheck().setChecked(false);
         s.rightMaterialList().setCurrentIndex(s.rightMaterialList().findData(PLA));
@@ -100,8 +100,7 @@ TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
         s.moreButton().click();
         s.moreTab().field(SliceMoreTab::Shells).setValue(shells);
         d.saveButton().click();
-    };
-    inDialogFromOverlay(choose);
+    });
 
     const testkit::TempDir dir;
     const QString home = QString::fromStdString(dir.path().string());
