@@ -258,6 +258,11 @@ int main(int argc, char** argv) {
     QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, [&] { loaded = true; });
     LoadDlgMgr::instance().loadFile(QStringList{stl});
     runUntil([&] { return loaded; });
+    // The view shows the loaded sphere before the press, as a user sees it before pressing Print.
+    QCoreApplication::processEvents();
+    window->view().viewport()->repaint();
+    window->view().glWidget()->makeCurrent();
+    glFinish();
 
     const QString inputs = home.path() + "/engine-inputs";
     QDir().mkpath(inputs);

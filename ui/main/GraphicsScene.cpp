@@ -63,7 +63,26 @@ int truncated(double value) { return static_cast<int>(value); }
 }  // namespace
 
 GraphicsScene::GraphicsScene() {
-    connect(&GraphMgr::instance(), &GraphMgr::sceneUpdated, this, [this] { update(); });
+    GraphMgr& graph = GraphMgr::instance();
+    connect(&graph, &GraphMgr::sceneUpdated, this, [this] { redraw(); });
+    // Every other change of what the scene shows makes the kept frame stale as well, whether or not
+    // it asks for a paint itself.
+    const auto stale = [this] { frame_.invalidate(); };
+    for (void (GraphMgr::*change)() :
+         {&GraphMgr::cutPosChanged, &GraphMgr::gcodeLoaded, &GraphMgr::modelRepaired, &GraphMgr::modelCntChanged,
+          &GraphMgr::pickedModelChanged, &GraphMgr::pickedModelMoved, &GraphMgr::pickedModelRotated,
+          &GraphMgr::pickedModelScaled, &GraphMgr::pickedSupportChanged, &GraphMgr::projLoaded,
+          &GraphMgr::undoRedoEdit})
+        connect(&graph, change, this, stale);
+    connect(&graph, &GraphMgr::modelLoaded, this, stale);
+    UiStateMgr& state = UiStateMgr::instance();
+    connect(&state, &UiStateMgr::uiModeChanged, this, stale);
+    connect(&state, &UiStateMgr::machineIdChanged, this, stale);
+}
+
+void GraphicsScene::redraw() {
+    frame_.invalidate();
+    update();
 }
 
 QPointF GraphicsScene::viewPoint(const QPointF& scenePos) const {
@@ -187,6 +206,7 @@ bool GraphicsScene::dragMouse(QGraphicsSceneMouseEvent* event) {
         return true;
     }
     if (overlay_.isLineActive()) {
+        // Only the overlay above the scene changes while the line or band is dragged.
         overlay_.setLineEnd(p);
         update();
         return true;
@@ -281,14 +301,14 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
                               static_cast<float>(end.x()), static_cast<float>(end.y()));
             CutDlgMgr::instance()->setCutPlaneDrawn(true);
         }
-        update();
+        redraw();
     }
     if (overlay_.isRectActive()) {
         if (overlay_.finishRect()) {
             const QPointF first = overlay_.rectFirst(), second = overlay_.rectSecond();
             graph.pickInRect(truncated(first.x()), truncated(first.y()), truncated(second.x()), truncated(second.y()));
         }
-        update();
+        redraw();
     }
     if (cutPlaneDragging_) {
         graph.endCutPlaneDrag();
@@ -357,8 +377,13 @@ void GraphicsScene::drawBackground(QPainter* painter, const QRectF&) {
     // The scene draws itself with OpenGL into the viewport's context; the painter's own GL state is
     // put aside meanwhile so that the overlay drawn afterwards finds it intact.
     painter->beginNativePainting();
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QSize size(qRound(painter->device()->width() * ratio), qRound(painter->device()->height() * ratio));
     try {
-        GraphMgr::instance().render();
+        if (!frame_.show(size)) {
+            GraphMgr::instance().render();
+            frame_.keep(size);
+        }
     } catch (const std::bad_alloc&) {
         painter->endNativePainting();
         GraphMgr::instance().removeRenderFailedModels();

@@ -8,12 +8,16 @@
 #include <QPointF>
 
 #include "SceneOverlay.h"
+#include "ViewFrameCache.h"
 #include "support/SupportParams.h"
 
 class GraphicsScene : public QGraphicsScene {
     Q_OBJECT
 public:
     GraphicsScene();
+
+    // Frees the kept frame of the view; with the view's context current, before it goes.
+    void releaseFrame() { frame_.release(); }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -37,10 +41,13 @@ private:
     static void loadSupportParams(SupportParams& params);
     // Scene position to view point (y upward from the bottom edge).
     QPointF viewPoint(const QPointF& scenePos) const;
+    // A paint that draws the 3D scene anew.
+    void redraw();
 
     bool toolDragging_ = false;
     bool cutPlaneDragging_ = false;
     bool supportDragging_ = false;
     bool pressPicked_ = false;
     SceneOverlay overlay_;
+    ViewFrameCache frame_;
 };

@@ -56,6 +56,12 @@ GraphicsView::GraphicsView() {
     gl->setMouseTracking(true);
 }
 
+GraphicsView::~GraphicsView() {
+    // The scene's copy of the last frame lives in the viewport's context, which goes first.
+    glWidget()->makeCurrent();
+    scene_->releaseFrame();
+}
+
 QGLWidget* GraphicsView::glWidget() const { return static_cast<QGLWidget*>(viewport()); }
 
 void GraphicsView::resizeEvent(QResizeEvent* event) {

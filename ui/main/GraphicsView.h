@@ -15,6 +15,7 @@ class GraphicsView : public QGraphicsView {
 public:
     // Starts the task thread with a context that shares this view's objects.
     GraphicsView();
+    ~GraphicsView() override;
 
     GraphicsScene* scene() const { return scene_; }
     QGLWidget* glWidget() const;

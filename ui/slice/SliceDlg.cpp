@@ -21,6 +21,20 @@ bool usesRightExtruder() {
     return right;
 }
 
+// The raft-or-brim question; a raft or brim added goes on the extruder that prints.
+bool addRaftOrBrim(TextId question, SliceParams& p) {
+    const RaftOrBrim answer = askRaftOrBrim(question);
+    const int extruder = usesRightExtruder() ? 0 : 1;
+    if (answer == RaftOrBrim::Raft) {
+        p.raft.enable = true;
+        p.raft.extruderId = extruder;
+    } else if (answer == RaftOrBrim::Brim) {
+        p.brim.enable = true;
+        p.brim.extruderId = extruder;
+    }
+    return answer != RaftOrBrim::Neither;
+}
+
 }  // namespace
 
 SliceDlg::SliceDlg(QWidget* parent) : ConfigDlg(parent) {
@@ -91,28 +105,6 @@ void SliceDlg::onOk() {
     if (aid.startSlice(path, job, preview, print, check, &cfg_)) accept();
 }
 
-// Add Raft, Add Brim or Ignore; added tells whether one was added.
-bool SliceDlg::askRaftOrBrim(TextId question, SliceJob& job, bool& added) {
-    // No button of the reject or no role: Escape and the close button then do nothing.
-    const std::vector<MsgBox::Label> labels = {{kAddRaft, UiTextTable::text(150)},
-                                               {kAddBrim, UiTextTable::text(151)},
-                                               {QMessageBox::Ignore, UiTextTable::text(136)}};
-    const QMessageBox::StandardButton answer =
-        MsgBox::show(QMessageBox::Question, UiTextTable::text(14), UiTextTable::text(question),
-                     kAddRaft | kAddBrim | QMessageBox::Ignore, kAddRaft, labels, QMessageBox::NoButton);
-    SliceParams& p = job.params;
-    const int extruder = usesRightExtruder() ? 0 : 1;
-    added = answer == kAddRaft || answer == kAddBrim;
-    if (answer == kAddRaft) {
-        p.raft.enable = true;
-        p.raft.extruderId = extruder;
-    } else if (answer == kAddBrim) {
-        p.brim.enable = true;
-        p.brim.extruderId = extruder;
-    }
-    return added;
-}
-
 bool SliceDlg::checkBeforeSlice(SliceJob& job) {
     SliceParams& p = job.params;
     GraphMgr& graph = GraphMgr::instance();
@@ -128,11 +120,10 @@ bool SliceDlg::checkBeforeSlice(SliceJob& job) {
     graph.usedExtruders(&usesRight, &usesLeft);
     if (!p.dittoPrint.enable && usesRight && usesLeft && !p.wall.enable && ask(UiTextTable::text(512)) == QMessageBox::Yes)
         p.wall.enable = true;
-    bool added = false;
-    if (!p.raft.enable && !p.brim.enable && p.wall.enable) askRaftOrBrim(511, job, added);
+    const bool added = !p.raft.enable && !p.brim.enable && p.wall.enable && addRaftOrBrim(511, p);
     if (!added && !p.raft.enable && !p.brim.enable && job.supportExtruder != 0 && graph.totalSupportCount() != 0 &&
         graph.supportType() == 0)
-        askRaftOrBrim(510, job, added);
+        addRaftOrBrim(510, p);
     if (placed && p.raft.enable) {
         float min[3], max[3];
         graph.sceneBoundingBox(min, max, true);

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "SliceCfgWgt.h"
+#include "SliceDlgAid.h"
 #include "ui/main/ConfigDlg.h"
 
 class SliceDlg : public ConfigDlg {
@@ -12,8 +13,8 @@ public:
     explicit SliceDlg(QWidget* parent = nullptr);
 
     // The buttons that stand for Add Raft and Add Brim in the raft-or-brim questions.
-    static constexpr QMessageBox::StandardButton kAddRaft = QMessageBox::Yes;
-    static constexpr QMessageBox::StandardButton kAddBrim = QMessageBox::Apply;
+    static constexpr QMessageBox::StandardButton kAddRaft = kAddRaftButton;
+    static constexpr QMessageBox::StandardButton kAddBrim = kAddBrimButton;
 
     // The questions before slicing, which may correct the job; false stops the request.
     bool checkBeforeSlice(SliceJob& job);
@@ -35,7 +36,6 @@ private:
     void onApply();
     void onMachineIdChanged();
     void onOk();
-    bool askRaftOrBrim(TextId question, SliceJob& job, bool& added);
 
     SliceCfgWgt cfg_;
 };

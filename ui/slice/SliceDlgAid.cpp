@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "JobRules.h"
 #include "app/FileFilters.h"
@@ -201,4 +202,18 @@ bool confirmSingleExtruder() {
     if (ask(14, UiTextTable::text(514)) != QMessageBox::Yes) return false;
     GraphMgr::instance().resetModelExtruder();
     return true;
+}
+
+RaftOrBrim askRaftOrBrim(TextId question) {
+    // No button of the reject role: Escape and the close button then do nothing.
+    const std::vector<MsgBox::Label> labels = {{kAddRaftButton, UiTextTable::text(150)},
+                                               {kAddBrimButton, UiTextTable::text(151)},
+                                               {QMessageBox::Ignore, UiTextTable::text(136)}};
+    const QMessageBox::StandardButton answer =
+        MsgBox::show(QMessageBox::Question, UiTextTable::text(14), UiTextTable::text(question),
+                     kAddRaftButton | kAddBrimButton | QMessageBox::Ignore, kAddRaftButton, labels,
+                     QMessageBox::NoButton);
+    if (answer == kAddRaftButton) return RaftOrBrim::Raft;
+    if (answer == kAddBrimButton) return RaftOrBrim::Brim;
+    return RaftOrBrim::Neither;
 }

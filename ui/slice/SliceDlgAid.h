@@ -4,9 +4,11 @@
 // submission of the slice job, and after it the preview load and the print. Also the questions the
 // dialogs ask before slicing. GUI thread only.
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 
+#include "app/UiTextList.h"
 #include "base/Singleton.h"
 #include "engine/SliceJob.h"
 
@@ -60,3 +62,10 @@ bool confirmHighTemperature(float limit);
 // Duplicate or mirrored printing on a machine that cannot do it: offers one extruder.
 bool confirmSingleExtruder();
 bool isDualExtruderPrint();
+
+// The buttons that stand for Add Raft and Add Brim in the raft-or-brim question.
+constexpr QMessageBox::StandardButton kAddRaftButton = QMessageBox::Yes;
+constexpr QMessageBox::StandardButton kAddBrimButton = QMessageBox::Apply;
+enum class RaftOrBrim { Neither, Raft, Brim };
+// Asks the question with Add Raft, Add Brim and Ignore; what the user added, if anything.
+RaftOrBrim askRaftOrBrim(TextId question);

@@ -300,22 +300,16 @@ bool SliceDlgExpert::canPrintOutput() const {
 
 // Add Raft, Add Brim or Ignore; true when one was added.
 bool SliceDlgExpert::askRaftOrBrim(TextId question, SolutionExpert& record, bool usesRight) {
-    // No button of the reject role: Escape and the close button then do nothing.
-    const std::vector<MsgBox::Label> labels = {{kAddRaft, UiTextTable::text(150)},
-                                               {kAddBrim, UiTextTable::text(151)},
-                                               {QMessageBox::Ignore, UiTextTable::text(136)}};
-    const QMessageBox::StandardButton answer =
-        MsgBox::show(QMessageBox::Question, UiTextTable::text(14), UiTextTable::text(question),
-                     kAddRaft | kAddBrim | QMessageBox::Ignore, kAddRaft, labels, QMessageBox::NoButton);
+    const RaftOrBrim answer = ::askRaftOrBrim(question);
     const int extruder = usesRight ? 0 : 1;
-    if (answer == kAddRaft) {
+    if (answer == RaftOrBrim::Raft) {
         record.raftEnable = true;
         record.raftExtruder = extruder;
-    } else if (answer == kAddBrim) {
+    } else if (answer == RaftOrBrim::Brim) {
         record.brimEnable = true;
         record.brimExtruder = extruder;
     }
-    return answer == kAddRaft || answer == kAddBrim;
+    return answer != RaftOrBrim::Neither;
 }
 
 bool SliceDlgExpert::checkBeforeSlice(SolutionExpert& record) {

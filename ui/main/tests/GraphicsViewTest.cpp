@@ -30,6 +30,26 @@ TEST_F(GraphicsViewTest, ALoadedModelIsDrawnAndAnEmptyPlateShowsNone) {
     EXPECT_TRUE(samePicture(empty, viewFrame()));
 }
 
+// A paint that no change of the scene asked for (an overlay widget's, a dialog's uncovering) shows
+// the frame kept from the last drawing; the gateway's notice of a change draws the scene anew.
+TEST_F(GraphicsViewTest, OnlyAChangeOfTheSceneDrawsItAnew) {
+    loadModel();
+    graph().pickAll();
+    graph::ModelPtrs models;
+    graph().pickedModels(models);
+    graph().clearPicked();
+    const QImage picked = viewFrame();
+    ASSERT_EQ(1u, models.size());
+    // Moved behind the gateway's back: nothing tells the view.
+    models.front()->translate(tvmesh::Vec3(30, 0, 0), true);
+    EXPECT_TRUE(samePicture(picked, viewFrame())) << "a paint without a change shows the kept frame";
+    emit graph().sceneUpdated();
+    EXPECT_GT(differingPixels(picked, viewFrame()), 100) << "the notice of a change draws the moved model";
+    models.front()->translate(tvmesh::Vec3(-30, 0, 0), true);
+    emit graph().sceneUpdated();
+    EXPECT_TRUE(samePicture(picked, viewFrame()));
+}
+
 TEST_F(GraphicsViewTest, TheSceneRectangleIsTheViewsPixelSize) {
     EXPECT_EQ(QRectF(0, 0, kViewWidth, kViewHeight), testView->sceneRect());
     EXPECT_EQ(testView->size(), testView->viewport()->size());

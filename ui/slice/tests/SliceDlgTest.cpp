@@ -1,11 +1,18 @@
 // The basic slicing dialog from OK to the preview: our engine slices what the widgets chose.
 #include "SliceTestKit.h"
 
+#include <QSet>
+
+#include "app/SceneTasks.h"
+
 namespace {
 
 constexpr int kUno = 9;
 constexpr int kMondrel57 = 12;
+constexpr int ABS = 0;
 constexpr int PLA = 1;
+constexpr int PVA = 8;
+constexpr int kLeft = 1;  // the scene's extruder number of the left extruder
 
 class SliceDlgTest : public testing::Test {
 protected:
@@ -96,11 +103,124 @@ TEST_F(SliceDlgTest, SlicesACubeOnTheUnoAndPreviewsIt) {
     EXPECT_GT(right, 0);
 }
 
+// The tools that print the support paths of the G-code.
+QSet<QChar> supportTools(const QByteArray& file) {
+    QSet<QChar> tools;
+    QChar tool = '0';
+    for (const QString& line : QString::fromLatin1(file.mid(static_cast<int>(u32At(file, 24)))).split('\n')) {
+        if (line.startsWith(QLatin1String("M108 T"))) tool = line.at(6);
+        if (line.startsWith(QLatin1String(";support-start"))) tools.insert(tool);
+    }
+    return tools;
+}
+
+// The lower corner of the world box of each model on the plate, by the model's width along x.
+std::map<int, tvmesh::Vec3> cornersByWidth() {
+    GraphMgr& graph = GraphMgr::instance();
+    graph.pickAll();
+    graph::ModelPtrs models;
+    graph.pickedModels(models);
+    graph.clearPicked();
+    std::map<int, tvmesh::Vec3> corners;
+    for (const graph::ModelPtr& model : models) {
+        const tvmesh::BBox box = model->worldBoundingBox();
+        corners[static_cast<int>(std::lround(box.size().x))] = box.min;
+    }
+    return corners;
+}
+
+// The module m() of an OpenSCAD solid whose file corner (fx, fy, 0) now lies at corner.
+QString movedModule(const QString& solid, float fx, float fy, const tvmesh::Vec3& corner) {
+    return QStringLiteral("module m() { translate([%1, %2, %3]) %4 }")
+        .arg(corner.x - fx, 0, 'g', 9)
+        .arg(corner.y - fy, 0, 'g', 9)
+        .arg(corner.z, 0, 'g', 9)
+        .arg(solid);
+}
+
+// The two-extruder scene of the slicing fixtures on the 57: a cylinder on the left extruder, beside
+// it a T on the right one, standing as made, with supports under its arms from the support job.
+void twoExtruderScene() {
+    freshScene({QMessageBox::Yes, QMessageBox::Yes});
+    GraphMgr& graph = GraphMgr::instance();
+    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(dataFile("slicing/cylinder.stl")); }).contains("finished"));
+    graph.pickAll();
+    ASSERT_TRUE(graph.setPickedModelExtruder(kLeft, 0));
+    graph.movePickedModel(25, 0, 0);
+    graph.clearPicked();
+    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(dataFile("slicing/t-shape.stl")); }).contains("finished"));
+    UiStateMgr::instance().setUiMode(2, nullptr);
+    TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
+    const QStringList events = runJob([] { TaskMgr::instance().addTask(&TaskGenSupport::instance()); });
+    UiStateMgr::instance().setUiMode(0, nullptr);
+    ASSERT_TRUE(events.contains("finished")) << events.join('|').toStdString();
+    ASSERT_GT(graph.totalSupportCount(), 0);
+    ASSERT_TRUE(graph.allModelsPlaced());
+}
+
+TEST_F(SliceDlgTest, SlicesTheTwoExtruderSceneOnThe57AndPreviewsIt) {
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
+    twoExtruderScene();
+    const std::map<int, tvmesh::Vec3> corners = cornersByWidth();
+    ASSERT_EQ(2u, corners.size());
+    ASSERT_TRUE(corners.count(30) && corners.count(12)) << "T 30 mm wide, cylinder 12 mm";
+    const SliceRun run = sliceThroughDialog(
+        dialog,
+        [](SliceDlg& d) {
+            SliceCfgWgt& s = d.settings();
+            s.rightMaterialList().setCurrentIndex(s.rightMaterialList().findData(ABS));
+            s.leftMaterialList().setCurrentIndex(s.leftMaterialList().findData(PVA));
+            s.supportList().setCurrentIndex(s.supportList().findData(3));
+            // The print checker knows no raft, brim or wall.
+            s.raftList().setCurrentIndex(s.raftList().findData(1));
+            s.wallCheck().setChecked(false);
+            s.brimCheck().setChecked(false);
+        },
+        out("dual.gx"), {QMessageBox::No, QMessageBox::Ignore}, 2);
+    ASSERT_EQ(2, run.events.count(QStringLiteral("finished")))
+        << run.events.join('|').toStdString() << " asked: " << run.questions.join('|').toStdString();
+    // Two extruders without a wall, then supports on the other extruder without raft or brim.
+    EXPECT_EQ((QStringList{UiTextTable::text(512), UiTextTable::text(510)}), run.questions);
+
+    const SliceParams p = received();
+    const QByteArray file = contents(out("dual.gx"));
+    ASSERT_GT(file.size(), 58);
+    EXPECT_EQ(0b1011, file[40]) << "both extruders and supports";
+    EXPECT_EQ(QSet<QChar>{'1'}, supportTools(file)) << "supports on the left extruder";
+    const std::vector<double> centres = layerCentres(p.firstLayerHeight, p.layerHeight, 25);
+    const tvmesh::Vec3 t = corners.at(30), cylinder = corners.at(12);
+    const QString tCuts = makeCuts(dir, QStringLiteral("t"),
+                                   movedModule(QStringLiteral("{ translate([-25, -5, 0]) cube([10, 10, 20]); "
+                                                              "translate([-35, -5, 20]) cube([30, 10, 5]); }"),
+                                               -35, -5, t),
+                                   centres);
+    const QString cylinderCuts = makeCuts(
+        dir, QStringLiteral("cylinder"),
+        movedModule(QStringLiteral("translate([20, 0, 0]) cylinder(r = 6, h = 12, $fn = 48);"), 14, -6, cylinder),
+        centres);
+    // The supports stand under the arms, within a millimetre of their outline, up to their underside.
+    const QString supportCuts = makeCuts(
+        dir, QStringLiteral("support"),
+        movedModule(QStringLiteral("translate([-36, -6, 0]) cube([32, 12, 20]);"), -35, -5, t), centres);
+    EXPECT_EQ(0, checkPrint(out("dual.gx"), {QStringLiteral("--tool"), QStringLiteral("0:") + tCuts,
+                                             QStringLiteral("--tool"), QStringLiteral("1:") + cylinderCuts,
+                                             QStringLiteral("--support"), supportCuts}));
+
+    // The preview shows the engine's layers and the header's time and filament.
+    EXPECT_EQ(1, UiStateMgr::instance().uiMode());
+    EXPECT_EQ(printedLayers(file), GraphMgr::instance().previewLayerCount());
+    float minutes = 0, right = 0, left = 0;
+    GraphMgr::instance().previewEstimate(&minutes, &right, &left, 0);
+    EXPECT_NEAR(u32At(file, 28), minutes * 60, 1.0);
+    // Millimetres in the header, metres in the preview.
+    EXPECT_NEAR(u32At(file, 32), right * 1000, 1.0);
+    EXPECT_NEAR(u32At(file, 36), left * 1000, 1.0);
+    EXPECT_GT(left, 0);
+}
+
 }  // namespace
 
 namespace {
-
-constexpr int ABS = 0;
 
 struct ChoiceCase {
     const char* name;

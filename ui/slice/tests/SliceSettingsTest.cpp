@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int kUno = 9;
+constexpr int kMondrel57 = 12;
+constexpr int ABS = 0;
 constexpr int PLA = 1;
 
 class SliceSettingsTest : public testing::Test {
@@ -91,5 +93,62 @@ TEST_F(SliceSettingsTest, SaveStoresWhatIsShownAndRestoreDefaultsShowsTheBuiltIn
     });
     EXPECT_EQ(builtIn.shellCnt, ConfigMgr::instance().solution(kUno, PLA, 2).shellCnt);
 }
+
+// A printer of another kind chosen while the dialog is open: the lists follow the new machine at
+// once, its raft rule is stored, and Save Configuration tells whether what is shown differs from
+// what is stored.
+struct MachineChangeCase {
+    const char* name;
+    int from;
+    int to;
+    std::function<void(SliceConfig&)> store;
+    bool leftRow;
+    int supportChoices;
+    int storedRaft;  // after the change
+    bool changed;
+};
+
+class MachineChangeTest : public SliceSettingsTest, public testing::WithParamInterface<MachineChangeCase> {};
+
+TEST_P(MachineChangeTest, TheOpenDialogFollowsTheNewMachine) {
+    const MachineChangeCase& c = GetParam();
+    UiStateMgr::instance().setMachineId(c.from, nullptr);
+    c.store(ConfigMgr::instance().slice);
+    // A model on the right extruder, so that the presets shown are those of the right material.
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    inDialog([&](SliceDlg& d) {
+        EXPECT_FALSE(d.saveButton().isEnabled());
+        UiStateMgr::instance().setMachineId(c.to, nullptr);
+        SliceCfgWgt& s = d.settings();
+        EXPECT_EQ(c.leftRow, s.leftMaterialList().isVisibleTo(&d));
+        EXPECT_EQ(c.supportChoices, s.supportList().count());
+        EXPECT_EQ(c.supportChoices, s.raftList().count());
+        EXPECT_EQ(c.storedRaft, s.raftList().currentData().toInt());
+        EXPECT_EQ(c.changed, d.saveButton().isEnabled());
+        const MachineDef& machine = MachineTable::machine(c.to);
+        EXPECT_EQ(machine.maxExtruderTemp, s.moreTab().field(SliceMoreTab::RightTemp).maximum());
+        EXPECT_EQ(machine.maxBaseSpeed, s.moreTab().field(SliceMoreTab::PrintSpeed).maximum());
+        // What the tab shows is the new machine's preset of the material shown.
+        const int material = s.rightMaterialList().currentData().toInt();
+        const int quality = s.qualityButton(0).isChecked() ? 0 : s.qualityButton(2).isChecked() ? 2 : 1;
+        EXPECT_EQ(ConfigMgr::instance().solutions[c.to][material].value(quality).shellCnt,
+                  s.moreTab().field(SliceMoreTab::Shells).value());
+    });
+    EXPECT_EQ(c.storedRaft, ConfigMgr::instance().slice.raft);
+    GraphMgr::instance().newProj();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, MachineChangeTest,
+    testing::Values(MachineChangeCase{"UnoToMondrel57", kUno, kMondrel57, [](SliceConfig&) {}, true, 4, 0, false},
+                    MachineChangeCase{"Mondrel57WithLeftSupportsToUno", kMondrel57, kUno,
+                                      [](SliceConfig& c) {
+                                          c.materialR = PLA;
+                                          c.support = 3;
+                                      },
+                                      false, 2, 1, true},
+                    MachineChangeCase{"Mondrel57ToUnoWithAbs", kMondrel57, kUno,
+                                      [](SliceConfig& c) { c.materialR = ABS; }, false, 2, 0, false}),
+    [](const testing::TestParamInfo<MachineChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

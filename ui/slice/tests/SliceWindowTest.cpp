@@ -1,8 +1,51 @@
-// The main window's Print button on the overlay: the basic slicing dialog, our engine, the preview.
+// The main window's Print button on the overlay: the basic slicing dialog, our engine, the preview,
+// and the dialog's stored choices across runs of the real program.
 #include "WindowTestKit.h"
 #include "ui/slice/tests/SliceTestKit.h"
 
+#include <QDateTime>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "app/PathTable.h"
+
 namespace {
+
+constexpr int kMondrel57 = 12;
+constexpr int PLA = 1;
+constexpr int PVA = 8;
+
+QAbstractButton* printButton() {
+    return window().overlayMenu().findChild<QAbstractButton*>(QStringLiteral("printBtn"));
+}
+
+// Opens the dialog from the overlay, acts in it, then cancels it.
+void inDialogFromOverlay(const std::function<void(SliceDlg&)>& act) {
+    bool opened = false;
+    whenModal<SliceDlg>([&](SliceDlg* d) {
+        opened = true;
+        act(*d);
+        d->cancelButton().click();
+    });
+    printButton()->click();
+    EXPECT_TRUE(opened);
+}
+
+// Runs the real program on the settings folder under home; it closes itself once started, writing
+// its settings as it closes. Its exit code.
+int runProgram(const QString& home) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    env.insert("MONDREL_TEST_HOOK", "close");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), QStringList());
+    EXPECT_TRUE(program.waitForFinished(120000)) << "program did not end";
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+}
 
 TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {
     UiStateMgr::instance().setMachineId(9, nullptr);
@@ -11,7 +54,7 @@ TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {
     const QString output = QString::fromStdString(dir.file("cube.gx"));
     ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(dataFile("slicing/cube.stl")); })
                     .contains(QStringLiteral("finished")));
-    auto* print = window().overlayMenu().findChild<QAbstractButton*>(QStringLiteral("printBtn"));
+    QAbstractButton* print = printButton();
     ASSERT_TRUE(print);
     bool opened = false;
     whenModal<SliceDlg>([&](SliceDlg* d) {
@@ -31,6 +74,79 @@ TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {
     ASSERT_GT(file.size(), 58);
     EXPECT_EQ("BM", file.mid(static_cast<int>(u32At(file, 16)), 2));
     EXPECT_GT(GraphMgr::instance().previewLayerCount(), 0);
+}
+
+// What Save Configuration stored on the 57 outlives two runs of the real program and shows again
+// in the dialog: materials on both sides, supports, raft, quality, wall, brim, the after-slice
+// choice and a changed preset value.
+TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
+    ConfigMgr& config = ConfigMgr::instance();
+    config.slice = SliceConfig();
+    const auto solutionsBefore = config.solutions;
+    // A model on the right extruder: the preset shown is then the right material's.
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    const int shells = MachineTable::materialPresets(kMondrel57, PLA)[0].shellCnt + 1;
+    inDialogFromOverlay([&](SliceDlg& d) {
+        SliceCfgWgt& s = d.settings();
+        s.previewCheck().setChecked(false);
+        s.rightMaterialList().setCurrentIndex(s.rightMaterialList().findData(PLA));
+        s.leftMaterialList().setCurrentIndex(s.leftMaterialList().findData(PVA));
+        s.supportList().setCurrentIndex(s.supportList().findData(2));
+        s.raftList().setCurrentIndex(s.raftList().findData(1));
+        s.qualityButton(0).click();
+        s.wallCheck().setChecked(true);
+        s.brimCheck().setChecked(true);
+        s.moreButton().click();
+        s.moreTab().field(SliceMoreTab::Shells).setValue(shells);
+        d.saveButton().click();
+    });
+
+    const testkit::TempDir dir;
+    const QString home = QString::fromStdString(dir.path().string());
+    const QString stored = home + "/.config/Mondrel/config";
+    QDir().mkpath(home + "/.config/Mondrel");
+    ASSERT_TRUE(QFile::copy(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")), stored));
+    for (const char* run : {"first run", "second run"}) {
+        SCOPED_TRACE(run);
+        const QDateTime before = QFileInfo(stored).lastModified();
+        ASSERT_EQ(0, runProgram(home));
+        EXPECT_GT(QFileInfo(stored).lastModified(), before) << "the program writes its settings as it closes";
+        const ConfigMgr after(stored);
+        EXPECT_EQ(kMondrel57, after.history.machineId);
+        EXPECT_FALSE(after.slice.previewAfterSlice);
+        EXPECT_EQ(PLA, after.slice.materialR);
+        EXPECT_EQ(PVA, after.slice.materialL);
+        EXPECT_EQ(2, after.slice.support);
+        EXPECT_EQ(1, after.slice.raft);
+        EXPECT_EQ(0, after.slice.solution);
+        EXPECT_TRUE(after.slice.wall);
+        EXPECT_TRUE(after.slice.brim);
+        EXPECT_EQ(shells, after.solutions.value(kMondrel57).value(PLA).value(0).shellCnt);
+    }
+
+    // This process starts over from what the program left: the dialog shows the choices unchanged.
+    const ConfigMgr after(stored);
+    config.slice = after.slice;
+    config.solutions = after.solutions;
+    inDialogFromOverlay([&](SliceDlg& d) {
+        SliceCfgWgt& s = d.settings();
+        EXPECT_FALSE(d.saveButton().isEnabled());
+        EXPECT_FALSE(s.previewCheck().isChecked());
+        EXPECT_EQ(PLA, s.rightMaterialList().currentData().toInt());
+        EXPECT_EQ(PVA, s.leftMaterialList().currentData().toInt());
+        EXPECT_EQ(2, s.supportList().currentData().toInt());
+        EXPECT_EQ(1, s.raftList().currentData().toInt());
+        EXPECT_TRUE(s.qualityButton(0).isChecked());
+        EXPECT_TRUE(s.wallCheck().isChecked());
+        EXPECT_TRUE(s.brimCheck().isChecked());
+        EXPECT_EQ(shells, s.moreTab().field(SliceMoreTab::Shells).value());
+    });
+    config.slice = SliceConfig();
+    config.solutions = solutionsBefore;
+    config.saveSlice();
+    config.saveSolutions(kMondrel57, PLA, 0);
+    GraphMgr::instance().newProj();
 }
 
 }  // namespace

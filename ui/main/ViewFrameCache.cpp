@@ -1,0 +1,57 @@
+#include "ViewFrameCache.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <array>
+
+namespace {
+
+// The capabilities a textured quad must not be subject to, restored afterwards for the scene's
+// renderer, which may set them once only.
+constexpr std::array<GLenum, 5> kCapabilities = {GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_BLEND, GL_STENCIL_TEST,
+                                                 GL_CULL_FACE};
+
+}  // namespace
+
+ViewFrameCache::ViewFrameCache() = default;
+ViewFrameCache::~ViewFrameCache() = default;
+
+bool ViewFrameCache::show(const QSize& size) {
+    if (!valid_ || !frame_ || frame_->size() != size || !blitter_.isCreated()) return false;
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    std::array<GLboolean, kCapabilities.size()> enabled{};
+    for (size_t i = 0; i < kCapabilities.size(); ++i) {
+        enabled[i] = gl->glIsEnabled(kCapabilities[i]);
+        gl->glDisable(kCapabilities[i]);
+    }
+    GLint viewport[4] = {};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    gl->glViewport(0, 0, size.width(), size.height());
+    blitter_.bind();
+    const QRect whole(QPoint(0, 0), size);
+    blitter_.blit(frame_->texture(), QOpenGLTextureBlitter::targetTransform(whole, whole),
+                  QOpenGLTextureBlitter::OriginBottomLeft);
+    blitter_.release();
+    gl->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    for (size_t i = 0; i < kCapabilities.size(); ++i)
+        if (enabled[i]) gl->glEnable(kCapabilities[i]);
+    return true;
+}
+
+void ViewFrameCache::keep(const QSize& size) {
+    valid_ = false;
+    if (size.isEmpty() || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) return;
+    if (!frame_ || frame_->size() != size) frame_ = std::make_unique<QOpenGLFramebufferObject>(size);
+    if (!frame_->isValid() || (!blitter_.isCreated() && !blitter_.create())) return;
+    const QRect whole(QPoint(0, 0), size);
+    // From the window's framebuffer (resolving its samples) into the texture.
+    QOpenGLFramebufferObject::blitFramebuffer(frame_.get(), whole, nullptr, whole, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    valid_ = true;
+}
+
+void ViewFrameCache::release() {
+    valid_ = false;
+    frame_.reset();
+    if (blitter_.isCreated()) blitter_.destroy();
+}
