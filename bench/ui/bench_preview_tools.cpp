@@ -54,7 +54,7 @@ using bench::Clock;
 
 namespace {
 
-// Loads the files through the load front end and runs the event loop until the job has ended and
+// Loads the file through the load front end and runs the event loop until the job has ended and
 // the result is in the scene or the preview.
 void load(const QString& file) {
     bool stopped = false;
@@ -194,12 +194,8 @@ private:
     std::function<void(Img2StlDlg&)> then_;
 };
 
-int relief(MainWindow& window, const QTemporaryDir& home) {
-    const QString path = home.path() + "/picture.jpg";
-    if (!bench::busyPicture(4000, 3000).save(path, "JPEG", 90)) return 1;
-    std::printf("4000 x 3000 JPEG of %.1f MB\n", QFileInfo(path).size() / 1e6);
-    auto* dialog = window.findChild<Img2StlDlg*>();
-    ReliefParams params;
+// imageSelected to the dialog shown, against QImage's own load; the dialog's values are kept.
+void reliefDialog(Img2StlDlg& dialog, const QString& path, ReliefParams& params) {
     // QImage's load and the dialog taken in turns, so that both meet the same load of the machine.
     double imageLoad = 1e30;
     std::vector<double> toShown, toPainted;
@@ -208,7 +204,7 @@ int relief(MainWindow& window, const QTemporaryDir& home) {
             const QImage image(path);
             if (image.isNull()) std::printf("QImage did not load the picture\n");
         }));
-        ShownWatch watch(*dialog, [&](Img2StlDlg& d) {
+        ShownWatch watch(dialog, [&](Img2StlDlg& d) {
             params = d.params();
             d.cancel().click();
         });
@@ -222,6 +218,52 @@ int relief(MainWindow& window, const QTemporaryDir& home) {
     std::printf("  imageSelected to the dialog shown %.0f ms, shown and painted %.0f ms (best of 7); QImage's own "
                 "load %.0f ms (best of 7); ratio %.2f, painted %.2f (target: 1.2)\n",
                 shown, painted, imageLoad, shown / imageLoad, painted / imageLoad);
+}
+
+// When each stage after OK happened.
+struct OkStages {
+    Clock::time_point ok, resultSent, inScene, jobEnded;
+    bench::PaintTimer::Frame drawn;
+};
+
+// OK in the dialog: the relief job builds the model, the scene takes it, the view draws it.
+OkStages reliefOk(MainWindow& window, Img2StlDlg& dialog, const QString& path) {
+    bench::PaintTimer painter(window.view().glWidget());
+    window.view().viewport()->installEventFilter(&painter);
+    const int before = GraphMgr::instance().modelCount();
+    OkStages at;
+    const QMetaObject::Connection ended =
+        QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, [&] { at.jobEnded = Clock::now(); });
+    // The job's result leaves the task thread.
+    std::atomic<Clock::time_point> resultSent{Clock::time_point()};
+    const QMetaObject::Connection sent = QObject::connect(
+        &GraphMgr::instance(), &GraphMgr::_modelLoaded, &GraphMgr::instance(), [&] { resultSent = Clock::now(); },
+        Qt::DirectConnection);
+    const QMetaObject::Connection added =
+        QObject::connect(&GraphMgr::instance(), &GraphMgr::modelCntChanged, [&] { at.inScene = Clock::now(); });
+    {
+        ShownWatch watch(dialog, [&](Img2StlDlg& d) {
+            painter.frames.clear();
+            at.ok = Clock::now();
+            d.ok().click();
+        });
+        emit LoadDlgMgr::instance().imageSelected(path);
+    }
+    bench::runUntil([&] { return at.jobEnded != Clock::time_point() && painter.firstWithMore(before); });
+    for (const QMetaObject::Connection& c : {ended, sent, added}) QObject::disconnect(c);
+    window.view().viewport()->removeEventFilter(&painter);
+    at.resultSent = resultSent;
+    at.drawn = *painter.firstWithMore(before);
+    return at;
+}
+
+int relief(MainWindow& window, const QTemporaryDir& home) {
+    const QString path = home.path() + "/picture.jpg";
+    if (!bench::busyPicture(4000, 3000).save(path, "JPEG", 90)) return 1;
+    std::printf("4000 x 3000 JPEG of %.1f MB\n", QFileInfo(path).size() / 1e6);
+    auto* dialog = window.findChild<Img2StlDlg*>();
+    ReliefParams params;
+    reliefDialog(*dialog, path, params);
 
     // The builder alone on the picture with the dialog's values, its first call apart.
     const QImage picture(path);
@@ -233,42 +275,17 @@ int relief(MainWindow& window, const QTemporaryDir& home) {
     const double firstBuild = bestMs(1, build);
     const double builder = std::min(firstBuild, bestMs(3, build));
 
-    // OK: the relief job builds the model, the scene takes it, the view draws it.
-    bench::PaintTimer painter(window.view().glWidget());
-    window.view().viewport()->installEventFilter(&painter);
-    const int before = GraphMgr::instance().modelCount();
-    Clock::time_point okAt, inScene, stopped;
-    const QMetaObject::Connection ended =
-        QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, [&] { stopped = Clock::now(); });
-    // The job's result leaves the task thread.
-    std::atomic<Clock::time_point> resultSent{Clock::time_point()};
-    const QMetaObject::Connection sent = QObject::connect(
-        &GraphMgr::instance(), &GraphMgr::_modelLoaded, &GraphMgr::instance(), [&] { resultSent = Clock::now(); },
-        Qt::DirectConnection);
-    const QMetaObject::Connection added =
-        QObject::connect(&GraphMgr::instance(), &GraphMgr::modelCntChanged, [&] { inScene = Clock::now(); });
-    {
-        ShownWatch watch(*dialog, [&](Img2StlDlg& d) {
-            painter.frames.clear();
-            okAt = Clock::now();
-            d.ok().click();
-        });
-        emit LoadDlgMgr::instance().imageSelected(path);
-    }
-    bench::runUntil([&] { return stopped != Clock::time_point() && painter.firstWithMore(before); });
-    QObject::disconnect(ended);
-    QObject::disconnect(added);
-    QObject::disconnect(sent);
-    const bench::PaintTimer::Frame drawn = *painter.firstWithMore(before);
-    window.view().viewport()->removeEventFilter(&painter);
+    const OkStages at = reliefOk(window, *dialog, path);
     const double frame = bestMs(3, [&] { bench::frameMs(window); });
-    const double okToDrawn = bench::msBetween(okAt, drawn.end);
-    std::printf("  OK to the relief drawn %.0f ms (job's result, built and compiled into display lists, sent at %.0f ms, in the scene at %.0f ms, job ended at %.0f ms, its first frame "
-                "%.0f to %.0f ms); builder alone %.0f ms (%zu triangles, best of 4; its first call %.0f ms), a later frame %.1f ms; target "
-                "%.0f ms (builder + one frame), ratio %.2f\n",
-                okToDrawn, bench::msBetween(okAt, resultSent.load()), bench::msBetween(okAt, inScene), bench::msBetween(okAt, stopped),
-                bench::msBetween(okAt, drawn.start), okToDrawn, builder, triangles, firstBuild, frame, builder + frame,
-                okToDrawn / (builder + frame));
+    const auto since = [&](Clock::time_point t) { return bench::msBetween(at.ok, t); };
+    const double okToDrawn = since(at.drawn.end);
+    std::printf("  OK to the relief drawn %.0f ms: the job's result (built, display lists compiled) sent at %.0f ms, "
+                "in the scene at %.0f ms, job ended at %.0f ms, its first frame %.0f to %.0f ms\n",
+                okToDrawn, since(at.resultSent), since(at.inScene), since(at.jobEnded), since(at.drawn.start),
+                okToDrawn);
+    std::printf("  builder alone %.0f ms (%zu triangles, best of 4; its first call %.0f ms), a later frame %.1f ms; "
+                "target %.0f ms (builder + one frame), ratio %.2f\n",
+                builder, triangles, firstBuild, frame, builder + frame, okToDrawn / (builder + frame));
     return 0;
 }
 
