@@ -3,11 +3,11 @@
 #include <QKeyEvent>
 
 #include "PreviewTestKit.h"
-#include "ui/main/tests/DialogTestKit.h"
 #include "ui/edit/EstimateWeightDlg.h"
 #include "ui/edit/GinfoDlg.h"
 #include "ui/edit/GlayerWgt.h"
 #include "ui/edit/SliceParamDlg.h"
+#include "ui/main/tests/DialogTestKit.h"
 
 using namespace previewtest;
 
