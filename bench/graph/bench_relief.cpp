@@ -18,6 +18,7 @@
 
 #include <QImage>
 
+#include "../BusyPicture.h"
 #include "../ChildRun.h"
 #include "graph/io/MeshRepairDriver.h"
 #include "graph/io/relief/ReliefMesh.h"
@@ -27,19 +28,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// A picture with detail everywhere, so that no scaling or relief step can take a shortcut.
-QImage busyPicture(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int g = (x * 7 + y * 13 + (x * y) % 31) & 255;
-            line[x] = qRgb(g, g, g);
-        }
-    }
-    return image;
-}
 
 ReliefParams reliefParams(ReliefShape shape) {
     ReliefParams p;
@@ -66,7 +54,7 @@ double freshTouch(size_t bytes) {
 }
 
 int runPlane() {
-    const QImage picture = busyPicture(2000, 2000);
+    const QImage picture = bench::busyPicture(2000, 2000);
     const auto t0 = Clock::now();
     const tvmesh::MeshPtr m = graph::buildReliefMesh(picture, reliefParams(ReliefShape::Plane));
     const double s = since(t0);
@@ -77,7 +65,7 @@ int runPlane() {
 }
 
 int runSphere() {
-    const QImage picture = busyPicture(5000, 2500);
+    const QImage picture = bench::busyPicture(5000, 2500);
     const long before = bench::peakOfThisProgram();
     const auto t0 = Clock::now();
     const tvmesh::MeshPtr m = graph::buildReliefMesh(picture, reliefParams(ReliefShape::Sphere));
@@ -110,7 +98,7 @@ int runConvert() {
     // A closed plate of 700 x 700 samples: about 985,000 triangles.
     ReliefParams p = reliefParams(ReliefShape::Plane);
     p.width = p.depth = 140;
-    const tvmesh::MeshPtr m = graph::buildReliefMesh(busyPicture(700, 700), p);
+    const tvmesh::MeshPtr m = graph::buildReliefMesh(bench::busyPicture(700, 700), p);
     if (!m) return 1;
     const auto convert = [&m](tvrepair::MeshArrays& arrays, tvmesh::Mesh& back, bool unusedVertex) {
         const auto t0 = Clock::now();

@@ -7,25 +7,17 @@
 // comparison. Printed: median and maximum milliseconds of each over the repeats. Run it under Xvfb,
 // also held to two cores (taskset -c 0,1). A private settings folder is used.
 //   bench_edit_panels [sphere $fn, default 1000: about 1,000,000 triangles] [repeats, default 20]
-#include <GL/gl.h>
-
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QGLWidget>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <vector>
 
+#include "WindowBench.h"
 #include "app/Application.h"
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
@@ -34,74 +26,11 @@
 #include "ui/main/LoadDlgMgr.h"
 #include "ui/main/MainWindow.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-void runUntil(const std::function<bool()>& done) {
-    if (done()) return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-}
-
-struct Stats {
-    double median = 0, max = 0;
-};
-
-Stats statsOf(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
-}
-
-// Times `step` `repeats` times after `prepare` (untimed); the event loop runs in between, outside
-// the timing, so the posted repaints happen there.
-Stats timeRepeated(int repeats, const std::function<void(int)>& step,
-                   const std::function<void(int)>& prepare = [](int) {}) {
-    std::vector<double> ms;
-    for (int i = 0; i < repeats; ++i) {
-        prepare(i);
-        QCoreApplication::processEvents();
-        const Clock::time_point start = Clock::now();
-        step(i);
-        ms.push_back(msSince(start));
-        QCoreApplication::processEvents();
-    }
-    return statsOf(ms);
-}
-
-// One frame of the view, finished on the GPU.
-double frameMs(MainWindow& window) {
-    QGLWidget* gl = window.view().glWidget();
-    const Clock::time_point start = Clock::now();
-    window.view().viewport()->repaint();
-    gl->makeCurrent();
-    glFinish();
-    return msSince(start);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const int fn = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-    {
-        // A known version: no machine question at the first show.
-        QSettings config(home.path() + "/config/Mondrel/config", QSettings::IniFormat);
-        config.setValue("version", "3.26.3");
-        config.setValue("general_/autoLayout", true);
-        config.setValue("general_/autoCheckUpdate", false);
-    }
+    bench::usePrivateSettings(home);
     const QString scad = home.path() + "/sphere.scad", stl = home.path() + "/sphere.stl";
     {
         QFile file(scad);
@@ -125,7 +54,7 @@ int main(int argc, char** argv) {
     bool stopped = false;
     QObject::connect(&TaskMgr::instance(), &TaskMgr::taskStoped, [&] { stopped = true; });
     LoadDlgMgr::instance().loadFile(QStringList{stl});
-    runUntil([&] { return stopped && graph.modelCount() > 0; });
+    bench::runUntil([&] { return stopped && graph.modelCount() > 0; });
     MsgBox::script({});
     graph.pickAll();
     QCoreApplication::processEvents();
@@ -136,15 +65,16 @@ int main(int argc, char** argv) {
     float size[3];
     graph.pickedSize(&size[0], &size[1], &size[2]);
 
-    frameMs(*window);  // the first frame with the model builds its buffers
-    const double frame = frameMs(*window);
+    bench::frameMs(*window);  // the first frame with the model builds its buffers
+    const double frame = bench::frameMs(*window);
     // Each pick change: the signal to all its receivers, with a fresh box (the model moved between).
-    const Stats pick = timeRepeated(
+    const bench::Stats pick = bench::timeRepeated(
         repeats, [&](int) { emit graph.pickedModelChanged(); },
         [&](int i) { graph.movePickedModel(i % 2 ? 1.0f : -1.0f, 0, 0); });
-    const Stats pickOnly = timeRepeated(repeats, [&](int) { emit graph.pickedModelChanged(); });
-    const Stats move = timeRepeated(repeats, [&](int i) { moveX->setValue(moveX->value() + (i % 2 ? -5 : 5)); });
-    const Stats scale = timeRepeated(repeats, [&](int i) { scaleX->setValue(i % 2 ? 100 : 110); });
+    const bench::Stats pickOnly = bench::timeRepeated(repeats, [&](int) { emit graph.pickedModelChanged(); });
+    const bench::Stats move =
+        bench::timeRepeated(repeats, [&](int i) { moveX->setValue(moveX->value() + (i % 2 ? -5 : 5)); });
+    const bench::Stats scale = bench::timeRepeated(repeats, [&](int i) { scaleX->setValue(i % 2 ? 100 : 110); });
     std::printf("%d-triangle sphere (%.0f x %.0f x %.0f mm), %d repeats, milliseconds median / max:\n",
                 graph.modelCount() > 0 ? fn * ((fn + 1) / 2) * 2 : 0, size[0], size[1], size[2], repeats);
     std::printf("  pick change, all receivers, box cached: %.2f / %.2f\n", pickOnly.median, pickOnly.max);

@@ -7,14 +7,10 @@
 // from the load's start. Run it under Xvfb, also held to two cores (taskset -c 0,1). A private
 // settings folder is used.
 //   bench_window [triangles]
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QGLWidget>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,18 +20,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "WindowBench.h"
 #include "app/Application.h"
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
-#include "mesh/MeshIo.h"
-#include "mesh/Simple3DObject.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/main/LoadDlgMgr.h"
 #include "ui/main/MainWindow.h"
+
+using bench::Clock;
+using bench::msBetween;
 
 namespace {
 
@@ -52,63 +49,6 @@ double secondsSinceProcessStart() {
     return up - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-using Clock = std::chrono::steady_clock;
-
-double msBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// Times each paint of the view, the frame finished before the clock stops: the filter lets the view
-// paint inside it.
-class PaintTimer : public QObject {
-public:
-    struct Frame {
-        Clock::time_point start, end;
-        int models = 0;
-    };
-    std::vector<Frame> frames;
-
-    explicit PaintTimer(QGLWidget* gl) : gl_(gl) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || inside_) return false;
-        inside_ = true;
-        Frame f;
-        f.start = Clock::now();
-        QCoreApplication::sendEvent(watched, event);
-        gl_->makeCurrent();
-        glFinish();
-        f.end = Clock::now();
-        f.models = GraphMgr::instance().modelCount();
-        frames.push_back(f);
-        inside_ = false;
-        return true;
-    }
-
-    const Frame* firstWithModel() const {
-        for (const Frame& f : frames)
-            if (f.models > 0) return &f;
-        return nullptr;
-    }
-
-private:
-    QGLWidget* gl_;
-    bool inside_ = false;
-};
-
-// Runs the event loop until `done` holds, asking every 5 ms. The thread sleeps in between, as it
-// does in the program's own loop, and leaves the cores to the task and render threads.
-void runUntil(const std::function<bool()>& done) {
-    if (done()) return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,16 +56,7 @@ int main(int argc, char** argv) {
     clock.start();
     const int triangles = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-    {
-        // A known version: no machine question at the first show.
-        QSettings config(home.path() + "/config/Mondrel/config", QSettings::IniFormat);
-        config.setValue("version", "3.26.3");
-        config.setValue("general_/autoLayout", true);
-        config.setValue("general_/autoCheckUpdate", false);
-    }
+    bench::usePrivateSettings(home);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     int count = 1;
     Application app(count, argv);
@@ -133,19 +64,16 @@ int main(int argc, char** argv) {
 
     auto* window = new MainWindow;
     const double built = clock.elapsed() / 1000.0;
-    PaintTimer painter(window->view().glWidget());
+    bench::PaintTimer painter(window->view().glWidget());
     window->view().viewport()->installEventFilter(&painter);
     window->show();
-    runUntil([&] { return !painter.frames.empty(); });
+    bench::runUntil([&] { return !painter.frames.empty(); });
     const double firstFrame = clock.elapsed() / 1000.0;
     std::printf("start to first frame: %.3f s (process start to main %.3f s, window built %.3f s, shown and "
                 "painted %.3f s)\n",
                 atMain + firstFrame, atMain, built, firstFrame - built);
 
-    const QString stl = home.path() + "/sphere.stl";
-    const int stacks = 500;
-    const int slices = triangles / (2 * stacks);
-    tvmesh::saveMesh(stl.toStdString(), {{Simple3DObject::makeSphere(50.0f, slices, stacks), tvmesh::Mat4::IDENTITY}}, true);
+    const QString stl = bench::writeSphere(home, triangles);
 
     // Ticks of a 5 ms timer: a long gap between two is a stall of the GUI thread.
     std::vector<Clock::time_point> ticks;
@@ -163,16 +91,16 @@ int main(int argc, char** argv) {
     ticks.push_back(start);
     ticker.start(5);
     LoadDlgMgr::instance().loadFile(QStringList{stl});
-    runUntil([&] { return stopped != Clock::time_point() && painter.firstWithModel(); });
+    bench::runUntil([&] { return stopped != Clock::time_point() && painter.firstWithMore(); });
     ticks.push_back(Clock::now());
     ticker.stop();
-    const PaintTimer::Frame* shown = painter.firstWithModel();
+    const bench::PaintTimer::Frame* shown = painter.firstWithMore();
     // A later frame of the same scene, for comparison with the first.
     const size_t painted = painter.frames.size();
     window->view().viewport()->update();
-    runUntil([&] { return painter.frames.size() > painted; });
-    const PaintTimer::Frame later = painter.frames.back();
-    shown = painter.firstWithModel();
+    bench::runUntil([&] { return painter.frames.size() > painted; });
+    const bench::PaintTimer::Frame later = painter.frames.back();
+    shown = painter.firstWithMore();
 
     // The frame that first draws the model is the one stall allowed; the longest of the others.
     double longestMs = 0;

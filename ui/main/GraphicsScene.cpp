@@ -78,6 +78,11 @@ GraphicsScene::GraphicsScene() {
     UiStateMgr& state = UiStateMgr::instance();
     connect(&state, &UiStateMgr::uiModeChanged, this, stale);
     connect(&state, &UiStateMgr::machineIdChanged, this, stale);
+    // With no receiver of `changed`, Qt hands each batch of changes straight to the view and paints
+    // it at once: a change of the 3D scene and one of an overlay widget in the same step (the layer
+    // slider moving the preview) cost two full frames. With a receiver the view only asks for a
+    // repaint, and Qt merges every request before the next paint into one frame.
+    connect(this, &QGraphicsScene::changed, this, [] {});
 }
 
 void GraphicsScene::redraw() {

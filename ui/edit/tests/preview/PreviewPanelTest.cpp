@@ -7,6 +7,7 @@
 #include "ui/edit/GinfoDlg.h"
 #include "ui/edit/GlayerWgt.h"
 #include "ui/edit/SliceParamDlg.h"
+#include "ui/main/tests/DialogTestKit.h"
 
 using namespace previewtest;
 
@@ -163,34 +164,43 @@ TEST_F(PreviewPanel, WeightOfTheFirstRowInPla) {
     EXPECT_EQ(QString::number(filamentWeightGrams(first > 1e-6F ? first : second, 1.24), 'f', 2) + "g", result);
 }
 
-TEST_F(PreviewPanel, WeightRowsFollowTheMachine) {
+TEST_F(PreviewPanel, WeightRowsFollowTheMachineAndMaterialsTheLanguage) {
     previewStoredFile();
     EstimateWeightDlg& dialog = *panel().weightDlg;
+    EnglishSmallAfter restore;
     const struct {
         const char* name;
+        const char* language;
         int machine;
         float first, second;
         QStringList rows;
         const char* result;
+        QString conductive;  // a material name the translation changes
     } cases[] = {
-        {"one extruder", kMachineUno, 5, 0, {"5.00 Meters"}, "14.91g"},
-        {"two extruders", kMachine57, 3.5F, 1, {"Right Extruder: 3.50 Meters", "Left Extruder: 1.00 Meters"}, "10.44g"},
-        {"no filament", kMachine57, 0, 0, {}, "0g"},
+        {"one extruder", "en_US", kMachineUno, 5, 0, {"5.00 Meters"}, "14.91g", "Conductive PLA"},
+        {"two extruders", "en_US", kMachine57, 3.5F, 1, {"Right Extruder: 3.50 Meters", "Left Extruder: 1.00 Meters"},
+         "10.44g", "Conductive PLA"},
+        {"no filament", "en_US", kMachine57, 0, 0, {}, "0g", "Conductive PLA"},
+        // The translation has no word of its own for the unit.
+        {"German", "de_DE", kMachineUno, 5, 0, {"5.00 Meters"}, "14.91g", QStringLiteral(u"Leitf\u00e4higes PLA")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        switchLanguage(c.language);
         UiStateMgr::instance().setMachineId(c.machine, nullptr);
         QStringList rows;
-        QString result;
+        QString result, conductive;
         whenModal<EstimateWeightDlg>([&](EstimateWeightDlg* shown) {
             shown->materials().setCurrentIndex(5);  // PLA
             for (int i = 0; i < shown->lengths().count(); ++i) rows << shown->lengths().itemText(i);
             result = shown->resultText();
+            conductive = shown->materials().itemText(7);
             shown->reject();
         });
         dialog.estimate(c.first, c.second);
         EXPECT_EQ(c.rows, rows);
         EXPECT_EQ(QString::fromLatin1(c.result), result);
+        EXPECT_EQ(c.conductive, conductive);
     }
 }
 
