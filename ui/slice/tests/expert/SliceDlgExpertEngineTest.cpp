@@ -11,6 +11,7 @@
 
 #include "ui/edit/VarLayerHeights.h"
 #include "ui/slice/SliceDlgExpert.h"
+#include "ui/slice/tests/expert/ExpertTestKit.h"
 #include "ui/slice/tests/SliceTestKit.h"
 
 namespace {
@@ -147,16 +148,6 @@ double paramValue(const SliceParams& params, const std::string& key) {
         },
         params);
     return found;
-}
-
-// As a user can: a field the machine or the other rows disabled keeps its value.
-void setField(SliceExpertTab& tabs, const char* field, double value) {
-    if (auto* number = tabs.findChild<QDoubleSpinBox*>(QLatin1String(field))) {
-        if (number->isEnabled()) number->setValue(value);
-        return;
-    }
-    QComboBox& list = tabs.choice(field);
-    if (list.isEnabled()) list.setCurrentIndex(list.findData(static_cast<int>(value)));
 }
 
 // Adds the rows to one of the per-height list editors the way a user does: height (and
