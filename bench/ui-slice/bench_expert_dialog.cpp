@@ -1,9 +1,10 @@
 // The expert slicing dialog's opening and profile switching, in the real main window with expert
 // mode on and a built-in preset as the choice: (1) the main window's start to its first paint, (2)
 // Print (Ctrl+P) to the expert dialog's first paint at font levels 0 and 2, (3) choosing another
-// profile in the open dialog (the tabs loaded from it). Printed: median and maximum milliseconds
-// over the repeats. A private settings folder is used. Run under Xvfb with a screen of at least
-// 1360 x 960 for level 2:
+// profile in the open dialog (the tabs loaded from it and painted), and (4) the dialog's construction, which the
+// window's start includes. Printed: median and maximum milliseconds over the repeats, and the first
+// Print after each level change on its own. A private settings folder is used. Run under Xvfb with
+// a screen of at least 1360 x 960 for level 2:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" bench_expert_dialog [repeats, default 20]
 #include <QAction>
 #include <QElapsedTimer>
@@ -99,8 +100,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no Print action or expert dialog\n");
         return 1;
     }
+    {
+        // The dialog's share of the window's start: the window makes one at its construction.
+        std::vector<double> made;
+        for (int i = 0; i < repeats; ++i) {
+            const Clock::time_point start = Clock::now();
+            delete new SliceDlgExpert(window);
+            made.push_back(msSince(start));
+        }
+        report("expert dialog construction (in start-up)", made);
+    }
     for (const int level : {0, 2}) {
         UiStateMgr::instance().setFontSize(level, nullptr);
+        // The window lays itself out anew for the level first, as it does when the user sets it.
+        FirstPaint relaid([&] { app.quit(); });
+        window->installEventFilter(&relaid);
+        window->update();
+        app.exec();
+        window->removeEventFilter(&relaid);
         std::vector<double> open, switching;
         for (int i = 0; i < repeats; ++i) {
             Clock::time_point start = Clock::now();
@@ -110,6 +127,7 @@ int main(int argc, char** argv) {
                 for (int k = 1; k <= 4 && profiles.count() > 1; ++k) {
                     const Clock::time_point pick = Clock::now();
                     profiles.setCurrentIndex(k % profiles.count());
+                    dialog->repaint();  // the new values on screen
                     switching.push_back(msSince(pick));
                 }
                 dialog->reject();
@@ -119,6 +137,8 @@ int main(int argc, char** argv) {
             print->trigger();
             dialog->removeEventFilter(&painted);
         }
+        std::printf("%-42s %7.1f ms\n", level == 0 ? "first Print to first paint, level 0" : "first Print to first paint, level 2",
+                    open.front());
         report(level == 0 ? "Print to first paint, level 0" : "Print to first paint, level 2", open);
         report(level == 0 ? "switch profile, level 0" : "switch profile, level 2", switching);
     }
