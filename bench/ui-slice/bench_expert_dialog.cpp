@@ -3,7 +3,8 @@
 // Print (Ctrl+P) to the expert dialog's first paint at font levels 0 and 2, (3) choosing another
 // profile in the open dialog (the tabs loaded from it and painted), and (4) the dialog's construction, which the
 // window's start includes. Printed: median and maximum milliseconds over the repeats, and the first
-// Print after each level change on its own. A private settings folder is used. Run under Xvfb with
+// Print after each level change on its own; (5) OK to the slicing job's start (the save dialog's
+// wait left out), in the expert and in the basic dialog. A private settings folder is used. Run under Xvfb with
 // a screen of at least 1360 x 960 for level 2:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" bench_expert_dialog [repeats, default 20]
 #include <QAction>
@@ -19,11 +20,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include <QLineEdit>
+
 #include "app/Application.h"
 #include "app/ConfigMgr.h"
 #include "app/MsgBox.h"
+#include "app/TaskMgr.h"
 #include "app/UiStateMgr.h"
+#include "ui/main/FileSaveDlg.h"
+#include "ui/main/LoadDlgMgr.h"
 #include "ui/main/MainWindow.h"
+#include "ui/slice/SliceDlg.h"
 #include "ui/slice/SliceDlgExpert.h"
 
 namespace {
@@ -54,6 +61,47 @@ private:
 void report(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     std::printf("%-42s median %7.1f ms  max %7.1f ms  (%zu runs)\n", what, ms[ms.size() / 2], ms.back(), ms.size());
+    std::fflush(stdout);
+}
+
+// Lets the jobs that the last one started (a preview load after a slice) run to their end too.
+// The event loop keeps running: the jobs report to the GUI thread and wait for it.
+void waitForJobs() {
+    for (int i = 0; i < 3; ++i) {
+        do QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (TaskMgr::instance().isBusy());
+    }
+}
+
+// OK pressed in the slicing dialog that Print opens, to the slicing job started in the task thread,
+// without the time the save dialog waits for its name: OK to the save dialog's show, plus its accept
+// to the job's start. ok() presses OK in the dialog once it shows; each run writes its own file.
+double okToSubmitted(QAction& print, const QString& output, const std::function<void()>& ok) {
+    double ms = 0;
+    Clock::time_point mark;
+    Clock::time_point started;
+    const QMetaObject::Connection onStart = QObject::connect(
+        &TaskMgr::instance(), &TaskMgr::taskStarted, &TaskMgr::instance(), [&](TaskBase*) { started = Clock::now(); },
+        Qt::DirectConnection);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* save = qobject_cast<FileSaveDlg*>(modal)) {
+            ms += msSince(mark);
+            save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(output);
+            mark = Clock::now();
+            QMetaObject::invokeMethod(save, "accept", Qt::QueuedConnection);
+        } else if (modal && modal->isVisible() && mark == Clock::time_point()) {
+            mark = Clock::now();
+            QTimer::singleShot(0, ok);  // not inside this timer: the save dialog needs it to fire again
+        }
+    });
+    poll.start(1);
+    print.trigger();
+    poll.stop();
+    waitForJobs();
+    QObject::disconnect(onStart);
+    return ms + std::chrono::duration<double, std::milli>(started - mark).count();
 }
 
 QAction* printAction(MainWindow& window) {
@@ -141,6 +189,23 @@ int main(int argc, char** argv) {
                     open.front());
         report(level == 0 ? "Print to first paint, level 0" : "Print to first paint, level 2", open);
         report(level == 0 ? "switch profile, level 0" : "switch profile, level 2", switching);
+    }
+    UiStateMgr::instance().setFontSize(0, nullptr);
+    LoadDlgMgr::instance().loadFile(QStringLiteral(MONDREL_SOURCE_DIR "/tests/data/slicing/cube.stl"));
+    waitForJobs();
+    QTemporaryDir out;
+    for (const bool expert : {true, false}) {
+        ConfigMgr::instance().general.expertMode = expert;
+        auto* basic = window->findChild<SliceDlg*>();
+        std::vector<double> submitted;
+        for (int i = 0; i < std::max(3, repeats / 4); ++i) {
+            const QString output = out.filePath(QStringLiteral("cube-%1-%2.gx").arg(expert).arg(i));
+            submitted.push_back(okToSubmitted(*print, output, [&] {
+                if (expert) dialog->okButton().click();
+                else if (basic) basic->okButton().click();
+            }));
+        }
+        report(expert ? "OK to job submitted, expert dialog" : "OK to job submitted, basic dialog", submitted);
     }
     delete window;
     return 0;
