@@ -1,15 +1,16 @@
 // The expert slicing dialog's opening and profile switching, in the real main window with expert
 // mode on and a built-in preset as the choice: (1) the main window's start to its first paint, (2)
-// Print (Ctrl+P) to the expert dialog's first paint at font levels 0 and 2, (3) choosing another
-// profile in the open dialog (the tabs loaded from it and painted), and (4) the dialog's construction, which the
-// window's start includes. Printed: median and maximum milliseconds over the repeats, and the first
-// Print after each level change on its own; (5) OK to the slicing job's start (the save dialog's
-// wait left out), in the expert and in the basic dialog. A private settings folder is used. Run under Xvfb with
-// a screen of at least 1360 x 960 for level 2:
+// the expert dialog's construction, which that start includes, (3) Print (Ctrl+P) to the expert
+// dialog's first paint at font levels 0 and 2, the first Print after each level change also on its
+// own, (4) choosing another profile in the open dialog (the tabs loaded from it and painted), and
+// (5) OK to the slicing job's start (the save dialog's wait for a name left out), in the expert and
+// in the basic dialog. Printed: median and maximum milliseconds over the repeats. A private
+// settings folder is used. Run under Xvfb with a screen of at least 1360 x 960 for level 2:
 //   xvfb-run -a -s "-screen 0 1920x1200x24" bench_expert_dialog [repeats, default 20]
 #include <QAction>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,8 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <QLineEdit>
 
 #include "app/Application.h"
 #include "app/ConfigMgr.h"
@@ -110,6 +109,71 @@ QAction* printAction(MainWindow& window) {
     return nullptr;
 }
 
+void timeConstruction(MainWindow& window, int repeats) {
+    std::vector<double> made;
+    for (int i = 0; i < repeats; ++i) {
+        const Clock::time_point start = Clock::now();
+        delete new SliceDlgExpert(&window);
+        made.push_back(msSince(start));
+    }
+    report("expert dialog construction (in start-up)", made);
+}
+
+// Print to the dialog's first paint at the level, and switching profile in the open dialog.
+void timeOpening(QApplication& app, MainWindow& window, QAction& print, SliceDlgExpert& dialog, int level, int repeats) {
+    UiStateMgr::instance().setFontSize(level, nullptr);
+    // The window lays itself out anew for the level first, as it does when the user sets it.
+    FirstPaint relaid([&] { app.quit(); });
+    window.installEventFilter(&relaid);
+    window.update();
+    app.exec();
+    window.removeEventFilter(&relaid);
+    std::vector<double> open, switching;
+    for (int i = 0; i < repeats; ++i) {
+        Clock::time_point start = Clock::now();
+        FirstPaint painted([&] {
+            open.push_back(msSince(start));
+            QComboBox& profiles = dialog.profileList();
+            for (int k = 1; k <= 4 && profiles.count() > 1; ++k) {
+                const Clock::time_point pick = Clock::now();
+                profiles.setCurrentIndex(k % profiles.count());
+                dialog.repaint();  // the new values on screen
+                switching.push_back(msSince(pick));
+            }
+            dialog.reject();
+        });
+        dialog.installEventFilter(&painted);
+        start = Clock::now();
+        print.trigger();
+        dialog.removeEventFilter(&painted);
+    }
+    std::printf("%-42s %7.1f ms\n", level == 0 ? "first Print to first paint, level 0" : "first Print to first paint, level 2",
+                open.front());
+    report(level == 0 ? "Print to first paint, level 0" : "Print to first paint, level 2", open);
+    report(level == 0 ? "switch profile, level 0" : "switch profile, level 2", switching);
+}
+
+// OK to the job's start with a cube on the plate, in the expert dialog, then in the basic one.
+void timeOk(MainWindow& window, QAction& print, SliceDlgExpert& expertDialog, int repeats) {
+    UiStateMgr::instance().setFontSize(0, nullptr);
+    LoadDlgMgr::instance().loadFile(QStringLiteral(MONDREL_SOURCE_DIR "/tests/data/slicing/cube.stl"));
+    waitForJobs();
+    QTemporaryDir out;
+    auto* basic = window.findChild<SliceDlg*>();
+    for (const bool expert : {true, false}) {
+        ConfigMgr::instance().general.expertMode = expert;
+        std::vector<double> submitted;
+        for (int i = 0; i < repeats; ++i) {
+            const QString output = out.filePath(QStringLiteral("cube-%1-%2.gx").arg(expert).arg(i));
+            submitted.push_back(okToSubmitted(print, output, [&] {
+                if (expert) expertDialog.okButton().click();
+                else if (basic) basic->okButton().click();
+            }));
+        }
+        report(expert ? "OK to job submitted, expert dialog" : "OK to job submitted, basic dialog", submitted);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,65 +212,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no Print action or expert dialog\n");
         return 1;
     }
-    {
-        // The dialog's share of the window's start: the window makes one at its construction.
-        std::vector<double> made;
-        for (int i = 0; i < repeats; ++i) {
-            const Clock::time_point start = Clock::now();
-            delete new SliceDlgExpert(window);
-            made.push_back(msSince(start));
-        }
-        report("expert dialog construction (in start-up)", made);
-    }
-    for (const int level : {0, 2}) {
-        UiStateMgr::instance().setFontSize(level, nullptr);
-        // The window lays itself out anew for the level first, as it does when the user sets it.
-        FirstPaint relaid([&] { app.quit(); });
-        window->installEventFilter(&relaid);
-        window->update();
-        app.exec();
-        window->removeEventFilter(&relaid);
-        std::vector<double> open, switching;
-        for (int i = 0; i < repeats; ++i) {
-            Clock::time_point start = Clock::now();
-            FirstPaint painted([&] {
-                open.push_back(msSince(start));
-                QComboBox& profiles = dialog->profileList();
-                for (int k = 1; k <= 4 && profiles.count() > 1; ++k) {
-                    const Clock::time_point pick = Clock::now();
-                    profiles.setCurrentIndex(k % profiles.count());
-                    dialog->repaint();  // the new values on screen
-                    switching.push_back(msSince(pick));
-                }
-                dialog->reject();
-            });
-            dialog->installEventFilter(&painted);
-            start = Clock::now();
-            print->trigger();
-            dialog->removeEventFilter(&painted);
-        }
-        std::printf("%-42s %7.1f ms\n", level == 0 ? "first Print to first paint, level 0" : "first Print to first paint, level 2",
-                    open.front());
-        report(level == 0 ? "Print to first paint, level 0" : "Print to first paint, level 2", open);
-        report(level == 0 ? "switch profile, level 0" : "switch profile, level 2", switching);
-    }
-    UiStateMgr::instance().setFontSize(0, nullptr);
-    LoadDlgMgr::instance().loadFile(QStringLiteral(MONDREL_SOURCE_DIR "/tests/data/slicing/cube.stl"));
-    waitForJobs();
-    QTemporaryDir out;
-    for (const bool expert : {true, false}) {
-        ConfigMgr::instance().general.expertMode = expert;
-        auto* basic = window->findChild<SliceDlg*>();
-        std::vector<double> submitted;
-        for (int i = 0; i < std::max(3, repeats / 4); ++i) {
-            const QString output = out.filePath(QStringLiteral("cube-%1-%2.gx").arg(expert).arg(i));
-            submitted.push_back(okToSubmitted(*print, output, [&] {
-                if (expert) dialog->okButton().click();
-                else if (basic) basic->okButton().click();
-            }));
-        }
-        report(expert ? "OK to job submitted, expert dialog" : "OK to job submitted, basic dialog", submitted);
-    }
+    timeConstruction(*window, repeats);
+    for (const int level : {0, 2}) timeOpening(app, *window, *print, *dialog, level, repeats);
+    timeOk(*window, *print, *dialog, std::max(3, repeats / 4));
     delete window;
     return 0;
 }
