@@ -193,17 +193,22 @@ protected:
         UiStateMgr::instance().setMachineId(kUno, nullptr);
     }
 
-    // Slices the cube on the machine with choose() setting the open dialog; the questions asked.
-    QStringList slice(int machine, const std::function<void(SliceDlgExpert&)>& choose) {
+    // Slices the cube (or what scene() puts on the plate) on the machine with choose() setting the
+    // open dialog; the questions asked.
+    QStringList slice(int machine, const std::function<void(SliceDlgExpert&)>& choose,
+                      const std::function<void()>& scene = {}) {
         UiStateMgr::instance().setMachineId(machine, nullptr);
         loadOnPlate(dataFile("slicing/cube.stl"));
+        if (scene) scene();
+        // A new file each time: the save dialog would ask before replacing one.
+        output = dir.file("print-" + std::to_string(++runs) + ".gx");
         TaskRecorder recorder;
         MsgBox::script({});
         bool open = true;
         whenModal<SliceDlgExpert>([&](SliceDlgExpert* d) {
             d->previewCheck().setChecked(false);
             choose(*d);
-            nameInSaveDialog(QString::fromStdString(dir.file("cube-" + std::to_string(machine) + ".gx")));
+            nameInSaveDialog(QString::fromStdString(output));
             d->okButton().click();
             open = d->isVisible();
             if (open) d->cancelButton().click();
@@ -218,6 +223,8 @@ protected:
     }
 
     testkit::TempDir dir;
+    int runs = 0;
+    std::string output;  // of the last slice
 };
 
 TEST_F(SliceDlgExpertEngineTest, EveryRowReachesTheEngineOnBothMachines) {
@@ -244,6 +251,45 @@ TEST_F(SliceDlgExpertEngineTest, EveryRowReachesTheEngineOnBothMachines) {
         QStringList lists{QStringLiteral("pause-heights: 3 6"), QStringLiteral("reset-tempsR: 2,210;5,220;")};
         if (machine == kMondrel57) lists << QStringLiteral("reset-tempsL: 4,230;");
         EXPECT_EQ(lists, optionLines(dir.file("received.options")));
+    }
+}
+
+// The support model line of the engine's command line ("" for none).
+QString supportLine(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+        if (line.startsWith(QLatin1String("model:")) && line.contains(QLatin1String("support"))) return line.section(' ', 2);
+    return {};
+}
+
+TEST_F(SliceDlgExpertEngineTest, SupportsGoToTheChosenExtruder) {
+    const struct {
+        const char* name;
+        int enable;
+        int extruder;  // 2 right, 3 left
+        QString line;
+    } rows[] = {
+        {"left", 1, 3, QStringLiteral("extruder 1 tree-support tvm")},
+        {"right", 1, 2, QStringLiteral("extruder 0 tree-support tvm")},
+        {"none", 0, 3, QString()},
+    };
+    for (const auto& row : rows) {
+        const QStringList asked = slice(
+            kMondrel57,
+            [&](SliceDlgExpert& d) {
+                SliceExpertTab& tabs = d.tabs();
+                // A brim, so that nothing asks for one under the tree supports.
+                setField(tabs, "brimEnable", 1);
+                setField(tabs, "brimExtruder", 0);
+                setField(tabs, "raftEnable", 0);
+                setField(tabs, "infillVaseMode", 0);
+                setField(tabs, "supportEnable", row.enable);
+                setField(tabs, "supportExtruder", row.extruder);
+            },
+            supportedArm);
+        EXPECT_TRUE(asked.isEmpty()) << row.name << ": " << asked.join('|').toStdString();
+        EXPECT_EQ(row.line, supportLine(dir.file("received.options"))) << row.name;
     }
 }
 
@@ -280,7 +326,7 @@ TEST_F(SliceDlgExpertEngineTest, LayerThicknessesFollowTheStops) {
     // The bar's own reading of the stops: the percent at the bottom of each layer.
     const double top = 10;
     double z = 0.3;
-    const std::vector<double> printed = printedLayers(dir.file("cube-" + std::to_string(kUno) + ".gx"));
+    const std::vector<double> printed = printedLayers(output);
     ASSERT_GT(printed.size(), 20u);
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const double expected = kLayer * layerPercentAt(stops, z, top) / 100;

@@ -1,9 +1,9 @@
 // The questions the expert dialog asks before slicing, with scripted answers: which are asked in
 // which order, what they set in the record, and which stop the request.
-#include "app/SceneTasks.h"
 #include "ui/slice/ApplyExpert.h"
 #include "ui/slice/SliceDlgExpert.h"
 #include "ui/slice/tests/SliceTestKit.h"
+#include "ui/slice/tests/expert/ExpertTestKit.h"
 
 namespace {
 
@@ -113,19 +113,6 @@ void nearlyFullHeight() {
     graph.pickAll();
     graph.scalePickedModel(1, 1, height / (max[2] - min[2]));
     graph.clearPicked();
-}
-
-// The gamma's arm standing on tree supports that the real support job made.
-void supportedArm() {
-    freshScene();
-    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-gamma.stl")); })
-                    .contains("finished"));
-    UiStateMgr::instance().setUiMode(2, nullptr);
-    TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
-    const QStringList events = runJob([] { TaskMgr::instance().addTask(&TaskGenSupport::instance()); });
-    UiStateMgr::instance().setUiMode(0, nullptr);
-    ASSERT_TRUE(events.contains("finished")) << events.join('|').toStdString();
-    ASSERT_GT(GraphMgr::instance().totalSupportCount(), 0);
 }
 
 bool onlyRightUsed() {
