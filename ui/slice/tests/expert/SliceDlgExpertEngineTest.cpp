@@ -2,17 +2,20 @@
 // its widget, then each row's key read back from the parameter file the engine received, and the
 // per-height lists from its command line. The one-extruder UNO gets the neutral values of the rows
 // it disables; the Mondrel 57 uses its left extruder for raft and brim. Variable layer heights
-// reach the print as the layer thicknesses the stops ask for.
+// reach the print as the layer thicknesses the stops ask for, and supports the chosen extruder.
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "ui/edit/VarLayerHeights.h"
 #include "ui/slice/SliceDlgExpert.h"
-#include "ui/slice/tests/expert/ExpertTestKit.h"
 #include "ui/slice/tests/SliceTestKit.h"
+#include "ui/slice/tests/expert/ExpertTestKit.h"
 
 namespace {
 
