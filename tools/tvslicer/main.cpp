@@ -4,8 +4,9 @@
 // For tests, TVSLICER_FAULT (comma-separated) makes it misbehave: crash, hang, slow, exit
 // (non-zero exit), garbage (malformed and out-of-range progress), silent (no output at all),
 // flood (many lines on both outputs), echo (prints every argument as "arg:" lines first).
-// TVSLICER_KEEP_CONFIG names a file that receives a copy of the parameter file, so that tests can
-// read what the program handed over.
+// TVSLICER_KEEP_CONFIG names a file that receives a copy of the parameter file, and
+// TVSLICER_KEEP_OPTIONS one that receives the command line as read (the "echo" lines), so that tests
+// can read what the program handed over.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
         std::ifstream from(options.configPath, std::ios::binary);
         std::ofstream(keep, std::ios::binary) << from.rdbuf();
     }
+    if (const char* keep = std::getenv("TVSLICER_KEEP_OPTIONS")) std::ofstream(keep) << tvslicer::describeOptions(options);
     try {
         SliceParams params;
         std::ifstream config(options.configPath);

@@ -21,6 +21,7 @@
 #include "ui/edit/TranslateName.h"
 #include "ui/edit/VarLayerHeights.h"
 #include "ui/main/GraphMgr.h"
+#include "ui/printer/ComDatMgr.h"
 #include "ui/printer/ComMgr.h"
 #include "ui/printer/ConnectMgr.h"
 
@@ -295,7 +296,11 @@ void SliceDlgExpert::onOk() {
 bool SliceDlgExpert::canPrintOutput() const {
     bool right = false, left = false;
     tabs_.usedExtruders(right, left);
-    return !left || UiStateMgr::instance().machine()->dualExtruder;
+    if (!left) return true;
+    // The printer connected for the print decides: it may have fewer extruders than the machine the
+    // job was sliced for.
+    if (ComMgr::instance()->isConnected()) return ComDatMgr::instance()->info.toolCount == 2;
+    return UiStateMgr::instance().machine()->dualExtruder;
 }
 
 // Add Raft, Add Brim or Ignore; true when one was added.

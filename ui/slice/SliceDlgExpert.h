@@ -24,7 +24,8 @@ public:
     // The questions before slicing; they may add a wall, a raft or a brim to the record. False
     // stops the request.
     bool checkBeforeSlice(SolutionExpert& record);
-    // Whether the machine can print what the tabs set up (a left extruder needs a second one).
+    // Whether the printer can print what the tabs set up (a left extruder needs a second one): the
+    // connected printer, or else the machine.
     bool canPrintOutput() const;
 
     SliceExpertTab& tabs() { return tabs_; }

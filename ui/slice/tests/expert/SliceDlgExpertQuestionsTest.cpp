@@ -3,10 +3,14 @@
 #include "ui/slice/ApplyExpert.h"
 #include "ui/slice/SliceDlgExpert.h"
 #include "ui/slice/tests/SliceTestKit.h"
+#include "ui/slice/tests/expert/ExpertTestKit.h"
 
 namespace {
 
+constexpr int kUno = 9;
+constexpr int kGorsk = 10;
 constexpr int kMondrel57 = 12;
+constexpr int kLeft = 1;  // the scene's extruder numbers: 2 right, 1 left
 
 using Answers = std::deque<QMessageBox::StandardButton>;
 
@@ -75,6 +79,114 @@ TEST(SliceDlgExpertQuestionsTest, AskedInOrderAndSetTheRecord) {
         MsgBox::stopScript();
     }
     GraphMgr::instance().newProj();
+}
+
+// Scenes on the plate that the questions are about (the cube of the slicing fixtures is there).
+void cubeOnTheLeft() {
+    GraphMgr& graph = GraphMgr::instance();
+    graph.pickAll();
+    graph.setPickedModelExtruder(kLeft, 0);
+    graph.clearPicked();
+}
+
+void secondCubeOnTheLeft() {
+    GraphMgr& graph = GraphMgr::instance();
+    graph.pickAll();
+    graph.duplicatePickedModel();
+    graph.setPickedModelExtruder(kLeft, 0);
+    graph.clearPicked();
+}
+
+void offThePlatform() {
+    GraphMgr& graph = GraphMgr::instance();
+    graph.pickAll();
+    graph.movePickedModel(1000, 0, 0);
+    graph.clearPicked();
+}
+
+// Half a millimetre below the machine's top: a raft of a millimetre would not fit.
+void nearlyFullHeight() {
+    GraphMgr& graph = GraphMgr::instance();
+    float min[3], max[3];
+    graph.sceneBoundingBox(min, max, true);
+    const float height = UiStateMgr::instance().machine()->sizeZ - 0.5f;
+    graph.pickAll();
+    graph.scalePickedModel(1, 1, height / (max[2] - min[2]));
+    graph.clearPicked();
+}
+
+bool onlyRightUsed() {
+    bool right = false, left = false;
+    GraphMgr::instance().usedExtruders(&right, &left);
+    return right && !left;
+}
+
+struct SceneRow {
+    const char* name;
+    int machine;
+    std::function<void()> scene;
+    std::function<void(SolutionExpert&)> change;
+    Answers answers;
+    std::vector<TextId> asked;  // compared up to the first argument
+    bool goesOn;
+    std::function<bool(const SolutionExpert&)> holds;
+};
+
+TEST(SliceDlgExpertQuestionsTest, ScenesAskTheirQuestions) {
+    const auto same = [](SolutionExpert&) {};
+    const auto any = [](const SolutionExpert&) { return true; };
+    const auto vase = [](SolutionExpert& r) { r.infillVaseMode = true; };
+    const auto raft = [](SolutionExpert& r) { r.raftEnable = true; };
+    const SceneRow rows[] = {
+        {"left cube on the UNO, Yes moves it right", kUno, cubeOnTheLeft, same, {QMessageBox::Yes}, {513}, true,
+         [](const SolutionExpert&) { return onlyRightUsed(); }},
+        {"left cube on the UNO, No stops", kUno, cubeOnTheLeft, same, {QMessageBox::No}, {513}, false, any},
+        {"off the platform, No stops", kUno, offThePlatform, same, {QMessageBox::No}, {499}, false, any},
+        // Off the platform the raft height is not checked.
+        {"off the platform with a raft, Yes goes on", kUno, offThePlatform, raft, {QMessageBox::Yes}, {499}, true, any},
+        {"vase over supports, No stops", kUno, supportedArm, vase, {QMessageBox::No}, {543}, false, any},
+        {"vase over supports, Yes, then a brim for the tree supports", kUno, supportedArm, vase,
+         {QMessageBox::Yes, SliceDlgExpert::kAddBrim}, {543, 510}, true,
+         [](const SolutionExpert& r) { return r.brimEnable && r.brimExtruder == 0 && !r.raftEnable; }},
+        {"two extruders, Yes adds the wall, then raft or brim", kMondrel57, secondCubeOnTheLeft, same,
+         {QMessageBox::Yes, QMessageBox::Ignore}, {512, 511}, true,
+         [](const SolutionExpert& r) { return r.wallEnable && !r.raftEnable && !r.brimEnable; }},
+        {"two extruders, No leaves the wall off", kMondrel57, secondCubeOnTheLeft, same, {QMessageBox::No}, {512}, true,
+         [](const SolutionExpert& r) { return !r.wallEnable; }},
+        {"raft too high, No stops", kUno, nearlyFullHeight, raft, {QMessageBox::No}, {500}, false, any},
+        {"raft too high, Yes goes on", kUno, nearlyFullHeight, raft, {QMessageBox::Yes}, {500}, true,
+         [](const SolutionExpert& r) { return r.raftEnable; }},
+        {"hot right extruder, No stops", kUno, [] {}, [](SolutionExpert& r) { r.rightTemp = 250; }, {QMessageBox::No},
+         {474}, false, any},
+        {"hot nozzle of a high-temperature machine, Yes goes on", kGorsk, [] {},
+         [](SolutionExpert& r) { r.rightTemp = 260; }, {QMessageBox::Yes}, {475}, true, any},
+        {"hot left extruder in use", kMondrel57, secondCubeOnTheLeft,
+         [](SolutionExpert& r) {
+             r.wallEnable = r.raftEnable = true;
+             r.leftTemp = 310;
+         },
+         {QMessageBox::No}, {474}, false, any},
+    };
+    for (const SceneRow& row : rows) {
+        UiStateMgr::instance().setMachineId(row.machine, nullptr);
+        loadOnPlate(dataFile("slicing/cube.stl"));
+        row.scene();
+        SliceDlgExpert dialog(nullptr);
+        SolutionExpert record;
+        row.change(record);
+        MsgBox::script(row.answers);
+        EXPECT_EQ(row.goesOn, dialog.checkBeforeSlice(record)) << row.name;
+        const QStringList asked = askedTexts();
+        EXPECT_EQ(row.asked.size(), static_cast<std::size_t>(asked.size())) << row.name << ": " << asked.join('|').toStdString();
+        for (int i = 0; i < std::min(static_cast<int>(row.asked.size()), asked.size()); ++i) {
+            const QString text = UiTextTable::text(row.asked[i]);
+            EXPECT_TRUE(asked[i].startsWith(text.left(text.indexOf('%')))) << row.name << ": " << row.asked[i];
+        }
+        EXPECT_TRUE(row.holds(record)) << row.name;
+        MsgBox::stopScript();
+    }
+    GraphMgr::instance().newProj();
+    UiStateMgr::instance().setMachineId(kUno, nullptr);
 }
 
 // Just before a requested print: a job that uses the left extruder is refused on a machine with one.
