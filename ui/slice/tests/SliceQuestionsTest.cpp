@@ -2,12 +2,9 @@
 // answers, which questions came in which order, and what the answers set.
 #include "SliceTestKit.h"
 
-#include "app/SceneTasks.h"
-
 namespace {
 
 using Button = QMessageBox::StandardButton;
-constexpr int kLeft = 1;  // the scene's extruder numbers: 2 right, 1 left
 
 struct QuestionCase {
     const char* name;
@@ -32,50 +29,24 @@ void wallAlone(SliceJob& job) {
     job.params.brim.enable = false;
 }
 
-void offThePlatform(SliceJob&) {
-    GraphMgr& graph = GraphMgr::instance();
-    graph.pickAll();
-    graph.movePickedModel(1000, 0, 0);
-    graph.clearPicked();
-}
-
-void secondModelOnTheLeft(SliceJob& job) {
-    GraphMgr& graph = GraphMgr::instance();
-    graph.pickAll();
-    graph.duplicatePickedModel();
-    graph.setPickedModelExtruder(kLeft, 0);
-    graph.clearPicked();
+// A second cube on the left extruder, with a raft and no wall yet.
+void twoExtruders(SliceJob& job) {
+    secondCubeOnTheLeft();
     job.params.wall.enable = false;
     job.params.raft.enable = true;
 }
 
-// The gamma's arm on its own supports from the real support job, supports on the right extruder.
-void supportedArm(SliceJob& job) {
-    // Standing as made: the automatic layout would lay the arm flat.
-    freshScene();
-    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-gamma.stl")); })
-                    .contains("finished"));
-    // Supports are made in support editing, as its Auto Supports button makes them.
-    UiStateMgr::instance().setUiMode(2, nullptr);
-    TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
-    const QStringList events = runJob([] { TaskMgr::instance().addTask(&TaskGenSupport::instance()); });
-    UiStateMgr::instance().setUiMode(0, nullptr);
-    ASSERT_TRUE(events.contains("finished")) << events.join('|').toStdString();
-    ASSERT_GT(GraphMgr::instance().totalSupportCount(), 0);
+// The arm on its supports, supports on the right extruder.
+void supportsOnTheRight(SliceJob& job) {
+    ASSERT_NO_FATAL_FAILURE(supportedArm());
     ASSERT_EQ(0, GraphMgr::instance().supportType());
     job.supportExtruder = 2;
 }
 
-// On the platform with half a millimetre to spare under the top: a raft of a millimetre would not fit.
-void nearlyFullHeight(SliceJob& job) {
-    GraphMgr& graph = GraphMgr::instance();
-    float min[3], max[3];
-    graph.sceneBoundingBox(min, max, true);
-    const float height = UiStateMgr::instance().machine()->sizeZ - 0.5f;
-    graph.pickAll();
-    graph.scalePickedModel(1, 1, height / (max[2] - min[2]));
-    graph.clearPicked();
-    ASSERT_TRUE(graph.allModelsPlaced());
+// On the platform with a raft that would not fit under the top.
+void raftTooHigh(SliceJob& job) {
+    nearlyFullHeight();
+    ASSERT_TRUE(GraphMgr::instance().allModelsPlaced());
     job.params.raft.enable = true;
 }
 
@@ -143,29 +114,29 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_FALSE(p.brim.enable);
                          EXPECT_FALSE(p.raft.enable);
                      }},
-        QuestionCase{"OffThePlatformNo", 9, offThePlatform, {Button::No}, {499}, false, nothing},
+        QuestionCase{"OffThePlatformNo", 9, [](SliceJob&) { offThePlatform(); }, {Button::No}, {499}, false, nothing},
         // Off the platform the raft height is not checked.
         QuestionCase{"OffThePlatformYesWithRaft", 9,
                      [](SliceJob& j) {
-                         offThePlatform(j);
+                         offThePlatform();
                          j.params.raft.enable = true;
                      },
                      {Button::Yes}, {499}, true, nothing},
-        QuestionCase{"SupportsAddRaft", 9, supportedArm, {kRaft}, {510}, true,
+        QuestionCase{"SupportsAddRaft", 9, supportsOnTheRight, {kRaft}, {510}, true,
                      [](const SliceParams& p) {
                          EXPECT_TRUE(p.raft.enable);
                          EXPECT_EQ(0, p.raft.extruderId);
                      }},
-        QuestionCase{"SupportsIgnore", 9, supportedArm, {Button::Ignore}, {510}, true,
+        QuestionCase{"SupportsIgnore", 9, supportsOnTheRight, {Button::Ignore}, {510}, true,
                      [](const SliceParams& p) { EXPECT_FALSE(p.raft.enable || p.brim.enable); }},
-        QuestionCase{"RaftTooHighNo", 9, nearlyFullHeight, {Button::No}, {500}, false, nothing},
-        QuestionCase{"RaftTooHighYes", 9, nearlyFullHeight, {Button::Yes}, {500}, true,
+        QuestionCase{"RaftTooHighNo", 9, raftTooHigh, {Button::No}, {500}, false, nothing},
+        QuestionCase{"RaftTooHighYes", 9, raftTooHigh, {Button::Yes}, {500}, true,
                      [](const SliceParams& p) { EXPECT_TRUE(p.raft.enable); }},
         QuestionCase{"HotRightExtruder", 9, [](SliceJob& j) { j.params.rightTemp = 250; }, {Button::No}, {474}, false,
                      nothing},
         QuestionCase{"TwoExtrudersAddWallThenRaftOrBrim", 12,
                      [](SliceJob& j) {
-                         secondModelOnTheLeft(j);
+                         twoExtruders(j);
                          j.params.raft.enable = false;
                      },
                      {Button::Yes, kBrim}, {512, 511}, true,
@@ -173,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_TRUE(p.wall.enable);
                          EXPECT_TRUE(p.brim.enable);
                      }},
-        QuestionCase{"TwoExtrudersNoWall", 12, secondModelOnTheLeft, {Button::No}, {512}, true,
+        QuestionCase{"TwoExtrudersNoWall", 12, twoExtruders, {Button::No}, {512}, true,
                      [](const SliceParams& p) { EXPECT_FALSE(p.wall.enable); }}),
     [](const testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
 

@@ -4,12 +4,14 @@
 // slice (and its preview load) run to their end by our engine.
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QtEndian>
 
 #include <fstream>
 #include <functional>
 
 #include "app/MachineTable.h"
+#include "app/SceneTasks.h"
 #include "engine/SliceParamFile.h"
 #include "testkit/TempDir.h"
 #include "ui/main/LoadDlgMgr.h"
@@ -29,6 +31,66 @@ inline void loadOnPlate(const QString& path) {
     ConfigMgr::instance().general.autoLayout = true;
     const QStringList events = runJob([&] { LoadDlgMgr::instance().loadFile(path); });
     ASSERT_TRUE(events.contains(QStringLiteral("finished"))) << events.join(' ').toStdString();
+}
+
+// Scenes that the questions before slicing are about, on the plate a test loaded.
+
+// A copy of every model, on the left extruder (number 1; the right one is 2).
+inline void secondCubeOnTheLeft() {
+    GraphMgr& graph = GraphMgr::instance();
+    graph.pickAll();
+    graph.duplicatePickedModel();
+    graph.setPickedModelExtruder(1, 0);
+    graph.clearPicked();
+}
+
+inline void offThePlatform() {
+    GraphMgr& graph = GraphMgr::instance();
+    graph.pickAll();
+    graph.movePickedModel(1000, 0, 0);
+    graph.clearPicked();
+}
+
+// Half a millimetre below the machine's top: a raft of a millimetre would not fit.
+inline void nearlyFullHeight() {
+    GraphMgr& graph = GraphMgr::instance();
+    float min[3], max[3];
+    graph.sceneBoundingBox(min, max, true);
+    const float height = UiStateMgr::instance().machine()->sizeZ - 0.5f;
+    graph.pickAll();
+    graph.scalePickedModel(1, 1, height / (max[2] - min[2]));
+    graph.clearPicked();
+}
+
+// The gamma's arm standing on tree supports that the real support job made, on a fresh plate.
+inline void supportedArm() {
+    // Standing as made: the automatic layout would lay the arm flat.
+    freshScene();
+    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-gamma.stl")); })
+                    .contains("finished"));
+    // Supports are made in support editing, as its Auto Supports button makes them.
+    UiStateMgr::instance().setUiMode(2, nullptr);
+    TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
+    const QStringList events = runJob([] { TaskMgr::instance().addTask(&TaskGenSupport::instance()); });
+    UiStateMgr::instance().setUiMode(0, nullptr);
+    ASSERT_TRUE(events.contains("finished")) << events.join('|').toStdString();
+    ASSERT_GT(GraphMgr::instance().totalSupportCount(), 0);
+}
+
+// Runs the real program on the settings folder under home; it closes itself once started, writing
+// its settings as it closes. Its exit code, -1 if it crashed.
+inline int runProgram(const QString& home) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    env.insert("MONDREL_TEST_HOOK", "close");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), QStringList());
+    EXPECT_TRUE(program.waitForFinished(120000)) << "program did not end";
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
 // What one slicing request left behind.

@@ -1,7 +1,5 @@
 #pragma once
-// Setting the expert tabs as a user does, by the record field each widget is named after, and a
-// scene with supports.
-#include "app/SceneTasks.h"
+// Setting the expert tabs as a user does, by the record field each widget is named after.
 #include "ui/slice/SliceExpertTab.h"
 #include "ui/slice/tests/SliceTestKit.h"
 
@@ -14,17 +12,4 @@ inline void setField(SliceExpertTab& tabs, const char* field, double value) {
     }
     QComboBox& list = tabs.choice(field);
     if (list.isEnabled()) list.setCurrentIndex(list.findData(static_cast<int>(value)));
-}
-
-// The gamma's arm standing on tree supports that the real support job made.
-inline void supportedArm() {
-    freshScene();
-    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-gamma.stl")); })
-                    .contains("finished"));
-    UiStateMgr::instance().setUiMode(2, nullptr);
-    TaskGenSupport::instance().setParams(MachineTable::instance().supportDefaults, false);
-    const QStringList events = runJob([] { TaskMgr::instance().addTask(&TaskGenSupport::instance()); });
-    UiStateMgr::instance().setUiMode(0, nullptr);
-    ASSERT_TRUE(events.contains("finished")) << events.join('|').toStdString();
-    ASSERT_GT(GraphMgr::instance().totalSupportCount(), 0);
 }

@@ -81,37 +81,12 @@ TEST(SliceDlgExpertQuestionsTest, AskedInOrderAndSetTheRecord) {
     GraphMgr::instance().newProj();
 }
 
-// Scenes on the plate that the questions are about (the cube of the slicing fixtures is there).
+// Scenes on the plate that the questions are about (the cube of the slicing fixtures is there), beside
+// those of the slicing test kit.
 void cubeOnTheLeft() {
     GraphMgr& graph = GraphMgr::instance();
     graph.pickAll();
     graph.setPickedModelExtruder(kLeft, 0);
-    graph.clearPicked();
-}
-
-void secondCubeOnTheLeft() {
-    GraphMgr& graph = GraphMgr::instance();
-    graph.pickAll();
-    graph.duplicatePickedModel();
-    graph.setPickedModelExtruder(kLeft, 0);
-    graph.clearPicked();
-}
-
-void offThePlatform() {
-    GraphMgr& graph = GraphMgr::instance();
-    graph.pickAll();
-    graph.movePickedModel(1000, 0, 0);
-    graph.clearPicked();
-}
-
-// Half a millimetre below the machine's top: a raft of a millimetre would not fit.
-void nearlyFullHeight() {
-    GraphMgr& graph = GraphMgr::instance();
-    float min[3], max[3];
-    graph.sceneBoundingBox(min, max, true);
-    const float height = UiStateMgr::instance().machine()->sizeZ - 0.5f;
-    graph.pickAll();
-    graph.scalePickedModel(1, 1, height / (max[2] - min[2]));
     graph.clearPicked();
 }
 
