@@ -4,8 +4,6 @@
 #include "ui/slice/tests/SliceTestKit.h"
 
 #include <QDateTime>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include "app/PathTable.h"
 
@@ -29,22 +27,6 @@ void inDialogFromOverlay(const std::function<void(SliceDlg&)>& act) {
     });
     printButton()->click();
     EXPECT_TRUE(opened);
-}
-
-// Runs the real program on the settings folder under home; it closes itself once started, writing
-// its settings as it closes. Its exit code.
-int runProgram(const QString& home) {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
-    env.insert("XDG_CACHE_HOME", home + "/.cache");
-    env.insert("MONDREL_TEST_HOOK", "close");
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), QStringList());
-    EXPECT_TRUE(program.waitForFinished(120000)) << "program did not end";
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
 TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {

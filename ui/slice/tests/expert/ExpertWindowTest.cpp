@@ -2,7 +2,6 @@
 // "Print (Expert Mode)" with the machine's profiles, and OK slices what is on the plate. Expert mode
 // is chosen in Preferences, and it and the user's profiles stay from one run of the program to the
 // next.
-#include <QProcess>
 #include <QSettings>
 
 #include "app/MachineTable.h"
@@ -11,6 +10,7 @@
 #include "ui/main/tests/DialogTestKit.h"
 #include "ui/main/tests/window/WindowTestKit.h"
 #include "ui/slice/SliceDlgExpert.h"
+#include "ui/slice/tests/SliceTestKit.h"
 
 namespace {
 
@@ -104,17 +104,7 @@ TEST(ExpertProgramRestart, ExpertModeAndProfilesSurvive) {
     const QString file = SliceProfileMgr::profileFileName(kUno, QStringLiteral("fine"));
     const QByteArray before = contents(file);
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
-    env.insert("XDG_CACHE_HOME", home + "/.cache");
-    env.insert("MONDREL_TEST_HOOK", "close");
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), QStringList());
-    ASSERT_TRUE(program.waitForFinished(120000)) << "program did not end";
-    EXPECT_EQ(0, program.exitCode());
+    ASSERT_EQ(0, runProgram(home));
 
     EXPECT_TRUE(QSettings(config, QSettings::IniFormat).value("general_/expertMode").toBool());
     EXPECT_EQ(before, contents(file));
