@@ -1,11 +1,7 @@
 // Print after slicing, from the overlay's Print button to the simulated printer's program on
 // 127.0.0.1: what the printer stored, after which job, and the refusal of a file that needs more
 // extruders than the printer has.
-#include "PrinterTestKit.h"
-#include "WindowTestKit.h"
-#include "ui/slice/tests/SliceTestKit.h"
-
-#include <QCryptographicHash>
+#include "ui/slice/tests/SlicePrintKit.h"
 
 #include "app/TaskSlice.h"
 #include "ui/printer/ConnectDlg.h"
@@ -30,37 +26,10 @@ struct PrintCase {
 
 class SlicePrintTest : public WindowTest, public testing::WithParamInterface<PrintCase> {};
 
-bool connectTo(const printertest::SimProgram& sim) {
-    ComMgr* m = ComMgr::instance();
-    m->setTiming(printertest::fastTiming());
-    ComDatMgr::instance();
-    printertest::ComEvents events;
-    return m->requestConnectWifi(QStringLiteral("127.0.0.1"), sim.port()) &&
-           events.waitFor(QStringLiteral("connectChanged 1"));
-}
-
-void secondCubeOnTheLeft() {
-    GraphMgr& graph = GraphMgr::instance();
-    graph.pickAll();
-    graph.duplicatePickedModel();
-    graph.setPickedModelExtruder(1, 0);
-    graph.clearPicked();
-}
-
-QString md5Of(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
-
 TEST_P(SlicePrintTest, SendsTheSlicedFileWhenItMay) {
     const PrintCase& c = GetParam();
     printertest::SimProgram sim(c.printer);
-    // Declared after the printer: the connection ends before it does, so no loss is reported.
-    const struct Disconnect {
-        ~Disconnect() {
-            TaskMgr::instance().waitIdle(-1);
-            printertest::disconnectAll();
-        }
-    } disconnect;
+    const DisconnectAtEnd disconnect;
     ASSERT_NE(0, sim.port());
     UiStateMgr::instance().setMachineId(c.machineId, nullptr);
     if (!c.connectAtPrint) ASSERT_TRUE(connectTo(sim));
@@ -107,23 +76,9 @@ TEST_P(SlicePrintTest, SendsTheSlicedFileWhenItMay) {
         << recorder.events.join('|').toStdString();
     EXPECT_EQ(c.jobs, recorder.events.count(QStringLiteral("stoped")));
     EXPECT_EQ(c.preview && !c.spoilOutput, GraphMgr::instance().previewLayerCount() > 0);
-
-    const QByteArray file = contents(output);
-    ASSERT_GE(file.size(), 100);
-    const QString stored = QStringLiteral("# stored 0:/user/cube.gx %1 %2").arg(file.size()).arg(md5Of(file));
-    EXPECT_EQ(c.stored ? 1 : 0, sim.count(stored)) << sim.transcript().join('|').toStdString();
-    EXPECT_EQ(c.stored ? 1 : 0, sim.count(QStringLiteral("# stored ")));
-    const QStringList asked = askedTexts();
-    ASSERT_EQ(c.asked.size(), static_cast<size_t>(asked.size())) << asked.join('|').toStdString();
-    // Compared up to the file name that some texts end with.
-    for (size_t i = 0; i < c.asked.size(); ++i)
-        EXPECT_TRUE(asked[static_cast<int>(i)].startsWith(UiTextTable::text(c.asked[i]))) << c.asked[i];
+    expectStored(sim, output, c.stored);
+    expectAsked(c.asked);
 }
-
-const QStringList kUnoPrinter = {QStringLiteral("--machine-type"), QStringLiteral("Tornvale BriscoIII"),
-                                 QStringLiteral("--tools"), QStringLiteral("1")};
-const QStringList kOneExtruder57 = {QStringLiteral("--machine-type"), QStringLiteral("Mondrel 57"),
-                                    QStringLiteral("--tools"), QStringLiteral("1")};
 
 // The print job starts only after the preview load finished (the third job), or right after the
 // slice without a preview.

@@ -1,17 +1,12 @@
 // Print after slicing from the expert dialog, to the simulated printer's program on 127.0.0.1: the
 // sliced file is stored after the preview load, and a job whose raft, support or brim needs the left
 // extruder is refused when the printer connected for the print has one extruder.
-// First: the simulated printer's headers name a member emit, which Qt's headers define away.
-#include "PrinterTestKit.h"
-
-#include <QCryptographicHash>
+#include "ui/slice/tests/SlicePrintKit.h"
 
 #include "engine/SliceProfileMgr.h"
 #include "testkit/TempDir.h"
-#include "ui/main/tests/window/WindowTestKit.h"
 #include "ui/printer/ConnectDlg.h"
 #include "ui/slice/SliceDlgExpert.h"
-#include "ui/slice/tests/SliceTestKit.h"
 #include "ui/slice/tests/expert/ExpertTestKit.h"
 
 namespace {
@@ -35,25 +30,10 @@ protected:
     }
 };
 
-bool connectTo(const printertest::SimProgram& sim) {
-    ComMgr* m = ComMgr::instance();
-    m->setTiming(printertest::fastTiming());
-    ComDatMgr::instance();
-    printertest::ComEvents events;
-    return m->requestConnectWifi(QStringLiteral("127.0.0.1"), sim.port()) &&
-           events.waitFor(QStringLiteral("connectChanged 1"));
-}
-
 TEST_P(ExpertPrintTest, PrintsTheSlicedFileWhenThePrinterCan) {
     const ExpertPrintCase& c = GetParam();
     printertest::SimProgram sim(c.printer);
-    // Declared after the printer: the connection ends before it does, so no loss is reported.
-    const struct Disconnect {
-        ~Disconnect() {
-            TaskMgr::instance().waitIdle(-1);
-            printertest::disconnectAll();
-        }
-    } disconnect;
+    const DisconnectAtEnd disconnect;
     ASSERT_NE(0, sim.port());
     const testkit::TempDir dir;
     SliceProfileMgr::setFolder(QString::fromStdString(dir.path().string()));
@@ -88,23 +68,9 @@ TEST_P(ExpertPrintTest, PrintsTheSlicedFileWhenThePrinterCan) {
     QCoreApplication::processEvents();
     EXPECT_EQ(c.jobs, recorder.events.count(QStringLiteral("finished"))) << recorder.events.join('|').toStdString();
     EXPECT_EQ(c.preview, GraphMgr::instance().previewLayerCount() > 0);
-
-    const QByteArray file = contents(output);
-    ASSERT_GE(file.size(), 100);
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex());
-    const QString stored = QStringLiteral("# stored 0:/user/cube.gx %1 %2").arg(file.size()).arg(md5);
-    EXPECT_EQ(c.stored ? 1 : 0, sim.count(stored)) << sim.transcript().join('|').toStdString();
-    EXPECT_EQ(c.stored ? 1 : 0, sim.count(QStringLiteral("# stored ")));
-    const QStringList asked = askedTexts();
-    ASSERT_EQ(c.asked.size(), static_cast<size_t>(asked.size())) << asked.join('|').toStdString();
-    for (size_t i = 0; i < c.asked.size(); ++i)
-        EXPECT_TRUE(asked[static_cast<int>(i)].startsWith(UiTextTable::text(c.asked[i]))) << c.asked[i];
+    expectStored(sim, output, c.stored);
+    expectAsked(c.asked);
 }
-
-const QStringList kUnoPrinter = {QStringLiteral("--machine-type"), QStringLiteral("Tornvale BriscoIII"),
-                                 QStringLiteral("--tools"), QStringLiteral("1")};
-const QStringList kOneExtruder57 = {QStringLiteral("--machine-type"), QStringLiteral("Mondrel 57"),
-                                    QStringLiteral("--tools"), QStringLiteral("1")};
 
 INSTANTIATE_TEST_SUITE_P(
     AfterSlicing, ExpertPrintTest,
