@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -32,11 +31,12 @@
 #include "ui/slice/SliceDlg.h"
 #include "ui/slice/SliceDlgExpert.h"
 
+#include "bench/ui/WindowBench.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+using bench::Clock;
+using bench::msSince;
 
 // Calls done() once the widget's first paint event has been handled.
 class FirstPaint : public QObject {
@@ -57,9 +57,9 @@ private:
     std::function<void()> done_;
 };
 
-void report(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-42s median %7.1f ms  max %7.1f ms  (%zu runs)\n", what, ms[ms.size() / 2], ms.back(), ms.size());
+void report(const char* what, const std::vector<double>& ms) {
+    const bench::Stats stats = bench::statsOf(ms);
+    std::printf("%-42s median %7.1f ms  max %7.1f ms  (%zu runs)\n", what, stats.median, stats.max, ms.size());
     std::fflush(stdout);
 }
 
@@ -179,15 +179,7 @@ void timeOk(MainWindow& window, QAction& print, SliceDlgExpert& expertDialog, in
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-    {
-        // A known version: no machine question at the first show.
-        QSettings config(home.path() + "/config/Mondrel/config", QSettings::IniFormat);
-        config.setValue("version", "3.26.3");
-        config.setValue("general_/autoCheckUpdate", false);
-    }
+    bench::usePrivateSettings(home);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     int count = 1;
     Application app(count, argv);

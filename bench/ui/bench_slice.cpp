@@ -15,12 +15,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGLWidget>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -45,9 +43,12 @@
 #include "ui/main/OverlayMenu.h"
 #include "ui/slice/SliceDlg.h"
 
+#include "WindowBench.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::runUntil;
 
 // Moments by name, written from the GUI and the task thread.
 class Marks {
@@ -107,16 +108,6 @@ public:
 private:
     bool inside_ = false;
 };
-
-void runUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(2);
-    loop.exec();
-}
 
 // Presses OK in the slicing dialog and names the file in the save dialog, as each shows.
 void answerDialogs(const QString& output) {
@@ -229,15 +220,7 @@ void runEngineAlone(const QString& inputs) {
 int main(int argc, char** argv) {
     const int fn = argc > 1 ? std::atoi(argv[1]) : 1000;
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
-    {
-        QSettings config(home.path() + "/config/Mondrel/config", QSettings::IniFormat);
-        config.setValue("version", "3.26.3");
-        config.setValue("general_/autoLayout", true);
-        config.setValue("general_/autoCheckUpdate", false);
-    }
+    bench::usePrivateSettings(home);
     const QString stl = makeSphere(home.path(), fn);
     if (stl.isEmpty()) {
         std::fprintf(stderr, "openscad failed\n");
