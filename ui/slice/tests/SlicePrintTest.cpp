@@ -32,7 +32,9 @@ TEST_P(SlicePrintTest, SendsTheSlicedFileWhenItMay) {
     const DisconnectAtEnd disconnect;
     ASSERT_NE(0, sim.port());
     UiStateMgr::instance().setMachineId(c.machineId, nullptr);
-    if (!c.connectAtPrint) ASSERT_TRUE(connectTo(sim));
+    if (!c.connectAtPrint) {
+        ASSERT_TRUE(connectTo(sim));
+    }
     ConfigMgr::instance().slice = SliceConfig();
     ConfigMgr::instance().slice.previewAfterSlice = c.preview;
     ConfigMgr::instance().slice.printAfterSlice = true;
