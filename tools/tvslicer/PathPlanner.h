@@ -104,19 +104,24 @@ private:
     // Layer i's support area, clear of the models by deltaXY and of the layers above by the Z gap.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
                                   double deltaXY) const;
+    // What of a neighbouring layer covers this one's area: the area inside its outer loop, or only
+    // the area its infill fills.
+    enum class Cover { InsideOuterLoop, Infill };
     // The part of layer i's area over or under which one of the count layers in direction step has
-    // only its outer loop or nothing. On a slope the layers above would otherwise stand with their
-    // inner loops on sparse infill, and the surface would be thinner than the solid count says.
-    ClipperLib::Paths exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count,
-                              int step) const;
-    // Layer j's area inside its outer loop, worked out once per layer: every layer is the neighbour
-    // of several others.
-    const ClipperLib::Paths& insideOuterLoopOf(const std::vector<LayerRegions>& layers, size_t j, int extruder) const;
+    // no cover of the given kind. Measured by the infill, the solid count holds along a slope: the
+    // layers above stand with their loops on this layer's skin, never on sparse infill.
+    ClipperLib::Paths exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step,
+                              Cover cover) const;
+    // Layer j's cover, worked out once per layer: every layer is the neighbour of several others.
+    const ClipperLib::Paths& coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const;
+    // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
+    // them would be short rows with a turn each), the rest as rows.
+    void addSolid(Island& island, const ClipperLib::Paths& solid, double angle, double flow = 1) const;
     bool spiralLayer(size_t i) const;
 
     SliceParams p_;
     mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;
-    mutable std::vector<std::optional<ClipperLib::Paths>> insideOuterLoops_[2];
+    mutable std::vector<std::optional<ClipperLib::Paths>> covers_[2][2];  // [cover][extruder]
 };
 
 // The fill area of lines of the given width covering area.
