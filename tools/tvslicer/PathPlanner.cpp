@@ -25,6 +25,9 @@ constexpr double kColumnSteps = 4.0;
 constexpr int kThinBandPaths = 12;
 // A band's loop shorter than this many path widths is a scrap.
 constexpr double kShortLoopPaths = 75;
+// A loop enclosing at least its length squared over this is round a compact patch, not a thin
+// piece of band (a square encloses its length squared over 16, a 3 by 1 oblong over 21).
+constexpr double kCompactPatch = 25;
 
 // The direction, in steps of stepDeg, in which lines across the area are shortest: a bridge spans
 // its gap the short way.
@@ -126,12 +129,13 @@ const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_
     return *cached;
 }
 
-void PathPlanner::addSolid(Island& island, const Paths& solid, double angle, double flow) const {
+void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surface, double angle, double flow) const {
     const double w = p_.pathWidth;
     // The wide parts reach half a path into the bands they meet, so that no hair of band is left
     // along them to print as a loop of its own.
     const Paths wide = clipAreas(offsetArea(offsetArea(solid, -kThinBandPaths * w / 2), (kThinBandPaths + 1) * w / 2), solid,
                                  ClipperLib::ctIntersection);
+    const AreaIndex bare(offsetArea(clipAreas(solid, surface, ClipperLib::ctIntersection), w / 2));
     std::vector<ExtrusionPath> loops;
     // The loops step inwards from the band's edges until they meet: a band one path wide gets one
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
@@ -140,8 +144,15 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, double angle, dou
     for (ExtrusionPath& loop : loopsInside(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w),
                                            PathRole::Solid, 0, w, kThinBandPaths)) {
         const double length = loopLength(loop.points);
-        // A loop round less than a quarter path of width is a scrap laid back over itself.
-        if (length >= kShortLoopPaths * w && std::abs(areaMm2({loop.points})) >= length * w / 8) loops.push_back(std::move(loop));
+        // A loop round less than a quarter path of width is a scrap laid back over itself. A short
+        // loop round a compact patch is kept where the layers around leave the skin bare up to their
+        // outer loop: there it is the top or bottom of a small part, which it closes. Short loops
+        // round thin pieces of a band are scraps.
+        const double mm2 = std::abs(areaMm2({loop.points}));
+        const bool laidBack = mm2 < length * w / 8;
+        const bool closesSurface = mm2 >= length * length / kCompactPatch && !bare.empty() &&
+                                   bare.contains(loop.points.front());
+        if (!laidBack && (length >= kShortLoopPaths * w || closesSurface)) loops.push_back(std::move(loop));
     }
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
@@ -199,13 +210,14 @@ double PathPlanner::infillInset() const {
     return std::max(p_.shell.count > 0 ? p_.shell.count * w + w / 2 - p_.infill.overlapRatio * w : w / 2, w / 2);
 }
 
-Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner) const {
+Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner,
+                          Cover cover) const {
     const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
     if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
     // Vase mode prints no top: the part stays open.
     const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
-    return clipAreas(exposed(layers, i, extruder, topCount, +1, Cover::Infill),
-                     exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, Cover::Infill), ClipperLib::ctUnion);
+    return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
+                     exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
 }
 
 Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
@@ -265,10 +277,11 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
     if (!solidCombined.area.empty()) {
         if (solidCombined.printsHere)
-            addSolid(island, clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection), angle, solidCombined.flow);
+            addSolid(island, clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection), {}, angle,
+                     solidCombined.flow);
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
-    addSolid(island, solid, angle);
+    addSolid(island, solid, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), angle);
     Paths sparse = clipAreas(inner, skin, ClipperLib::ctDifference);
     if (!combined.area.empty()) {
         // The sparse infill that several layers share prints once, on the window's top layer, as thick as all.

@@ -102,3 +102,30 @@ TEST(PathPlanner, SparseInfillLeavesNoStubsAtTheRim) {
 }
 
 }  // namespace
+
+// The top of a small part closes like a big one's: each of its solid layers fills the area inside
+// the shells, however short the loops round that area would be.
+TEST(PathPlanner, SmallPartsCloseTheirTop) {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = p.firstLayerHeight = 0.2f;
+    p.infill.topSolidCnt = p.infill.bottomSolidCnt = 3;
+    const double w = p.pathWidth, infillEdge = 2 * w + w / 2 - p.infill.overlapRatio * w;
+    for (const double sideMm : {3.5, 5.0, 8.0}) {
+        const std::vector<tvslicer::LayerRegions> layers = pyramid(sideMm / 2, 0, 16);
+        const double inner = sideMm - 2 * infillEdge;
+        for (const size_t i : {size_t(13), size_t(15)}) {
+            const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(layers, i);
+            double solidMm = 0;
+            for (const tvslicer::ToolPaths& group : planned.groups)
+                for (const tvslicer::Island& island : group.islands)
+                    for (const tvslicer::ExtrusionPath& path : island.paths)
+                        if (path.role == tvslicer::PathRole::Solid)
+                            for (size_t k = 1; k < path.points.size(); ++k)
+                                solidMm += std::hypot(toMm(path.points[k].X - path.points[k - 1].X),
+                                                      toMm(path.points[k].Y - path.points[k - 1].Y));
+            // Paths one width apart over the inner square, less what the rows' ends leave.
+            EXPECT_GE(solidMm, 0.7 * inner * inner / w) << sideMm << " mm cube, layer " << i;
+        }
+    }
+}
