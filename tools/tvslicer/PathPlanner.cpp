@@ -9,6 +9,7 @@
 
 namespace tvslicer {
 
+using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
@@ -20,6 +21,13 @@ constexpr double kJointSlack = 0.25;
 // A support region smaller than this many line steps squared is a column or a tip: it is filled
 // solid so that it stands as a bead instead of a few dashes.
 constexpr double kColumnSteps = 4.0;
+// Solid bands narrower than this many paths, as on sloped sides, print as loops along the shell.
+constexpr int kThinBandPaths = 12;
+// A band's loop shorter than this many path widths is a scrap.
+constexpr double kShortLoopPaths = 75;
+// A loop enclosing at least its length squared over this is round a compact patch, not a thin
+// piece of band (a square encloses its length squared over 16, a 3 by 1 oblong over 21).
+constexpr double kCompactPatch = 25;
 
 // The direction, in steps of stepDeg, in which lines across the area are shortest: a bridge spans
 // its gap the short way.
@@ -47,10 +55,39 @@ Paths compensated(const Paths& island, double outerMm, double holeMm) {
 // around them cover them, and filling them would only add dashes with a travel each.
 Paths withoutSlivers(const Paths& area, double widthMm) { return offsetArea(offsetArea(area, -widthMm / 2), widthMm / 2); }
 
+double squaredDistance(const IntPoint& a, const IntPoint& b) {
+    const double dx = double(a.X - b.X), dy = double(a.Y - b.Y);
+    return dx * dx + dy * dy;
+}
+
 double pathLength(const Path& path) {
     double mm = 0;
     for (size_t k = 1; k < path.size(); ++k) mm += std::hypot(toMm(path[k].X - path[k - 1].X), toMm(path[k].Y - path[k - 1].Y));
     return mm;
+}
+
+double loopLength(const Path& loop) {
+    return pathLength(loop) + std::hypot(toMm(loop.back().X - loop.front().X), toMm(loop.back().Y - loop.front().Y));
+}
+
+// The loops in the order in which each is the nearest to the one before, starting nearest from.
+std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoint from) {
+    std::vector<ExtrusionPath> ordered;
+    while (!loops.empty()) {
+        size_t next = 0;
+        double best = 1e300;
+        for (size_t k = 0; k < loops.size(); ++k) {
+            const Path& points = loops[k].points;
+            // Every vertex of a loop of a fine mesh would make this quadratic in the vertices.
+            const size_t stride = std::max<size_t>(1, points.size() / 32);
+            for (size_t v = 0; v < points.size(); v += stride)
+                if (const double d = squaredDistance(points[v], from); d < best) best = d, next = k;
+        }
+        from = loops[next].points.front();
+        ordered.push_back(std::move(loops[next]));
+        loops.erase(loops.begin() + long(next));
+    }
+    return ordered;
 }
 
 }  // namespace
@@ -70,24 +107,60 @@ std::vector<ExtrusionPath> loopsInside(const Paths& area, PathRole role, double 
     return loops;
 }
 
-Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step) const {
+Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step,
+                           Cover cover) const {
     Paths covered = layers[i].model[extruder];
     for (int k = 1; k <= count && !covered.empty(); ++k) {
         const long j = long(i) + long(k) * step;
         if (j < 0 || j >= long(layers.size())) return layers[i].model[extruder];
-        covered = clipAreas(covered, insideOuterLoopOf(layers, size_t(j), extruder), ClipperLib::ctIntersection);
+        covered = clipAreas(covered, coverOf(layers, size_t(j), extruder, cover), ClipperLib::ctIntersection);
     }
     return clipAreas(layers[i].model[extruder], covered, ClipperLib::ctDifference);
 }
 
-const Paths& PathPlanner::insideOuterLoopOf(const std::vector<LayerRegions>& layers, size_t j, int extruder) const {
-    std::vector<std::optional<Paths>>& cache = insideOuterLoops_[extruder];
-    if (cachedFor_ != &layers || cache.size() != layers.size()) {
-        for (auto& perTool : insideOuterLoops_) perTool.assign(layers.size(), std::nullopt);
+const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const {
+    if (cachedFor_ != &layers || covers_[0][0].size() != layers.size()) {
+        for (auto& perCover : covers_)
+            for (auto& perTool : perCover) perTool.assign(layers.size(), std::nullopt);
         cachedFor_ = &layers;
     }
-    if (!cache[j]) cache[j] = offsetArea(layers[j].model[extruder], -p_.pathWidth);
-    return *cache[j];
+    std::optional<Paths>& cached = covers_[cover == Cover::Infill][extruder][j];
+    if (!cached) cached = offsetArea(layers[j].model[extruder], cover == Cover::Infill ? -infillInset() : -p_.pathWidth);
+    return *cached;
+}
+
+void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surface, double angle, double flow) const {
+    const double w = p_.pathWidth;
+    // The wide parts reach half a path into the bands they meet, so that no hair of band is left
+    // along them to print as a loop of its own.
+    const Paths wide = clipAreas(offsetArea(offsetArea(solid, -kThinBandPaths * w / 2), (kThinBandPaths + 1) * w / 2), solid,
+                                 ClipperLib::ctIntersection);
+    const AreaIndex bare(offsetArea(clipAreas(solid, surface, ClipperLib::ctIntersection), w / 2));
+    std::vector<ExtrusionPath> loops;
+    // The loops step inwards from the band's edges until they meet: a band one path wide gets one
+    // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
+    // the scraps of band at its ends; they hold little the loops around them do not, and each
+    // costs a travel.
+    for (ExtrusionPath& loop : loopsInside(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w),
+                                           PathRole::Solid, 0, w, kThinBandPaths)) {
+        const double length = loopLength(loop.points);
+        // A loop round less than a quarter path of width is a scrap laid back over itself. A short
+        // loop round a compact patch is kept where the layers around leave the skin bare up to their
+        // outer loop: there it is the top or bottom of a small part, which it closes. Short loops
+        // round thin pieces of a band are scraps.
+        const double mm2 = std::abs(areaMm2({loop.points}));
+        const bool laidBack = mm2 < length * w / 8;
+        const bool closesSurface = mm2 >= length * length / kCompactPatch && !bare.empty() &&
+                                   bare.contains(loop.points.front());
+        if (!laidBack && (length >= kShortLoopPaths * w || closesSurface)) loops.push_back(std::move(loop));
+    }
+    // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
+    const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
+    for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {
+        loop.flow = flow;
+        island.paths.push_back(std::move(loop));
+    }
+    addInfill(island, wide, PathRole::Solid, p_.infill.solidDensity, angle, 0, flow);
 }
 
 bool PathPlanner::spiralLayer(size_t i) const {
@@ -137,13 +210,14 @@ double PathPlanner::infillInset() const {
     return std::max(p_.shell.count > 0 ? p_.shell.count * w + w / 2 - p_.infill.overlapRatio * w : w / 2, w / 2);
 }
 
-Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner) const {
+Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner,
+                          Cover cover) const {
     const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
     if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
     // Vase mode prints no top: the part stays open.
     const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
-    return clipAreas(exposed(layers, i, extruder, topCount, +1), exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1),
-                     ClipperLib::ctUnion);
+    return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
+                     exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
 }
 
 Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
@@ -172,8 +246,8 @@ Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, siz
     Paths shared;
     for (size_t k = first; k <= last; ++k) {
         const Paths inner = offsetArea(layers[k].model[extruder], -infillInset());
-        const Paths surface = clipAreas(exposed(layers, k, extruder, 1, +1), exposed(layers, k, extruder, 1, -1),
-                                        ClipperLib::ctUnion);
+        const Paths surface = clipAreas(exposed(layers, k, extruder, 1, +1, Cover::InsideOuterLoop),
+                                        exposed(layers, k, extruder, 1, -1, Cover::InsideOuterLoop), ClipperLib::ctUnion);
         const Paths solid = clipAreas(clipAreas(inner, skinOf(layers, k, extruder, inner), ClipperLib::ctIntersection),
                                       surface, ClipperLib::ctDifference);
         shared = k == first ? solid : clipAreas(shared, solid, ClipperLib::ctIntersection);
@@ -203,11 +277,11 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
     if (!solidCombined.area.empty()) {
         if (solidCombined.printsHere)
-            addInfill(island, clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection), PathRole::Solid,
-                      p_.infill.solidDensity, angle, 0, solidCombined.flow);
+            addSolid(island, clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection), {}, angle,
+                     solidCombined.flow);
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
-    addInfill(island, solid, PathRole::Solid, p_.infill.solidDensity, angle);
+    addSolid(island, solid, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), angle);
     Paths sparse = clipAreas(inner, skin, ClipperLib::ctDifference);
     if (!combined.area.empty()) {
         // The sparse infill that several layers share prints once, on the window's top layer, as thick as all.

@@ -90,9 +90,11 @@ private:
     void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle,
                    double speedMmS = 0, double flow = 1) const;
     double infillInset() const;
-    // Where layer i prints solid: under its top, over its bottom, or all of inner on a solid layer.
+    enum class Cover { InsideOuterLoop, Infill };
+    // Where layer i prints solid: under its top, over its bottom, or all of inner on a solid layer;
+    // measured by the cover of the layers around it.
     ClipperLib::Paths skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                             const ClipperLib::Paths& inner) const;
+                             const ClipperLib::Paths& inner, Cover cover = Cover::Infill) const;
     Combined combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
     // The solid infill inside the part (not its visible top or bottom layer) that a window of
     // solidCombineCnt layers shares, printed once on its top layer.
@@ -104,19 +106,25 @@ private:
     // Layer i's support area, clear of the models by deltaXY and of the layers above by the Z gap.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
                                   double deltaXY) const;
+    // What of a neighbouring layer covers this one's area: the area inside its outer loop, or only
+    // the area its infill fills.
     // The part of layer i's area over or under which one of the count layers in direction step has
-    // only its outer loop or nothing. On a slope the layers above would otherwise stand with their
-    // inner loops on sparse infill, and the surface would be thinner than the solid count says.
-    ClipperLib::Paths exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count,
-                              int step) const;
-    // Layer j's area inside its outer loop, worked out once per layer: every layer is the neighbour
-    // of several others.
-    const ClipperLib::Paths& insideOuterLoopOf(const std::vector<LayerRegions>& layers, size_t j, int extruder) const;
+    // no cover of the given kind. Measured by the infill, the solid count holds along a slope: the
+    // layers above stand with their loops on this layer's skin, never on sparse infill.
+    ClipperLib::Paths exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step,
+                              Cover cover) const;
+    // Layer j's cover, worked out once per layer: every layer is the neighbour of several others.
+    const ClipperLib::Paths& coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const;
+    // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
+    // them would be short rows with a turn each), the rest as rows. Where surface (the skin that the
+    // layers around leave bare up to their outer loop) lies, even a short loop prints.
+    void addSolid(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& surface, double angle,
+                  double flow = 1) const;
     bool spiralLayer(size_t i) const;
 
     SliceParams p_;
     mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;
-    mutable std::vector<std::optional<ClipperLib::Paths>> insideOuterLoops_[2];
+    mutable std::vector<std::optional<ClipperLib::Paths>> covers_[2][2];  // [cover][extruder]
 };
 
 // The fill area of lines of the given width covering area.

@@ -25,43 +25,46 @@ std::vector<tvslicer::LayerRegions> pyramid(double halfMm, double stepMm, int co
     return layers;
 }
 
-// The layers above a sloped side stand with their inner loops over this layer's edge: where even
-// their inner loops would stand on sparse infill, this layer prints solid, between its infill's edge
-// and the inner edge of the outer loop three layers up (the solid count). Bands narrower than a path
-// print nothing.
+// The layers above a sloped side stand with their loops over this layer's edge: where they would
+// stand on sparse infill, this layer prints solid, between its infill's edge and the infill's edge
+// three layers up (the solid count). Bands narrower than a path print nothing, bands a few paths
+// wide print as loops along the shell, wider ones as rows.
 TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
     SliceParams p;
     defaultSliceParams(p);
     p.layerHeight = p.firstLayerHeight = 0.2f;
     p.infill.topSolidCnt = p.infill.bottomSolidCnt = 3;
     const double w = p.pathWidth, infillEdge = 2 * w + w / 2 - p.infill.overlapRatio * w;
+    enum class Solid { None, Loops, Rows };
     struct Row {
         const char* name;
         double stepMm;
-        bool solid;
+        Solid solid;
     } rows[] = {
-        {"a straight side", 0, false},
-        {"a steep side: the band is narrower than a path", 0.1, false},
-        {"a side moving in by 0.4 mm a layer", 0.4, true},
+        {"a straight side", 0, Solid::None},
+        {"a steep side: the band is narrower than a path", 0.1, Solid::None},
+        {"a side moving in by 0.4 mm a layer: a band of loops", 0.4, Solid::Loops},
+        {"a gentle side moving in by 2 mm a layer: a band of rows", 2.0, Solid::Rows},
     };
     for (const Row& row : rows) {
-        const std::vector<tvslicer::LayerRegions> layers = pyramid(10, row.stepMm, 16);
+        const std::vector<tvslicer::LayerRegions> layers = pyramid(30, row.stepMm, 16);
         const size_t i = 8;
         const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(layers, i);
-        const double half = 10 - double(i) * row.stepMm, inner = half - 3 * row.stepMm - w;
-        int solid = 0;
+        const double half = 30 - double(i) * row.stepMm, inner = half - 3 * row.stepMm - infillEdge;
+        int loops = 0, lines = 0;
         for (const tvslicer::ToolPaths& group : planned.groups)
             for (const tvslicer::Island& island : group.islands)
                 for (const tvslicer::ExtrusionPath& path : island.paths) {
                     if (path.role != tvslicer::PathRole::Solid) continue;
-                    ++solid;
+                    ++(path.closed ? loops : lines);
                     for (const ClipperLib::IntPoint& pt : path.points) {
                         const double r = std::max(std::abs(toMm(pt.X)), std::abs(toMm(pt.Y)));
                         EXPECT_LE(r, half - infillEdge + 0.01) << row.name;
                         EXPECT_GE(r, inner - 0.01) << row.name;
                     }
                 }
-        EXPECT_EQ(row.solid, solid > 0) << row.name << ": " << solid << " solid paths";
+        EXPECT_EQ(row.solid == Solid::Loops, loops > 0) << row.name << ": " << loops << " solid loops";
+        EXPECT_EQ(row.solid == Solid::Rows, lines > 0) << row.name << ": " << lines << " solid rows";
     }
 }
 
@@ -99,3 +102,30 @@ TEST(PathPlanner, SparseInfillLeavesNoStubsAtTheRim) {
 }
 
 }  // namespace
+
+// The top of a small part closes like a big one's: each of its solid layers fills the area inside
+// the shells, however short the loops round that area would be.
+TEST(PathPlanner, SmallPartsCloseTheirTop) {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = p.firstLayerHeight = 0.2f;
+    p.infill.topSolidCnt = p.infill.bottomSolidCnt = 3;
+    const double w = p.pathWidth, infillEdge = 2 * w + w / 2 - p.infill.overlapRatio * w;
+    for (const double sideMm : {3.5, 5.0, 8.0}) {
+        const std::vector<tvslicer::LayerRegions> layers = pyramid(sideMm / 2, 0, 16);
+        const double inner = sideMm - 2 * infillEdge;
+        for (const size_t i : {size_t(13), size_t(15)}) {
+            const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(layers, i);
+            double solidMm = 0;
+            for (const tvslicer::ToolPaths& group : planned.groups)
+                for (const tvslicer::Island& island : group.islands)
+                    for (const tvslicer::ExtrusionPath& path : island.paths)
+                        if (path.role == tvslicer::PathRole::Solid)
+                            for (size_t k = 1; k < path.points.size(); ++k)
+                                solidMm += std::hypot(toMm(path.points[k].X - path.points[k - 1].X),
+                                                      toMm(path.points[k].Y - path.points[k - 1].Y));
+            // Paths one width apart over the inner square, less what the rows' ends leave.
+            EXPECT_GE(solidMm, 0.7 * inner * inner / w) << sideMm << " mm cube, layer " << i;
+        }
+    }
+}
