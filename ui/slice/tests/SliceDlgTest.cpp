@@ -4,11 +4,10 @@
 #include <QSet>
 
 #include "app/SceneTasks.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
 
-constexpr int kUno = 9;
-constexpr int kMondrel57 = 12;
 constexpr int ABS = 0;
 constexpr int PLA = 1;
 constexpr int PVA = 8;

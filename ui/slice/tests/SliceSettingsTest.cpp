@@ -1,11 +1,10 @@
 // The dialog's settings: stored values outside their lists open as defaults and count as a change,
 // Save Configuration stores what is shown, Restore Defaults shows the built-in preset.
 #include "SliceTestKit.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
 
-constexpr int kUno = 9;
-constexpr int kMondrel57 = 12;
 constexpr int ABS = 0;
 constexpr int PLA = 1;
 

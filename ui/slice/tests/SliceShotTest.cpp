@@ -3,8 +3,6 @@
 // written only when MONDREL_SHOT_DIR names a folder (the test is skipped otherwise).
 #include <QTest>
 
-#include <cstdlib>
-
 #include "SliceTestKit.h"
 
 namespace {
@@ -34,33 +32,8 @@ void shootDialog(const QString& folder, const QString& prefix) {
 }
 
 TEST(SliceShots, TheDialogAtEachFontLevel) {
-    const char* folder = std::getenv("MONDREL_SHOT_DIR");
-    if (!folder) GTEST_SKIP() << "MONDREL_SHOT_DIR not set";
-    const QString dir = QString::fromLocal8Bit(folder);
-    QDir().mkpath(dir);
-    ConfigMgr& config = ConfigMgr::instance();
-    UiStateMgr& state = UiStateMgr::instance();
-    config.slice = SliceConfig();
-    // A model on the plate, so that the two-extruder machine shows its right extruder's values.
-    loadOnPlate(dataFile("slicing/cube.stl"));
-    for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
-        config.general.language = language;
-        UiTextTable::reload();
-        for (const int machineId : {9, 12}) {
-            state.setMachineId(machineId, nullptr);
-            for (int level = 0; level < 3; ++level) {
-                state.setFontSize(level, nullptr);
-                shootDialog(dir, QStringLiteral("%1-%2-level%3")
-                                     .arg(language.left(2), machineId == 9 ? "uno" : "mondrel57")
-                                     .arg(level));
-            }
-        }
-    }
-    config.general.language = QStringLiteral("en_US");
-    UiTextTable::reload();
-    state.setFontSize(0, nullptr);
-    MsgBox::stopScript();
-    GraphMgr::instance().newProj();
+    ConfigMgr::instance().slice = SliceConfig();
+    shootAtEveryLevel(shootDialog);
 }
 
 }  // namespace

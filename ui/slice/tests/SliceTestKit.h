@@ -12,7 +12,9 @@
 
 #include "app/MachineTable.h"
 #include "app/SceneTasks.h"
+#include "app/UiTextTable.h"
 #include "engine/SliceParamFile.h"
+#include "testkit/CatalogMachines.h"
 #include "testkit/TempDir.h"
 #include "ui/main/LoadDlgMgr.h"
 #include "ui/main/tests/LoadTestKit.h"
@@ -163,4 +165,35 @@ inline int checkPrint(const QString& path, const QStringList& arguments) {
     return QProcess::execute(QStringLiteral("/usr/bin/python3"),
                              QStringList{QStringLiteral(MONDREL_SOURCE_DIR "/tests/slicing/check_print.py"), path} +
                                  arguments);
+}
+
+// Pictures for a person to look at: with a model on the plate (so that the two-extruder machine
+// shows its right extruder's values), shoot(folder, prefix) runs in English and German, on the UNO
+// and the Mondrel 57, at font levels 0 to 2, with prefixes like "de-uno-level2". Skipped unless
+// MONDREL_SHOT_DIR names a folder; afterwards English, level 0 and an empty project are back.
+inline void shootAtEveryLevel(const std::function<void(const QString& folder, const QString& prefix)>& shoot) {
+    const QString folder = qEnvironmentVariable("MONDREL_SHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "MONDREL_SHOT_DIR not set";
+    QDir().mkpath(folder);
+    ConfigMgr& config = ConfigMgr::instance();
+    UiStateMgr& state = UiStateMgr::instance();
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
+        config.general.language = language;
+        UiTextTable::reload();
+        for (const int machineId : {kUno, kMondrel57}) {
+            state.setMachineId(machineId, nullptr);
+            for (int level = 0; level < 3; ++level) {
+                state.setFontSize(level, nullptr);
+                shoot(folder, QStringLiteral("%1-%2-level%3")
+                                  .arg(language.left(2), machineId == kUno ? "uno" : "mondrel57")
+                                  .arg(level));
+            }
+        }
+    }
+    config.general.language = QStringLiteral("en_US");
+    UiTextTable::reload();
+    state.setFontSize(0, nullptr);
+    MsgBox::stopScript();
+    GraphMgr::instance().newProj();
 }

@@ -6,10 +6,10 @@
 #include <QDateTime>
 
 #include "app/PathTable.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
 
-constexpr int kMondrel57 = 12;
 constexpr int PLA = 1;
 constexpr int PVA = 8;
 

@@ -8,18 +8,16 @@
 #include "ui/edit/GlayerWgt.h"
 #include "ui/edit/SliceParamDlg.h"
 #include "ui/main/tests/DialogTestKit.h"
+#include "testkit/CatalogMachines.h"
 
 using namespace previewtest;
 
 namespace {
 
-constexpr int kMachine57 = 12;
-constexpr int kMachineUno = 9;
-
 class PreviewPanel : public WindowTest {
 protected:
     void TearDown() override {
-        UiStateMgr::instance().setMachineId(kMachine57, nullptr);
+        UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
         WindowTest::TearDown();
     }
     // The cube sliced by our engine and previewed.
@@ -116,7 +114,7 @@ TEST_F(PreviewPanel, OurEnginesHeaderOffersTheSliceParameters) {
 }
 
 TEST_F(PreviewPanel, ATwoExtruderFileShowsBothRows) {
-    UiStateMgr::instance().setMachineId(kMachine57, nullptr);
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
     load({kData + "/mesh/openscad-cube.stl"});
     GraphMgr::instance().pickAll();
     GraphMgr::instance().setPickedModelExtruder(1, 0);  // left
@@ -177,12 +175,12 @@ TEST_F(PreviewPanel, WeightRowsFollowTheMachineAndMaterialsTheLanguage) {
         const char* result;
         QString conductive;  // a material name the translation changes
     } cases[] = {
-        {"one extruder", "en_US", kMachineUno, 5, 0, {"5.00 Meters"}, "14.91g", "Conductive PLA"},
-        {"two extruders", "en_US", kMachine57, 3.5F, 1, {"Right Extruder: 3.50 Meters", "Left Extruder: 1.00 Meters"},
+        {"one extruder", "en_US", kUno, 5, 0, {"5.00 Meters"}, "14.91g", "Conductive PLA"},
+        {"two extruders", "en_US", kMondrel57, 3.5F, 1, {"Right Extruder: 3.50 Meters", "Left Extruder: 1.00 Meters"},
          "10.44g", "Conductive PLA"},
-        {"no filament", "en_US", kMachine57, 0, 0, {}, "0g", "Conductive PLA"},
+        {"no filament", "en_US", kMondrel57, 0, 0, {}, "0g", "Conductive PLA"},
         // The translation has no word of its own for the unit.
-        {"German", "de_DE", kMachineUno, 5, 0, {"5.00 Meters"}, "14.91g", QStringLiteral(u"Leitf\u00e4higes PLA")},
+        {"German", "de_DE", kUno, 5, 0, {"5.00 Meters"}, "14.91g", QStringLiteral(u"Leitf\u00e4higes PLA")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +224,7 @@ TEST_F(PreviewPanel, SliceParameterRowsFollowHeaderAndMachine) {
     info.fillPattern = "zigzag-lines";
     info.leftExtruderTemperature = 210;
     info.platformTemperature = 60;
-    UiStateMgr::instance().setMachineId(kMachineUno, nullptr);
+    UiStateMgr::instance().setMachineId(kUno, nullptr);
     EXPECT_TRUE(dialog.setParams(info));
     EXPECT_EQ("0.18mm", dialog.value(0).text());
     EXPECT_EQ("0%", dialog.value(2).text());
@@ -234,7 +232,7 @@ TEST_F(PreviewPanel, SliceParameterRowsFollowHeaderAndMachine) {
     EXPECT_FALSE(dialog.rowShown(7)) << "left temperature on one extruder";
     EXPECT_TRUE(dialog.rowShown(8));
     EXPECT_EQ("Extruder:", dialog.name(6).text());
-    UiStateMgr::instance().setMachineId(kMachine57, nullptr);
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
     EXPECT_TRUE(dialog.rowShown(7)) << "the stored record is reused";
     EXPECT_EQ("Right Extruder:", dialog.name(6).text());
     info.fillPattern = "concentric";

@@ -6,22 +6,21 @@
 #include "PreviewTestKit.h"
 #include "app/MachineTable.h"
 #include "ui/edit/Img2StlDlg.h"
+#include "testkit/CatalogMachines.h"
 
 using namespace previewtest;
 
 namespace {
 
-constexpr int kMachineUno = 9;  // 140 x 140 mm plate
-
 class ReliefDlg : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        UiStateMgr::instance().setMachineId(kMachineUno, nullptr);
+        UiStateMgr::instance().setMachineId(kUno, nullptr);
         ConfigMgr::instance().img2stl = Img2stlConfig();
     }
     void TearDown() override {
-        UiStateMgr::instance().setMachineId(12, nullptr);
+        UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
         WindowTest::TearDown();
     }
     // A grey ramp picture of that size, written by QImage.
@@ -51,7 +50,7 @@ protected:
 };
 
 TEST_F(ReliefDlg, PlanePresetsFromPictureAndPlate) {
-    const double plateX = MachineTable::machine(kMachineUno).sizeX;
+    const double plateX = MachineTable::machine(kUno).sizeX;
     ASSERT_LT(plateX, 200);
     const struct {
         const char* name;

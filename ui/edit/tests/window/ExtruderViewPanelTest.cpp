@@ -7,12 +7,11 @@
 
 #include "EditPanelsTestKit.h"
 #include "graph/Scene.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
 
 using B = EditMenu::Button;
-constexpr int k57 = 12;
-constexpr int kUno = 9;
 
 // Whether the model is drawn in about the hue of the colour at that point of the window (shading
 // changes its brightness, not its hue).
@@ -33,7 +32,7 @@ protected:
 };
 
 TEST_F(ExtruderPanelTest, LeftExtruderColoursTheModelAndOneUndoTakesItBack) {
-    UiStateMgr::instance().setMachineId(k57, nullptr);
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
     loadPicked(kMeshData + "openscad-cube.stl");
     openPanel(B::Extruder);
     ASSERT_TRUE(panel(B::Extruder)->isEditable());
@@ -50,7 +49,7 @@ TEST_F(ExtruderPanelTest, LeftExtruderColoursTheModelAndOneUndoTakesItBack) {
 }
 
 TEST_F(ExtruderPanelTest, DuplicateAndMirrorSetTheScenesExtruderMode) {
-    UiStateMgr::instance().setMachineId(k57, nullptr);
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
     loadPicked(kMeshData + "openscad-cube.stl");
     openPanel(B::Extruder);
     const struct {
@@ -67,7 +66,7 @@ TEST_F(ExtruderPanelTest, DuplicateAndMirrorSetTheScenesExtruderMode) {
 }
 
 TEST_F(ExtruderPanelTest, OneExtruderMachineHidesTheButtonAndLeavesItOutOfTheGeometry) {
-    UiStateMgr::instance().setMachineId(k57, nullptr);
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
     loadPicked(kMeshData + "openscad-cube.stl");
     clickButton(B::Extruder);
     ASSERT_TRUE(menuButton(B::Extruder)->isChecked());
@@ -81,7 +80,7 @@ TEST_F(ExtruderPanelTest, OneExtruderMachineHidesTheButtonAndLeavesItOutOfTheGeo
     const QRect extruderFrame = menuButton(B::Extruder)->frameGeometry().translated(editMenu().pos());
     EXPECT_FALSE(without.intersects(extruderFrame));
     // Rows 3 and 4 need independent extruders.
-    UiStateMgr::instance().setMachineId(k57, nullptr);
+    UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
     EXPECT_TRUE(menuButton(B::Extruder)->isVisibleTo(&editMenu()));
 }
 

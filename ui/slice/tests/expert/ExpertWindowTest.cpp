@@ -11,10 +11,9 @@
 #include "ui/main/tests/window/WindowTestKit.h"
 #include "ui/slice/SliceDlgExpert.h"
 #include "ui/slice/tests/SliceTestKit.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
-
-constexpr int kUno = 9;
 
 class ExpertWindowTest : public WindowTest {
 protected:

@@ -16,11 +16,9 @@
 #include "ui/slice/SliceDlgExpert.h"
 #include "ui/slice/tests/SliceTestKit.h"
 #include "ui/slice/tests/expert/ExpertTestKit.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
-
-constexpr int kUno = 9;
-constexpr int kMondrel57 = 12;
 
 // A tab row set in its widget and the parameter-file key it must reach, as each machine slices it.
 struct EngineRow {

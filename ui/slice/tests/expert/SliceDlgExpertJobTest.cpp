@@ -3,10 +3,9 @@
 #include "ui/slice/SliceDlgExpert.h"
 #include "ui/slice/tests/SliceTestKit.h"
 #include "ui/slice/tests/expert/ExpertTestKit.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
-
-constexpr int kUno = 9;
 
 class SliceDlgExpertJobTest : public testing::Test {
 protected:

@@ -12,10 +12,9 @@
 #include "ui/edit/VarLayerHeights.h"
 #include "ui/main/tests/LoadTestKit.h"
 #include "ui/slice/SliceDlgExpert.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
-
-constexpr int kMondrel57 = 12;
 
 class SliceDlgExpertProfilesTest : public testing::Test {
 protected:

@@ -4,12 +4,11 @@
 #include "ui/slice/SliceDlgExpert.h"
 #include "ui/slice/tests/SliceTestKit.h"
 #include "ui/slice/tests/expert/ExpertTestKit.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
 
-constexpr int kUno = 9;
 constexpr int kGorsk = 10;
-constexpr int kMondrel57 = 12;
 constexpr int kLeft = 1;  // the scene's extruder numbers: 2 right, 1 left
 
 using Answers = std::deque<QMessageBox::StandardButton>;

@@ -9,11 +9,10 @@
 #include "ui/edit/VarLayerHeights.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/slice/SliceExpertTab.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
 
-constexpr int kUno = 9;
-constexpr int kMondrel57 = 12;
 constexpr int kPva = 8;
 
 class SliceExpertRulesTest : public testing::Test {

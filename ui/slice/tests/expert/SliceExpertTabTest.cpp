@@ -6,11 +6,9 @@
 #include "ui/edit/VarLayerHeights.h"
 #include "ui/main/GraphMgr.h"
 #include "ui/slice/SliceExpertTab.h"
+#include "testkit/CatalogMachines.h"
 
 namespace {
-
-constexpr int kUno = 9;
-constexpr int kMondrel57 = 12;
 
 // Every field away from its default, within the tabs' ranges on the Mondrel 57. Raft on the right
 // and brim on the left extruder put both extruders in use without models; vase mode keeps its
