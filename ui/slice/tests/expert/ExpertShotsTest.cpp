@@ -17,7 +17,7 @@ void shootTabs(const QString& folder, const QString& prefix) {
         for (int tab = 0; tab < d->tabs().count(); ++tab) {
             d->tabs().setCurrentIndex(tab);
             QTest::qWait(50);
-            const QString name = QStringLiteral("%1/%2-tab%3.png").arg(folder, prefix).arg(tab);
+            const QString name = QStringLiteral("%1/expert-%2-tab%3.png").arg(folder, prefix).arg(tab);
             EXPECT_TRUE(d->grab().save(name)) << name.toStdString();
         }
         d->cancelButton().click();
