@@ -13,6 +13,13 @@ namespace {
 
 Paths modelsOf(const LayerRegions& layer) { return clipAreas(layer.model[0], layer.model[1], ClipperLib::ctUnion); }
 
+Paths solidsOf(const LayerRegions& layer) {
+    Paths all;
+    for (const Paths* part : {&layer.support[0], &layer.support[1], &layer.tree[0], &layer.tree[1]})
+        all.insert(all.end(), part->begin(), part->end());
+    return all;
+}
+
 double tanDeg(double deg) { return std::tan(deg * M_PI / 180.0); }
 
 // Stacks under maxMm2 grow by stepMm; larger ones stand as they are.
@@ -47,7 +54,9 @@ void addFullSupport(const SliceParams& p, std::vector<LayerRegions>& layers) {
         if (!overhang.empty()) carried = clipAreas(carried, offsetArea(overhang, f.margin), ClipperLib::ctUnion);
         // Where the part lies, the support stands on it and goes no further down.
         carried = clipAreas(carried, here, ClipperLib::ctDifference);
-        layers[i].full[tool] = carried;
+        // The program's own support solids print as they are; the full support fills round them.
+        const Paths solids = solidsOf(layers[i]);
+        layers[i].full[tool] = solids.empty() ? carried : clipAreas(carried, solids, ClipperLib::ctDifference);
         upper = here;
     }
 }

@@ -21,7 +21,8 @@ ClipperLib::Paths overhangOf(const ClipperLib::Paths& layer, const ClipperLib::P
 // enabled: each overhang grown by margin, carried down layer by layer until it meets the part.
 // Stacks (connected support regions) smaller than maxStackArea mm^2 widen downwards by
 // thickness x tan(stackAngle) a layer, so that a thin one stands on a broader foot. The part itself,
-// its deltaXY clearance and the Z gap are cut out when the layer is planned.
+// its deltaXY clearance and the Z gap are cut out when the layer is planned; where the program's
+// own support solids stand, they print instead.
 void addFullSupport(const SliceParams& params, std::vector<LayerRegions>& layers);
 
 }  // namespace tvslicer
