@@ -10,7 +10,9 @@
 // The peers print at our parameter file's speeds (walls, infill, skins, supports, first layer,
 // travel), print sparse infill once every infill.sparseCombineCnt layers, and print supports
 // without interface layers, lines lineSupport.pathStep apart, line supports at their
-// extrusionRatio, as ours do; so the figures compare paths, not settings. Each keeps its own
+// extrusionRatio, as ours do; so the figures compare paths, not settings. The "t-full" row is our
+// own full support (the fullSupport section's defaults) against the peers' automatic support at
+// its overhang angle, line spacing, speed and solid top layers. Each keeps its own
 // cooling slow-down (a minimum layer time), for which our parameter file has no value.
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
@@ -101,6 +103,11 @@ struct Model {
     int tools = 1;  // two-tool scenes are ours alone: the peers need machine profiles for a second tool
 };
 
+bool tree(const Model& m) { return m.role == "tree-support"; }
+// The engine's own support under the overhangs, with no support solid of the program's.
+bool full(const Model& m) { return m.role == "full-support"; }
+bool supported(const Model& m) { return !m.support.empty() || full(m); }
+
 bool prepare(const std::string& name, const std::string& stl, float liftZ, float x, float y, const std::string& suffix) {
     const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl);
     if (!mesh) return false;
@@ -129,7 +136,7 @@ double ourEstimate(const fs::path& gcode) {
 
 std::optional<Stats> ours(const Model& m) {
     std::vector<std::string> args = {TVSLICER_PATH, "-G", (kCache / (m.name + "-ours.gcode")).string(), "--config",
-                                     (kCache / "tvslicer.cfg").string(), "--maxsize", "250x250x250", "--model",
+                                     (kCache / (full(m) ? "tvslicer-full.cfg" : "tvslicer.cfg")).string(), "--maxsize", "250x250x250", "--model",
                                      "file:" + (kCache / (m.name + ".tvm")).string() + "*extruder:0*type:model*format:tvm"};
     if (!m.support.empty())
         args.insert(args.end(), {"--model", "file:" + (kCache / (m.name + "-support.tvm")).string() + "*extruder:" +
@@ -149,6 +156,8 @@ struct Asked {
     int infillEvery;
     double supportStep, lineSupportFlow;
     std::string prusaPattern, curaPattern;  // our infill.shape in their names ("" for their own)
+    double fullSupport, fullSupportStep, overhangDeg;  // mm/s, mm, degrees from the vertical
+    int fullSupportRoof;                               // solid layers at its top
 };
 
 Asked askedBy(const SliceParams& p) {
@@ -168,13 +177,18 @@ Asked askedBy(const SliceParams& p) {
             p.lineSupport.extrusionRatio,
             // Line, hexagon, triangle; CuraEngine has no honeycomb.
             p.infill.shape == 1 ? "honeycomb" : p.infill.shape == 2 ? "triangles" : "rectilinear",
-            p.infill.shape == 1 ? "" : p.infill.shape == 2 ? "triangles" : "lines"};
+            p.infill.shape == 1 ? "" : p.infill.shape == 2 ? "triangles" : "lines",
+            p.baseSpeed * p.fullSupport.speedRatio,
+            p.pathWidth / p.fullSupport.density,
+            p.fullSupport.overhangAngle,
+            p.fullSupport.topSolidCnt};
 }
 
 // The peers print their own kind of supports at the speed and flow of ours.
-bool tree(const Model& m) { return m.role == "tree-support"; }
-double supportSpeed(const Model& m, const Asked& v) { return tree(m) ? v.treeSupport : v.lineSupport; }
-double supportFlow(const Model& m, const Asked& v) { return tree(m) ? 1.0 : v.lineSupportFlow; }
+double supportSpeed(const Model& m, const Asked& v) { return full(m) ? v.fullSupport : tree(m) ? v.treeSupport : v.lineSupport; }
+double supportFlow(const Model& m, const Asked& v) { return tree(m) || full(m) ? 1.0 : v.lineSupportFlow; }
+double supportStep(const Model& m, const Asked& v) { return full(m) ? v.fullSupportStep : v.supportStep; }
+int roofLayers(const Model& m, const Asked& v) { return full(m) ? v.fullSupportRoof : 0; }
 
 // Our beads are rectangles of the path width by the layer height, laid a path width apart;
 // prusa-slicer's are rounded at the sides: the width of its bead of the same section, and the
@@ -198,12 +212,15 @@ std::optional<Stats> prusa(const Model& m, const Asked& v, double pathWidth) {
                                      "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange", "--extrusion-width",
                                      num(roundedWidth(pathWidth * kLayerMm)),
                                      "-o", out.string()};
-    if (!m.support.empty()) {
-        // Without interface layers, as ours (the parameter file asks for none), lines pathStep apart.
+    if (supported(m)) {
+        // Without interface layers, as ours (the parameter file asks for none), lines pathStep apart;
+        // the full support with its solid top layers, from its overhang angle (theirs from the plate).
         const double width = roundedWidth(supportFlow(m, v) * pathWidth * kLayerMm);
         args.insert(args.end(), {"--support-material", "--support-material-contact-distance", "0.2",
-                                 "--support-material-interface-layers", "0", "--support-material-extrusion-width",
-                                 num(width), "--support-material-spacing", num(v.supportStep - roundedSpacing(width))});
+                                 "--support-material-interface-layers", num(roofLayers(m, v)),
+                                 "--support-material-interface-spacing", "0", "--support-material-extrusion-width",
+                                 num(width), "--support-material-spacing", num(supportStep(m, v) - roundedSpacing(width))});
+        if (full(m)) args.insert(args.end(), {"--support-material-threshold", num(90 - v.overhangDeg)});
     }
     args.insert(args.end(), {"--external-perimeter-speed", num(v.outer), "--perimeter-speed", num(v.inner),
                              "--small-perimeter-speed", num(v.inner), "--solid-infill-speed", num(v.solid),
@@ -228,12 +245,18 @@ std::optional<Stats> cura(const Model& m, const fs::path& defs, const Asked& v) 
     std::vector<std::string> settings = {
         "layer_height=0.2", "layer_height_0=0.2", "wall_line_count=2", "infill_sparse_density=15", "top_layers=3",
         "bottom_layers=3", "machine_width=250", "machine_depth=250", "machine_height=250", "machine_center_is_zero=false",
-        "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (m.support.empty() ? "false" : "true"),
+        "adhesion_type=none", "material_diameter=1.75", std::string("support_enable=") + (supported(m) ? "true" : "false"),
         "speed_wall_0=" + num(v.outer), "speed_wall_x=" + num(v.inner), "speed_topbottom=" + num(v.solid),
         "speed_infill=" + num(v.sparse), "speed_support=" + num(supportSpeed(m, v)), "speed_layer_0=" + num(v.firstLayer),
         "speed_print_layer_0=" + num(v.firstLayer), "speed_travel=" + num(v.travel), "speed_z_hop=" + num(v.travelZ),
-        "infill_sparse_thickness=" + num(kLayerMm * v.infillEvery), "support_interface_enable=false",
-        "support_line_distance=" + num(v.supportStep), "support_material_flow=" + num(100 * supportFlow(m, v))};
+        "infill_sparse_thickness=" + num(kLayerMm * v.infillEvery), "support_line_distance=" + num(supportStep(m, v)),
+        "support_material_flow=" + num(100 * supportFlow(m, v))};
+    if (roofLayers(m, v) > 0)
+        settings.insert(settings.end(), {"support_interface_enable=true", "support_bottom_enable=false",
+                                         "support_roof_height=" + num(kLayerMm * roofLayers(m, v)), "support_roof_density=100"});
+    else
+        settings.push_back("support_interface_enable=false");
+    if (full(m)) settings.push_back("support_angle=" + num(v.overhangDeg));
     if (!v.curaPattern.empty()) settings.push_back("infill_pattern=" + v.curaPattern);
     for (const char* scope : {"", "-e0"}) {
         if (*scope) args.push_back(scope);
@@ -280,6 +303,9 @@ int main(int argc, char** argv) {
     p.layerHeight = p.firstLayerHeight = 0.2f;
     p.infill.shape = 0;
     std::ofstream((kCache / "tvslicer.cfg").string()) << formatSliceParams(p);
+    SliceParams withFull = p;
+    withFull.fullSupport.enable = true;
+    std::ofstream((kCache / "tvslicer-full.cfg").string()) << formatSliceParams(withFull);
     const Asked asked = askedBy(p);
     const std::string data = MONDREL_TEST_DATA "/slicing/";
     std::vector<Model> models = {
@@ -289,6 +315,7 @@ int main(int argc, char** argv) {
         {"diagonal", "translate([-30, -30, 0]) cube(10); translate([20, 20, 0]) cube(10);", 0, "", ""},
         {"t-line", "", 0, "t-support", "line-support"},
         {"t-tree", "", 0, "t-support", "tree-support"},
+        {"t-full", "", 0, "", "full-support"},
         {"two-tools", "cube(20);", 0, "", "", 2},
         {"sphere-1M", "sphere(r = 50, $fn = 1000);", 50, "", ""},
     };

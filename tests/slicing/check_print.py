@@ -10,12 +10,15 @@ markers that start layers, ";support-start:"/";support-end:" around support path
   - every extrusion of layer k lies inside cut k of the solids of its tool, or inside cut k of the
     support solids when it is a support path; prime lines before the first layer stay clear of cut 0;
   - with --support-gap, no support extrusion lies under a solid that starts less than that gap above it;
+  - with --support-clear instead of support solids (the engine made its own), every support extrusion
+    keeps that distance from the cut of every tool's solids;
   - every extrusion run of more than one segment along the outline of its cut (a perimeter) ends where
     it started; runs across the inside (joined fill lines) may stay open.
 Cuts come from OpenSCAD: one SVG per solid holding all its cuts, cut k moved by k x 1000 mm along x,
 y negated as OpenSCAD writes SVG.
 
-usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg] [--support-gap MM]
+usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg | --support-clear MM]
+                      [--support-gap MM]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
@@ -67,8 +70,9 @@ def words(line):
 
 
 class Replay:
-    def __init__(self, tool_cuts, support_cuts, support_gap=None):
+    def __init__(self, tool_cuts, support_cuts, support_gap=None, support_clear=None):
         self.tool_cuts, self.support_cuts, self.support_gap = tool_cuts, support_cuts, support_gap
+        self.support_clear = support_clear
         self.errors = []
         self.tool, self.layer, self.support = 0, -1, False
         self.tops = []  # top of each layer so far, mm
@@ -151,7 +155,11 @@ class Replay:
             self.error('tool %d extrudes before its temperature is set' % self.tool)
         area = self.region()
         what = 'support' if self.support else 'tool %d' % self.tool
-        if area is None or area.is_empty:
+        if self.support and self.support_clear is not None:
+            segment = LineString([start, end])
+            if self.all_tool_cut(self.layer).distance(segment) < self.support_clear - TOLERANCE:
+                self.error('support within %.3f mm of the solids: %.3f,%.3f to %.3f,%.3f' % (self.support_clear, *start, *end))
+        elif area is None or area.is_empty:
             self.error('%s extrudes where its solids have no cross-section' % what)
         elif not area.buffer(TOLERANCE).contains(LineString([start, end])):
             self.error('%s extrudes outside its cross-section: %.3f,%.3f to %.3f,%.3f' % (what, *start, *end))
@@ -208,6 +216,7 @@ def main():
     parser.add_argument('--tool', action='append', default=[])
     parser.add_argument('--support')
     parser.add_argument('--support-gap', type=float)
+    parser.add_argument('--support-clear', type=float)
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:
@@ -215,7 +224,7 @@ def main():
         for k, area in read_cuts(path).items():
             old = tool_cuts[int(tool)].get(k)
             tool_cuts[int(tool)][k] = area if old is None else unary_union([old, area])
-    replay = Replay(tool_cuts, read_cuts(args.support) if args.support else {}, args.support_gap)
+    replay = Replay(tool_cuts, read_cuts(args.support) if args.support else {}, args.support_gap, args.support_clear)
     for line in gcode_text(args.file).splitlines():
         replay.line(line)
     replay.end_run()

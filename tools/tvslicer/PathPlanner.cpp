@@ -319,9 +319,17 @@ void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, i
     }
 }
 
-Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw, double deltaXY) const {
+const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder) {
+    return (kind == SupportKind::Line ? layer.support : kind == SupportKind::Tree ? layer.tree : layer.full)[extruder];
+}
+
+Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw,
+                               const SupportStyle& style) const {
     const auto modelsOf = [&](size_t j) { return clipAreas(layers[j].model[0], layers[j].model[1], ClipperLib::ctUnion); };
-    Paths area = clipAreas(raw, offsetArea(modelsOf(i), deltaXY), ClipperLib::ctDifference);
+    // Closing the air between regions joins them into one that stands better and prints without
+    // travel between them; the part is cut out of it again below.
+    const Paths merged = style.mergeMm > 0 ? offsetArea(offsetArea(raw, style.mergeMm / 2), -style.mergeMm / 2) : raw;
+    Paths area = clipAreas(merged, offsetArea(modelsOf(i), style.deltaXY), ClipperLib::ctDifference);
     // Every layer above that starts less than deltaZ above this one's top keeps the support away.
     const double gapTop = layers[i].z + p_.lineSupport.deltaZ - 1e-6;
     for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < gapTop && !area.empty(); ++j)
@@ -329,31 +337,28 @@ Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i
     return area;
 }
 
-void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, bool tree,
+void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, SupportKind kind,
                               ToolPaths& out) const {
     const double w = p_.pathWidth;
-    const Paths area = supportArea(layers, i, tree ? layers[i].tree[extruder] : layers[i].support[extruder],
-                                   tree ? p_.treeSupport.deltaXY : p_.lineSupport.deltaXY);
-    const double treeSpeed = std::min<double>(p_.treeSupport.maxSpeed, p_.baseSpeed * p_.treeSupport.speedRatio);
-    const double columnMm2 = kColumnSteps * p_.lineSupport.pathStep * p_.lineSupport.pathStep;
-    const Paths interface = supportInterface(p_, layers, i, tree);
+    const SupportStyle style = supportStyle(p_, kind);
+    const Paths area = supportArea(layers, i, supportRegion(layers[i], kind, extruder), style);
+    const double columnMm2 = kColumnSteps * style.spacingMm * style.spacingMm;
+    const Paths interface = supportInterface(p_, layers, i, style.roofLayers, style.floorLayers);
     for (const Paths& region : splitIslands(area)) {
         Island island;
         island.outline = AreaIndex(region);
         const bool column = areaMm2(region) < columnMm2;
         // Every region gets its outline: without one, thin supports print as loose dashes.
-        const int shells = tree ? p_.treeSupport.shellCnt : 1;
         // A region narrower than a bead still gets one loop along its middle.
         for (double first = w / 2; first > 0.01 && island.paths.empty(); first /= 2)
-            island.paths = loopsInside(region, PathRole::Support, first, w, shells);
-        const Paths inside = offsetArea(region, -(shells * w + w / 2 - p_.infill.overlapRatio * w));
+            island.paths = loopsInside(region, PathRole::Support, first, w, style.shells);
+        const Paths inside = offsetArea(region, -(style.shells * w + w / 2 - p_.infill.overlapRatio * w));
         const Paths dense = column ? inside : clipAreas(inside, interface, ClipperLib::ctIntersection);
-        addInfill(island, dense, PathRole::Support, 1.0, p_.lineSupport.pathAngle);
+        addInfill(island, dense, PathRole::Support, 1.0, style.angleDeg);
         if (!column)
             addInfill(island, clipAreas(inside, interface, ClipperLib::ctDifference), PathRole::Support,
-                      w / p_.lineSupport.pathStep, p_.lineSupport.pathAngle);
-        if (tree)
-            for (ExtrusionPath& path : island.paths) path.speedMmS = treeSpeed;
+                      w / style.spacingMm, style.angleDeg);
+        for (ExtrusionPath& path : island.paths) path.speedMmS = style.speedMmS;
         if (!island.paths.empty()) out.islands.push_back(std::move(island));
     }
 }
@@ -370,15 +375,16 @@ LayerPaths PathPlanner::plan(const std::vector<LayerRegions>& layers, size_t i) 
         planModel(layers, i, e, group);
         if (!group.islands.empty()) result.groups.push_back(std::move(group));
     }
-    for (int tree = 0; tree < 2; ++tree)
+    for (const SupportKind kind : {SupportKind::Line, SupportKind::Tree, SupportKind::Full})
         for (int e = 0; e < 2; ++e) {
-            if ((tree ? layers[i].tree[e] : layers[i].support[e]).empty()) continue;
+            if (supportRegion(layers[i], kind, e).empty()) continue;
+            const SupportStyle style = supportStyle(p_, kind);
             ToolPaths group;
             group.extruder = e;
             group.support = true;
-            group.flowRatio = tree ? 1.0 : p_.lineSupport.extrusionRatio;
-            group.liftTravel = tree && p_.treeSupport.liftTravel;
-            planSupport(layers, i, e, tree, group);
+            group.flowRatio = style.flowRatio;
+            group.liftTravel = style.liftTravel;
+            planSupport(layers, i, e, kind, group);
             if (!group.islands.empty()) result.groups.push_back(std::move(group));
         }
     return result;

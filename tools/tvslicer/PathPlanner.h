@@ -8,6 +8,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include "AreaOps.h"
+#include "SupportStyle.h"
 #include "engine/SliceParams.h"
 
 namespace tvslicer {
@@ -45,7 +46,11 @@ struct LayerRegions {
     ClipperLib::Paths model[2];
     ClipperLib::Paths support[2];  // line and post supports
     ClipperLib::Paths tree[2];     // tree supports
+    ClipperLib::Paths full[2];     // the engine's own support under the overhangs
 };
+
+// The region of the given kind of support in a layer.
+const ClipperLib::Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder);
 
 struct ToolPaths {
     int extruder = 0;
@@ -102,10 +107,12 @@ private:
     // Bridges the parts of the solid skin over air at the bridge speed, across their short way;
     // returns the skin left.
     ClipperLib::Paths addBridges(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& below) const;
-    void planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, bool tree, ToolPaths& out) const;
-    // Layer i's support area, clear of the models by deltaXY and of the layers above by the Z gap.
+    void planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, SupportKind kind,
+                     ToolPaths& out) const;
+    // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
+    // models by deltaXY and of the layers above by the Z gap.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
-                                  double deltaXY) const;
+                                  const SupportStyle& style) const;
     // What of a neighbouring layer covers this one's area: the area inside its outer loop, or only
     // the area its infill fills.
     // The part of layer i's area over or under which one of the count layers in direction step has

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Adhesion.h"
+#include "FullSupport.h"
 #include "LayerSlicer.h"
 #include "LiningShell.h"
 #include "PrintEmitter.h"
@@ -52,7 +53,7 @@ ClipperLib::Paths& targetOf(LayerRegions& layer, const ModelArg& m) {
 ClipperLib::Paths footprintOf(const LayerRegions& layer) {
     ClipperLib::Paths all;
     for (const ClipperLib::Paths* part : {&layer.model[0], &layer.model[1], &layer.support[0], &layer.support[1],
-                                         &layer.tree[0], &layer.tree[1]})
+                                         &layer.tree[0], &layer.tree[1], &layer.full[0], &layer.full[1]})
         all.insert(all.end(), part->begin(), part->end());
     return clipAreas(all, {}, ClipperLib::ctUnion);
 }
@@ -67,6 +68,8 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         used[m.extruder] = true;
         if (m.role == ModelRole::Model && params.liningShell.enable) used[params.liningShell.extruderId] = true;
     }
+    for (const LayerRegions& layer : layers)
+        for (int e = 0; e < 2; ++e) used[e] = used[e] || !layer.full[e].empty();
     PrintEmitter emitter(params, options, writer);
     PathPlanner planner(params);
     emitter.begin(used);
@@ -81,7 +84,8 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     double top = 0;
     for (const LayerRegions& layer : layers)
         for (int e = 0; e < 2; ++e)
-            if (!layer.model[e].empty() || !layer.support[e].empty() || !layer.tree[e].empty()) top = layer.z;
+            if (!layer.model[e].empty() || !layer.support[e].empty() || !layer.tree[e].empty() || !layer.full[e].empty())
+                top = layer.z;
     for (size_t i = 0; i < layers.size(); ++i) {
         LayerPaths layer = planner.plan(layers, i);
         applyLiningShell(params, top, layer);
@@ -191,6 +195,8 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
         }
         report.progress(0.05 + 0.45 * double(k + 1) / double(inputs.size()));
     }
+    // Resin output exposes the outlines as they come: the support of the engine's making is for filament.
+    if (options.output != OutputKind::Svg) addFullSupport(params, layers);
     report.stageFinished("slicing");
 
     base::ReplacingFile file(options.outPath, true);

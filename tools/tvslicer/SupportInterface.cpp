@@ -6,11 +6,7 @@ namespace tvslicer {
 
 using ClipperLib::Paths;
 
-Paths supportInterface(const SliceParams& p, const std::vector<LayerRegions>& layers, size_t i, bool tree) {
-    const bool separate = tree ? p.treeSupport.separateInterface : p.lineSupport.separateInterface;
-    const int roof = separate ? (tree ? p.treeSupport.topIntfcCnt : p.lineSupport.topIntfcCnt)
-                              : (tree ? 0 : p.lineSupport.topSolidCnt);
-    const int floor = separate ? (tree ? p.treeSupport.bottomIntfcCnt : p.lineSupport.bottomIntfcCnt) : 0;
+Paths supportInterface(const SliceParams& p, const std::vector<LayerRegions>& layers, size_t i, int roof, int floor) {
     Paths models;
     const auto add = [&](size_t j) {
         for (const Paths* model : {&layers[j].model[0], &layers[j].model[1]})

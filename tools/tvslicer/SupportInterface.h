@@ -11,10 +11,9 @@
 
 namespace tvslicer {
 
-// The models' area that layer i's supports print dense over: the models above within the roof's
-// layers, and below within the floor's. Line supports take their section's interface counts when
-// it separates the interface, else topSolidCnt roof layers; tree supports take theirs, or none.
+// The models' area that layer i's supports print dense over: the models above within roofLayers
+// layers over the Z gap, and below within floorLayers layers.
 ClipperLib::Paths supportInterface(const SliceParams& params, const std::vector<LayerRegions>& layers, size_t i,
-                                   bool tree);
+                                   int roofLayers, int floorLayers);
 
 }  // namespace tvslicer

@@ -122,8 +122,47 @@ bool insideShells(const std::pair<Move, Move>& run) {
 // A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, the
 // block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0),
 // that support standing on a 0.55 mm slab of the part instead of the plate, as line or tree
-// support, or the block with a 0.3 mm thin fin 8 mm to one side and a 0.5 mm one to the other.
-enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin };
+// support, or the block with a 0.3 mm thin fin 8 mm to one side and a 0.5 mm one to the other; a
+// T without support solids: a 16 x 16 x 0.55 mm slab, a 4 x 4 mm stem up to 3.05 mm and a 10 x 10 x
+// 0.6 mm cap on it; the block leaning 40 degrees from the vertical towards +x; the floating block
+// over two line support blocks 3 mm apart, with a 1 mm post of the part between them at one end.
+enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin, Tee, Lean, Gap };
+
+// The support extrusions of a layer, or of all with -2.
+std::vector<std::pair<Move, Move>> supportRuns(const Print& p, int layer) {
+    std::vector<std::pair<Move, Move>> out;
+    for (const auto& run : extrusions(p, layer))
+        if (run.second.support) out.push_back(run);
+    return out;
+}
+
+// The y values (um) of the support rows along x in a layer, between the T's stem and the cap's edge.
+std::set<long> teeRows(const Print& print, int layer) {
+    std::set<long> rowsY;
+    for (const auto& [a, b] : supportRuns(print, layer))
+        if (std::abs(b.y - a.y) < 1e-6 && b.y > 2.8 && b.y < 4.6 && std::abs(b.x - a.x) > 0.5)
+            rowsY.insert(std::lround(b.y * 1000));
+    return rowsY;
+}
+
+// The layers whose support rows in the T lie a path width apart.
+std::set<int> denseTeeLayers(const Print& print, double width) {
+    std::set<int> dense;
+    for (int layer = 0; layer < int(print.thickness.size()); ++layer) {
+        const std::set<long> rows = teeRows(print, layer);
+        if (rows.size() >= 2 && std::abs((*std::next(rows.begin()) - *rows.begin()) / 1000.0 - width) < 0.01)
+            dense.insert(layer);
+    }
+    return dense;
+}
+
+// The nearest any support extrusion's end comes to the T's stem (its square reach from the middle).
+double nearestToStem(const Print& print) {
+    double nearest = 1e9;
+    for (const auto& [a, b] : supportRuns(print, -2))
+        for (const Move& m : {a, b}) nearest = std::min(nearest, std::max(std::abs(m.x), std::abs(m.y)));
+    return nearest;
+}
 
 // Support rows along x (path angle 0) inside the block's outline and the tree's three loops: their
 // y values by layer.
@@ -416,6 +455,25 @@ const std::vector<Row>& rows() {
              return near((p.firstLayerHeight + p.raft.liftHeight - 0.1) / p.layerHeight, first / second, 0.01,
                          "first support layer's flow against the next");
          }},
+        {"lineSupport.areaUnionMaxDist: supports closer than it print as one region, still clear of the part",
+         Fixture::Gap, [](SliceParams& p) { p.lineSupport.areaUnionMaxDist = 2; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             // Under the default 4 mm the 3 mm gap between the blocks fills, except round the post.
+             const auto spans = [](const std::pair<Move, Move>& run) {
+                 return std::min(run.first.x, run.second.x) < -1.4 && std::max(run.first.x, run.second.x) > 1.4;
+             };
+             bool filled = false;
+             for (const auto& run : supportRuns(before, 5)) {
+                 for (const Move& m : {run.first, run.second})
+                     if (std::abs(m.x) < 0.5 + p.lineSupport.deltaXY - 0.05 && m.y > 3 - p.lineSupport.deltaXY + 0.05)
+                         return "merged support in the post at " + std::to_string(m.x) + "," + std::to_string(m.y);
+                 filled = filled || spans(run);
+             }
+             if (!filled) return std::string("the gap between the supports is not filled");
+             for (const auto& run : supportRuns(after, -2))
+                 if (spans(run)) return std::string("support across the gap under 2 mm");
+             return std::string();
+         }},
         // [treeSupport]
         {"treeSupport.separateInterface, topIntfcCnt and bottomIntfcCnt: dense layers under and over the part",
          Fixture::SandwichTree,
@@ -425,6 +483,82 @@ const std::vector<Row>& rows() {
          },
          [](const SliceParams& p, const Print&, const Print& after) {
              return interfaceLayers(after, p.pathWidth, 3, {2, 3, 4, 8});
+         }},
+        // [fullSupport]
+        {"fullSupport.enable, margin and deltaXY: support under the cap out to margin, on the slab, clear of the stem",
+         Fixture::Tee, [](SliceParams& p) { p.fullSupport.enable = true, p.fullSupport.margin = 2, p.fullSupport.deltaXY = 0.5f; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             if (!supportRuns(before, -2).empty()) return std::string("support without the section");
+             // The slab fills layers 0 and 1; under the cap the gap starts over layer 13, past it the
+             // margin reaches up to the cap.
+             std::set<int> layers;
+             for (const auto& run : supportRuns(after, -2)) layers.insert(run.second.layer);
+             if (layers != std::set<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) return "support in layers" + listed(layers);
+             for (int layer : {2, 13}) {
+                 const std::string text = near(5 + 2 - p.pathWidth / 2, maxAbsX(supportRuns(after, layer)), 0.05,
+                                               "support reach in layer " + std::to_string(layer));
+                 if (!text.empty()) return text;
+             }
+             return near(2 + 0.5 + p.pathWidth / 2, nearestToStem(after), 0.05, "support nearest the stem");
+         }},
+        {"fullSupport.enable: a side leaning 40 degrees from the vertical stands without support at 45", Fixture::Lean,
+         [](SliceParams& p) { p.fullSupport.enable = true; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const size_t runs = supportRuns(after, -2).size();
+             return runs == 0 ? std::string() : std::to_string(runs) + " support extrusions";
+         }},
+        {"fullSupport.overhangAngle: a side leaning 40 degrees from the vertical gets support under 35", Fixture::Lean,
+         [](SliceParams& p) { p.fullSupport.enable = true, p.fullSupport.overhangAngle = 35; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const auto runs = supportRuns(after, -2);
+             if (runs.size() < 10) return std::string("no support under the leaning side");
+             for (const auto& [a, b] : runs)
+                 if (a.x < 4 || b.x < 4) return "support off the leaning side at x " + std::to_string(std::min(a.x, b.x));
+             return std::string();
+         }},
+        {"fullSupport.density and pathAngle: sparse lines pathWidth / density apart along the angle", Fixture::Tee,
+         [](SliceParams& p) { p.fullSupport.enable = true, p.fullSupport.density = 0.4f, p.fullSupport.pathAngle = 0; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             const std::set<long> rows = teeRows(after, 5);
+             if (rows.size() < 2) return std::string("no support rows along x");
+             return near(p.pathWidth / 0.4, (*std::next(rows.begin()) - *rows.begin()) / 1000.0, 0.01, "row spacing");
+         }},
+        {"fullSupport.topSolidCnt: that many dense layers under the cap", Fixture::Tee,
+         [](SliceParams& p) { p.fullSupport.enable = true, p.fullSupport.topSolidCnt = 2, p.fullSupport.pathAngle = 0; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             const std::set<int> dense = denseTeeLayers(after, p.pathWidth);
+             return dense == std::set<int>{12, 13} ? std::string() : "dense support in layers" + listed(dense);
+         }},
+        {"fullSupport.separateInterface, topIntfcCnt and bottomIntfcCnt: dense layers under the cap and over the slab",
+         Fixture::Tee,
+         [](SliceParams& p) {
+             p.fullSupport.enable = true, p.fullSupport.pathAngle = 0, p.fullSupport.separateInterface = true;
+             p.fullSupport.topIntfcCnt = 1, p.fullSupport.bottomIntfcCnt = 3;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             const std::set<int> dense = denseTeeLayers(after, p.pathWidth);
+             return dense == std::set<int>{2, 3, 4, 13} ? std::string() : "dense support in layers" + listed(dense);
+         }},
+        {"fullSupport.extruderId and speedRatio: support by the left tool at speedRatio of the base speed", Fixture::Tee,
+         [](SliceParams& p) { p.fullSupport.enable = true, p.fullSupport.extruderId = 1, p.fullSupport.speedRatio = 0.5f; },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             double fastest = 0;
+             for (const auto& [a, b] : supportRuns(after, -2)) {
+                 if (b.tool != 1) return std::string("support by the right tool");
+                 if (b.layer >= 5) fastest = std::max(fastest, b.f);
+             }
+             return near(p.baseSpeed * 0.5 * 60, fastest, 1e-6, "support feed");
+         }},
+        {"fullSupport.stackAngle and maxStackArea: a stack under maxStackArea widens downwards at stackAngle",
+         Fixture::Tee,
+         [](SliceParams& p) {
+             p.fullSupport.enable = true, p.fullSupport.margin = 0, p.fullSupport.stackAngle = 45;
+             p.fullSupport.maxStackArea = 500;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             // Layer 13 has widened once, layer 2 twelve times, by a layer's height each.
+             const double spread = maxAbsX(supportRuns(after, 2)) - maxAbsX(supportRuns(after, 13));
+             return near(11 * p.layerHeight, spread, 0.05, "widening from layer 13 down to 2");
          }},
         // [bridge]
         {"bridge.speedRatio: the first layer over air prints at the bridge speed", Fixture::Overhang,
@@ -729,6 +863,31 @@ protected:
             const auto cube = Simple3DObject::makeCube(10);
             EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}, {cube, fin(8, 0.3f)}, {cube, fin(-8, 0.5f)}}, nullptr,
                                    nullptr));
+        }
+        if (fixture == Fixture::Tee) {
+            const auto cube = Simple3DObject::makeCube(10);
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"),
+                                   {{cube, tvmesh::Mat4::scaling({1.6f, 1.6f, 0.055f})},
+                                    {cube, tvmesh::Mat4::scaling({0.4f, 0.4f, 0.305f})},
+                                    {cube, tvmesh::Mat4::translation({0, 0, 3.05f}).mul(tvmesh::Mat4::scaling({1, 1, 0.06f}))}},
+                                   nullptr, nullptr));
+        }
+        if (fixture == Fixture::Lean) {
+            const tvmesh::MeshPtr lean = Simple3DObject::makeCube(10);
+            for (tvmesh::Vec3& v : lean->vertices) v.z *= 0.3f, v.x += v.z * std::tan(40 * float(M_PI) / 180);
+            lean->updateBBox();
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{lean, tvmesh::Mat4()}}, nullptr, nullptr));
+        }
+        if (fixture == Fixture::Gap) {
+            const auto cube = Simple3DObject::makeCube(10);
+            const tvmesh::Mat4 post = tvmesh::Mat4::translation({0, 4, 0}).mul(tvmesh::Mat4::scaling({0.1f, 0.2f, 0.21f}));
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)}, {cube, post}},
+                                   nullptr, nullptr));
+            const auto side = [](float x) {
+                return tvmesh::Mat4::translation({x, 0, 0}).mul(tvmesh::Mat4::scaling({0.35f, 1, 0.2f}));
+            };
+            EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{cube, side(-3.25f)}, {cube, side(3.25f)}}, nullptr, nullptr));
+            o.models.push_back({dir.file("s.tvm"), 0, tvslicer::ModelRole::LineSupport, false});
         }
         if (fixture == Fixture::Pair) {
             // Travel between the two leaves an island: that is where retractions go.

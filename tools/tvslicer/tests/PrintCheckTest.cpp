@@ -99,6 +99,21 @@ TEST(PrintCheck, SupportInterfaceLayers) {
     EXPECT_EQ(0, check(print, kTScene + " --support-gap 0.2"));
 }
 
+// The engine's own support under the T's arms, by the left tool: clear of both solids by deltaXY and
+// of the arms by the Z gap. The checker must refuse it against a wider clearance.
+TEST(PrintCheck, FullSupportUnderTheT) {
+    testkit::TempDir dir;
+    SliceParams p = fixtureParams();
+    p.fullSupport.enable = true;
+    p.fullSupport.extruderId = 1;
+    p.fullSupport.deltaXY = 0.3f;
+    const std::string print =
+        slice(dir, {{"t-shape", 0, tvslicer::ModelRole::Model}, {"cylinder", 1, tvslicer::ModelRole::Model}}, p);
+    const std::string scene = "--tool 0:" + kData + "t-shape-cuts.svg --tool 1:" + kData + "cylinder-cuts.svg";
+    EXPECT_EQ(0, check(print, scene + " --support-clear 0.3 --support-gap 0.2"));
+    EXPECT_NE(0, check(print, scene + " --support-clear 1 > /dev/null"));
+}
+
 // Without a Z gap the support's last layer lies right under the arms: the checker must see it.
 TEST(PrintCheck, CheckerFindsSupportWithoutGap) {
     testkit::TempDir dir;
