@@ -90,6 +90,14 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
     return ordered;
 }
 
+// Most of the loop's vertices (a sample of a fine one) lie inside the area.
+bool mostlyInside(const AreaIndex& area, const Path& loop) {
+    const size_t stride = std::max<size_t>(1, loop.size() / 16);
+    size_t inside = 0, all = 0;
+    for (size_t v = 0; v < loop.size(); v += stride, ++all) inside += area.contains(loop[v]) ? 1 : 0;
+    return 2 * inside > all;
+}
+
 }  // namespace
 
 FillArea fillArea(const Paths& area, double widthMm) {
@@ -264,13 +272,21 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
                                     const Combined& combined, const Combined& solidCombined) const {
     const double w = p_.pathWidth;
     Island island;
-    island.outline = AreaIndex(offsetArea(area, -w / 4));
     ThinWalls walls = splitThinWalls(p_, area);
-    island.paths = loopsInside(walls.thick, PathRole::OuterShell, w / 2, w, p_.shell.count);
+    // Travel along a thin wall drags the nozzle over a visible edge a path wide.
+    island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
+    island.paths = shellLoops(walls.thick);
     for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
-    if (spiralLayer(i)) return island;
-    const Paths inner = offsetArea(area, -infillInset());
-    if (inner.empty()) return island;
+    Paths inner = offsetArea(area, -infillInset());
+    if (p_.shell.count > 0) {
+        // The gaps the loops leave where the part is too narrow for the next one get loops of their
+        // own width; the rest is the infill's, overlapping the innermost loop as set.
+        GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, w / 2, w, p_.shell.count), PathRole::InnerShell);
+        for (ExtrusionPath& loop : gaps.loops) island.paths.push_back(std::move(loop));
+        inner = offsetArea(gaps.wide, p_.shell.count * w - infillInset());
+    }
+    markVisibleInnerShells(layers, i, extruder, island);
+    if (spiralLayer(i) || inner.empty()) return island;
     const Paths skin = skinOf(layers, i, extruder, inner);
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
     Paths solid = withoutSlivers(clipAreas(inner, skin, ClipperLib::ctIntersection), w);
@@ -292,6 +308,32 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     }
     addInfill(island, withoutSlivers(sparse, w), PathRole::Sparse, p_.infill.density, angle);
     return island;
+}
+
+std::vector<ExtrusionPath> PathPlanner::shellLoops(const Paths& thick) const {
+    const double w = p_.pathWidth;
+    std::vector<ExtrusionPath> loops = loopsInside(thick, PathRole::OuterShell, w / 2, w, p_.shell.count);
+    // An inner loop that short is a blob laid over itself, not a wall.
+    loops.erase(std::remove_if(loops.begin(), loops.end(),
+                               [&](const ExtrusionPath& loop) {
+                                   return loop.role == PathRole::InnerShell &&
+                                          loopLength(loop.points) < p_.shell.minInnerShellRatio * w;
+                               }),
+                loops.end());
+    return loops;
+}
+
+void PathPlanner::markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder,
+                                         Island& island) const {
+    const auto inner = [](const ExtrusionPath& path) { return path.role == PathRole::InnerShell; };
+    if (std::none_of(island.paths.begin(), island.paths.end(), inner)) return;
+    // Bare up to the outer loop right above or below: there the inner loops show on the surface.
+    const AreaIndex surface(clipAreas(exposed(layers, i, extruder, 1, +1, Cover::InsideOuterLoop),
+                                      exposed(layers, i, extruder, 1, -1, Cover::InsideOuterLoop), ClipperLib::ctUnion));
+    if (surface.empty()) return;
+    for (ExtrusionPath& path : island.paths)
+        if (inner(path) && mostlyInside(surface, path.points))
+            path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
 }
 
 Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& below) const {
