@@ -149,8 +149,8 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel.
-    for (ExtrusionPath& loop : loopsInside(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w),
-                                           PathRole::Solid, 0, w, kThinBandPaths)) {
+    const Paths bands = withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w);
+    for (ExtrusionPath& loop : loopsInside(bands, PathRole::Solid, 0, w, kThinBandPaths)) {
         const double length = loopLength(loop.points);
         // A loop round less than a quarter path of width is a scrap laid back over itself. A short
         // loop round a compact patch is kept where the layers around leave the skin bare up to their
@@ -162,6 +162,10 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
                                    bare.contains(loop.points.front());
         if (!laidBack && (length >= kShortLoopPaths * w || closesSurface)) loops.push_back(std::move(loop));
     }
+    // Where a band is between one and two paths wide, its edge loops leave a gap narrower than a
+    // path along its middle: a loop of the gap's own width fills it.
+    for (ExtrusionPath& loop : fillGaps(p_, bareInsideLoops(bands, 0, w, kThinBandPaths), PathRole::Solid).loops)
+        loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
     for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {
