@@ -721,7 +721,7 @@ const std::vector<Row>& rows() {
              return text;
          }},
         // [speed]
-        {"speed.accelerateStart: every run after a travel starts at startSpeedRatio of its speed", Fixture::Block,
+        {"speed.accelerateStart: every run after a retracted travel or a change of layer starts at startSpeedRatio of its speed", Fixture::Block,
          [](SliceParams& p) {
              p.speed.accelerateStart = true, p.speed.startSpeedRatio = 0.5f, p.speed.accelerateDist = 20;
              p.shell.seamSpeedRatio = 1;
