@@ -90,6 +90,14 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
     return ordered;
 }
 
+// Where a band is too narrow for a second loop inside its edge loop: the middle the edge loop
+// leaves bare there.
+Paths bandMiddle(const Paths& bands, double w) {
+    if (bands.empty()) return {};
+    const Paths middle = offsetArea(bands, -w / 2), second = offsetArea(bands, -w);
+    return second.empty() ? middle : clipAreas(middle, offsetArea(second, w / 2), ClipperLib::ctDifference);
+}
+
 // Most of the loop's vertices (a sample of a fine one) lie inside the area.
 bool mostlyInside(const AreaIndex& area, const Path& loop) {
     const size_t stride = std::max<size_t>(1, loop.size() / 16);
@@ -164,8 +172,7 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     }
     // Where a band is between one and two paths wide, its edge loops leave a gap narrower than a
     // path along its middle: a loop of the gap's own width fills it.
-    for (ExtrusionPath& loop : fillGaps(p_, bareInsideLoops(bands, 0, w, kThinBandPaths), PathRole::Solid).loops)
-        loops.push_back(std::move(loop));
+    for (ExtrusionPath& loop : narrowGapLoops(p_, bandMiddle(bands, w), PathRole::Solid)) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
     for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {
@@ -281,13 +288,15 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
     island.paths = shellLoops(walls.thick);
     for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
-    Paths inner = offsetArea(area, -infillInset());
+    Paths inner;
     if (p_.shell.count > 0) {
         // The gaps the loops leave where the part is too narrow for the next one get loops of their
         // own width; the rest is the infill's, overlapping the innermost loop as set.
         GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, w / 2, w, p_.shell.count), PathRole::InnerShell);
         for (ExtrusionPath& loop : gaps.loops) island.paths.push_back(std::move(loop));
         inner = offsetArea(gaps.wide, p_.shell.count * w - infillInset());
+    } else {
+        inner = offsetArea(area, -infillInset());
     }
     markVisibleInnerShells(layers, i, extruder, island);
     if (spiralLayer(i) || inner.empty()) return island;
@@ -332,11 +341,14 @@ void PathPlanner::markVisibleInnerShells(const std::vector<LayerRegions>& layers
     const auto inner = [](const ExtrusionPath& path) { return path.role == PathRole::InnerShell; };
     if (std::none_of(island.paths.begin(), island.paths.end(), inner)) return;
     // Bare up to the outer loop right above or below: there the inner loops show on the surface.
-    const AreaIndex surface(clipAreas(exposed(layers, i, extruder, 1, +1, Cover::InsideOuterLoop),
-                                      exposed(layers, i, extruder, 1, -1, Cover::InsideOuterLoop), ClipperLib::ctUnion));
-    if (surface.empty()) return;
+    // The loops' points are tested against the neighbours' cover: cheaper than cutting the areas.
+    const auto coverAt = [&](long j) {
+        return j < 0 || j >= long(layers.size()) ? AreaIndex()
+                                                 : AreaIndex(coverOf(layers, size_t(j), extruder, Cover::InsideOuterLoop));
+    };
+    const AreaIndex above = coverAt(long(i) + 1), below = coverAt(long(i) - 1);
     for (ExtrusionPath& path : island.paths)
-        if (inner(path) && mostlyInside(surface, path.points))
+        if (inner(path) && (!mostlyInside(above, path.points) || !mostlyInside(below, path.points)))
             path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
 }
 

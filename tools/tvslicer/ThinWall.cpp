@@ -65,7 +65,7 @@ ThinWalls splitThinWalls(const SliceParams& p, const Paths& area) {
 
 Paths bareInsideLoops(const Paths& area, double firstMm, double widthMm, int count) {
     // reach: the area inside the next loop's outer edge.
-    Paths reach = offsetArea(area, widthMm / 2 - firstMm), bare;
+    Paths reach = std::abs(widthMm / 2 - firstMm) < 1e-9 ? area : offsetArea(area, widthMm / 2 - firstMm), bare;
     for (int k = 0; k < count && !reach.empty(); ++k) {
         const Paths centre = offsetArea(reach, -widthMm / 2);
         bare = clipAreas(bare, clipAreas(reach, offsetArea(centre, widthMm / 2), ClipperLib::ctDifference),
@@ -79,14 +79,21 @@ GapFill fillGaps(const SliceParams& p, const Paths& gap, PathRole role) {
     const double w = p.pathWidth, widest = p.infill.maxThinwallRatio * w;
     GapFill out;
     out.wide = offsetArea(offsetArea(gap, -widest / 2), widest / 2);
-    for (const Paths& strip : splitIslands(clipAreas(gap, out.wide, ClipperLib::ctDifference))) {
+    out.loops = narrowGapLoops(p, clipAreas(gap, out.wide, ClipperLib::ctDifference), role);
+    return out;
+}
+
+std::vector<ExtrusionPath> narrowGapLoops(const SliceParams& p, const Paths& narrow, PathRole role) {
+    const double w = p.pathWidth, widest = p.infill.maxThinwallRatio * w;
+    std::vector<ExtrusionPath> loops;
+    for (const Paths& strip : splitIslands(narrow)) {
         // A scrap costs a travel and a start for a dab of filament.
         if (perimeterMm(strip) / 2 < p.shell.fragThresholdRatio * w) continue;
         const double width = std::min(stripWidthMm(strip), widest), pathMm = gapPathMm(p, width);
         if (pathMm <= 0) continue;
-        addMiddleLoop(strip, width, p.shell.fixedThicknessPart ? w : pathMm, role, out.loops);
+        addMiddleLoop(strip, width, p.shell.fixedThicknessPart ? w : pathMm, role, loops);
     }
-    return out;
+    return loops;
 }
 
 }  // namespace tvslicer
