@@ -171,8 +171,9 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
         if (!laidBack && (length >= kShortLoopPaths * w || closesSurface)) loops.push_back(std::move(loop));
     }
     // Where a band is between one and two paths wide, its edge loops leave a gap narrower than a
-    // path along its middle: a loop of the gap's own width fills it.
-    for (ExtrusionPath& loop : narrowGapLoops(p_, bandMiddle(bands, w), PathRole::Solid)) loops.push_back(std::move(loop));
+    // path along its middle: a loop of the gap's own width fills it, unless it is a scrap.
+    for (ExtrusionPath& loop : narrowGapLoops(p_, bandMiddle(bands, w), PathRole::Solid))
+        if (loopLength(loop.points) >= kShortLoopPaths * w) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
     for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {
@@ -292,7 +293,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     if (p_.shell.count > 0) {
         // The gaps the loops leave where the part is too narrow for the next one get loops of their
         // own width; the rest is the infill's, overlapping the innermost loop as set.
-        GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, w / 2, w, p_.shell.count), PathRole::InnerShell);
+        GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, w, p_.shell.count), PathRole::InnerShell);
         for (ExtrusionPath& loop : gaps.loops) island.paths.push_back(std::move(loop));
         inner = offsetArea(gaps.wide, p_.shell.count * w - infillInset());
     } else {

@@ -63,9 +63,9 @@ ThinWalls splitThinWalls(const SliceParams& p, const Paths& area) {
     return out;
 }
 
-Paths bareInsideLoops(const Paths& area, double firstMm, double widthMm, int count) {
+Paths bareInsideLoops(const Paths& area, double widthMm, int count) {
     // reach: the area inside the next loop's outer edge.
-    Paths reach = std::abs(widthMm / 2 - firstMm) < 1e-9 ? area : offsetArea(area, widthMm / 2 - firstMm), bare;
+    Paths reach = area, bare;
     for (int k = 0; k < count && !reach.empty(); ++k) {
         const Paths centre = offsetArea(reach, -widthMm / 2);
         bare = clipAreas(bare, clipAreas(reach, offsetArea(centre, widthMm / 2), ClipperLib::ctDifference),

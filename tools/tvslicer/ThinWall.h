@@ -20,10 +20,10 @@ struct ThinWalls {
 
 ThinWalls splitThinWalls(const SliceParams& params, const ClipperLib::Paths& area);
 
-// What loops a path wide, centred firstMm, firstMm + width, ... (count of them) inside the area,
-// leave bare: the middle inside the last loop, and the strips between loops where the area is too
-// narrow for the next loop.
-ClipperLib::Paths bareInsideLoops(const ClipperLib::Paths& area, double firstMm, double widthMm, int count);
+// What count loops a path wide, one inside the other from the area's edge in, leave bare: the
+// middle inside the last loop, and the strips between loops where the area is too narrow for the
+// next loop.
+ClipperLib::Paths bareInsideLoops(const ClipperLib::Paths& area, double widthMm, int count);
 
 struct GapFill {
     ClipperLib::Paths wide;            // the gap's parts wide enough for ordinary fill
