@@ -264,9 +264,11 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
         }
     }
     if (liftNext_ || (distance >= kMinRetractTravelMm && crossing && (!outline || p_.retract.interiorEnable))) retract();
+    // Like lifting when crossing an outline, a group's lifted crossings leave out hops shorter than
+    // minLiftDist: they pass over little, and each lift costs two slow moves of the plate.
+    const bool liftCrossing = p_.travel.travelLift == 2 || liftCrossing_;
     const bool lift = liftNext_ || (retracted_[tool_] > 0 && distance >= kMinRetractTravelMm &&
-                                    (p_.travel.travelLift == 0 || liftCrossing_ ||
-                                     (p_.travel.travelLift == 2 && distance >= p_.travel.minLiftDist)));
+                                    (p_.travel.travelLift == 0 || (liftCrossing && distance >= p_.travel.minLiftDist)));
     liftNext_ = false;
     if (lift) moveZ(z + p_.travel.liftHeight);
     x_ = x, y_ = y;

@@ -76,7 +76,7 @@ private:
     double toolRunMm_[2] = {0, 0};  // path extruded since each tool began or took over
     std::optional<ClipperLib::IntPoint> pieceStart_;  // where the last piece began, unless a travel followed
     bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)
-    bool liftCrossing_ = false;  // every retracted travel of the group goes lifted
+    bool liftCrossing_ = false;  // the group's retracted travels go lifted, as when crossing outlines
     const AreaIndex* left_ = nullptr;  // the outline of the island last printed in this layer
     bool fanOn_ = false;
     int tempAdjust_ = 0;

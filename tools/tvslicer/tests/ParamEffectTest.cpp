@@ -128,6 +128,20 @@ bool onInnerLoop(const std::pair<Move, Move>& run) {
     return in(run.first) && in(run.second);
 }
 
+// Travels lifted by liftHeight at travelZSpeed (not the slow rise of a layer's wait) below z.
+int liftsBelow(const SliceParams& p, const Print& print, double z) {
+    int lifts = 0;
+    for (size_t k = 1; k + 1 < print.moves.size(); ++k) {
+        const Move &before = print.moves[k - 1], &up = print.moves[k], &next = print.moves[k + 1];
+        const bool still = std::abs(up.x - before.x) < 1e-6 && std::abs(up.y - before.y) < 1e-6;
+        const bool moves = std::hypot(next.x - up.x, next.y - up.y) > 1e-3;
+        if (up.travel && still && moves && up.z < z && std::abs(up.z - before.z - p.travel.liftHeight) < 1e-3 &&
+            std::abs(up.f - p.travelZSpeed * 60.0) < 1e-6)
+            ++lifts;
+    }
+    return lifts;
+}
+
 // The flow per mm of the last run along y = atY in layer 7 against that of the outer loop; 0 when
 // nothing runs there.
 double flowAgainstShell(const Print& print, double atY) {
@@ -151,8 +165,9 @@ double extrudedMm(const Print& print, int layer) {
 // that support standing on a 0.55 mm slab of the part instead of the plate, as line or tree
 // support, the block with a 0.3 mm thin fin 8 mm to one side and a 0.5 mm one to the other, a
 // 10 x 2.04 mm bar (its two loops a side leave a gap of 1.1 paths between them), a pin of radius 1,
-// or the block and its copy 14 mm along x joined by a 0.5 mm thin wall.
-enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin, Bar, Pin, Dumbbell };
+// the block and its copy 14 mm along x joined by a 0.5 mm thin wall, or the block floating at 2.05 mm
+// beside two 3 mm tree supports 2 mm high, 12 mm to either side.
+enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin, Bar, Pin, Dumbbell, TreePair };
 
 // Support rows along x (path angle 0) inside the block's outline and the tree's three loops: their
 // y values by layer.
@@ -303,6 +318,14 @@ const std::vector<Row>& rows() {
              return now + 10 < was ? std::string()
                                    : "retractions " + std::to_string(was) + " before, " + std::to_string(now) + " after";
          }},
+        {"travel.minLiftDist: tree supports' lifted travels are at least that long", Fixture::TreePair,
+         [](SliceParams& p) { p.travel.minLiftDist = 30; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             // The columns stand 24 mm apart: the travel between them lifts by default, not past 30 mm.
+             const int was = liftsBelow(p, before, 3), now = liftsBelow(p, after, 3);
+             return was >= 5 && now == 0 ? std::string()
+                                         : "lifts " + std::to_string(was) + " before, " + std::to_string(now) + " after";
+         }},
         // [brim]
         {"brim.enable and margin: loops out to the margin on the first layer only", Fixture::Block,
          [](SliceParams& p) { p.brim.enable = true, p.brim.margin = 3.2f; },
@@ -428,6 +451,14 @@ const std::vector<Row>& rows() {
          [](SliceParams& p) { p.infill.thinwallStepCnt = 1; },
          [](const SliceParams&, const Print&, const Print& after) {
              return near(0, flowAgainstShell(after, 0), 1e-9, "the gap's flow");
+         }},
+        // [treeSupport]
+        {"treeSupport.liftTravel off: travel between tree supports goes unlifted", Fixture::TreePair,
+         [](SliceParams& p) { p.treeSupport.liftTravel = false; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             const int was = liftsBelow(p, before, 3), now = liftsBelow(p, after, 3);
+             return was >= 5 && now == 0 ? std::string()
+                                         : "lifts " + std::to_string(was) + " before, " + std::to_string(now) + " after";
          }},
         // [wall]
         {"wall.enable, count and distance: loops at distance around the part on every layer", Fixture::Block,
@@ -831,6 +862,16 @@ protected:
             const tvmesh::Mat4 copy = tvmesh::Mat4::translation({14, 0, 0}).mul(m);
             const tvmesh::Mat4 joint = tvmesh::Mat4::translation({7, 0, 0}).mul(tvmesh::Mat4::scaling({0.5f, 0.05f, 0.3f}));
             EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}, {cube, copy}, {cube, joint}}, nullptr, nullptr));
+        }
+        if (fixture == Fixture::TreePair) {
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)}},
+                                   nullptr, nullptr));
+            const auto column = [](float x) {
+                return tvmesh::Mat4::translation({x, 0, 0}).mul(tvmesh::Mat4::scaling({0.3f, 0.3f, 0.2f}));
+            };
+            const auto cube = Simple3DObject::makeCube(10);
+            EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{cube, column(-12)}, {cube, column(12)}}, nullptr, nullptr));
+            o.models.push_back({dir.file("s.tvm"), 0, tvslicer::ModelRole::TreeSupport, false});
         }
         if (fixture == Fixture::Pair) {
             // Travel between the two leaves an island: that is where retractions go.
