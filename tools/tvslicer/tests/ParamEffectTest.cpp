@@ -142,6 +142,13 @@ int liftsBelow(const SliceParams& p, const Print& print, double z) {
     return lifts;
 }
 
+// The travels between the tree columns (below 3 mm) went lifted before and go unlifted after.
+std::string liftsBetweenColumnsGone(const SliceParams& p, const Print& before, const Print& after) {
+    const int was = liftsBelow(p, before, 3), now = liftsBelow(p, after, 3);
+    return was >= 5 && now == 0 ? std::string()
+                                : "lifts " + std::to_string(was) + " before, " + std::to_string(now) + " after";
+}
+
 // The flow per mm of the last run along y = atY in layer 7 against that of the outer loop; 0 when
 // nothing runs there.
 double flowAgainstShell(const Print& print, double atY) {
@@ -320,12 +327,8 @@ const std::vector<Row>& rows() {
          }},
         {"travel.minLiftDist: tree supports' lifted travels are at least that long", Fixture::TreePair,
          [](SliceParams& p) { p.travel.minLiftDist = 30; },
-         [](const SliceParams& p, const Print& before, const Print& after) {
-             // The columns stand 24 mm apart: the travel between them lifts by default, not past 30 mm.
-             const int was = liftsBelow(p, before, 3), now = liftsBelow(p, after, 3);
-             return was >= 5 && now == 0 ? std::string()
-                                         : "lifts " + std::to_string(was) + " before, " + std::to_string(now) + " after";
-         }},
+         // The columns stand 24 mm apart: the travel between them lifts by default, not past 30 mm.
+         liftsBetweenColumnsGone},
         // [brim]
         {"brim.enable and margin: loops out to the margin on the first layer only", Fixture::Block,
          [](SliceParams& p) { p.brim.enable = true, p.brim.margin = 3.2f; },
@@ -455,11 +458,7 @@ const std::vector<Row>& rows() {
         // [treeSupport]
         {"treeSupport.liftTravel off: travel between tree supports goes unlifted", Fixture::TreePair,
          [](SliceParams& p) { p.treeSupport.liftTravel = false; },
-         [](const SliceParams& p, const Print& before, const Print& after) {
-             const int was = liftsBelow(p, before, 3), now = liftsBelow(p, after, 3);
-             return was >= 5 && now == 0 ? std::string()
-                                         : "lifts " + std::to_string(was) + " before, " + std::to_string(now) + " after";
-         }},
+         liftsBetweenColumnsGone},
         // [wall]
         {"wall.enable, count and distance: loops at distance around the part on every layer", Fixture::Block,
          [](SliceParams& p) { p.wall.enable = true, p.wall.count = 2, p.wall.distance = 3; },
@@ -855,8 +854,9 @@ protected:
             const tvmesh::Mat4 bar = tvmesh::Mat4::scaling({1, 0.204f, 0.3f});
             EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, bar}}, nullptr, nullptr));
         }
-        if (fixture == Fixture::Pin)
+        if (fixture == Fixture::Pin) {
             EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{Simple3DObject::makeCylinder(1, 3, 48), {}}}, nullptr, nullptr));
+        }
         if (fixture == Fixture::Dumbbell) {
             const auto cube = Simple3DObject::makeCube(10);
             const tvmesh::Mat4 copy = tvmesh::Mat4::translation({14, 0, 0}).mul(m);
