@@ -90,6 +90,22 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
     return ordered;
 }
 
+// Where a band is too narrow for a second loop inside its edge loop: the middle the edge loop
+// leaves bare there.
+Paths bandMiddle(const Paths& bands, double w) {
+    if (bands.empty()) return {};
+    const Paths middle = offsetArea(bands, -w / 2), second = offsetArea(bands, -w);
+    return second.empty() ? middle : clipAreas(middle, offsetArea(second, w / 2), ClipperLib::ctDifference);
+}
+
+// Most of the loop's vertices (a sample of a fine one) lie inside the area.
+bool mostlyInside(const AreaIndex& area, const Path& loop) {
+    const size_t stride = std::max<size_t>(1, loop.size() / 16);
+    size_t inside = 0, all = 0;
+    for (size_t v = 0; v < loop.size(); v += stride, ++all) inside += area.contains(loop[v]) ? 1 : 0;
+    return 2 * inside > all;
+}
+
 }  // namespace
 
 FillArea fillArea(const Paths& area, double widthMm) {
@@ -141,8 +157,8 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel.
-    for (ExtrusionPath& loop : loopsInside(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w),
-                                           PathRole::Solid, 0, w, kThinBandPaths)) {
+    const Paths bands = withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w);
+    for (ExtrusionPath& loop : loopsInside(bands, PathRole::Solid, 0, w, kThinBandPaths)) {
         const double length = loopLength(loop.points);
         // A loop round less than a quarter path of width is a scrap laid back over itself. A short
         // loop round a compact patch is kept where the layers around leave the skin bare up to their
@@ -154,6 +170,10 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
                                    bare.contains(loop.points.front());
         if (!laidBack && (length >= kShortLoopPaths * w || closesSurface)) loops.push_back(std::move(loop));
     }
+    // Where a band is between one and two paths wide, its edge loops leave a gap narrower than a
+    // path along its middle: a loop of the gap's own width fills it, unless it is a scrap.
+    for (ExtrusionPath& loop : narrowGapLoops(p_, bandMiddle(bands, w), PathRole::Solid))
+        if (loopLength(loop.points) >= kShortLoopPaths * w) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
     for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {
@@ -264,13 +284,23 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
                                     const Combined& combined, const Combined& solidCombined) const {
     const double w = p_.pathWidth;
     Island island;
-    island.outline = AreaIndex(offsetArea(area, -w / 4));
     ThinWalls walls = splitThinWalls(p_, area);
-    island.paths = loopsInside(walls.thick, PathRole::OuterShell, w / 2, w, p_.shell.count);
+    // Travel along a thin wall drags the nozzle over a visible edge a path wide.
+    island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
+    island.paths = shellLoops(walls.thick);
     for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
-    if (spiralLayer(i)) return island;
-    const Paths inner = offsetArea(area, -infillInset());
-    if (inner.empty()) return island;
+    Paths inner;
+    if (p_.shell.count > 0) {
+        // The gaps the loops leave where the part is too narrow for the next one get loops of their
+        // own width; the rest is the infill's, overlapping the innermost loop as set.
+        GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, w, p_.shell.count), PathRole::InnerShell);
+        for (ExtrusionPath& loop : gaps.loops) island.paths.push_back(std::move(loop));
+        inner = offsetArea(gaps.wide, p_.shell.count * w - infillInset());
+    } else {
+        inner = offsetArea(area, -infillInset());
+    }
+    markVisibleInnerShells(layers, i, extruder, island);
+    if (spiralLayer(i) || inner.empty()) return island;
     const Paths skin = skinOf(layers, i, extruder, inner);
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
     Paths solid = withoutSlivers(clipAreas(inner, skin, ClipperLib::ctIntersection), w);
@@ -292,6 +322,35 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     }
     addInfill(island, withoutSlivers(sparse, w), PathRole::Sparse, p_.infill.density, angle);
     return island;
+}
+
+std::vector<ExtrusionPath> PathPlanner::shellLoops(const Paths& thick) const {
+    const double w = p_.pathWidth;
+    std::vector<ExtrusionPath> loops = loopsInside(thick, PathRole::OuterShell, w / 2, w, p_.shell.count);
+    // An inner loop that short is a blob laid over itself, not a wall.
+    loops.erase(std::remove_if(loops.begin(), loops.end(),
+                               [&](const ExtrusionPath& loop) {
+                                   return loop.role == PathRole::InnerShell &&
+                                          loopLength(loop.points) < p_.shell.minInnerShellRatio * w;
+                               }),
+                loops.end());
+    return loops;
+}
+
+void PathPlanner::markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder,
+                                         Island& island) const {
+    const auto inner = [](const ExtrusionPath& path) { return path.role == PathRole::InnerShell; };
+    if (std::none_of(island.paths.begin(), island.paths.end(), inner)) return;
+    // Bare up to the outer loop right above or below: there the inner loops show on the surface.
+    // The loops' points are tested against the neighbours' cover: cheaper than cutting the areas.
+    const auto coverAt = [&](long j) {
+        return j < 0 || j >= long(layers.size()) ? AreaIndex()
+                                                 : AreaIndex(coverOf(layers, size_t(j), extruder, Cover::InsideOuterLoop));
+    };
+    const AreaIndex above = coverAt(long(i) + 1), below = coverAt(long(i) - 1);
+    for (ExtrusionPath& path : island.paths)
+        if (inner(path) && (!mostlyInside(above, path.points) || !mostlyInside(below, path.points)))
+            path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
 }
 
 Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& below) const {

@@ -128,6 +128,10 @@ private:
     void addSolid(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& surface, double angle,
                   double flow = 1) const;
     bool spiralLayer(size_t i) const;
+    // The shell loops inside the area left for them, without inner loops too short to hold.
+    std::vector<ExtrusionPath> shellLoops(const ClipperLib::Paths& thick) const;
+    // Inner loops on a visible top or bottom print at their own speed.
+    void markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder, Island& island) const;
 
     SliceParams p_;
     mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;

@@ -250,6 +250,7 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
         return;
     }
     if (distanceMm(here(), p) < 1e-9 && std::abs(z - z_) < 1e-9) return;
+    const double fromZ = z_;
     if (z > z_) moveZ(z);
     leaveTowards(p, outline);
     const double distance = distanceMm(here(), p);
@@ -263,15 +264,19 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
         }
     }
     if (liftNext_ || (distance >= kMinRetractTravelMm && crossing && (!outline || p_.retract.interiorEnable))) retract();
+    // Like lifting when crossing an outline, a group's lifted crossings leave out hops shorter than
+    // minLiftDist: they pass over little, and each lift costs two slow moves of the plate.
+    const bool liftCrossing = p_.travel.travelLift == 2 || liftCrossing_;
     const bool lift = liftNext_ || (retracted_[tool_] > 0 && distance >= kMinRetractTravelMm &&
-                                    (p_.travel.travelLift == 0 || liftCrossing_ ||
-                                     (p_.travel.travelLift == 2 && distance >= p_.travel.minLiftDist)));
+                                    (p_.travel.travelLift == 0 || (liftCrossing && distance >= p_.travel.minLiftDist)));
     liftNext_ = false;
     if (lift) moveZ(z + p_.travel.liftHeight);
     x_ = x, y_ = y;
     w_.move(x_, y_, z_, tool_, e_[tool_] - retracted_[tool_], travelFeed(), true);
     moveZ(z);
-    runMm_ = 0;
+    // The start ramp is for melt that stood still: a hop inside the island without retraction keeps
+    // it flowing, so the run goes on at the speed it had.
+    if (retracted_[tool_] > 0 || std::abs(z - fromZ) > 1e-9) runMm_ = 0;
     pieceStart_.reset();
 }
 

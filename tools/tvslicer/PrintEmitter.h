@@ -71,12 +71,12 @@ private:
     double retracted_[2] = {0, 0};  // filament each tool holds back
     double x_ = 0, y_ = 0, z_ = 0;
     bool positioned_ = false;
-    double runMm_ = 0;  // extruded since the last travel
+    double runMm_ = 0;  // extruded since the last retracted travel or change of height
     double islandMm2_ = 0;  // area of the island being printed, within its outer loops
     double toolRunMm_[2] = {0, 0};  // path extruded since each tool began or took over
     std::optional<ClipperLib::IntPoint> pieceStart_;  // where the last piece began, unless a travel followed
     bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)
-    bool liftCrossing_ = false;  // every retracted travel of the group goes lifted
+    bool liftCrossing_ = false;  // the group's retracted travels go lifted, as when crossing outlines
     const AreaIndex* left_ = nullptr;  // the outline of the island last printed in this layer
     bool fanOn_ = false;
     int tempAdjust_ = 0;

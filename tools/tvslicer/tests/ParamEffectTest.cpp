@@ -119,14 +119,66 @@ bool insideShells(const std::pair<Move, Move>& run) {
     return in(run.first) && in(run.second);
 }
 
+// On the block's first inner loop: both ends within a path width inside the outer loop.
+bool onInnerLoop(const std::pair<Move, Move>& run) {
+    const auto in = [](const Move& m) {
+        const double reach = std::max(std::abs(m.x), std::abs(m.y));
+        return reach > 4.3 && reach < 4.5;
+    };
+    return in(run.first) && in(run.second);
+}
+
+// Travels lifted by liftHeight at travelZSpeed (not the slow rise of a layer's wait) below z.
+int liftsBelow(const SliceParams& p, const Print& print, double z) {
+    int lifts = 0;
+    for (size_t k = 1; k + 1 < print.moves.size(); ++k) {
+        const Move &before = print.moves[k - 1], &up = print.moves[k], &next = print.moves[k + 1];
+        const bool still = std::abs(up.x - before.x) < 1e-6 && std::abs(up.y - before.y) < 1e-6;
+        const bool moves = std::hypot(next.x - up.x, next.y - up.y) > 1e-3;
+        if (up.travel && still && moves && up.z < z && std::abs(up.z - before.z - p.travel.liftHeight) < 1e-3 &&
+            std::abs(up.f - p.travelZSpeed * 60.0) < 1e-6)
+            ++lifts;
+    }
+    return lifts;
+}
+
+// The travels between the tree columns (below 3 mm) went lifted before and go unlifted after.
+std::string liftsBetweenColumnsGone(const SliceParams& p, const Print& before, const Print& after) {
+    const int was = liftsBelow(p, before, 3), now = liftsBelow(p, after, 3);
+    return was >= 5 && now == 0 ? std::string()
+                                : "lifts " + std::to_string(was) + " before, " + std::to_string(now) + " after";
+}
+
+// The flow per mm of the last run along y = atY in layer 7 against that of the outer loop; 0 when
+// nothing runs there.
+double flowAgainstShell(const Print& print, double atY) {
+    double along = 0, shell = 0;
+    for (const auto& run : extrusions(print, 7)) {
+        if (std::abs(run.first.y - atY) < 0.25 && std::abs(run.second.y - atY) < 0.25 && lengthOf(run) > 1)
+            along = perMm(run);
+        if (onOuterLoop(run)) shell = perMm(run);
+    }
+    return along / shell;
+}
+
+double extrudedMm(const Print& print, int layer) {
+    double mm = 0;
+    for (const auto& run : extrusions(print, layer)) mm += lengthOf(run);
+    return mm;
+}
+
 // A 10 x 10 x 3 mm block, a cylinder (radius 6, 3 mm high), two such cylinders 16 mm apart, the
 // block floating at 2.05 mm over a 2 mm line support block (clear of the layers' middles at 2.0),
 // that support standing on a 0.55 mm slab of the part instead of the plate, as line or tree
 // support, or the block with a 0.3 mm thin fin 8 mm to one side and a 0.5 mm one to the other; a
 // T without support solids: a 16 x 16 x 0.55 mm slab, a 4 x 4 mm stem up to 3.05 mm and a 10 x 10 x
 // 0.6 mm cap on it; the block leaning 40 degrees from the vertical towards +x; the floating block
-// over two line support blocks 3 mm apart, with a 1 mm post of the part between them at one end.
-enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin, Tee, Lean, Gap };
+// over two line support blocks 3 mm apart, with a 1 mm post of the part between them at one end; a
+// 10 x 2.04 mm bar (its two loops a side leave a gap of 1.1 paths between them), a pin of radius 1,
+// the block and its copy 14 mm along x joined by a 0.5 mm thin wall, or the block floating at 2.05 mm
+// beside two 3 mm tree supports 2 mm high, 12 mm to either side.
+enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin, Tee, Lean, Gap, Bar, Pin, Dumbbell,
+                     TreePair };
 
 // The support extrusions of a layer, or of all with -2.
 std::vector<std::pair<Move, Move>> supportRuns(const Print& p, int layer) {
@@ -305,6 +357,18 @@ const std::vector<Row>& rows() {
              }
              return r.size() > 2 ? std::string() : std::string("no travel between the parts");
          }},
+        {"travel.traveInsideThinwall: travel between the parts of an island runs along the thin wall joining "
+         "them, unretracted",
+         Fixture::Dumbbell, [](SliceParams& p) { p.travel.traveInsideThinwall = true; },
+         [](const SliceParams&, const Print& before, const Print& after) {
+             const size_t was = retractions(before).size(), now = retractions(after).size();
+             return now + 10 < was ? std::string()
+                                   : "retractions " + std::to_string(was) + " before, " + std::to_string(now) + " after";
+         }},
+        {"travel.minLiftDist: tree supports' lifted travels are at least that long", Fixture::TreePair,
+         [](SliceParams& p) { p.travel.minLiftDist = 30; },
+         // The columns stand 24 mm apart: the travel between them lifts by default, not past 30 mm.
+         liftsBetweenColumnsGone},
         // [brim]
         {"brim.enable and margin: loops out to the margin on the first layer only", Fixture::Block,
          [](SliceParams& p) { p.brim.enable = true, p.brim.margin = 3.2f; },
@@ -351,20 +415,54 @@ const std::vector<Row>& rows() {
          Fixture::Fin, [](SliceParams& p) { p.shell.minThinwallRatio = 0.8f, p.shell.maxThinwallRatio = 1.1f; },
          [](const SliceParams& p, const Print& before, const Print& after) {
              // The fins are 0.75 and 1.25 widths wide: between the default ratios, outside the changed ones.
-             const auto flowAgainstShell = [](const Print& print, double finY) {
-                 double fin = 0, shell = 0;
-                 for (const auto& run : extrusions(print, 7)) {
-                     if (std::abs(run.first.y - finY) < 0.25 && std::abs(run.second.y - finY) < 0.25 && lengthOf(run) > 1)
-                         fin = perMm(run);
-                     if (onOuterLoop(run)) shell = perMm(run);
-                 }
-                 return fin / shell;
-             };
              std::string text = near(0.3 / 2 / p.pathWidth, flowAgainstShell(before, 8), 0.03, "the thin fin's flow");
              if (text.empty()) text = near(0.5 / 2 / p.pathWidth, flowAgainstShell(before, -8), 0.05, "the wide fin's flow");
              // Thinner than the least wall: nothing; wider than the widest: the outer loop itself.
              if (text.empty()) text = near(0, flowAgainstShell(after, 8), 1e-9, "the thin fin's flow after");
              return text.empty() ? near(1, flowAgainstShell(after, -8), 1e-6, "the wide fin's flow after") : text;
+         }},
+        {"shell.visibleInnerSpeedRatio and invisibleInnerSpeedRatio: inner loops on the top print at the one, "
+         "those inside at the other",
+         Fixture::Block,
+         [](SliceParams& p) {
+             p.shell.visibleInnerSpeedRatio = 0.3f, p.shell.invisibleInnerSpeedRatio = 0.9f, p.speed.accelerateStart = false;
+         },
+         [](const SliceParams& p, const Print&, const Print& after) {
+             const auto innerFeed = [&](int layer) {
+                 double feed = 0;
+                 for (const auto& run : extrusions(after, layer))
+                     if (onInnerLoop(run)) feed = std::max(feed, run.second.f);
+                 return feed;
+             };
+             const int top = int(after.thickness.size()) - 1;
+             const std::string text = near(p.baseSpeed * 0.3 * 60, innerFeed(top), 1, "top inner loop feed");
+             return text.empty() ? near(p.baseSpeed * 0.9 * 60, innerFeed(7), 1, "inner loop feed inside") : text;
+         }},
+        {"shell.innerOverlapRatio: a gap between loops fills with the widest path overlapping them by at most that",
+         Fixture::Bar, [](SliceParams& p) { p.shell.innerOverlapRatio = 0; },
+         [](const SliceParams& p, const Print& before, const Print& after) {
+             // The gap is 1.1 paths wide: 1.21 paths fit with the default 0.3 overlap, only 0.71 without.
+             const std::string text = near(1.21 / 2, flowAgainstShell(before, 0), 0.02, "the gap's flow");
+             return text.empty() ? near(0.71 / 2, flowAgainstShell(after, 0), 0.02, "the gap's flow after") : text;
+         }},
+        {"shell.fragThresholdRatio: gaps shorter than that many paths are left out", Fixture::Bar,
+         [](SliceParams& p) { p.shell.fragThresholdRatio = 30; },
+         [](const SliceParams&, const Print& before, const Print& after) {
+             // The gap runs 8.8 mm, 22 paths.
+             return flowAgainstShell(before, 0) > 0 ? near(0, flowAgainstShell(after, 0), 1e-9, "the gap's flow after")
+                                                    : std::string("no gap fill before");
+         }},
+        {"shell.minInnerShellRatio: inner loops shorter than that many paths are left out", Fixture::Pin,
+         [](SliceParams& p) { p.shell.minInnerShellRatio = 8; },
+         [](const SliceParams&, const Print& before, const Print& after) {
+             // The pin's inner loop runs round radius 0.4 mm, 2.5 mm (6.3 paths) or less on a coarse outline.
+             return near(2.2, extrudedMm(before, 7) - extrudedMm(after, 7), 0.4, "path left out");
+         }},
+        {"shell.fixedThicknessPart: thin walls print at the path width, not at their own", Fixture::Fin,
+         [](SliceParams& p) { p.shell.fixedThicknessPart = true; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             const std::string text = near(0.5, flowAgainstShell(after, 8), 0.02, "the thin fin's flow");
+             return text.empty() ? near(0.5, flowAgainstShell(after, -8), 0.02, "the wide fin's flow") : text;
          }},
         {"shell.seamSpeedRatio and seamDecelerateDist: each outer loop slows down into its seam", Fixture::Block,
          [](SliceParams& p) {
@@ -378,6 +476,29 @@ const std::vector<Row>& rows() {
              return slowest >= 0.3 * outer && slowest <= 0.44 * outer ? std::string()
                                                                       : "slowest feed " + std::to_string(slowest);
          }},
+        // [infill]: thin parts
+        {"infill.maxThinwallRatio: gaps up to that many paths wide fill with paths of their own, wider ones are "
+         "the infill's",
+         Fixture::Bar, [](SliceParams& p) { p.infill.maxThinwallRatio = 1; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             // The gap of 1.1 paths, less the infill's overlap, holds no row of infill.
+             return near(0, flowAgainstShell(after, 0), 1e-9, "the gap's flow");
+         }},
+        {"infill.thinwallRatioStep: a gap's path widths step down by it", Fixture::Bar,
+         [](SliceParams& p) { p.infill.thinwallRatioStep = 0.3f; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             // 1.71, 1.41 and 1.11 paths: 1.11 is the widest within the gap and the overlap.
+             return near(1.11 / 2, flowAgainstShell(after, 0), 0.02, "the gap's flow");
+         }},
+        {"infill.thinwallStepCnt: with one width, a gap narrower than it less the overlap is left out", Fixture::Bar,
+         [](SliceParams& p) { p.infill.thinwallStepCnt = 1; },
+         [](const SliceParams&, const Print&, const Print& after) {
+             return near(0, flowAgainstShell(after, 0), 1e-9, "the gap's flow");
+         }},
+        // [treeSupport]
+        {"treeSupport.liftTravel off: travel between tree supports goes unlifted", Fixture::TreePair,
+         [](SliceParams& p) { p.treeSupport.liftTravel = false; },
+         liftsBetweenColumnsGone},
         // [wall]
         {"wall.enable, count and distance: loops at distance around the part on every layer", Fixture::Block,
          [](SliceParams& p) { p.wall.enable = true, p.wall.count = 2, p.wall.distance = 3; },
@@ -765,7 +886,7 @@ const std::vector<Row>& rows() {
              return text;
          }},
         // [speed]
-        {"speed.accelerateStart: every run after a travel starts at startSpeedRatio of its speed", Fixture::Block,
+        {"speed.accelerateStart: every run after a retracted travel or a change of layer starts at startSpeedRatio of its speed", Fixture::Block,
          [](SliceParams& p) {
              p.speed.accelerateStart = true, p.speed.startSpeedRatio = 0.5f, p.speed.accelerateDist = 20;
              p.shell.seamSpeedRatio = 1;
@@ -826,7 +947,7 @@ class ParamEffect : public ::testing::TestWithParam<size_t> {
 protected:
     static std::string slice(Fixture fixture, const SliceParams& p) {
         testkit::TempDir dir;
-        const bool block = fixture != Fixture::Cylinder && fixture != Fixture::Pair;
+        const bool block = fixture != Fixture::Cylinder && fixture != Fixture::Pair && fixture != Fixture::Pin;
         const tvmesh::MeshPtr mesh = block ? Simple3DObject::makeCube(10) : Simple3DObject::makeCylinder(6, 3, 96);
         const tvmesh::Mat4 m = block ? tvmesh::Mat4::scaling({1, 1, 0.3f}) : tvmesh::Mat4();
         tvslicer::Options o;
@@ -888,6 +1009,29 @@ protected:
             };
             EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{cube, side(-3.25f)}, {cube, side(3.25f)}}, nullptr, nullptr));
             o.models.push_back({dir.file("s.tvm"), 0, tvslicer::ModelRole::LineSupport, false});
+        }
+        if (fixture == Fixture::Bar) {
+            const tvmesh::Mat4 bar = tvmesh::Mat4::scaling({1, 0.204f, 0.3f});
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, bar}}, nullptr, nullptr));
+        }
+        if (fixture == Fixture::Pin) {
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{Simple3DObject::makeCylinder(1, 3, 48), {}}}, nullptr, nullptr));
+        }
+        if (fixture == Fixture::Dumbbell) {
+            const auto cube = Simple3DObject::makeCube(10);
+            const tvmesh::Mat4 copy = tvmesh::Mat4::translation({14, 0, 0}).mul(m);
+            const tvmesh::Mat4 joint = tvmesh::Mat4::translation({7, 0, 0}).mul(tvmesh::Mat4::scaling({0.5f, 0.05f, 0.3f}));
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}, {cube, copy}, {cube, joint}}, nullptr, nullptr));
+        }
+        if (fixture == Fixture::TreePair) {
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)}},
+                                   nullptr, nullptr));
+            const auto column = [](float x) {
+                return tvmesh::Mat4::translation({x, 0, 0}).mul(tvmesh::Mat4::scaling({0.3f, 0.3f, 0.2f}));
+            };
+            const auto cube = Simple3DObject::makeCube(10);
+            EXPECT_EQ(0, file.save(dir.file("s.tvm"), {{cube, column(-12)}, {cube, column(12)}}, nullptr, nullptr));
+            o.models.push_back({dir.file("s.tvm"), 0, tvslicer::ModelRole::TreeSupport, false});
         }
         if (fixture == Fixture::Pair) {
             // Travel between the two leaves an island: that is where retractions go.

@@ -40,9 +40,11 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
         const char* name;
         double stepMm;
         Solid solid;
+        bool middle = false;  // a loop narrower than a path fills the gap between the edge loops
     } rows[] = {
         {"a straight side", 0, Solid::None},
         {"a steep side: the band is narrower than a path", 0.1, Solid::None},
+        {"a side moving in by 0.2 mm a layer: a band 1.5 paths wide, its middle filled", 0.2, Solid::Loops, true},
         {"a side moving in by 0.4 mm a layer: a band of loops", 0.4, Solid::Loops},
         {"a gentle side moving in by 2 mm a layer: a band of rows", 2.0, Solid::Rows},
     };
@@ -51,12 +53,13 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
         const size_t i = 8;
         const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(layers, i);
         const double half = 30 - double(i) * row.stepMm, inner = half - 3 * row.stepMm - infillEdge;
-        int loops = 0, lines = 0;
+        int loops = 0, lines = 0, middles = 0;
         for (const tvslicer::ToolPaths& group : planned.groups)
             for (const tvslicer::Island& island : group.islands)
                 for (const tvslicer::ExtrusionPath& path : island.paths) {
                     if (path.role != tvslicer::PathRole::Solid) continue;
                     ++(path.closed ? loops : lines);
+                    middles += path.closed && path.widthMm > 0 && path.widthMm < w ? 1 : 0;
                     for (const ClipperLib::IntPoint& pt : path.points) {
                         const double r = std::max(std::abs(toMm(pt.X)), std::abs(toMm(pt.Y)));
                         EXPECT_LE(r, half - infillEdge + 0.01) << row.name;
@@ -65,6 +68,7 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
                 }
         EXPECT_EQ(row.solid == Solid::Loops, loops > 0) << row.name << ": " << loops << " solid loops";
         EXPECT_EQ(row.solid == Solid::Rows, lines > 0) << row.name << ": " << lines << " solid rows";
+        EXPECT_EQ(row.middle, middles > 0) << row.name << ": " << middles << " loops along the middle";
     }
 }
 
