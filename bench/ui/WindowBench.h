@@ -121,10 +121,12 @@ private:
     bool inside_ = false;
 };
 
-// One frame of the view painted now, finished on the GPU.
+// One frame of the view drawn anew now, finished on the GPU.
 inline double frameMs(MainWindow& window) {
     QGLWidget* gl = window.view().glWidget();
     const Clock::time_point start = Clock::now();
+    // Announced as a change of the scene: otherwise the view shows the frame it kept.
+    emit GraphMgr::instance().sceneUpdated();
     window.view().viewport()->repaint();
     gl->makeCurrent();
     glFinish();
