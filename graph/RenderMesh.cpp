@@ -32,8 +32,8 @@ void deleteLists(const std::vector<uint32_t>& ids) {
 }
 
 // Vertex and normal arrays of a run of triangles, each triangle's flat normal repeated at its three
-// corners: a list compiled from them takes its vertices in one call instead of four per triangle,
-// which is what makes compiling a large mesh slow.
+// corners: a list compiled from them hands the driver its vertices in one call instead of four
+// calls per triangle.
 struct TriangleArrays {
     std::vector<tvmesh::Vec3> positions;
     std::vector<tvmesh::Vec3> normals;
