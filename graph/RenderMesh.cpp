@@ -31,6 +31,50 @@ void deleteLists(const std::vector<uint32_t>& ids) {
         if (id != 0 && glIsList(id)) glDeleteLists(id, 1);
 }
 
+// Vertex and normal arrays of a run of triangles, each triangle's flat normal repeated at its three
+// corners: a list compiled from them hands the driver its vertices in one call instead of four
+// calls per triangle.
+struct TriangleArrays {
+    std::vector<tvmesh::Vec3> positions;
+    std::vector<tvmesh::Vec3> normals;
+
+    void fill(const tvmesh::Mesh& m, size_t begin, size_t end) {
+        positions.clear();
+        normals.clear();
+        for (size_t t = begin; t < end; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                positions.push_back(m.vertices[m.indices[3 * t + static_cast<size_t>(k)]]);
+                normals.push_back(m.normals[t]);
+            }
+        }
+    }
+};
+
+// Client vertex and normal arrays switched on for the list builds and restored on every way out.
+class ClientArrays {
+public:
+    ClientArrays() {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+    }
+    ~ClientArrays() { glPopClientAttrib(); }
+    ClientArrays(const ClientArrays&) = delete;
+    ClientArrays& operator=(const ClientArrays&) = delete;
+};
+
+// Compiles triangles [begin, end) into list `id`; the arrays are read while compiling.
+void compileList(GLuint id, const tvmesh::Mesh& m, size_t begin, size_t end, TriangleArrays& arrays) {
+    arrays.fill(m, begin, end);
+    glNewList(id, GL_COMPILE);
+    if (!arrays.positions.empty()) {
+        glVertexPointer(3, GL_FLOAT, sizeof(tvmesh::Vec3), arrays.positions.data());
+        glNormalPointer(GL_FLOAT, sizeof(tvmesh::Vec3), arrays.normals.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(arrays.positions.size()));
+    }
+    glEndList();
+}
+
 }  // namespace
 
 RenderMesh::RenderMesh(tvmesh::MeshPtr mesh) { setMesh(std::move(mesh)); }
@@ -76,29 +120,23 @@ int RenderMesh::buildDisplayLists() {
         return 1;
     }
     ids.push_back(id);
-    glNewList(id, GL_COMPILE);
-    glBegin(GL_TRIANGLES);
-    int counter = 0;
+    // The first list holds one triangle more than the others; a full list is always followed by
+    // another, even when no triangle is left for it.
+    const ClientArrays clientArrays;
+    TriangleArrays arrays;
     const size_t count = m.triangleCount();
-    for (size_t t = 0; t < count; ++t) {
-        glNormal3fv(&m.normals[t].x);
-        glVertex3fv(&m.vertices[m.indices[3 * t]].x);
-        glVertex3fv(&m.vertices[m.indices[3 * t + 1]].x);
-        glVertex3fv(&m.vertices[m.indices[3 * t + 2]].x);
-        if (counter >= TRIANGLES_PER_LIST) {
-            glEnd();
-            glEndList();
-            id = glGenLists(1);
-            ids.push_back(id);
-            if (const int rc = failed(__LINE__)) return rc;
-            glNewList(id, GL_COMPILE);
-            glBegin(GL_TRIANGLES);
-            counter = 0;
-        }
-        ++counter;
+    size_t begin = 0;
+    size_t size = TRIANGLES_PER_LIST + 1;
+    for (;;) {
+        const size_t end = std::min(count, begin + size);
+        compileList(id, m, begin, end, arrays);
+        if (end - begin < size) break;
+        id = glGenLists(1);
+        ids.push_back(id);
+        if (const int rc = failed(__LINE__)) return rc;
+        begin = end;
+        size = TRIANGLES_PER_LIST;
     }
-    glEnd();
-    glEndList();
     if (const int rc = failed(__LINE__)) return rc;
 
     m.displayLists = std::move(ids);

@@ -4,6 +4,10 @@
 <context>
     <name>def</name>
     <message>
+        <source>Meters</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
         <source>Plane Z</source>
         <translation>Ebene Z</translation>
     </message>

@@ -105,6 +105,41 @@ TEST_F(RenderMeshGl, FirstDrawOfAMeshWithoutListsBuildsThemAndDrawsNothing) {
     expectColor(Ctx::get().image(), 0, 0, Qt::white);
 }
 
+// Neighbours share corners but not normals: each triangle is lit by its own, on either side of the
+// point where one list ends and the next begins.
+TEST_F(RenderMeshGl, EachTriangleIsLitByItsOwnNormal) {
+    // Along y 0..1, out of the way, so that the squares' triangles are the lists' last and first.
+    const tvmesh::MeshPtr mesh = stripMesh(RenderMesh::TRIANGLES_PER_LIST - 1);
+    // Squares of side 16 from the corner (x0, -18): the lower right triangle lit or not as `lowerLit`,
+    // the upper left the other way.
+    const auto addSquare = [&](float x0, bool lowerLit) {
+        const auto v = static_cast<uint32_t>(mesh->vertices.size());
+        mesh->vertices.insert(mesh->vertices.end(), {{x0, -18, 0}, {x0 + 16, -18, 0}, {x0 + 16, -2, 0}, {x0, -2, 0}});
+        mesh->indices.insert(mesh->indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        const Vec3 up = Vec3::UNIT_Z, down(0, 0, -1);
+        mesh->normals.insert(mesh->normals.end(), {lowerLit ? up : down, lowerLit ? down : up});
+    };
+    addSquare(-18, false);
+    addSquare(2, true);
+    mesh->updateBBox();
+    RenderMesh r(mesh);
+    ASSERT_EQ(mesh->displayLists.size(), 2u);
+
+    glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT);
+    const GLfloat none[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+    glEnable(GL_LIGHTING);
+    r.draw();
+    glPopAttrib();
+    const QImage image = Ctx::get().image();
+    expectColor(image, -6, -14, Qt::black);
+    expectColor(image, -14, -6, Qt::white);
+    expectColor(image, 14, -14, Qt::white);
+    expectColor(image, 6, -6, Qt::black);
+}
+
 TEST_F(RenderMeshGl, ListsBuiltInASharingContextDrawHere) {
     const tvmesh::MeshPtr mesh = squareMesh(0, 10);
     RenderMesh r;

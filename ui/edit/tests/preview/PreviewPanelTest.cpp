@@ -179,8 +179,7 @@ TEST_F(PreviewPanel, WeightRowsFollowTheMachineAndMaterialsTheLanguage) {
         {"two extruders", "en_US", kMondrel57, 3.5F, 1, {"Right Extruder: 3.50 Meters", "Left Extruder: 1.00 Meters"},
          "10.44g", "Conductive PLA"},
         {"no filament", "en_US", kMondrel57, 0, 0, {}, "0g", "Conductive PLA"},
-        // The translation has no word of its own for the unit.
-        {"German", "de_DE", kUno, 5, 0, {"5.00 Meters"}, "14.91g", QStringLiteral(u"Leitf\u00e4higes PLA")},
+        {"German", "de_DE", kUno, 5, 0, {"5.00 Meter"}, "14.91g", QStringLiteral(u"Leitf\u00e4higes PLA")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
