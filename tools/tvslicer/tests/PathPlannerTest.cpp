@@ -25,16 +25,28 @@ std::vector<tvslicer::LayerRegions> pyramid(double halfMm, double stepMm, int co
     return layers;
 }
 
+// 0.2 mm layers with three solid layers at top and bottom.
+SliceParams solidCountParams() {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = p.firstLayerHeight = 0.2f;
+    p.infill.topSolidCnt = p.infill.bottomSolidCnt = 3;
+    return p;
+}
+
+// How far in from the part's edge its infill begins: two shell loops, less the infill's overlap.
+double infillEdgeMm(const SliceParams& p) {
+    const double w = p.pathWidth;
+    return 2 * w + w / 2 - p.infill.overlapRatio * w;
+}
+
 // The layers above a sloped side stand with their loops over this layer's edge: where they would
 // stand on sparse infill, this layer prints solid, between its infill's edge and the infill's edge
 // three layers up (the solid count). Bands narrower than a path print nothing, bands a few paths
 // wide print as loops along the shell, wider ones as rows.
 TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
-    SliceParams p;
-    defaultSliceParams(p);
-    p.layerHeight = p.firstLayerHeight = 0.2f;
-    p.infill.topSolidCnt = p.infill.bottomSolidCnt = 3;
-    const double w = p.pathWidth, infillEdge = 2 * w + w / 2 - p.infill.overlapRatio * w;
+    const SliceParams p = solidCountParams();
+    const double w = p.pathWidth, infillEdge = infillEdgeMm(p);
     enum class Solid { None, Loops, Rows };
     struct Row {
         const char* name;
@@ -110,11 +122,8 @@ TEST(PathPlanner, SparseInfillLeavesNoStubsAtTheRim) {
 // The top of a small part closes like a big one's: each of its solid layers fills the area inside
 // the shells, however short the loops round that area would be.
 TEST(PathPlanner, SmallPartsCloseTheirTop) {
-    SliceParams p;
-    defaultSliceParams(p);
-    p.layerHeight = p.firstLayerHeight = 0.2f;
-    p.infill.topSolidCnt = p.infill.bottomSolidCnt = 3;
-    const double w = p.pathWidth, infillEdge = 2 * w + w / 2 - p.infill.overlapRatio * w;
+    const SliceParams p = solidCountParams();
+    const double w = p.pathWidth, infillEdge = infillEdgeMm(p);
     for (const double sideMm : {3.5, 5.0, 8.0}) {
         const std::vector<tvslicer::LayerRegions> layers = pyramid(sideMm / 2, 0, 16);
         const double inner = sideMm - 2 * infillEdge;
