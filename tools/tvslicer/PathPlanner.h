@@ -128,8 +128,8 @@ private:
     void addSolid(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& surface, double angle,
                   double flow = 1) const;
     bool spiralLayer(size_t i) const;
-    // The shell loops inside the area left for them, without inner loops too short to hold.
-    std::vector<ExtrusionPath> shellLoops(const ClipperLib::Paths& thick) const;
+    // The shell loops of the rings inside the area left for them, without inner loops too short to hold.
+    std::vector<ExtrusionPath> shellLoops(const std::vector<ClipperLib::Paths>& rings) const;
     // Inner loops on a visible top or bottom print at their own speed.
     void markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder, Island& island) const;
 
@@ -141,6 +141,10 @@ private:
 // The fill area of lines of the given width covering area.
 FillArea fillArea(const ClipperLib::Paths& area, double widthMm);
 
+// The area shrunk by firstMm, then by stepMm more each time, up to count times or until nothing is left.
+std::vector<ClipperLib::Paths> ringsInside(const ClipperLib::Paths& area, double firstMm, double stepMm, int count);
+// The rings' contours as loops, each ring's in turn; past the first ring, outer shells are inner ones.
+std::vector<ExtrusionPath> loopsOf(const std::vector<ClipperLib::Paths>& rings, PathRole role);
 // Loops at the given offsets (mm) inside the area, each offset's loops in turn.
 std::vector<ExtrusionPath> loopsInside(const ClipperLib::Paths& area, PathRole role, double firstMm, double stepMm,
                                        int count);
