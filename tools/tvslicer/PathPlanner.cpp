@@ -146,12 +146,17 @@ Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, in
     return clipAreas(layers[i].model[extruder], covered, ClipperLib::ctDifference);
 }
 
-const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const {
-    if (cachedFor_ != &layers || covers_[0][0].size() != layers.size()) {
-        for (auto& perCover : covers_)
+void PathPlanner::cacheFor(const std::vector<LayerRegions>& layers) const {
+    if (cachedFor_ == &layers && covers_[0][0].size() == layers.size()) return;
+    for (auto* cache : {&covers_, &skins_})
+        for (auto& perCover : *cache)
             for (auto& perTool : perCover) perTool.assign(layers.size(), std::nullopt);
-        cachedFor_ = &layers;
-    }
+    for (auto& perTool : sparseWindows_) perTool.assign(layers.size(), std::nullopt);
+    cachedFor_ = &layers;
+}
+
+const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const {
+    cacheFor(layers);
     std::optional<Paths>& cached = covers_[cover == Cover::Infill][extruder][j];
     if (!cached) cached = offsetArea(layers[j].model[extruder], cover == Cover::Infill ? -infillInset() : -p_.pathWidth);
     return *cached;
@@ -247,16 +252,33 @@ Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int
                           Cover cover) const {
     const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
     if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
+    // Each layer's skin is asked for by every island and by the sparse windows around it.
+    cacheFor(layers);
+    std::optional<Paths>& cached = skins_[cover == Cover::Infill][extruder][i];
+    if (cached) return *cached;
     // Vase mode prints no top: the part stays open.
     const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
-    return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
-                     exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
+    cached = clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
+                       exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
+    return *cached;
 }
 
 Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
     const size_t n = size_t(std::max(1, p_.infill.sparseCombineCnt));
     const size_t last = i + (n - 1 - i % n), first = last + 1 - n;
     if (n < 2 || !(p_.infill.density > 0) || last >= layers.size() || spiralLayer(i)) return {};
+    // Every layer of the window asks for the same area.
+    cacheFor(layers);
+    std::optional<Paths>& area = sparseWindows_[extruder][first];
+    if (!area) area = sharedSparse(layers, first, last, extruder);
+    Combined out;
+    out.area = *area;
+    out.printsHere = i == last;
+    out.flow = (layers[last].z - (first ? layers[first - 1].z : 0.0)) / layers[last].thickness;
+    return out;
+}
+
+Paths PathPlanner::sharedSparse(const std::vector<LayerRegions>& layers, size_t first, size_t last, int extruder) const {
     Paths shared;
     for (size_t k = first; k <= last; ++k) {
         const Paths inner = offsetArea(layers[k].model[extruder], -infillInset());
@@ -264,12 +286,10 @@ Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, si
         shared = k == first ? sparse : clipAreas(shared, sparse, ClipperLib::ctIntersection);
         if (shared.empty()) return {};
     }
-    Combined out;
+    Paths area;
     for (const Paths& piece : splitIslands(shared))
-        if (areaMm2(piece) >= p_.infill.minCombineLayerArea) out.area.insert(out.area.end(), piece.begin(), piece.end());
-    out.printsHere = i == last;
-    out.flow = (layers[last].z - (first ? layers[first - 1].z : 0.0)) / layers[last].thickness;
-    return out;
+        if (areaMm2(piece) >= p_.infill.minCombineLayerArea) area.insert(area.end(), piece.begin(), piece.end());
+    return area;
 }
 
 Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {

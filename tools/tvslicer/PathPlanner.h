@@ -101,6 +101,8 @@ private:
     ClipperLib::Paths skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder,
                              const ClipperLib::Paths& inner, Cover cover = Cover::Infill) const;
     Combined combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
+    // The sparse infill that all layers from first to last have, without pieces too small to share.
+    ClipperLib::Paths sharedSparse(const std::vector<LayerRegions>& layers, size_t first, size_t last, int extruder) const;
     // The solid infill inside the part (not its visible top or bottom layer) that a window of
     // solidCombineCnt layers shares, printed once on its top layer.
     Combined combinedSolid(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
@@ -122,6 +124,8 @@ private:
                               Cover cover) const;
     // Layer j's cover, worked out once per layer: every layer is the neighbour of several others.
     const ClipperLib::Paths& coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const;
+    // Empties the per-layer caches when asked about another stack of layers.
+    void cacheFor(const std::vector<LayerRegions>& layers) const;
     // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
     // them would be short rows with a turn each), the rest as rows. Where surface (the skin that the
     // layers around leave bare up to their outer loop) lies, even a short loop prints.
@@ -136,6 +140,8 @@ private:
     SliceParams p_;
     mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;
     mutable std::vector<std::optional<ClipperLib::Paths>> covers_[2][2];  // [cover][extruder]
+    mutable std::vector<std::optional<ClipperLib::Paths>> skins_[2][2];   // skinOf beyond the solid layers
+    mutable std::vector<std::optional<ClipperLib::Paths>> sparseWindows_[2];  // [extruder][window's first layer]
 };
 
 // The fill area of lines of the given width covering area.
