@@ -18,14 +18,15 @@ namespace tvslicer {
 namespace {
 
 struct Input {
-    const ModelArg* modelArg;
+    const ModelArg* modelArg = nullptr;
     tvmesh::Mesh mesh;
     tvmesh::slc_data_t slc;
     double topZ = 0;
 };
 
-Input loadInput(const ModelArg& modelArg) {
-    Input in{&modelArg, {}, {}, 0};
+// Fills in in place: a mesh has no move, and copying a million triangles costs as much as cutting them.
+void loadInput(const ModelArg& modelArg, Input& in) {
+    in.modelArg = &modelArg;
     if (modelArg.slc) {
         tvmesh::SlcFile file;
         uint8_t result = tvmesh::SlcFile::kCannotOpen;
@@ -41,7 +42,6 @@ Input loadInput(const ModelArg& modelArg) {
         if (file.load(in.mesh, modelArg.path, nullptr, nullptr) != 0) throw std::runtime_error("cannot read mesh file " + modelArg.path);
         for (const tvmesh::Vec3& v : in.mesh.vertices) in.topZ = std::max(in.topZ, double(v.z));
     }
-    return in;
 }
 
 ClipperLib::Paths& targetOf(LayerRegions& layer, const ModelArg& m) {
@@ -167,12 +167,12 @@ std::vector<double> layerTops(const SliceParams& params, const Options& options,
 }
 
 void runSlice(const Options& options, const SliceParams& params, const RunReport& report) {
-    std::vector<Input> inputs;
+    std::vector<Input> inputs(options.models.size());
     double topZ = 0;
-    for (const ModelArg& modelArg : options.models) {
-        inputs.push_back(loadInput(modelArg));
-        topZ = std::max(topZ, inputs.back().topZ);
-        report.progress(0.05 * double(inputs.size()) / double(options.models.size()));
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        loadInput(options.models[k], inputs[k]);
+        topZ = std::max(topZ, inputs[k].topZ);
+        report.progress(0.05 * double(k + 1) / double(options.models.size()));
     }
     report.stageFinished("loading");
 
