@@ -147,19 +147,20 @@ Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, in
 }
 
 void PathPlanner::cacheFor(const std::vector<LayerRegions>& layers) const {
+    const std::lock_guard<std::mutex> lock(cacheMutex_);
     if (cachedFor_ == &layers && covers_[0][0].size() == layers.size()) return;
     for (auto* cache : {&covers_, &skins_})
         for (auto& perCover : *cache)
-            for (auto& perTool : perCover) perTool.assign(layers.size(), std::nullopt);
-    for (auto& perTool : sparseWindows_) perTool.assign(layers.size(), std::nullopt);
+            for (LayerCache& perTool : perCover) perTool.reset(layers.size());
+    for (LayerCache& perTool : sparseWindows_) perTool.reset(layers.size());
     cachedFor_ = &layers;
 }
 
 const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const {
     cacheFor(layers);
-    std::optional<Paths>& cached = covers_[cover == Cover::Infill][extruder][j];
-    if (!cached) cached = offsetArea(layers[j].model[extruder], cover == Cover::Infill ? -infillInset() : -p_.pathWidth);
-    return *cached;
+    return covers_[cover == Cover::Infill][extruder].get(j, [&] {
+        return offsetArea(layers[j].model[extruder], cover == Cover::Infill ? -infillInset() : -p_.pathWidth);
+    });
 }
 
 void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surface, double angle, double flow) const {
@@ -254,13 +255,12 @@ Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int
     if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
     // Each layer's skin is asked for by every island and by the sparse windows around it.
     cacheFor(layers);
-    std::optional<Paths>& cached = skins_[cover == Cover::Infill][extruder][i];
-    if (cached) return *cached;
-    // Vase mode prints no top: the part stays open.
-    const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
-    cached = clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
-                       exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
-    return *cached;
+    return skins_[cover == Cover::Infill][extruder].get(i, [&] {
+        // Vase mode prints no top: the part stays open.
+        const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
+        return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
+                         exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
+    });
 }
 
 Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
@@ -269,10 +269,8 @@ Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, si
     if (n < 2 || !(p_.infill.density > 0) || last >= layers.size() || spiralLayer(i)) return {};
     // Every layer of the window asks for the same area.
     cacheFor(layers);
-    std::optional<Paths>& area = sparseWindows_[extruder][first];
-    if (!area) area = sharedSparse(layers, first, last, extruder);
     Combined out;
-    out.area = *area;
+    out.area = sparseWindows_[extruder].get(first, [&] { return sharedSparse(layers, first, last, extruder); });
     out.printsHere = i == last;
     out.flow = (layers[last].z - (first ? layers[first - 1].z : 0.0)) / layers[last].thickness;
     return out;

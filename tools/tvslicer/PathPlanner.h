@@ -2,12 +2,13 @@
 // Turns the sliced regions of every layer into extrusion paths, island by island: perimeters by
 // inward offsets, solid skins where the layers above or below end, sparse infill in the section's
 // shape, and support regions with their outline, kept clear of the part above by the Z gap.
-#include <optional>
+#include <mutex>
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
 
 #include "AreaOps.h"
+#include "LayerCache.h"
 #include "SupportStyle.h"
 #include "engine/SliceParams.h"
 
@@ -138,10 +139,11 @@ private:
     void markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder, Island& island) const;
 
     SliceParams p_;
+    mutable std::mutex cacheMutex_;
     mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;
-    mutable std::vector<std::optional<ClipperLib::Paths>> covers_[2][2];  // [cover][extruder]
-    mutable std::vector<std::optional<ClipperLib::Paths>> skins_[2][2];   // skinOf beyond the solid layers
-    mutable std::vector<std::optional<ClipperLib::Paths>> sparseWindows_[2];  // [extruder][window's first layer]
+    mutable LayerCache covers_[2][2];        // [cover][extruder]
+    mutable LayerCache skins_[2][2];         // skinOf beyond the solid layers
+    mutable LayerCache sparseWindows_[2];    // [extruder], by the window's first layer
 };
 
 // The fill area of lines of the given width covering area.

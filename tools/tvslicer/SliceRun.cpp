@@ -1,8 +1,12 @@
 #include "SliceRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "Adhesion.h"
 #include "FullSupport.h"
@@ -58,6 +62,31 @@ ClipperLib::Paths footprintOf(const LayerRegions& layer) {
     return clipAreas(all, {}, ClipperLib::ctUnion);
 }
 
+// Plans layers first to first + count - 1 on all cores. A layer's plan depends only on the sliced
+// stack, so it comes out the same whichever thread makes it and in whatever order.
+std::vector<LayerPaths> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
+                                   size_t count, unsigned threads) {
+    std::vector<LayerPaths> planned(count);
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    const auto work = [&] {
+        try {
+            for (size_t k = next++; k < count; k = next++) planned[k] = planner.plan(layers, first + k);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+            next = count;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool) thread.join();
+    if (failure) std::rethrow_exception(failure);
+    return planned;
+}
+
 void emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
                   const RunReport& report, std::ostream& out) {
     GcodeWriter gcode(out, params.lineNumber);
@@ -86,8 +115,14 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         for (int e = 0; e < 2; ++e)
             if (!layer.model[e].empty() || !layer.support[e].empty() || !layer.tree[e].empty() || !layer.full[e].empty())
                 top = layer.z;
+    // Planned a batch ahead of the emitter, which takes the layers in order; a batch of a few layers
+    // per thread keeps the threads busy without holding many layers' paths.
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const size_t batch = 4 * size_t(threads);
+    std::vector<LayerPaths> planned;
     for (size_t i = 0; i < layers.size(); ++i) {
-        LayerPaths layer = planner.plan(layers, i);
+        if (i % batch == 0) planned = planLayers(planner, layers, i, std::min(batch, layers.size() - i), threads);
+        LayerPaths layer = std::move(planned[i % batch]);
         applyLiningShell(params, top, layer);
         layer.z += base;
         if (i == 0) liftOffRaft(params, layer);
