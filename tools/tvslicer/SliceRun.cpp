@@ -1,17 +1,14 @@
 #include "SliceRun.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "Adhesion.h"
 #include "FullSupport.h"
 #include "LayerSlicer.h"
 #include "LiningShell.h"
+#include "Parallel.h"
 #include "PrintEmitter.h"
 #include "SvgWriter.h"
 #include "base/FileUtil.h"
@@ -67,23 +64,7 @@ ClipperLib::Paths footprintOf(const LayerRegions& layer) {
 std::vector<LayerPaths> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
                                    size_t count, unsigned threads) {
     std::vector<LayerPaths> planned(count);
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    const auto work = [&] {
-        try {
-            for (size_t k = next++; k < count; k = next++) planned[k] = planner.plan(layers, first + k);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureMutex);
-            if (!failure) failure = std::current_exception();
-            next = count;
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool) thread.join();
-    if (failure) std::rethrow_exception(failure);
+    forEachIndex(count, threads, [&](size_t k) { planned[k] = planner.plan(layers, first + k); });
     return planned;
 }
 
@@ -117,7 +98,7 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
                 top = layer.z;
     // Planned a batch ahead of the emitter, which takes the layers in order; a batch of a few layers
     // per thread keeps the threads busy without holding many layers' paths.
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = workerThreads();
     const size_t batch = 4 * size_t(threads);
     std::vector<LayerPaths> planned;
     for (size_t i = 0; i < layers.size(); ++i) {
