@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 #include "Adhesion.h"
@@ -96,13 +97,21 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         for (int e = 0; e < 2; ++e)
             if (!layer.model[e].empty() || !layer.support[e].empty() || !layer.tree[e].empty() || !layer.full[e].empty())
                 top = layer.z;
-    // Planned a batch ahead of the emitter, which takes the layers in order; a batch of a few layers
-    // per thread keeps the threads busy without holding many layers' paths.
+    // Planned a batch at a time, the next batch while the emitter writes this one in order; a batch
+    // of a few layers per thread keeps the threads busy without holding many layers' paths.
     const unsigned threads = workerThreads();
     const size_t batch = 4 * size_t(threads);
+    const auto planBatch = [&](size_t first) {
+        return std::async(std::launch::async,
+                          [&, first] { return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads); });
+    };
+    std::future<std::vector<LayerPaths>> next = planBatch(0);
     std::vector<LayerPaths> planned;
     for (size_t i = 0; i < layers.size(); ++i) {
-        if (i % batch == 0) planned = planLayers(planner, layers, i, std::min(batch, layers.size() - i), threads);
+        if (i % batch == 0) {
+            planned = next.get();
+            if (i + batch < layers.size()) next = planBatch(i + batch);
+        }
         LayerPaths layer = std::move(planned[i % batch]);
         applyLiningShell(params, top, layer);
         layer.z += base;
