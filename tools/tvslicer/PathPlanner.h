@@ -142,7 +142,7 @@ private:
     mutable std::mutex cacheMutex_;
     mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;
     mutable LayerCache covers_[2][2];        // [cover][extruder]
-    mutable LayerCache skins_[2][2];         // skinOf beyond the solid layers
+    mutable LayerCache skins_[2][2];         // [cover][extruder]: what skinOf finds bare above and below
     mutable LayerCache sparseWindows_[2];    // [extruder], by the window's first layer
 };
 
