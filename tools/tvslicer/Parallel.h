@@ -1,6 +1,8 @@
 #pragma once
 // Work spread over the machine's cores, for jobs whose results do not depend on which thread makes
 // them or when: each index's work writes only its own result.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -11,7 +13,13 @@
 
 namespace tvslicer {
 
-inline unsigned workerThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The cores this process may run on: under taskset or a container's cpuset fewer than the
+// machine has, and more threads than cores only take turns.
+inline unsigned workerThreads() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return unsigned(std::max(1, CPU_COUNT(&cores)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Calls work(k) once for every k below count, on up to threads threads, this one among them; the
 // first exception stops the rest and is thrown again here.
