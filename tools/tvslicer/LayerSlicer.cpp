@@ -5,6 +5,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "Parallel.h"
+
 namespace tvslicer {
 namespace {
 
@@ -109,23 +111,32 @@ std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lowZ[a] < lowZ[b]; });
     // Faces enter the active list by their lowest point and leave it once the cuts pass their top.
-    std::vector<size_t> active;
-    size_t nextFace = 0;
-    std::vector<Segment> segments;
-    for (size_t layer = 0; layer < cutZ.size(); ++layer) {
-        const double z = cutZ[layer];
-        while (nextFace < faces && lowZ[order[nextFace]] <= z) active.push_back(order[nextFace++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [&](size_t f) { return highZ[f] <= z; }),
-                     active.end());
-        segments.clear();
-        for (size_t f : active) {
-            const tvmesh::Vec3 v[3] = {mesh.vertices[mesh.indices[3 * f]], mesh.vertices[mesh.indices[3 * f + 1]],
-                                       mesh.vertices[mesh.indices[3 * f + 2]]};
-            Segment s;
-            if (cutFace(v, z, s)) segments.push_back(s);
+    // Each thread sweeps a run of layers of its own; it starts with the faces that a sweep from the
+    // bottom would hold there, in the same order, so that every layer comes out the same.
+    const unsigned threads = workerThreads();
+    const size_t runs = std::min<size_t>(threads, cutZ.size()), perRun = runs ? (cutZ.size() + runs - 1) / runs : 0;
+    forEachIndex(runs, threads, [&](size_t run) {
+        const size_t firstLayer = run * perRun, endLayer = std::min(cutZ.size(), firstLayer + perRun);
+        std::vector<size_t> active;
+        size_t nextFace = 0;
+        std::vector<Segment> segments;
+        for (size_t layer = firstLayer; layer < endLayer; ++layer) {
+            const double z = cutZ[layer];
+            // A face already passed is left out at once: the erase below would drop it.
+            for (; nextFace < faces && lowZ[order[nextFace]] <= z; ++nextFace)
+                if (highZ[order[nextFace]] > z) active.push_back(order[nextFace]);
+            active.erase(std::remove_if(active.begin(), active.end(), [&](size_t f) { return highZ[f] <= z; }),
+                         active.end());
+            segments.clear();
+            for (size_t f : active) {
+                const tvmesh::Vec3 v[3] = {mesh.vertices[mesh.indices[3 * f]], mesh.vertices[mesh.indices[3 * f + 1]],
+                                           mesh.vertices[mesh.indices[3 * f + 2]]};
+                Segment s;
+                if (cutFace(v, z, s)) segments.push_back(s);
+            }
+            layers[layer] = unionOf(chainSegments(segments), ClipperLib::pftNonZero, toleranceMm);
         }
-        layers[layer] = unionOf(chainSegments(segments), ClipperLib::pftNonZero, toleranceMm);
-    }
+    });
     return layers;
 }
 

@@ -91,10 +91,10 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
 }
 
 // Where a band is too narrow for a second loop inside its edge loop: the middle the edge loop
-// leaves bare there.
-Paths bandMiddle(const Paths& bands, double w) {
+// leaves bare there. second: the band shrunk by a path, as its loops have it.
+Paths bandMiddle(const Paths& bands, const Paths& second, double w) {
     if (bands.empty()) return {};
-    const Paths middle = offsetArea(bands, -w / 2), second = offsetArea(bands, -w);
+    const Paths middle = offsetArea(bands, -w / 2);
     return second.empty() ? middle : clipAreas(middle, offsetArea(second, w / 2), ClipperLib::ctDifference);
 }
 
@@ -112,15 +112,27 @@ FillArea fillArea(const Paths& area, double widthMm) {
     return {AreaIndex(offsetArea(area, kJointSlack * widthMm)), AreaIndex(offsetArea(area, -widthMm))};
 }
 
-std::vector<ExtrusionPath> loopsInside(const Paths& area, PathRole role, double firstMm, double stepMm, int count) {
-    std::vector<ExtrusionPath> loops;
+std::vector<Paths> ringsInside(const Paths& area, double firstMm, double stepMm, int count) {
+    std::vector<Paths> rings;
     for (int k = 0; k < count; ++k) {
-        const Paths ring = offsetArea(area, -(firstMm + k * stepMm));
+        Paths ring = offsetArea(area, -(firstMm + k * stepMm));
         if (ring.empty()) break;
+        rings.push_back(std::move(ring));
+    }
+    return rings;
+}
+
+std::vector<ExtrusionPath> loopsOf(const std::vector<Paths>& rings, PathRole role) {
+    std::vector<ExtrusionPath> loops;
+    for (size_t k = 0; k < rings.size(); ++k) {
         const PathRole ringRole = k > 0 && role == PathRole::OuterShell ? PathRole::InnerShell : role;
-        for (const Path& loop : ring) loops.push_back({ringRole, true, loop});
+        for (const Path& loop : rings[k]) loops.push_back({ringRole, true, loop});
     }
     return loops;
+}
+
+std::vector<ExtrusionPath> loopsInside(const Paths& area, PathRole role, double firstMm, double stepMm, int count) {
+    return loopsOf(ringsInside(area, firstMm, stepMm, count), role);
 }
 
 Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step,
@@ -134,15 +146,21 @@ Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, in
     return clipAreas(layers[i].model[extruder], covered, ClipperLib::ctDifference);
 }
 
+void PathPlanner::cacheFor(const std::vector<LayerRegions>& layers) const {
+    const std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (cachedFor_ == &layers && covers_[0][0].size() == layers.size()) return;
+    for (auto* cache : {&covers_, &skins_})
+        for (auto& perCover : *cache)
+            for (LayerCache& perTool : perCover) perTool.reset(layers.size());
+    for (LayerCache& perTool : sparseWindows_) perTool.reset(layers.size());
+    cachedFor_ = &layers;
+}
+
 const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const {
-    if (cachedFor_ != &layers || covers_[0][0].size() != layers.size()) {
-        for (auto& perCover : covers_)
-            for (auto& perTool : perCover) perTool.assign(layers.size(), std::nullopt);
-        cachedFor_ = &layers;
-    }
-    std::optional<Paths>& cached = covers_[cover == Cover::Infill][extruder][j];
-    if (!cached) cached = offsetArea(layers[j].model[extruder], cover == Cover::Infill ? -infillInset() : -p_.pathWidth);
-    return *cached;
+    cacheFor(layers);
+    return covers_[cover == Cover::Infill][extruder].get(j, [&] {
+        return offsetArea(layers[j].model[extruder], cover == Cover::Infill ? -infillInset() : -p_.pathWidth);
+    });
 }
 
 void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surface, double angle, double flow) const {
@@ -158,7 +176,8 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel.
     const Paths bands = withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w);
-    for (ExtrusionPath& loop : loopsInside(bands, PathRole::Solid, 0, w, kThinBandPaths)) {
+    const std::vector<Paths> rings = ringsInside(bands, 0, w, kThinBandPaths);
+    for (ExtrusionPath& loop : loopsOf(rings, PathRole::Solid)) {
         const double length = loopLength(loop.points);
         // A loop round less than a quarter path of width is a scrap laid back over itself. A short
         // loop round a compact patch is kept where the layers around leave the skin bare up to their
@@ -172,7 +191,7 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     }
     // Where a band is between one and two paths wide, its edge loops leave a gap narrower than a
     // path along its middle: a loop of the gap's own width fills it, unless it is a scrap.
-    for (ExtrusionPath& loop : narrowGapLoops(p_, bandMiddle(bands, w), PathRole::Solid))
+    for (ExtrusionPath& loop : narrowGapLoops(p_, bandMiddle(bands, rings.size() > 1 ? rings[1] : Paths(), w), PathRole::Solid))
         if (loopLength(loop.points) >= kShortLoopPaths * w) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
@@ -234,16 +253,30 @@ Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int
                           Cover cover) const {
     const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
     if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
-    // Vase mode prints no top: the part stays open.
-    const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
-    return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
-                     exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
+    // Each layer's skin is asked for by every island and by the sparse windows around it.
+    cacheFor(layers);
+    return skins_[cover == Cover::Infill][extruder].get(i, [&] {
+        // Vase mode prints no top: the part stays open.
+        const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
+        return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
+                         exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
+    });
 }
 
 Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
     const size_t n = size_t(std::max(1, p_.infill.sparseCombineCnt));
     const size_t last = i + (n - 1 - i % n), first = last + 1 - n;
     if (n < 2 || !(p_.infill.density > 0) || last >= layers.size() || spiralLayer(i)) return {};
+    // Every layer of the window asks for the same area.
+    cacheFor(layers);
+    Combined out;
+    out.area = sparseWindows_[extruder].get(first, [&] { return sharedSparse(layers, first, last, extruder); });
+    out.printsHere = i == last;
+    out.flow = (layers[last].z - (first ? layers[first - 1].z : 0.0)) / layers[last].thickness;
+    return out;
+}
+
+Paths PathPlanner::sharedSparse(const std::vector<LayerRegions>& layers, size_t first, size_t last, int extruder) const {
     Paths shared;
     for (size_t k = first; k <= last; ++k) {
         const Paths inner = offsetArea(layers[k].model[extruder], -infillInset());
@@ -251,12 +284,10 @@ Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, si
         shared = k == first ? sparse : clipAreas(shared, sparse, ClipperLib::ctIntersection);
         if (shared.empty()) return {};
     }
-    Combined out;
+    Paths area;
     for (const Paths& piece : splitIslands(shared))
-        if (areaMm2(piece) >= p_.infill.minCombineLayerArea) out.area.insert(out.area.end(), piece.begin(), piece.end());
-    out.printsHere = i == last;
-    out.flow = (layers[last].z - (first ? layers[first - 1].z : 0.0)) / layers[last].thickness;
-    return out;
+        if (areaMm2(piece) >= p_.infill.minCombineLayerArea) area.insert(area.end(), piece.begin(), piece.end());
+    return area;
 }
 
 Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
@@ -287,13 +318,15 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     ThinWalls walls = splitThinWalls(p_, area);
     // Travel along a thin wall drags the nozzle over a visible edge a path wide.
     island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
-    island.paths = shellLoops(walls.thick);
+    const std::vector<Paths> rings = ringsInside(walls.thick, w / 2, w, p_.shell.count);
+    island.paths = shellLoops(rings);
     for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
     Paths inner;
     if (p_.shell.count > 0) {
         // The gaps the loops leave where the part is too narrow for the next one get loops of their
         // own width; the rest is the infill's, overlapping the innermost loop as set.
-        GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, w, p_.shell.count), PathRole::InnerShell);
+        GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, rings.empty() ? Paths() : rings.front(), w, p_.shell.count),
+                                PathRole::InnerShell);
         for (ExtrusionPath& loop : gaps.loops) island.paths.push_back(std::move(loop));
         inner = offsetArea(gaps.wide, p_.shell.count * w - infillInset());
     } else {
@@ -324,9 +357,9 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     return island;
 }
 
-std::vector<ExtrusionPath> PathPlanner::shellLoops(const Paths& thick) const {
+std::vector<ExtrusionPath> PathPlanner::shellLoops(const std::vector<Paths>& rings) const {
     const double w = p_.pathWidth;
-    std::vector<ExtrusionPath> loops = loopsInside(thick, PathRole::OuterShell, w / 2, w, p_.shell.count);
+    std::vector<ExtrusionPath> loops = loopsOf(rings, PathRole::OuterShell);
     // An inner loop that short is a blob laid over itself, not a wall.
     loops.erase(std::remove_if(loops.begin(), loops.end(),
                                [&](const ExtrusionPath& loop) {

@@ -2,12 +2,13 @@
 // Turns the sliced regions of every layer into extrusion paths, island by island: perimeters by
 // inward offsets, solid skins where the layers above or below end, sparse infill in the section's
 // shape, and support regions with their outline, kept clear of the part above by the Z gap.
-#include <optional>
+#include <mutex>
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
 
 #include "AreaOps.h"
+#include "LayerCache.h"
 #include "SupportStyle.h"
 #include "engine/SliceParams.h"
 
@@ -101,6 +102,8 @@ private:
     ClipperLib::Paths skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder,
                              const ClipperLib::Paths& inner, Cover cover = Cover::Infill) const;
     Combined combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
+    // The sparse infill that all layers from first to last have, without pieces too small to share.
+    ClipperLib::Paths sharedSparse(const std::vector<LayerRegions>& layers, size_t first, size_t last, int extruder) const;
     // The solid infill inside the part (not its visible top or bottom layer) that a window of
     // solidCombineCnt layers shares, printed once on its top layer.
     Combined combinedSolid(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
@@ -122,25 +125,34 @@ private:
                               Cover cover) const;
     // Layer j's cover, worked out once per layer: every layer is the neighbour of several others.
     const ClipperLib::Paths& coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const;
+    // Empties the per-layer caches when asked about another stack of layers.
+    void cacheFor(const std::vector<LayerRegions>& layers) const;
     // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
     // them would be short rows with a turn each), the rest as rows. Where surface (the skin that the
     // layers around leave bare up to their outer loop) lies, even a short loop prints.
     void addSolid(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& surface, double angle,
                   double flow = 1) const;
     bool spiralLayer(size_t i) const;
-    // The shell loops inside the area left for them, without inner loops too short to hold.
-    std::vector<ExtrusionPath> shellLoops(const ClipperLib::Paths& thick) const;
+    // The shell loops of the rings inside the area left for them, without inner loops too short to hold.
+    std::vector<ExtrusionPath> shellLoops(const std::vector<ClipperLib::Paths>& rings) const;
     // Inner loops on a visible top or bottom print at their own speed.
     void markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder, Island& island) const;
 
     SliceParams p_;
+    mutable std::mutex cacheMutex_;
     mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;
-    mutable std::vector<std::optional<ClipperLib::Paths>> covers_[2][2];  // [cover][extruder]
+    mutable LayerCache covers_[2][2];        // [cover][extruder]
+    mutable LayerCache skins_[2][2];         // [cover][extruder]: what skinOf finds bare above and below
+    mutable LayerCache sparseWindows_[2];    // [extruder], by the window's first layer
 };
 
 // The fill area of lines of the given width covering area.
 FillArea fillArea(const ClipperLib::Paths& area, double widthMm);
 
+// The area shrunk by firstMm, then by stepMm more each time, up to count times or until nothing is left.
+std::vector<ClipperLib::Paths> ringsInside(const ClipperLib::Paths& area, double firstMm, double stepMm, int count);
+// The rings' contours as loops, each ring's in turn; past the first ring, outer shells are inner ones.
+std::vector<ExtrusionPath> loopsOf(const std::vector<ClipperLib::Paths>& rings, PathRole role);
 // Loops at the given offsets (mm) inside the area, each offset's loops in turn.
 std::vector<ExtrusionPath> loopsInside(const ClipperLib::Paths& area, PathRole role, double firstMm, double stepMm,
                                        int count);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 #include "Adhesion.h"
 #include "FullSupport.h"
 #include "LayerSlicer.h"
 #include "LiningShell.h"
+#include "Parallel.h"
 #include "PrintEmitter.h"
 #include "SvgWriter.h"
 #include "base/FileUtil.h"
@@ -18,14 +20,15 @@ namespace tvslicer {
 namespace {
 
 struct Input {
-    const ModelArg* modelArg;
+    const ModelArg* modelArg = nullptr;
     tvmesh::Mesh mesh;
     tvmesh::slc_data_t slc;
     double topZ = 0;
 };
 
-Input loadInput(const ModelArg& modelArg) {
-    Input in{&modelArg, {}, {}, 0};
+// Fills in in place: a mesh has no move, and copying a million triangles costs as much as cutting them.
+void loadInput(const ModelArg& modelArg, Input& in) {
+    in.modelArg = &modelArg;
     if (modelArg.slc) {
         tvmesh::SlcFile file;
         uint8_t result = tvmesh::SlcFile::kCannotOpen;
@@ -41,7 +44,6 @@ Input loadInput(const ModelArg& modelArg) {
         if (file.load(in.mesh, modelArg.path, nullptr, nullptr) != 0) throw std::runtime_error("cannot read mesh file " + modelArg.path);
         for (const tvmesh::Vec3& v : in.mesh.vertices) in.topZ = std::max(in.topZ, double(v.z));
     }
-    return in;
 }
 
 ClipperLib::Paths& targetOf(LayerRegions& layer, const ModelArg& m) {
@@ -56,6 +58,15 @@ ClipperLib::Paths footprintOf(const LayerRegions& layer) {
                                          &layer.tree[0], &layer.tree[1], &layer.full[0], &layer.full[1]})
         all.insert(all.end(), part->begin(), part->end());
     return clipAreas(all, {}, ClipperLib::ctUnion);
+}
+
+// Plans layers first to first + count - 1 on all cores. A layer's plan depends only on the sliced
+// stack, so it comes out the same whichever thread makes it and in whatever order.
+std::vector<LayerPaths> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
+                                   size_t count, unsigned threads) {
+    std::vector<LayerPaths> planned(count);
+    forEachIndex(count, threads, [&](size_t k) { planned[k] = planner.plan(layers, first + k); });
+    return planned;
 }
 
 void emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
@@ -86,8 +97,22 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         for (int e = 0; e < 2; ++e)
             if (!layer.model[e].empty() || !layer.support[e].empty() || !layer.tree[e].empty() || !layer.full[e].empty())
                 top = layer.z;
+    // Planned a batch at a time, the next batch while the emitter writes this one in order; a batch
+    // of a few layers per thread keeps the threads busy without holding many layers' paths.
+    const unsigned threads = workerThreads();
+    const size_t batch = 4 * size_t(threads);
+    const auto planBatch = [&](size_t first) {
+        return std::async(std::launch::async,
+                          [&, first] { return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads); });
+    };
+    std::future<std::vector<LayerPaths>> next = planBatch(0);
+    std::vector<LayerPaths> planned;
     for (size_t i = 0; i < layers.size(); ++i) {
-        LayerPaths layer = planner.plan(layers, i);
+        if (i % batch == 0) {
+            planned = next.get();
+            if (i + batch < layers.size()) next = planBatch(i + batch);
+        }
+        LayerPaths layer = std::move(planned[i % batch]);
         applyLiningShell(params, top, layer);
         layer.z += base;
         if (i == 0) liftOffRaft(params, layer);
@@ -167,12 +192,12 @@ std::vector<double> layerTops(const SliceParams& params, const Options& options,
 }
 
 void runSlice(const Options& options, const SliceParams& params, const RunReport& report) {
-    std::vector<Input> inputs;
+    std::vector<Input> inputs(options.models.size());
     double topZ = 0;
-    for (const ModelArg& modelArg : options.models) {
-        inputs.push_back(loadInput(modelArg));
-        topZ = std::max(topZ, inputs.back().topZ);
-        report.progress(0.05 * double(inputs.size()) / double(options.models.size()));
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        loadInput(options.models[k], inputs[k]);
+        topZ = std::max(topZ, inputs[k].topZ);
+        report.progress(0.05 * double(k + 1) / double(options.models.size()));
     }
     report.stageFinished("loading");
 

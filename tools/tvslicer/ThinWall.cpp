@@ -63,11 +63,11 @@ ThinWalls splitThinWalls(const SliceParams& p, const Paths& area) {
     return out;
 }
 
-Paths bareInsideLoops(const Paths& area, double widthMm, int count) {
+Paths bareInsideLoops(const Paths& area, const Paths& firstCentre, double widthMm, int count) {
     // reach: the area inside the next loop's outer edge.
     Paths reach = area, bare;
     for (int k = 0; k < count && !reach.empty(); ++k) {
-        const Paths centre = offsetArea(reach, -widthMm / 2);
+        const Paths centre = k == 0 ? firstCentre : offsetArea(reach, -widthMm / 2);
         bare = clipAreas(bare, clipAreas(reach, offsetArea(centre, widthMm / 2), ClipperLib::ctDifference),
                          ClipperLib::ctUnion);
         reach = offsetArea(centre, -widthMm / 2);
@@ -86,6 +86,9 @@ GapFill fillGaps(const SliceParams& p, const Paths& gap, PathRole role) {
 std::vector<ExtrusionPath> narrowGapLoops(const SliceParams& p, const Paths& narrow, PathRole role) {
     const double w = p.pathWidth, widest = p.infill.maxThinwallRatio * w;
     std::vector<ExtrusionPath> loops;
+    // No strip is longer than all of them together (a micrometre spares the sums' rounding): a gap
+    // of scraps needs no split.
+    if (perimeterMm(narrow) / 2 < p.shell.fragThresholdRatio * w - 1e-3) return loops;
     for (const Paths& strip : splitIslands(narrow)) {
         // A scrap costs a travel and a start for a dab of filament.
         if (perimeterMm(strip) / 2 < p.shell.fragThresholdRatio * w) continue;

@@ -22,8 +22,10 @@ ThinWalls splitThinWalls(const SliceParams& params, const ClipperLib::Paths& are
 
 // What count loops a path wide, one inside the other from the area's edge in, leave bare: the
 // middle inside the last loop, and the strips between loops where the area is too narrow for the
-// next loop.
-ClipperLib::Paths bareInsideLoops(const ClipperLib::Paths& area, double widthMm, int count);
+// next loop. firstCentre: the area shrunk by half a path, the first loop's centre line, which the
+// shell loops have already made.
+ClipperLib::Paths bareInsideLoops(const ClipperLib::Paths& area, const ClipperLib::Paths& firstCentre, double widthMm,
+                                  int count);
 
 struct GapFill {
     ClipperLib::Paths wide;            // the gap's parts wide enough for ordinary fill
