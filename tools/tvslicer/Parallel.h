@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,11 @@ void forEachIndex(size_t count, unsigned threads, const Work& work) {
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(run);
+    // A thread the system refuses only leaves more of the work to the others.
+    try {
+        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(run);
+    } catch (const std::system_error&) {
+    }
     run();
     for (std::thread& thread : pool) thread.join();
     if (failure) std::rethrow_exception(failure);

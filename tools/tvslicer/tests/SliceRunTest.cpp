@@ -1,6 +1,7 @@
 // The engine's slicing run in process: real meshes through cutting, planning and writing, with the
 // output read back line by line as the dialect's reader would.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -327,6 +328,41 @@ TEST(SliceRun, SliceContourFileIsSlicedLikeAMesh) {
     EXPECT_EQ(19, layers);
     EXPECT_GT(inRing, 500);
     EXPECT_EQ(0, outside);
+}
+
+// Cutting and planning run on every core the process may use; the print must not depend on how
+// many that is. One core against all, on parts with slopes, holes and shared infill layers.
+TEST(SliceRun, OneCoreAndAllCoresWriteTheSameFile) {
+    testkit::TempDir dir;
+    tvmesh::TvmFile file;
+    const std::vector<tvmesh::MeshInstance> parts = {
+        {Simple3DObject::makeSphere(9, 48, 24), tvmesh::Mat4::translation({-12, 0, 9})},
+        {Simple3DObject::makeTorus(8, 3, 24, 48), tvmesh::Mat4::translation({12, 0, 3})},
+        {Simple3DObject::makeCylinder(2, 14, 24), tvmesh::Mat4::translation({0, 15, 0})}};
+    ASSERT_EQ(0, file.save(dir.file("parts.tvm"), parts, nullptr, nullptr));
+    const auto sliceTo = [&](const std::string& name) {
+        Options o = oneModel(dir.file("parts.tvm"), dir.file(name));
+        return runToText(o, defaults());
+    };
+    const std::string all = sliceTo("all.gcode");
+
+    cpu_set_t cores, one;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof cores, &cores));
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &cores)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    const std::string single = sliceTo("one.gcode");
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof cores, &cores));
+
+    EXPECT_GT(std::count(all.begin(), all.end(), '\n'), 5000);
+    const auto differ = std::mismatch(all.begin(), all.end(), single.begin(), single.end());
+    EXPECT_TRUE(differ.first == all.end() && differ.second == single.end())
+        << "first difference after line " << std::count(all.begin(), differ.first, '\n') + 1 << " of "
+        << CPU_COUNT(&cores) << " cores' file";
 }
 
 TEST(SliceRun, MissingModelFileFails) {
