@@ -40,11 +40,12 @@ double infillEdgeMm(const SliceParams& p) {
     return 2 * w + w / 2 - p.infill.overlapRatio * w;
 }
 
-// The layers above a sloped side stand with their loops over this layer's edge: where they would
-// stand on sparse infill, this layer prints solid, between its infill's edge and the infill's edge
-// three layers up (the solid count). Bands narrower than a path print nothing, bands a few paths
-// wide print as loops along the shell, wider ones as rows.
-TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
+// The layers above a sloped side stand with their loops over this layer's edge: where their
+// visible outer loops would stand on sparse infill, this layer prints solid, between its infill's
+// edge and the inside of the outer loop three layers up (the solid count). On a steep side the
+// loops above stand on this layer's loops and no skin is needed. Bands narrower than a path print
+// nothing, bands a few paths wide print as loops along the shell, wider ones as rows.
+TEST(PathPlanner, SlopedSidesGetSolidUnderTheOuterLoopsAbove) {
     const SliceParams p = solidCountParams();
     const double w = p.pathWidth, infillEdge = infillEdgeMm(p);
     enum class Solid { None, Loops, Rows };
@@ -55,16 +56,17 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
         bool middle = false;  // a loop narrower than a path fills the gap between the edge loops
     } rows[] = {
         {"a straight side", 0, Solid::None},
-        {"a steep side: the band is narrower than a path", 0.1, Solid::None},
-        {"a side moving in by 0.2 mm a layer: a band 1.5 paths wide, its middle filled", 0.2, Solid::Loops, true},
-        {"a side moving in by 0.4 mm a layer: a band of loops", 0.4, Solid::Loops},
+        {"a steep side: the loops above stand on this layer's loops", 0.1, Solid::None},
+        {"a side moving in by 0.2 mm a layer: its loops still hold the loops above", 0.2, Solid::None},
+        {"a side moving in by 0.4 mm a layer: a band 1.65 paths wide, its middle filled", 0.4, Solid::Loops, true},
+        {"a side moving in by 0.6 mm a layer: a band of loops", 0.6, Solid::Loops},
         {"a gentle side moving in by 2 mm a layer: a band of rows", 2.0, Solid::Rows},
     };
     for (const Row& row : rows) {
         const std::vector<tvslicer::LayerRegions> layers = pyramid(30, row.stepMm, 16);
         const size_t i = 8;
         const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(layers, i);
-        const double half = 30 - double(i) * row.stepMm, inner = half - 3 * row.stepMm - infillEdge;
+        const double half = 30 - double(i) * row.stepMm, inner = half - 3 * row.stepMm - w;
         int loops = 0, lines = 0, middles = 0;
         for (const tvslicer::ToolPaths& group : planned.groups)
             for (const tvslicer::Island& island : group.islands)
