@@ -86,6 +86,45 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheOuterLoopsAbove) {
     }
 }
 
+// A band of skin along a sloped side is filled once: where its innermost loops would lie less than a
+// path apart, over each other, one loop of the gap's width fills the middle instead. What the solid
+// paths lay (length times width) matches the band, from the infill's edge to the inside of the outer
+// loop three layers up, within what the step widths of the middle loop allow.
+TEST(PathPlanner, SkinBandsAreFilledOnce) {
+    const SliceParams p = solidCountParams();
+    const double w = p.pathWidth, infillEdge = infillEdgeMm(p);
+    const struct {
+        const char* name;
+        double stepMm;
+    } rows[] = {
+        {"a band 1.65 paths wide: two loops and a thin middle", 0.4},
+        {"a band 2.4 paths wide: two loops and a wide middle", 0.5},
+        {"a band 3.15 paths wide: four loops", 0.6},
+        {"a band 4.65 paths wide: four loops and a wide middle", 0.8},
+    };
+    for (const auto& row : rows) {
+        const size_t i = 8;
+        const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(pyramid(30, row.stepMm, 16), i);
+        double laidMm2 = 0;
+        for (const tvslicer::Island& island : planned.groups.at(0).islands)
+            for (const tvslicer::ExtrusionPath& path : island.paths) {
+                if (path.role != tvslicer::PathRole::Solid) continue;
+                const ClipperLib::Path& pts = path.points;
+                double length = 0;
+                for (size_t k = 1; k <= pts.size(); ++k) {
+                    if (k == pts.size() && !path.closed) break;
+                    const ClipperLib::IntPoint &a = pts[k - 1], &b = pts[k % pts.size()];
+                    length += std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y));
+                }
+                laidMm2 += length * (path.widthMm > 0 ? path.widthMm : w);
+            }
+        const double half = 30 - double(i) * row.stepMm, outside = half - infillEdge + w / 2,
+                     inside = half - 3 * row.stepMm - 1.5 * w, bandMm2 = 4 * (outside * outside - inside * inside);
+        EXPECT_LE(laidMm2, 1.03 * bandMm2) << row.name;
+        EXPECT_GE(laidMm2, 0.9 * bandMm2) << row.name;
+    }
+}
+
 // Rows of sparse infill across a disc end in short chords at its rim: none is shorter than the
 // gap between rows, as reaching such a stub would cost a travel for nothing the walls do not hold.
 TEST(PathPlanner, SparseInfillLeavesNoStubsAtTheRim) {
