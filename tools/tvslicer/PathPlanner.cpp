@@ -323,7 +323,10 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
     addSolid(island, solid, skin, angle);
-    Paths sparse = clipAreas(inner, skin, ClipperLib::ctDifference);
+    // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
+    // clear of them but for the infill's overlap, as it does of the shell; its rows would otherwise
+    // end on the loops' middle and its chords near the edge lie along them.
+    Paths sparse = clipAreas(inner, offsetArea(skin, (1 - p_.infill.overlapRatio) * w), ClipperLib::ctDifference);
     if (!combined.area.empty()) {
         // The sparse infill that several layers share prints once, on the window's top layer, as thick as all.
         if (combined.printsHere)

@@ -125,6 +125,27 @@ TEST(PathPlanner, SkinBandsAreFilledOnce) {
     }
 }
 
+// Sparse infill meets a band of skin as it meets the shell: its rows end the infill's overlap short
+// of the band's edge loop, and no row near the band's edge lies along that loop.
+TEST(PathPlanner, SparseInfillKeepsClearOfSkinBands) {
+    SliceParams p = solidCountParams();
+    p.infill.sparseCombineCnt = 1;
+    const double w = p.pathWidth, step = 0.6;
+    const size_t i = 8;
+    const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(pyramid(30, step, 16), i);
+    // The band's inner edge loop runs round the inside of the outer loop three layers up.
+    const double bandEdge = 30 - double(i) * step - 3 * step - w, clear = (1 - p.infill.overlapRatio) * w;
+    int rows = 0;
+    for (const tvslicer::Island& island : planned.groups.at(0).islands)
+        for (const tvslicer::ExtrusionPath& path : island.paths) {
+            if (path.role != tvslicer::PathRole::Sparse) continue;
+            ++rows;
+            for (const ClipperLib::IntPoint& pt : path.points)
+                EXPECT_LE(std::max(std::abs(toMm(pt.X)), std::abs(toMm(pt.Y))), bandEdge - clear + 0.01);
+        }
+    EXPECT_GT(rows, 5);
+}
+
 // Rows of sparse infill across a disc end in short chords at its rim: none is shorter than the
 // gap between rows, as reaching such a stub would cost a travel for nothing the walls do not hold.
 TEST(PathPlanner, SparseInfillLeavesNoStubsAtTheRim) {
