@@ -40,6 +40,17 @@ double infillEdgeMm(const SliceParams& p) {
     return 2 * w + w / 2 - p.infill.overlapRatio * w;
 }
 
+// A path's length, back to its start for a loop.
+double lengthMm(const tvslicer::ExtrusionPath& path) {
+    const ClipperLib::Path& points = path.points;
+    double mm = 0;
+    for (size_t k = 1; k < points.size() + (path.closed ? 1 : 0); ++k) {
+        const ClipperLib::IntPoint &a = points[k - 1], &b = points[k % points.size()];
+        mm += std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y));
+    }
+    return mm;
+}
+
 // The layers above a sloped side stand with their loops over this layer's edge: where their
 // visible outer loops would stand on sparse infill, this layer prints solid, between its infill's
 // edge and the inside of the outer loop three layers up (the solid count). On a steep side the
@@ -108,15 +119,7 @@ TEST(PathPlanner, SkinBandsAreFilledOnce) {
         double laidMm2 = 0;
         for (const tvslicer::Island& island : planned.groups.at(0).islands)
             for (const tvslicer::ExtrusionPath& path : island.paths) {
-                if (path.role != tvslicer::PathRole::Solid) continue;
-                const ClipperLib::Path& pts = path.points;
-                double length = 0;
-                for (size_t k = 1; k <= pts.size(); ++k) {
-                    if (k == pts.size() && !path.closed) break;
-                    const ClipperLib::IntPoint &a = pts[k - 1], &b = pts[k % pts.size()];
-                    length += std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y));
-                }
-                laidMm2 += length * (path.widthMm > 0 ? path.widthMm : w);
+                if (path.role == tvslicer::PathRole::Solid) laidMm2 += lengthMm(path) * (path.widthMm > 0 ? path.widthMm : w);
             }
         const double half = 30 - double(i) * row.stepMm, outside = half - infillEdge + w / 2,
                      inside = half - 3 * row.stepMm - 1.5 * w, bandMm2 = 4 * (outside * outside - inside * inside);
