@@ -137,23 +137,25 @@ std::vector<ExtrusionPath> loopsInside(const Paths& area, PathRole role, double 
     return loops;
 }
 
-Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step) const {
+Paths PathPlanner::exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step,
+                           Cover cover) const {
     Paths covered = layers[i].model[extruder];
     for (int k = 1; k <= count && !covered.empty(); ++k) {
         const long j = long(i) + long(k) * step;
         if (j < 0 || j >= long(layers.size())) return layers[i].model[extruder];
-        covered = clipAreas(covered, coverOf(layers, size_t(j), extruder), ClipperLib::ctIntersection);
+        covered = clipAreas(covered, coverOf(layers, size_t(j), extruder, cover), ClipperLib::ctIntersection);
     }
     return clipAreas(layers[i].model[extruder], covered, ClipperLib::ctDifference);
 }
 
-const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder) const {
-    if (cachedFor_ != &layers || covers_[0].size() != layers.size()) {
-        for (auto& perTool : covers_) perTool.assign(layers.size(), std::nullopt);
+const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const {
+    if (cachedFor_ != &layers || covers_[0][0].size() != layers.size()) {
+        for (auto& perCover : covers_)
+            for (auto& perTool : perCover) perTool.assign(layers.size(), std::nullopt);
         cachedFor_ = &layers;
     }
-    std::optional<Paths>& cached = covers_[extruder][j];
-    if (!cached) cached = offsetArea(layers[j].model[extruder], -p_.pathWidth);
+    std::optional<Paths>& cached = covers_[cover == Cover::Infill][extruder][j];
+    if (!cached) cached = offsetArea(layers[j].model[extruder], cover == Cover::Infill ? -infillInset() : -p_.pathWidth);
     return *cached;
 }
 
@@ -242,13 +244,14 @@ double PathPlanner::infillInset() const {
     return std::max(p_.shell.count > 0 ? p_.shell.count * w + w / 2 - p_.infill.overlapRatio * w : w / 2, w / 2);
 }
 
-Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner) const {
+Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner,
+                          Cover cover) const {
     const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
     if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
     // Vase mode prints no top: the part stays open.
     const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
-    return clipAreas(exposed(layers, i, extruder, topCount, +1), exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1),
-                     ClipperLib::ctUnion);
+    return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
+                     exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
 }
 
 Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
@@ -277,8 +280,8 @@ Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, siz
     Paths shared;
     for (size_t k = first; k <= last; ++k) {
         const Paths inner = offsetArea(layers[k].model[extruder], -infillInset());
-        const Paths surface =
-            clipAreas(exposed(layers, k, extruder, 1, +1), exposed(layers, k, extruder, 1, -1), ClipperLib::ctUnion);
+        const Paths surface = clipAreas(exposed(layers, k, extruder, 1, +1, Cover::InsideOuterLoop),
+                                        exposed(layers, k, extruder, 1, -1, Cover::InsideOuterLoop), ClipperLib::ctUnion);
         const Paths solid = clipAreas(clipAreas(inner, skinOf(layers, k, extruder, inner), ClipperLib::ctIntersection),
                                       surface, ClipperLib::ctDifference);
         shared = k == first ? solid : clipAreas(shared, solid, ClipperLib::ctIntersection);
@@ -322,7 +325,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
                      solidCombined.flow);
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
-    addSolid(island, solid, skin, angle);
+    addSolid(island, solid, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), angle);
     // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
     // clear of them but for the infill's overlap, as it does of the shell; its rows would otherwise
     // end on the loops' middle and its chords near the edge lie along them.
@@ -358,7 +361,8 @@ void PathPlanner::markVisibleInnerShells(const std::vector<LayerRegions>& layers
     // Bare up to the outer loop right above or below: there the inner loops show on the surface.
     // The loops' points are tested against the neighbours' cover: cheaper than cutting the areas.
     const auto coverAt = [&](long j) {
-        return j < 0 || j >= long(layers.size()) ? AreaIndex() : AreaIndex(coverOf(layers, size_t(j), extruder));
+        return j < 0 || j >= long(layers.size()) ? AreaIndex()
+                                                 : AreaIndex(coverOf(layers, size_t(j), extruder, Cover::InsideOuterLoop));
     };
     const AreaIndex above = coverAt(long(i) + 1), below = coverAt(long(i) - 1);
     for (ExtrusionPath& path : island.paths)

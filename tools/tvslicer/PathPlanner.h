@@ -95,10 +95,11 @@ private:
     void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle,
                    double speedMmS = 0, double flow = 1) const;
     double infillInset() const;
+    enum class Cover { InsideOuterLoop, Infill };
     // Where layer i prints solid: under its top, over its bottom, or all of inner on a solid layer;
     // measured by the cover of the layers around it.
     ClipperLib::Paths skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                             const ClipperLib::Paths& inner) const;
+                             const ClipperLib::Paths& inner, Cover cover = Cover::Infill) const;
     Combined combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
     // The solid infill inside the part (not its visible top or bottom layer) that a window of
     // solidCombineCnt layers shares, printed once on its top layer.
@@ -112,13 +113,15 @@ private:
     // models by deltaXY and of the layers above by the Z gap.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
                                   const SupportStyle& style) const;
+    // What of a neighbouring layer covers this one's area: the area inside its outer loop, or only
+    // the area its infill fills.
     // The part of layer i's area over or under which one of the count layers in direction step has
-    // no cover: the area inside its outer loop. Along a slope the visible outer loops above then
-    // stand on this layer's skin, while its own loops, which the inner loops above stand on where
-    // the side is steep, leave no band of skin that holds nothing.
-    ClipperLib::Paths exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step) const;
+    // no cover of the given kind. Measured by the infill, the solid count holds along a slope: the
+    // layers above stand with their loops on this layer's skin, never on sparse infill.
+    ClipperLib::Paths exposed(const std::vector<LayerRegions>& layers, size_t i, int extruder, int count, int step,
+                              Cover cover) const;
     // Layer j's cover, worked out once per layer: every layer is the neighbour of several others.
-    const ClipperLib::Paths& coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder) const;
+    const ClipperLib::Paths& coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const;
     // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
     // them would be short rows with a turn each), the rest as rows. Where surface (the skin that the
     // layers around leave bare up to their outer loop) lies, even a short loop prints.
@@ -132,7 +135,7 @@ private:
 
     SliceParams p_;
     mutable const std::vector<LayerRegions>* cachedFor_ = nullptr;
-    mutable std::vector<std::optional<ClipperLib::Paths>> covers_[2];  // [extruder]
+    mutable std::vector<std::optional<ClipperLib::Paths>> covers_[2][2];  // [cover][extruder]
 };
 
 // The fill area of lines of the given width covering area.

@@ -51,12 +51,11 @@ double lengthMm(const tvslicer::ExtrusionPath& path) {
     return mm;
 }
 
-// The layers above a sloped side stand with their loops over this layer's edge: where their
-// visible outer loops would stand on sparse infill, this layer prints solid, between its infill's
-// edge and the inside of the outer loop three layers up (the solid count). On a steep side the
-// loops above stand on this layer's loops and no skin is needed. Bands narrower than a path print
-// nothing, bands a few paths wide print as loops along the shell, wider ones as rows.
-TEST(PathPlanner, SlopedSidesGetSolidUnderTheOuterLoopsAbove) {
+// The layers above a sloped side stand with their loops over this layer's edge: where they would
+// stand on sparse infill, this layer prints solid, between its infill's edge and the infill's edge
+// three layers up (the solid count). Bands narrower than a path print nothing, bands a few paths
+// wide print as loops along the shell, wider ones as rows.
+TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
     const SliceParams p = solidCountParams();
     const double w = p.pathWidth, infillEdge = infillEdgeMm(p);
     enum class Solid { None, Loops, Rows };
@@ -67,17 +66,16 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheOuterLoopsAbove) {
         bool middle = false;  // a loop narrower than a path fills the gap between the edge loops
     } rows[] = {
         {"a straight side", 0, Solid::None},
-        {"a steep side: the loops above stand on this layer's loops", 0.1, Solid::None},
-        {"a side moving in by 0.2 mm a layer: its loops still hold the loops above", 0.2, Solid::None},
-        {"a side moving in by 0.4 mm a layer: a band 1.65 paths wide, its middle filled", 0.4, Solid::Loops, true},
-        {"a side moving in by 0.6 mm a layer: a band of loops", 0.6, Solid::Loops},
+        {"a steep side: the band is narrower than a path", 0.1, Solid::None},
+        {"a side moving in by 0.2 mm a layer: a band 1.5 paths wide, its middle filled", 0.2, Solid::Loops, true},
+        {"a side moving in by 0.4 mm a layer: a band of loops, the innermost two narrowed to fit", 0.4, Solid::Loops, true},
         {"a gentle side moving in by 2 mm a layer: a band of rows", 2.0, Solid::Rows},
     };
     for (const Row& row : rows) {
         const std::vector<tvslicer::LayerRegions> layers = pyramid(30, row.stepMm, 16);
         const size_t i = 8;
         const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(layers, i);
-        const double half = 30 - double(i) * row.stepMm, inner = half - 3 * row.stepMm - w;
+        const double half = 30 - double(i) * row.stepMm, inner = half - 3 * row.stepMm - infillEdge;
         int loops = 0, lines = 0, middles = 0;
         for (const tvslicer::ToolPaths& group : planned.groups)
             for (const tvslicer::Island& island : group.islands)
@@ -99,8 +97,8 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheOuterLoopsAbove) {
 
 // A band of skin along a sloped side is filled once: where its innermost loops would lie less than a
 // path apart, over each other, one loop of the gap's width fills the middle instead. What the solid
-// paths lay (length times width) matches the band, from the infill's edge to the inside of the outer
-// loop three layers up, within what the step widths of the middle loop allow.
+// paths lay (length times width) matches the band, from the infill's edge to the infill's edge three
+// layers up, within what the step widths of the middle loop allow.
 TEST(PathPlanner, SkinBandsAreFilledOnce) {
     const SliceParams p = solidCountParams();
     const double w = p.pathWidth, infillEdge = infillEdgeMm(p);
@@ -108,10 +106,10 @@ TEST(PathPlanner, SkinBandsAreFilledOnce) {
         const char* name;
         double stepMm;
     } rows[] = {
-        {"a band 1.65 paths wide: two loops and a thin middle", 0.4},
-        {"a band 2.4 paths wide: two loops and a wide middle", 0.5},
-        {"a band 3.15 paths wide: four loops", 0.6},
-        {"a band 4.65 paths wide: four loops and a wide middle", 0.8},
+        {"a band 1.65 paths wide: two loops and a thin middle", 0.22},
+        {"a band 2.4 paths wide: two loops and a wide middle", 0.32},
+        {"a band 3.15 paths wide: four loops", 0.42},
+        {"a band 4.65 paths wide: four loops and a wide middle", 0.62},
     };
     for (const auto& row : rows) {
         const size_t i = 8;
@@ -122,7 +120,7 @@ TEST(PathPlanner, SkinBandsAreFilledOnce) {
                 if (path.role == tvslicer::PathRole::Solid) laidMm2 += lengthMm(path) * (path.widthMm > 0 ? path.widthMm : w);
             }
         const double half = 30 - double(i) * row.stepMm, outside = half - infillEdge + w / 2,
-                     inside = half - 3 * row.stepMm - 1.5 * w, bandMm2 = 4 * (outside * outside - inside * inside);
+                     inside = half - 3 * row.stepMm - infillEdge - w / 2, bandMm2 = 4 * (outside * outside - inside * inside);
         EXPECT_LE(laidMm2, 1.03 * bandMm2) << row.name;
         EXPECT_GE(laidMm2, 0.9 * bandMm2) << row.name;
     }
@@ -136,8 +134,8 @@ TEST(PathPlanner, SparseInfillKeepsClearOfSkinBands) {
     const double w = p.pathWidth, step = 0.6;
     const size_t i = 8;
     const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(pyramid(30, step, 16), i);
-    // The band's inner edge loop runs round the inside of the outer loop three layers up.
-    const double bandEdge = 30 - double(i) * step - 3 * step - w, clear = (1 - p.infill.overlapRatio) * w;
+    // The band's inner edge loop runs round the infill's edge three layers up.
+    const double bandEdge = 30 - double(i) * step - 3 * step - infillEdgeMm(p), clear = (1 - p.infill.overlapRatio) * w;
     int rows = 0;
     for (const tvslicer::Island& island : planned.groups.at(0).islands)
         for (const tvslicer::ExtrusionPath& path : island.paths) {
