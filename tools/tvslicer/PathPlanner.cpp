@@ -90,26 +90,12 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
     return ordered;
 }
 
-// The loops of bands (areas of path centres) stepping a path inwards from their edges, and the
-// middles they leave bare. A ring whose two sides would lie less than a path apart gets no loops:
-// they would lie over each other; the middle between the loops outside it takes one loop of its
-// own width instead.
-struct BandLoops {
-    std::vector<ExtrusionPath> loops;
-    Paths middles;
-};
-
-BandLoops bandLoops(const Paths& bands, double w, int count) {
-    BandLoops out;
-    Paths ring = bands;
-    for (int k = 0; k < count && !ring.empty(); ++k) {
-        for (const Path& loop : ring) out.loops.push_back({PathRole::Solid, true, loop});
-        const Paths next = withoutSlivers(offsetArea(ring, -w), w);
-        const Paths middle = clipAreas(offsetArea(ring, -w / 2), offsetArea(next, w / 2), ClipperLib::ctDifference);
-        out.middles = clipAreas(out.middles, middle, ClipperLib::ctUnion);
-        ring = next;
-    }
-    return out;
+// Where a band is too narrow for a second loop inside its edge loop: the middle the edge loop
+// leaves bare there. second: the band shrunk by a path, as its loops have it.
+Paths bandMiddle(const Paths& bands, const Paths& second, double w) {
+    if (bands.empty()) return {};
+    const Paths middle = offsetArea(bands, -w / 2);
+    return second.empty() ? middle : clipAreas(middle, offsetArea(second, w / 2), ClipperLib::ctDifference);
 }
 
 // Most of the loop's vertices (a sample of a fine one) lie inside the area.
@@ -189,8 +175,9 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel.
-    BandLoops bands = bandLoops(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w), w, kThinBandPaths);
-    for (ExtrusionPath& loop : bands.loops) {
+    const Paths bands = withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w);
+    const std::vector<Paths> rings = ringsInside(bands, 0, w, kThinBandPaths);
+    for (ExtrusionPath& loop : loopsOf(rings, PathRole::Solid)) {
         const double length = loopLength(loop.points);
         // A loop round less than a quarter path of width is a scrap laid back over itself. A short
         // loop round a compact patch is kept where the layers around leave the skin bare up to their
@@ -202,9 +189,9 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
                                    bare.contains(loop.points.front());
         if (!laidBack && (length >= kShortLoopPaths * w || closesSurface)) loops.push_back(std::move(loop));
     }
-    // Where a band's innermost loops leave a gap narrower than two paths along its middle, a loop
-    // of the gap's own width fills it, unless it is a scrap.
-    for (ExtrusionPath& loop : narrowGapLoops(p_, bands.middles, PathRole::Solid))
+    // Where a band is between one and two paths wide, its edge loops leave a gap narrower than a
+    // path along its middle: a loop of the gap's own width fills it, unless it is a scrap.
+    for (ExtrusionPath& loop : narrowGapLoops(p_, bandMiddle(bands, rings.size() > 1 ? rings[1] : Paths(), w), PathRole::Solid))
         if (loopLength(loop.points) >= kShortLoopPaths * w) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
