@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "LayerSlicer.h"
 #include "SupportInterface.h"
@@ -71,31 +72,62 @@ double loopLength(const Path& loop) {
 }
 
 // The loops in the order in which each is the nearest to the one before, starting nearest from.
+// A loop starts and ends at its vertex nearest the nozzle, so the next is sought from there, not
+// from where the loop's points happen to begin.
 std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoint from) {
     std::vector<ExtrusionPath> ordered;
     while (!loops.empty()) {
         size_t next = 0;
+        IntPoint entry = from;
         double best = 1e300;
         for (size_t k = 0; k < loops.size(); ++k) {
             const Path& points = loops[k].points;
             // Every vertex of a loop of a fine mesh would make this quadratic in the vertices.
             const size_t stride = std::max<size_t>(1, points.size() / 32);
             for (size_t v = 0; v < points.size(); v += stride)
-                if (const double d = squaredDistance(points[v], from); d < best) best = d, next = k;
+                if (const double d = squaredDistance(points[v], from); d < best) best = d, next = k, entry = points[v];
         }
-        from = loops[next].points.front();
+        from = entry;
         ordered.push_back(std::move(loops[next]));
         loops.erase(loops.begin() + long(next));
     }
     return ordered;
 }
 
-// Where a band is too narrow for a second loop inside its edge loop: the middle the edge loop
-// leaves bare there. second: the band shrunk by a path, as its loops have it.
-Paths bandMiddle(const Paths& bands, const Paths& second, double w) {
-    if (bands.empty()) return {};
-    const Paths middle = offsetArea(bands, -w / 2);
-    return second.empty() ? middle : clipAreas(middle, offsetArea(second, w / 2), ClipperLib::ctDifference);
+// How a loop of a band's ring fares: a scrap left out, a short loop closing a small patch, or a
+// loop long enough to be worth its travel.
+enum class LoopFit { Scrap, ClosesPatch, Long };
+
+// The laid loops of bands (areas of path centres) stepping a path inwards from their edges, and the
+// middles they leave bare. A ring whose two sides would lie less than a path apart gets no loops:
+// they would lie over each other. The middle between the loops outside it takes one loop of its own
+// width instead.
+struct BandLoops {
+    std::vector<ExtrusionPath> loops;
+    Paths middles;
+};
+
+BandLoops bandLoops(const Paths& bands, double w, int count, const std::function<LoopFit(const Path&)>& fit) {
+    BandLoops out;
+    Paths ring = bands, patches;
+    for (int k = 0; k < count && !ring.empty(); ++k) {
+        // A small part's top is short from its first ring inwards. Inside a long loop, a short one
+        // rings one of the beads an uneven band's middle breaks into: a travel each for a dab that
+        // the middle's own loop lays in one run.
+        const AreaIndex closing(patches);
+        patches.clear();
+        for (const Path& loop : ring) {
+            const LoopFit f = fit(loop);
+            const bool closes = f == LoopFit::ClosesPatch && (k == 0 || closing.contains(loop.front()));
+            if (f == LoopFit::Long || closes) out.loops.push_back({PathRole::Solid, true, loop});
+            if (closes) patches.push_back(loop);
+        }
+        const Paths next = withoutSlivers(offsetArea(ring, -w), w);
+        const Paths middle = clipAreas(offsetArea(ring, -w / 2), offsetArea(next, w / 2), ClipperLib::ctDifference);
+        out.middles = clipAreas(out.middles, middle, ClipperLib::ctUnion);
+        ring = next;
+    }
+    return out;
 }
 
 // Most of the loop's vertices (a sample of a fine one) lie inside the area.
@@ -170,29 +202,27 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     const Paths wide = clipAreas(offsetArea(offsetArea(solid, -kThinBandPaths * w / 2), (kThinBandPaths + 1) * w / 2), solid,
                                  ClipperLib::ctIntersection);
     const AreaIndex bare(offsetArea(clipAreas(solid, surface, ClipperLib::ctIntersection), w / 2));
-    std::vector<ExtrusionPath> loops;
     // The loops step inwards from the band's edges until they meet: a band one path wide gets one
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
-    // costs a travel.
-    const Paths bands = withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w);
-    const std::vector<Paths> rings = ringsInside(bands, 0, w, kThinBandPaths);
-    for (ExtrusionPath& loop : loopsOf(rings, PathRole::Solid)) {
-        const double length = loopLength(loop.points);
-        // A loop round less than a quarter path of width is a scrap laid back over itself. A short
-        // loop round a compact patch is kept where the layers around leave the skin bare up to their
-        // outer loop: there it is the top or bottom of a small part, which it closes. Short loops
-        // round thin pieces of a band are scraps.
-        const double mm2 = std::abs(areaMm2({loop.points}));
-        const bool laidBack = mm2 < length * w / 8;
-        const bool closesSurface = mm2 >= length * length / kCompactPatch && !bare.empty() &&
-                                   bare.contains(loop.points.front());
-        if (!laidBack && (length >= kShortLoopPaths * w || closesSurface)) loops.push_back(std::move(loop));
-    }
-    // Where a band is between one and two paths wide, its edge loops leave a gap narrower than a
-    // path along its middle: a loop of the gap's own width fills it, unless it is a scrap.
-    for (ExtrusionPath& loop : narrowGapLoops(p_, bandMiddle(bands, rings.size() > 1 ? rings[1] : Paths(), w), PathRole::Solid))
-        if (loopLength(loop.points) >= kShortLoopPaths * w) loops.push_back(std::move(loop));
+    // costs a travel. A loop round less than a quarter path of width is a scrap laid back over
+    // itself. A short loop round a compact patch is kept where the layers around leave the skin
+    // bare up to their outer loop: there it is the top or bottom of a small part, which it closes.
+    // Short loops round thin pieces of a band are scraps.
+    const auto fit = [&](const Path& loop) {
+        const double length = loopLength(loop), mm2 = std::abs(areaMm2({loop}));
+        if (mm2 < length * w / 8) return LoopFit::Scrap;
+        if (length >= kShortLoopPaths * w) return LoopFit::Long;
+        const bool closesSurface = mm2 >= length * length / kCompactPatch && !bare.empty() && bare.contains(loop.front());
+        return closesSurface ? LoopFit::ClosesPatch : LoopFit::Scrap;
+    };
+    BandLoops bands = bandLoops(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w), w, kThinBandPaths, fit);
+    std::vector<ExtrusionPath> loops = std::move(bands.loops);
+    // Where a band's innermost loops leave a gap narrower than two paths along its middle, a loop
+    // of the gap's own width fills it, unless it is a scrap: it runs along its strip and back, so
+    // a strip shorter than a short loop holds less than the travel to it and back costs.
+    for (ExtrusionPath& loop : narrowGapLoops(p_, bands.middles, PathRole::Solid))
+        if (loopLength(loop.points) >= 2 * kShortLoopPaths * w) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
     for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {

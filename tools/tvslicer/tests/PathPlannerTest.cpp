@@ -40,6 +40,17 @@ double infillEdgeMm(const SliceParams& p) {
     return 2 * w + w / 2 - p.infill.overlapRatio * w;
 }
 
+// A path's length, back to its start for a loop.
+double lengthMm(const tvslicer::ExtrusionPath& path) {
+    const ClipperLib::Path& points = path.points;
+    double mm = 0;
+    for (size_t k = 1; k < points.size() + (path.closed ? 1 : 0); ++k) {
+        const ClipperLib::IntPoint &a = points[k - 1], &b = points[k % points.size()];
+        mm += std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y));
+    }
+    return mm;
+}
+
 // The layers above a sloped side stand with their loops over this layer's edge: where they would
 // stand on sparse infill, this layer prints solid, between its infill's edge and the infill's edge
 // three layers up (the solid count). Bands narrower than a path print nothing, bands a few paths
@@ -52,12 +63,14 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
         const char* name;
         double stepMm;
         Solid solid;
-        bool middle = false;  // a loop narrower than a path fills the gap between the edge loops
+        bool middle = false;  // a loop narrower than a path fills the gap between the innermost loops
     } rows[] = {
         {"a straight side", 0, Solid::None},
         {"a steep side: the band is narrower than a path", 0.1, Solid::None},
         {"a side moving in by 0.2 mm a layer: a band 1.5 paths wide, its middle filled", 0.2, Solid::Loops, true},
-        {"a side moving in by 0.4 mm a layer: a band of loops", 0.4, Solid::Loops},
+        // Its second ring is a path wide at most: its loops would touch or, at the least unevenness,
+        // lie over each other, so the gap between the edge loops takes a middle of its own width.
+        {"a side moving in by 0.4 mm a layer: a band 3 paths wide, its middle filled", 0.4, Solid::Loops, true},
         {"a gentle side moving in by 2 mm a layer: a band of rows", 2.0, Solid::Rows},
     };
     for (const Row& row : rows) {
@@ -81,6 +94,37 @@ TEST(PathPlanner, SlopedSidesGetSolidUnderTheInnerLoopsAbove) {
         EXPECT_EQ(row.solid == Solid::Loops, loops > 0) << row.name << ": " << loops << " solid loops";
         EXPECT_EQ(row.solid == Solid::Rows, lines > 0) << row.name << ": " << lines << " solid rows";
         EXPECT_EQ(row.middle, middles > 0) << row.name << ": " << middles << " loops along the middle";
+    }
+}
+
+// A band of skin along a sloped side is filled once: where its innermost loops would lie less than a
+// path apart, over each other, one loop of the gap's width fills the middle instead. What the solid
+// paths lay (length times width) matches the band, from the infill's edge to the infill's edge three
+// layers up, within what the step widths of the middle loop allow.
+TEST(PathPlanner, SkinBandsAreFilledOnce) {
+    const SliceParams p = solidCountParams();
+    const double w = p.pathWidth, infillEdge = infillEdgeMm(p);
+    const struct {
+        const char* name;
+        double stepMm;
+    } rows[] = {
+        {"a band 1.65 paths wide: two loops and a thin middle", 0.22},
+        {"a band 2.4 paths wide: two loops and a wide middle", 0.32},
+        {"a band 3.15 paths wide: four loops", 0.42},
+        {"a band 4.65 paths wide: four loops and a wide middle", 0.62},
+    };
+    for (const auto& row : rows) {
+        const size_t i = 8;
+        const tvslicer::LayerPaths planned = tvslicer::PathPlanner(p).plan(pyramid(30, row.stepMm, 16), i);
+        double laidMm2 = 0;
+        for (const tvslicer::Island& island : planned.groups.at(0).islands)
+            for (const tvslicer::ExtrusionPath& path : island.paths)
+                if (path.role == tvslicer::PathRole::Solid) laidMm2 += lengthMm(path) * (path.widthMm > 0 ? path.widthMm : w);
+        // The band holds the centres of its paths: what they lay reaches half a path past either edge.
+        const double half = 30 - double(i) * row.stepMm, outside = half - infillEdge + w / 2,
+                     inside = half - 3 * row.stepMm - infillEdge - w / 2, bandMm2 = 4 * (outside * outside - inside * inside);
+        EXPECT_LE(laidMm2, 1.03 * bandMm2) << row.name;
+        EXPECT_GE(laidMm2, 0.9 * bandMm2) << row.name;
     }
 }
 
