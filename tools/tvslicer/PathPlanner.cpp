@@ -189,7 +189,6 @@ void PathPlanner::cacheFor(const std::vector<LayerRegions>& layers) const {
 }
 
 const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const {
-    cacheFor(layers);
     return covers_[cover == Cover::Infill][extruder].get(j, [&] {
         return offsetArea(layers[j].model[extruder], cover == Cover::Infill ? -infillInset() : -p_.pathWidth);
     });
@@ -284,7 +283,6 @@ Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int
     const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
     if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
     // Each layer's skin is asked for by every island and by the sparse windows around it.
-    cacheFor(layers);
     return skins_[cover == Cover::Infill][extruder].get(i, [&] {
         // Vase mode prints no top: the part stays open.
         const int topCount = p_.spiralize.vaseMode ? 0 : p_.infill.topSolidCnt;
@@ -298,7 +296,6 @@ Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, si
     const size_t last = i + (n - 1 - i % n), first = last + 1 - n;
     if (n < 2 || !(p_.infill.density > 0) || last >= layers.size() || spiralLayer(i)) return {};
     // Every layer of the window asks for the same area.
-    cacheFor(layers);
     Combined out;
     out.area = sparseWindows_[extruder].get(first, [&] { return sharedSparse(layers, first, last, extruder); });
     out.printsHere = i == last;
@@ -362,7 +359,6 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     } else {
         inner = offsetArea(area, -infillInset());
     }
-    markVisibleInnerShells(layers, i, extruder, island);
     if (spiralLayer(i) || inner.empty()) return island;
     const Paths skin = skinOf(layers, i, extruder, inner);
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
@@ -404,19 +400,22 @@ std::vector<ExtrusionPath> PathPlanner::shellLoops(const std::vector<Paths>& rin
 }
 
 void PathPlanner::markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                                         Island& island) const {
+                                         std::vector<Island>& islands) const {
     const auto inner = [](const ExtrusionPath& path) { return path.role == PathRole::InnerShell; };
-    if (std::none_of(island.paths.begin(), island.paths.end(), inner)) return;
+    const auto hasInner = [&](const Island& island) { return std::any_of(island.paths.begin(), island.paths.end(), inner); };
+    if (std::none_of(islands.begin(), islands.end(), hasInner)) return;
     // Bare up to the outer loop right above or below: there the inner loops show on the surface.
-    // The loops' points are tested against the neighbours' cover: cheaper than cutting the areas.
+    // The loops' points are tested against the neighbours' cover, indexed once for all the layer's
+    // islands: cheaper than cutting the areas.
     const auto coverAt = [&](long j) {
         return j < 0 || j >= long(layers.size()) ? AreaIndex()
                                                  : AreaIndex(coverOf(layers, size_t(j), extruder, Cover::InsideOuterLoop));
     };
     const AreaIndex above = coverAt(long(i) + 1), below = coverAt(long(i) - 1);
-    for (ExtrusionPath& path : island.paths)
-        if (inner(path) && (!mostlyInside(above, path.points) || !mostlyInside(below, path.points)))
-            path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
+    for (Island& island : islands)
+        for (ExtrusionPath& path : island.paths)
+            if (inner(path) && (!mostlyInside(above, path.points) || !mostlyInside(below, path.points)))
+                path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
 }
 
 Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& below) const {
@@ -442,6 +441,7 @@ void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, i
             if (!island.paths.empty()) out.islands.push_back(std::move(island));
         }
     }
+    markVisibleInnerShells(layers, i, extruder, out.islands);
 }
 
 const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder) {
@@ -489,6 +489,7 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
 }
 
 LayerPaths PathPlanner::plan(const std::vector<LayerRegions>& layers, size_t i) const {
+    cacheFor(layers);
     LayerPaths result;
     result.z = layers[i].z;
     result.thickness = layers[i].thickness;

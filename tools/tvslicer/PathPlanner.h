@@ -125,7 +125,8 @@ private:
                               Cover cover) const;
     // Layer j's cover, worked out once per layer: every layer is the neighbour of several others.
     const ClipperLib::Paths& coverOf(const std::vector<LayerRegions>& layers, size_t j, int extruder, Cover cover) const;
-    // Empties the per-layer caches when asked about another stack of layers.
+    // Empties the per-layer caches when asked about another stack of layers; plan calls it first,
+    // so that the caches' readers need no lock.
     void cacheFor(const std::vector<LayerRegions>& layers) const;
     // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
     // them would be short rows with a turn each), the rest as rows. Where surface (the skin that the
@@ -135,8 +136,9 @@ private:
     bool spiralLayer(size_t i) const;
     // The shell loops of the rings inside the area left for them, without inner loops too short to hold.
     std::vector<ExtrusionPath> shellLoops(const std::vector<ClipperLib::Paths>& rings) const;
-    // Inner loops on a visible top or bottom print at their own speed.
-    void markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder, Island& island) const;
+    // Inner loops on a visible top or bottom print at their own speed, in every island of the layer.
+    void markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder,
+                                std::vector<Island>& islands) const;
 
     SliceParams p_;
     mutable std::mutex cacheMutex_;

@@ -39,7 +39,8 @@ struct GapFill {
 // fragThresholdRatio paths, is left out.
 GapFill fillGaps(const SliceParams& params, const ClipperLib::Paths& gap, PathRole role);
 
-// The loops of a gap known to be no wider than a path, as fillGaps prints its narrow parts.
+// The loops of a gap's narrow parts, no wider than infill.maxThinwallRatio paths, as fillGaps
+// prints them.
 std::vector<ExtrusionPath> narrowGapLoops(const SliceParams& params, const ClipperLib::Paths& narrow, PathRole role);
 
 }  // namespace tvslicer
