@@ -1,6 +1,7 @@
 // The support editing tools and the Supports Options dialog: the letter keys and the UI state they
 // set, the sizes per font level, what OK stores, that Cancel stores nothing, Restore Defaults, and
 // the question before the support kind changes on a plate with real supports from the real job.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -32,8 +33,11 @@ constexpr int kRestoreDefaults = 2;
 QList<ImgRdoBtn*> modeButtons(SupportMenu& menu) { return menu.findChildren<ImgRdoBtn*>(); }
 
 // A letter key clicks its button with a short press animation: the key, then the events until
-// no button is held down any more.
+// no button is held down any more. The menu is made the active window first: tests running beside
+// each other share one X display, and another test's window may have taken the focus, which would
+// leave the window shortcut unheard.
 void pressKey(SupportMenu& menu, Qt::Key key) {
+    QApplication::setActiveWindow(&menu);
     QTest::keyClick(&menu, key);
     const QList<ImgRdoBtn*> buttons = modeButtons(menu);
     const auto anyDown = [&buttons] {
