@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -42,4 +43,12 @@ QBoxLayout* newPairLayout(QWidget* first, QWidget* second, QBoxLayout::Direction
     layout->addWidget(first);
     layout->addWidget(second);
     return layout;
+}
+
+void setNoDefaultButton(QWidget* window) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->window() != window) continue;
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }

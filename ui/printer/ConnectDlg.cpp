@@ -46,12 +46,15 @@ ConnectDlg::ConnectDlg(QWidget* parent) : QDialog(parent) {
     connect(rescanButton_, &QPushButton::clicked, this, &ConnectDlg::onScanUsb);
     connect(modeList_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ConnectDlg::onModeChanged);
     connect(connectButton_, &QPushButton::clicked, this, &ConnectDlg::onConnect);
+    // Enter in the address connects to it; no button is the default one.
+    for (int i = 0; i < 5; ++i) connect(addressEdit_->part(i), &QLineEdit::returnPressed, this, &ConnectDlg::onConnect);
     connect(ComMgr::instance(), &ComMgr::connectDone, this, &ConnectDlg::onConnectDone);
     UiStateMgr& state = UiStateMgr::instance();
     connect(&state, &UiStateMgr::fontSizeChanged, this, [this](int size) { onFontSizeChanged(size); });
     connect(&state, &UiStateMgr::machineIdChanged, this, [this](int id) { onMachineIdChanged(id); });
     retranslate();
     onFontSizeChanged(state.fontSize());
+    setNoDefaultButton(this);
 }
 
 int ConnectDlg::exec() { return exec(QString()); }

@@ -24,6 +24,7 @@
 #include "CtrlTempPlot.h"
 #include "CtrlTempWgt.h"
 #include "Validators.h"
+#include "app/LayoutUtil.h"
 #include "app/MachineTable.h"
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
@@ -53,6 +54,7 @@ CtrlPanelDlg::CtrlPanelDlg()
     retranslate();
     createLayout();
     createConnections();
+    setNoDefaultButton(this);
     const UiStateMgr& state = UiStateMgr::instance();
     onFontSizeChanged(state.fontSize(), const_cast<int*>(state.pixels()));
 }
