@@ -234,6 +234,36 @@ TEST_F(CtrlPanelTest, EnterInEachFieldSendsOnlyWhatTheFieldDoes) {
     }
 }
 
+// The centring buttons of each machine a panel is opened on, in turn: a button is shown and enabled
+// ('E'), shown and disabled ('D') or hidden ('-'), for "Center X", the X Left row's, "Center Y" and
+// "Center Z".
+TEST_F(CtrlPanelTest, CenterButtonsFollowTheMachineAndTheExtruderTab) {
+    const struct {
+        const char* name;
+        QStringList options;
+        int tab;  // the extruder tab then chosen; -1: none
+        const char* buttons;
+    } rows[] = {
+        {"57 on its right tab", k57, 0, "EDEE"},
+        {"57 on its left tab", k57, 1, "DEEE"},
+        {"UNO after the 57's left tab", kUno, -1, "E-EE"},
+        {"GORSK", kGorsk, -1, "E-EE"},
+        {"57 again, its left tab still chosen", k57, -1, "DEEE"},
+        {"57 back on its right tab", k57, 0, "EDEE"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        link.reset();
+        open(row.options);
+        const auto& p = panel.parts();
+        if (row.tab >= 0) p.jogTabs->setCurrentIndex(row.tab);
+        QString state;
+        for (const QPushButton* button : p.center)
+            state += !button->isVisibleTo(&panel) ? QLatin1Char('-') : button->isEnabled() ? QLatin1Char('E') : QLatin1Char('D');
+        EXPECT_EQ(state, QString::fromLatin1(row.buttons));
+    }
+}
+
 TEST_F(CtrlPanelTest, ShowsWhatEachModelHas) {
     const struct {
         const char* name;
