@@ -48,6 +48,7 @@ ConnectDlg::ConnectDlg(QWidget* parent) : QDialog(parent) {
     connect(connectButton_, &QPushButton::clicked, this, &ConnectDlg::onConnect);
     // Enter in the address connects to it; no button is the default one.
     for (int i = 0; i < 5; ++i) connect(addressEdit_->part(i), &QLineEdit::returnPressed, this, &ConnectDlg::onConnect);
+    connect(ComMgr::instance(), &ComMgr::connectRefused, this, [this](const QString& type) { onConnectRefused(type); });
     connect(ComMgr::instance(), &ComMgr::connectDone, this, &ConnectDlg::onConnectDone);
     UiStateMgr& state = UiStateMgr::instance();
     connect(&state, &UiStateMgr::fontSizeChanged, this, [this](int size) { onFontSizeChanged(size); });
@@ -118,6 +119,7 @@ void ConnectDlg::onConnect() {
     }
     ConfigMgr::instance().saveHistory();
     if (!requested) return;
+    refusal_.clear();
     waiting_ = true;
     waitLoop_.exec(QEventLoop::ExcludeUserInputEvents);
 }
@@ -127,8 +129,17 @@ void ConnectDlg::onConnectDone(bool succeed) {
     if (!waiting_) return;
     waiting_ = false;
     if (succeed) accept();
-    else MsgBox::show(QMessageBox::Warning, UiTextTable::text(10), UiTextTable::text(484), QMessageBox::Ok);
+    else MsgBox::show(QMessageBox::Warning, UiTextTable::text(10), UiTextTable::text(484) + refusal_, QMessageBox::Ok);
+    refusal_.clear();
     waitLoop_.quit();
+}
+
+void ConnectDlg::onConnectRefused(const QString& machineType) {
+    if (!waiting_) return;
+    // What a printer writes is bounded before it reaches a message box.
+    constexpr int kShownChars = 64;
+    const QString shown = machineType.size() > kShownChars ? machineType.left(kShownChars) + QChar(0x2026) : machineType;
+    refusal_ = QLatin1Char('\n') + UiTextTable::textWithColon(204) + QLatin1Char(' ') + shown;
 }
 
 void ConnectDlg::onModeChanged() {
