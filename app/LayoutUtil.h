@@ -16,6 +16,7 @@ QBoxLayout* newCenteredLayout(QWidget* widget, QBoxLayout::Direction direction);
 QBoxLayout* newPairLayout(QWidget* first, QWidget* second, QBoxLayout::Direction direction);
 
 // No push button of the window is its default button, nor becomes it by taking the focus: Enter
-// typed into a field must never click a button the user did not choose. Buttons of other windows
-// parented to this one (dialogs it opens) are left as they are.
+// typed into a field must never click a button the user did not choose. Enter on a button that has
+// the focus still clicks it. Buttons of other windows parented to this one (dialogs it opens) are
+// left as they are.
 void setNoDefaultButton(QWidget* window);

@@ -184,7 +184,8 @@ TEST_F(CtrlPanelTest, LeftTabSelectsTheLeftExtruderOnA57) {
 
 // Enter typed into a field of the panel, as a user ends an entry: a target is applied as its Apply
 // button would, every other field only keeps its value, and no button is clicked by it (the jog
-// Stop used to be, so that Enter in a target stopped the printer instead).
+// Stop used to be, so that Enter in a target stopped the printer instead). Enter on a button the
+// user gave the focus clicks that button.
 TEST_F(CtrlPanelTest, EnterInEachFieldSendsOnlyWhatTheFieldDoes) {
     open(k57);
     // Opening selects the current tab's extruder; the rows start once that has reached the printer.
@@ -212,6 +213,7 @@ TEST_F(CtrlPanelTest, EnterInEachFieldSendsOnlyWhatTheFieldDoes) {
         {"jog step", p.step, nullptr, {}, [&] { return p.step->currentIndex() == 7; }},
         {"feed speed", feed->speedSpin(), "7", {}, [&] { return feed->speedSpin()->value() == 7; }},
         {"feed duration", feed->durationCombo(), nullptr, {}, [&] { return feed->durationCombo()->currentIndex() == 2; }},
+        {"the jog Stop with the focus", p.stop, nullptr, {QStringLiteral("~M112"), QStringLiteral("~M114")}, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
