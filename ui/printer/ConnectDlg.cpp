@@ -138,7 +138,8 @@ void ConnectDlg::onConnectRefused(const QString& machineType) {
     if (!waiting_) return;
     // What a printer writes is bounded before it reaches a message box.
     constexpr int kShownChars = 64;
-    const QString shown = machineType.size() > kShownChars ? machineType.left(kShownChars) + QChar(0x2026) : machineType;
+    const QString shown =
+        machineType.size() > kShownChars ? machineType.left(kShownChars) + QChar(0x2026) : machineType;
     refusal_ = QLatin1Char('\n') + UiTextTable::textWithColon(204) + QLatin1Char(' ') + shown;
 }
 

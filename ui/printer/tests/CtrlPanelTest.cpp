@@ -212,7 +212,8 @@ TEST_F(CtrlPanelTest, EnterInEachFieldSendsOnlyWhatTheFieldDoes) {
         {"X coordinate", p.coord[0], nullptr, {}, nullptr},
         {"jog step", p.step, nullptr, {}, [&] { return p.step->currentIndex() == 7; }},
         {"feed speed", feed->speedSpin(), "7", {}, [&] { return feed->speedSpin()->value() == 7; }},
-        {"feed duration", feed->durationCombo(), nullptr, {}, [&] { return feed->durationCombo()->currentIndex() == 2; }},
+        {"feed duration", feed->durationCombo(), nullptr, {},
+         [&] { return feed->durationCombo()->currentIndex() == 2; }},
         {"the jog Stop with the focus", p.stop, nullptr, {QStringLiteral("~M112"), QStringLiteral("~M114")}, nullptr},
     };
     for (const auto& row : rows) {
@@ -260,8 +261,10 @@ TEST_F(CtrlPanelTest, CenterButtonsFollowTheMachineAndTheExtruderTab) {
         const auto& p = panel.parts();
         if (row.tab >= 0) p.jogTabs->setCurrentIndex(row.tab);
         QString state;
-        for (const QPushButton* button : p.center)
-            state += !button->isVisibleTo(&panel) ? QLatin1Char('-') : button->isEnabled() ? QLatin1Char('E') : QLatin1Char('D');
+        for (const QPushButton* button : p.center) {
+            const bool shown = button->isVisibleTo(&panel);
+            state += !shown ? QLatin1Char('-') : button->isEnabled() ? QLatin1Char('E') : QLatin1Char('D');
+        }
         EXPECT_EQ(state, QString::fromLatin1(row.buttons));
     }
 }

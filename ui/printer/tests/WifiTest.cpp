@@ -174,8 +174,8 @@ TEST_F(WifiTest, PrinterOutsideTheCatalogueIsRefusedWithItsType) {
         EXPECT_EQ(events.connection(), QStringList{"connectDone 0"});
         ASSERT_EQ(MsgBox::asked().size(), 1u);
         EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(10));
-        EXPECT_EQ(MsgBox::asked()[0].text,
-                  UiTextTable::text(484) + QLatin1Char('\n') + UiTextTable::textWithColon(204) + QLatin1Char(' ') + row.shown);
+        const QString typeLine = UiTextTable::textWithColon(204) + QLatin1Char(' ') + row.shown;
+        EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(484) + QLatin1Char('\n') + typeLine);
         EXPECT_EQ(sim.transcript().last(), QStringLiteral("~M602"));
         // The dialog names the address among the recent ones as it dials, before any outcome.
         EXPECT_EQ(ConfigMgr::instance().history.recentIpPort.last(), QStringLiteral("127.0.0.1:%1").arg(sim.port()));
