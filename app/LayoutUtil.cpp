@@ -2,9 +2,30 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
+
+namespace {
+// Enter or Return on a watched push button clicks it: a button that is no default one would
+// otherwise take only the space bar, and the key would go on to its dialog.
+class EnterClicksButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
+}  // namespace
 
 void setSameWidth(QWidget* const* widgets) {
     int width = 0;
@@ -42,4 +63,14 @@ QBoxLayout* newPairLayout(QWidget* first, QWidget* second, QBoxLayout::Direction
     layout->addWidget(first);
     layout->addWidget(second);
     return layout;
+}
+
+void setNoDefaultButton(QWidget* window) {
+    auto* enterClicks = new EnterClicksButton(window);
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->window() != window) continue;
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->installEventFilter(enterClicks);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Equal widths for rows of widgets and the three box layouts the dialogs are built from.
+// Equal widths for rows of widgets, the three box layouts the dialogs are built from, and the
+// dialogs' keyboard rule for buttons.
 #include <QBoxLayout>
 
 class QLabel;
@@ -13,3 +14,9 @@ void setSameLabelWidth(QLabel* const* labels);
 QBoxLayout* newFramedLayout(QWidget* parent, QBoxLayout::Direction direction);
 QBoxLayout* newCenteredLayout(QWidget* widget, QBoxLayout::Direction direction);
 QBoxLayout* newPairLayout(QWidget* first, QWidget* second, QBoxLayout::Direction direction);
+
+// No push button of the window is its default button, nor becomes it by taking the focus: Enter
+// typed into a field must never click a button the user did not choose. Enter on a button that has
+// the focus still clicks it. Buttons of other windows parented to this one (dialogs it opens) are
+// left as they are.
+void setNoDefaultButton(QWidget* window);

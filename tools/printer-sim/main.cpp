@@ -2,8 +2,11 @@
 //   printer-sim tcp [options]   serves on 127.0.0.1, prints "port <n>"
 //   printer-sim pty [options]   serves on a pseudo-terminal, prints "pty <path>"
 // Fault options: --ack-delay-ms N, --out-of-space, --split N, --silent N.
-// What it reports: --machine-type TEXT, --machine-status WORD, --move-mode WORD, --temperatures LINE
+// What it reports: --machine-type NAME, --machine-status WORD, --move-mode WORD, --temperatures LINE
 // (as the printer writes it, such as "T0:210/215 T1:0/0 B:60/65"), --tools N, --build-volume "X Y Z".
+// A NAME of the program's catalogue ("Mondrel 57", "Mondrel UNO", "Mondrel GORSK") makes it report
+// the type and tool count that machine reports (a UNO calls itself "Tornvale BriscoIII"); any other
+// text is reported as the machine type as it is given. --tools overrides the machine's tool count.
 // How fast its state moves: --heat-rate DEGREES_PER_S, --homing-ms N, --preheat-ms N, --print-rate BYTES_PER_S.
 // --transcript FILE writes every request line received, and "# stored <path> <bytes> <md5>" for each
 // upload, to FILE as they happen.
@@ -20,6 +23,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Printer.h"
@@ -30,7 +34,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: printer-sim tcp|pty [--ack-delay-ms N] [--out-of-space] [--split N] [--silent N]\n"
-                 "       [--machine-type TEXT] [--machine-status WORD] [--move-mode WORD]\n"
+                 "       [--machine-type NAME] [--machine-status WORD] [--move-mode WORD]\n"
                  "       [--temperatures LINE] [--tools N] [--build-volume \"X Y Z\"] [--transcript FILE]\n"
                  "       [--heat-rate N] [--homing-ms N] [--preheat-ms N] [--print-rate N]\n");
     return 2;
@@ -39,6 +43,26 @@ int usage() {
 void replaceLine(std::vector<std::string>& lines, const std::string& prefix, const std::string& value) {
     for (auto& line : lines)
         if (line.rfind(prefix, 0) == 0) line = prefix + value;
+}
+
+// What each machine of the program's catalogue reports of itself, by its catalogue name.
+struct CatalogueMachine {
+    const char* name;
+    const char* reportedType;
+    const char* tools;
+};
+constexpr CatalogueMachine kCatalogue[] = {
+    {"Mondrel 57", "Mondrel 57", "2"},
+    {"Mondrel UNO", "Tornvale BriscoIII", "1"},
+    {"Mondrel GORSK", "Mondrel GORSK", "1"},
+};
+
+// The machine type and tool count reported for a --machine-type value; no tool count for a text
+// outside the catalogue, which is reported as it is.
+std::pair<std::string, std::string> reported(const std::string& machineType) {
+    for (const CatalogueMachine& m : kCatalogue)
+        if (machineType == m.name) return {m.reportedType, m.tools};
+    return {machineType, std::string()};
 }
 
 // "X Y Z" in millimetres as the information line "X: 220 Y: 200 Z: 180" gives the build volume.
@@ -86,6 +110,8 @@ int main(int argc, char** argv) {
     printersim::PrinterData data;
     printersim::Pace pace;
     std::string transcriptPath;
+    std::string tools;
+    std::string machineTools;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -93,12 +119,16 @@ int main(int argc, char** argv) {
         else if (option == "--ack-delay-ms" && hasValue) faults.ackDelayMs = std::atoi(argv[++i]);
         else if (option == "--split" && hasValue) faults.splitBytes = std::atoi(argv[++i]);
         else if (option == "--silent" && hasValue) faults.silentCommands = std::atoi(argv[++i]);
-        else if (option == "--machine-type" && hasValue) replaceLine(data.infoLines, "Machine Type: ", argv[++i]);
+        else if (option == "--machine-type" && hasValue) {
+            const auto [type, count] = reported(argv[++i]);
+            replaceLine(data.infoLines, "Machine Type: ", type);
+            machineTools = count;
+        }
         else if (option == "--machine-status" && hasValue) replaceLine(data.statusLines, "MachineStatus: ", argv[++i]);
         else if (option == "--move-mode" && hasValue) replaceLine(data.statusLines, "MoveMode: ", argv[++i]);
         else if (option == "--temperatures" && hasValue) data.temperatureLine = argv[++i];
         else if (option == "--transcript" && hasValue) transcriptPath = argv[++i];
-        else if (option == "--tools" && hasValue) replaceLine(data.infoLines, "Tool Count: ", argv[++i]);
+        else if (option == "--tools" && hasValue) tools = argv[++i];
         else if (option == "--build-volume" && hasValue) volume(data.infoLines, argv[++i]);
         else if (option == "--heat-rate" && hasValue) pace.degreesPerSecond = std::atof(argv[++i]);
         else if (option == "--homing-ms" && hasValue) pace.homingMs = std::atoi(argv[++i]);
@@ -106,6 +136,8 @@ int main(int argc, char** argv) {
         else if (option == "--print-rate" && hasValue) pace.printBytesPerSecond = std::atoll(argv[++i]);
         else return usage();
     }
+    if (tools.empty()) tools = machineTools;
+    if (!tools.empty()) replaceLine(data.infoLines, "Tool Count: ", tools);
     try {
         printersim::Printer printer(mode == "tcp" ? printersim::Framing::TcpPackets
                                                   : printersim::Framing::SerialStream);

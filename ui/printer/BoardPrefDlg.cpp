@@ -67,6 +67,7 @@ BoardPrefDlg::BoardPrefDlg(QWidget* parent) : ConfigDlg(parent) {
     retranslate();
     fill();
     onFontSizeChanged(UiStateMgr::instance().fontSize());
+    setNoDefaultButton(this);
 }
 
 void BoardPrefDlg::retranslate() {

@@ -54,7 +54,11 @@ ComRet* ComGetInfo::exec(com::Com* link) {
     if (ret.code != 0) return &ret;
     ret.firmware = QString::fromStdString(firmware);
     ret.serialNumber = QString::fromStdString(serialNumber);
-    if (!mapMachineType(QString::fromStdString(type), QString::fromStdString(name), ret)) ret.code = 1;
+    reportedType = QString::fromStdString(type);
+    if (!mapMachineType(reportedType, QString::fromStdString(name), ret)) {
+        ret.code = 1;
+        unknownType = true;
+    }
     return &ret;
 }
 

@@ -57,6 +57,10 @@ class ComGetInfo : public ComCmd {
 public:
     ComRet* exec(com::Com* link) override;
     ComInfo ret;
+    // Set when the printer answered with a machine type outside the catalogue, which is kept here
+    // as the printer wrote it: the record itself keeps no name of a model it does not know.
+    bool unknownType = false;
+    QString reportedType;
 };
 
 class ComGetPos : public ComCmd {

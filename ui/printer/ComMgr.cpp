@@ -249,8 +249,11 @@ bool ComMgr::queryAll() {
     ComGetPrintInfo printInfo;
     ComGetStatus status;
     ComGetTemp temp;
-    for (ComCmd* command : std::initializer_list<ComCmd*>{&extruderDist, &info, &pos, &printInfo, &status, &temp})
-        if (!execAndPublish(*command)) return false;
+    for (ComCmd* command : std::initializer_list<ComCmd*>{&extruderDist, &info, &pos, &printInfo, &status, &temp}) {
+        if (execAndPublish(*command)) continue;
+        if (info.unknownType) emit connectRefused(info.reportedType);
+        return false;
+    }
     return true;
 }
 

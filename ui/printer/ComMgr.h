@@ -85,6 +85,9 @@ public:
 signals:
     void comErrored(QString msg);
     void connectDone(bool succeed);
+    // Comes before connectDone (false) when the printer answered but is no model of the catalogue:
+    // the machine type it reported.
+    void connectRefused(QString machineType);
     void connectChanged(bool connect);
     void connectErrored(QString msg);
     void disconnectDone();

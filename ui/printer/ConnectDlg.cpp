@@ -46,12 +46,16 @@ ConnectDlg::ConnectDlg(QWidget* parent) : QDialog(parent) {
     connect(rescanButton_, &QPushButton::clicked, this, &ConnectDlg::onScanUsb);
     connect(modeList_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ConnectDlg::onModeChanged);
     connect(connectButton_, &QPushButton::clicked, this, &ConnectDlg::onConnect);
+    // Enter in the address connects to it; no button is the default one.
+    for (int i = 0; i < 5; ++i) connect(addressEdit_->part(i), &QLineEdit::returnPressed, this, &ConnectDlg::onConnect);
+    connect(ComMgr::instance(), &ComMgr::connectRefused, this, [this](const QString& type) { onConnectRefused(type); });
     connect(ComMgr::instance(), &ComMgr::connectDone, this, &ConnectDlg::onConnectDone);
     UiStateMgr& state = UiStateMgr::instance();
     connect(&state, &UiStateMgr::fontSizeChanged, this, [this](int size) { onFontSizeChanged(size); });
     connect(&state, &UiStateMgr::machineIdChanged, this, [this](int id) { onMachineIdChanged(id); });
     retranslate();
     onFontSizeChanged(state.fontSize());
+    setNoDefaultButton(this);
 }
 
 int ConnectDlg::exec() { return exec(QString()); }
@@ -115,6 +119,7 @@ void ConnectDlg::onConnect() {
     }
     ConfigMgr::instance().saveHistory();
     if (!requested) return;
+    refusal_.clear();
     waiting_ = true;
     waitLoop_.exec(QEventLoop::ExcludeUserInputEvents);
 }
@@ -124,8 +129,18 @@ void ConnectDlg::onConnectDone(bool succeed) {
     if (!waiting_) return;
     waiting_ = false;
     if (succeed) accept();
-    else MsgBox::show(QMessageBox::Warning, UiTextTable::text(10), UiTextTable::text(484), QMessageBox::Ok);
+    else MsgBox::show(QMessageBox::Warning, UiTextTable::text(10), UiTextTable::text(484) + refusal_, QMessageBox::Ok);
+    refusal_.clear();
     waitLoop_.quit();
+}
+
+void ConnectDlg::onConnectRefused(const QString& machineType) {
+    if (!waiting_) return;
+    // What a printer writes is bounded before it reaches a message box.
+    constexpr int kShownChars = 64;
+    const QString shown =
+        machineType.size() > kShownChars ? machineType.left(kShownChars) + QChar(0x2026) : machineType;
+    refusal_ = QLatin1Char('\n') + UiTextTable::textWithColon(204) + QLatin1Char(' ') + shown;
 }
 
 void ConnectDlg::onModeChanged() {

@@ -51,6 +51,9 @@ protected:
 private:
     void retranslate();
     void fillModes();
+    // The printer answered as a machine type that is not in the catalogue: the failure message of
+    // this attempt names it.
+    void onConnectRefused(const QString& machineType);
     int selectedMode() const;
     void selectMode(int data);
 
@@ -65,4 +68,5 @@ private:
     std::vector<com::UsbDeviceInfo> devices_;
     QEventLoop waitLoop_;
     bool waiting_ = false;
+    QString refusal_;  // the line that the failure message of the running attempt adds
 };

@@ -24,6 +24,7 @@
 #include "CtrlTempPlot.h"
 #include "CtrlTempWgt.h"
 #include "Validators.h"
+#include "app/LayoutUtil.h"
 #include "app/MachineTable.h"
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
@@ -53,6 +54,7 @@ CtrlPanelDlg::CtrlPanelDlg()
     retranslate();
     createLayout();
     createConnections();
+    setNoDefaultButton(this);
     const UiStateMgr& state = UiStateMgr::instance();
     onFontSizeChanged(state.fontSize(), const_cast<int*>(state.pixels()));
 }
@@ -428,12 +430,18 @@ void CtrlPanelDlg::onSpeedChanged() {
 
 void CtrlPanelDlg::onExtruderChanged(int index) {
     p_.jogTabs->setCurrentIndex(index);
-    const MachineDef* machine = UiStateMgr::instance().machine();
-    if (machine && machine->separatedExtruder) {
-        p_.center[0]->setEnabled(index == 0);
-        p_.center[1]->setEnabled(index == 1);
-    }
+    enableCenterX();
     queue(new ComSetExtruder(index == 0 ? 0 : 1));
+}
+
+void CtrlPanelDlg::enableCenterX() {
+    // With two carriages each X row centres only the carriage of the chosen tab; with one, the X row
+    // always centres it, whatever tab a machine with two left chosen.
+    const MachineDef* machine = UiStateMgr::instance().machine();
+    const bool twoCarriages = machine && machine->separatedExtruder;
+    const int tab = p_.extruderTabs->currentIndex();
+    p_.center[0]->setEnabled(!twoCarriages || tab == 0);
+    p_.center[1]->setEnabled(twoCarriages && tab == 1);
 }
 
 void CtrlPanelDlg::onTurnFan() { queue(new ComTurnFan(sender() == p_.fan[0])); }
@@ -472,6 +480,7 @@ void CtrlPanelDlg::onComInfoUpdated() {
     p_.led[0]->setVisible(!m.ledColor);
     p_.led[1]->setVisible(!m.ledColor);
     p_.switchCaption[2]->setText(UiTextTable::textWithColon(m.zMinSwitch ? 362 : 361));
+    enableCenterX();
     requestAdjust();
 }
 

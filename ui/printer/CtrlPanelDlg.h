@@ -116,6 +116,9 @@ private:
     void createConnections();
     void retranslate();
     void updateSwitchLabels();
+    // The two "Center X" buttons by the current machine's carriages (a connection makes the printer's
+    // model current) and the chosen extruder tab.
+    void enableCenterX();
     void requestAdjust();
     float axisSpeed(int jogType) const;
     float stepValue() const;

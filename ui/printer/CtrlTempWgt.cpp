@@ -32,6 +32,8 @@ CtrlTempWgt::CtrlTempWgt(int heater, const QColor& colour)
         layout->addWidget(w);
     retranslate();
     connect(&applyBtn_, &QPushButton::clicked, this, &CtrlTempWgt::onSetTemp);
+    // Enter in the target applies it, as the button beside it does.
+    connect(&targetEdit_, &QLineEdit::returnPressed, this, &CtrlTempWgt::onSetTemp);
     connect(ComMgr::instance(), &ComMgr::connectChanged, this, &CtrlTempWgt::onConnectChanged);
     connect(ComDatMgr::instance(), &ComDatMgr::infoUpdated, this, &CtrlTempWgt::onComInfoUpdated);
     connect(ComDatMgr::instance(), &ComDatMgr::tempUpdated, this, &CtrlTempWgt::onComTempUpdated);

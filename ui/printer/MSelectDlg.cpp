@@ -29,6 +29,7 @@ MSelectDlg::MSelectDlg(QWidget* parent) : ConfigDlg(parent) {
     const int level = ConfigMgr::instance().general.fontSize;
     setMinimumWidth(level == 0 ? 400 : level == 1 ? 600 : 800);
     connect(&okBtn, &QPushButton::clicked, this, &MSelectDlg::onOk);
+    setNoDefaultButton(this);
 }
 
 void MSelectDlg::retranslate() {

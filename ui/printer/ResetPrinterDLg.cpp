@@ -40,6 +40,7 @@ ResetPrinterDLg::ResetPrinterDLg(QWidget* parent)
     connect(&UiStateMgr::instance(), &UiStateMgr::fontSizeChanged, this,
             [this](int size) { setMinimumWidth(minimumWidthFor(size)); });
     connect(&TaskMgr::instance(), &TaskMgr::taskFinished, this, [this](TaskBase* task) { onTaskFinished(task); });
+    setNoDefaultButton(this);
 }
 
 QString ResetPrinterDLg::questionText(const QString& port) {

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "SliceDlgAid.h"
+#include "app/LayoutUtil.h"
 #include "app/MsgBox.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
@@ -47,6 +48,7 @@ SliceDlg::SliceDlg(QWidget* parent) : ConfigDlg(parent) {
     connect(&cancelBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(&saveBtn, &QPushButton::clicked, this, [this] { onApply(); });
     connect(&UiStateMgr::instance(), &UiStateMgr::machineIdChanged, this, [this] { onMachineIdChanged(); });
+    setNoDefaultButton(this);
 }
 
 int SliceDlg::exec() {

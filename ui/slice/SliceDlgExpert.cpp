@@ -76,6 +76,7 @@ SliceDlgExpert::SliceDlgExpert(QWidget* parent) : ConfigDlg(parent) {
     connect(&state, &UiStateMgr::uiModeChanged, this,
             [this](int mode, int lastMode) { onUiModeChanged(mode, lastMode); });
     onFontSizeChanged(state.fontSize());
+    setNoDefaultButton(this);
 }
 
 void SliceDlgExpert::buildLayout() {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,6 +182,93 @@ TEST_F(CtrlPanelTest, LeftTabSelectsTheLeftExtruderOnA57) {
     EXPECT_EQ(sentAfter(mark, QStringLiteral("~M108 T1")), QStringList({QStringLiteral("~M108 T1")}));
 }
 
+// Enter typed into a field of the panel, as a user ends an entry: a target is applied as its Apply
+// button would, every other field only keeps its value, and no button is clicked by it (the jog
+// Stop used to be, so that Enter in a target stopped the printer instead). Enter on a button the
+// user gave the focus clicks that button.
+TEST_F(CtrlPanelTest, EnterInEachFieldSendsOnlyWhatTheFieldDoes) {
+    open(k57);
+    // Opening selects the current tab's extruder; the rows start once that has reached the printer.
+    ASSERT_TRUE(waitUntil([&] { return link->sim.count(QStringLiteral("~M108 T0")) == 1; }));
+    const auto& p = panel.parts();
+    QApplication::setActiveWindow(&panel);
+    auto* feed = static_cast<CtrlExtruderWgt*>(p.extruderTabs->currentWidget());
+    const struct {
+        const char* name;
+        QWidget* field;
+        const char* typed;  // replaces the field's text; null: only Enter
+        QStringList lines;
+        std::function<bool()> kept;
+    } rows[] = {
+        {"right target", p.temp[0]->targetEdit(), "60", {QStringLiteral("~M104 S60 T0")}, nullptr},
+        {"left target", p.temp[1]->targetEdit(), "70", {QStringLiteral("~M104 S70 T1")}, nullptr},
+        {"platform target", p.temp[2]->targetEdit(), "50", {QStringLiteral("~M140 S50")}, nullptr},
+        {"right target above the 57's 300", p.temp[0]->targetEdit(), "400", {QStringLiteral("~M104 S300 T0")},
+         [&] { return p.temp[0]->targetEdit()->text() == QLatin1String("300"); }},
+        {"X/Y speed", p.xySpeedEdit, "3000", {},
+         [&] { return p.xySpeed->value() == 3000 && p.xySpeedEdit->text() == QLatin1String("3000"); }},
+        {"Z speed below its 300", p.zSpeedEdit, "100", {},
+         [&] { return p.zSpeed->value() == 300 && p.zSpeedEdit->text() == QLatin1String("300"); }},
+        {"X coordinate", p.coord[0], nullptr, {}, nullptr},
+        {"jog step", p.step, nullptr, {}, [&] { return p.step->currentIndex() == 7; }},
+        {"feed speed", feed->speedSpin(), "7", {}, [&] { return feed->speedSpin()->value() == 7; }},
+        {"feed duration", feed->durationCombo(), nullptr, {},
+         [&] { return feed->durationCombo()->currentIndex() == 2; }},
+        {"the jog Stop with the focus", p.stop, nullptr, {QStringLiteral("~M112"), QStringLiteral("~M114")}, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.field->isVisible());
+        row.field->setFocus();
+        if (row.typed) {
+            if (auto* edit = qobject_cast<QLineEdit*>(row.field)) edit->selectAll();
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(row.field)) spin->selectAll();
+            QTest::keyClicks(row.field, QLatin1String(row.typed));
+        }
+        const int mark = link->mark();
+        QTest::keyClick(row.field, Qt::Key_Return);
+        // What the field sent, fenced off by a command of another control queued after it.
+        p.motor[0]->click();
+        EXPECT_EQ(sentAfter(mark, QStringLiteral("~M17")), QStringList(row.lines) << QStringLiteral("~M17"));
+        EXPECT_TRUE(panel.isVisible());
+        if (row.kept) {
+            EXPECT_TRUE(row.kept());
+        }
+    }
+}
+
+// The centring buttons of each machine a panel is opened on, in turn: a button is shown and enabled
+// ('E'), shown and disabled ('D') or hidden ('-'), for "Center X", the X Left row's, "Center Y" and
+// "Center Z".
+TEST_F(CtrlPanelTest, CenterButtonsFollowTheMachineAndTheExtruderTab) {
+    const struct {
+        const char* name;
+        QStringList options;
+        int tab;  // the extruder tab then chosen; -1: none
+        const char* buttons;
+    } rows[] = {
+        {"57 on its right tab", k57, 0, "EDEE"},
+        {"57 on its left tab", k57, 1, "DEEE"},
+        {"UNO after the 57's left tab", kUno, -1, "E-EE"},
+        {"GORSK", kGorsk, -1, "E-EE"},
+        {"57 again, its left tab still chosen", k57, -1, "DEEE"},
+        {"57 back on its right tab", k57, 0, "EDEE"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        link.reset();
+        open(row.options);
+        const auto& p = panel.parts();
+        if (row.tab >= 0) p.jogTabs->setCurrentIndex(row.tab);
+        QString state;
+        for (const QPushButton* button : p.center) {
+            const bool shown = button->isVisibleTo(&panel);
+            state += !shown ? QLatin1Char('-') : button->isEnabled() ? QLatin1Char('E') : QLatin1Char('D');
+        }
+        EXPECT_EQ(state, QString::fromLatin1(row.buttons));
+    }
+}
+
 TEST_F(CtrlPanelTest, ShowsWhatEachModelHas) {
     const struct {
         const char* name;
@@ -251,11 +339,6 @@ TEST_F(CtrlPanelTest, AppliedTargetRampsInTheRowAndThePlot) {
     p.plot->setConnected(true);
     EXPECT_EQ(p.plot->attachedCurves(), 4);  // one tool: right and platform, current and target
     CtrlTempWgt* row = p.temp[0];
-    row->targetEdit()->clear();
-    QTest::keyClicks(row->targetEdit(), QStringLiteral("300"));  // above the UNO's 240
-    EXPECT_FALSE(row->targetEdit()->hasAcceptableInput());
-    QTest::keyClick(row->targetEdit(), Qt::Key_Return);
-    EXPECT_EQ(row->targetEdit()->text(), QStringLiteral("240"));
     row->targetEdit()->clear();
     QTest::keyClicks(row->targetEdit(), QStringLiteral("210"));
     const int mark = link->mark();

@@ -24,6 +24,7 @@
 #include "ui/main/ImgPushBtn.h"
 #include "ui/main/pictures/Pictures.h"
 #include "ui/printer/BoardPrefDlg.h"
+#include "ui/printer/ConnectDlg.h"
 #include "ui/printer/MInfoDlg.h"
 #include "ui/printer/MSelectDlg.h"
 #include "ui/printer/MStatusBtn.h"
@@ -32,6 +33,7 @@
 #include "ui/printer/ResetPrinterDLg.h"
 #include "ui/printer/StartPrint.h"
 #include "ui/printer/CtrlPanelDlg.h"
+#include "testkit/DefaultButtons.h"
 #include "testkit/TempDir.h"
 
 using namespace printertest;
@@ -488,6 +490,28 @@ TEST_F(ResetTest, NoKeepsTheDialogAndNoPortWarns) {
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     for (uint8_t byte : printer.eeprom()) ASSERT_EQ(byte, 0);
+}
+
+// Enter typed into a field of a printer dialog never clicks a button: none is the default button,
+// none becomes it by taking the focus, also once the dialog is shown (which would otherwise make
+// its first button the default one).
+TEST(PrinterDialogs, NoButtonIsTheDefaultOne) {
+    ConnectDlg connect;
+    CtrlPanelDlg panel;
+    BoardPrefDlg prefs;
+    MSelectDlg select(nullptr);
+    ResetPrinterDLg reset;
+    MInfoDlg info;
+    MStatusDlg status;
+    const std::pair<const char*, QDialog*> rows[] = {
+        {"connect", &connect}, {"control panel", &panel}, {"board preferences", &prefs}, {"machine selection", &select},
+        {"reset", &reset},     {"machine information", &info}, {"status", &status},
+    };
+    for (const auto& [name, dialog] : rows) {
+        dialog->setVisible(true);
+        EXPECT_EQ(testkit::defaultButtons(*dialog), QStringList()) << name;
+        dialog->setVisible(false);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 
 #include "app/ConfigMgr.h"
+#include "app/MachineTable.h"
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
 #include "app/UiStateMgr.h"
@@ -52,14 +53,16 @@ protected:
         return *simProgram;
     }
 
-    // Connects from the dialog as a user would: network mode, the address, Connect; then closes a
-    // dialog that stayed open. What the dialog showed first is kept in shownAddress.
-    bool connectFromDialog(quint16 port) {
-        QTimer::singleShot(0, &dialog, [this, port] {
+    // Connects from the dialog as a user would: network mode, the address, Connect (or Enter in the
+    // port); then closes a dialog that stayed open. What the dialog showed first is kept in
+    // shownAddress.
+    bool connectFromDialog(quint16 port, bool byEnter = false) {
+        QTimer::singleShot(0, &dialog, [this, port, byEnter] {
             shownAddress = dialog.addressEdit()->ipPort();
             dialog.modeList()->setCurrentIndex(dialog.modeList()->findData(ConnectDlg::kNetwork));
             dialog.addressEdit()->setIpPort(QStringLiteral("127.0.0.1:%1").arg(port));
-            QTest::mouseClick(dialog.connectButton(), Qt::LeftButton);
+            if (byEnter) QTest::keyClick(dialog.addressEdit()->part(4), Qt::Key_Return);
+            else QTest::mouseClick(dialog.connectButton(), Qt::LeftButton);
             if (dialog.isVisible()) dialog.reject();
         });
         return ConnectMgr::instance()->doConnect();
@@ -126,20 +129,58 @@ TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
     TaskMgr::instance().waitIdle(-1);
 }
 
-TEST_F(WifiTest, PrinterOutsideTheCatalogueIsNotConnected) {
-    SimProgram& sim = startSim({QStringLiteral("--machine-type"), QStringLiteral("Mondrel M1")});  // no catalogue model
-    // The connection thread posts connectDone to the dialog first and is held up before posting it
-    // to the recorder: the dialog may have answered and closed before the recorder hears of it.
-    QObject holdUp;
-    QObject::connect(mgr, &ComMgr::connectDone, &holdUp, [] { QThread::msleep(100); }, Qt::DirectConnection);
-    ComEvents events;
-    EXPECT_FALSE(connectFromDialog(sim.port()));
-    ASSERT_TRUE(events.waitFor(QStringLiteral("connectDone 0")));
-    EXPECT_EQ(events.connection(), QStringList{"connectDone 0"});
-    ASSERT_EQ(MsgBox::asked().size(), 1u);
-    EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(10));
-    EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(484));
-    EXPECT_EQ(sim.transcript().last(), QStringLiteral("~M602"));
+// The simulator plays each machine of the catalogue by its catalogue name, and each connects as
+// that machine: the UNO among them reports a type of its own. Enter in the port connects.
+TEST_F(WifiTest, EveryCatalogueMachineConnectsByItsName) {
+    for (const MachineDef& m : MachineTable::instance().machines) {
+        SCOPED_TRACE(m.name.toStdString());
+        MsgBox::script({});
+        SimProgram& sim = startSim({QStringLiteral("--machine-type"), m.name});
+        ASSERT_TRUE(connectFromDialog(sim.port(), true));
+        const ComInfo& info = ComDatMgr::instance()->info;
+        EXPECT_EQ(info.machineId, m.id);
+        EXPECT_EQ(info.type, m.name);
+        EXPECT_EQ(info.toolCount, m.dualExtruder ? 2 : 1);
+        EXPECT_EQ(UiStateMgr::instance().machineId(), m.id);
+        EXPECT_TRUE(MsgBox::asked().empty());
+        disconnectAll();
+    }
+}
+
+// A printer that answers as a machine outside the catalogue is refused, and the message says as
+// what it answered (bounded, whatever it wrote).
+TEST_F(WifiTest, PrinterOutsideTheCatalogueIsRefusedWithItsType) {
+    const QString longType(100, QLatin1Char('Q'));
+    const struct {
+        const char* name;
+        QString type, shown;
+    } rows[] = {
+        {"a machine of another maker", QStringLiteral("Mondrel M1"), QStringLiteral("Mondrel M1")},
+        {"a type too long to show", longType, longType.left(64) + QChar(0x2026)},
+    };
+    RecentIPPortMenu recent;
+    QObject::connect(&dialog, &ConnectDlg::ipPortConnected, &recent, &RecentIPPortMenu::addIpPort);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MsgBox::script({});
+        SimProgram& sim = startSim({QStringLiteral("--machine-type"), row.type});
+        // The connection thread posts connectDone to the dialog first and is held up before posting
+        // it to the recorder: the dialog may have answered and closed before the recorder hears of it.
+        QObject holdUp;
+        QObject::connect(mgr, &ComMgr::connectDone, &holdUp, [] { QThread::msleep(100); }, Qt::DirectConnection);
+        ComEvents events;
+        EXPECT_FALSE(connectFromDialog(sim.port()));
+        ASSERT_TRUE(events.waitFor(QStringLiteral("connectDone 0")));
+        EXPECT_EQ(events.connection(), QStringList{"connectDone 0"});
+        ASSERT_EQ(MsgBox::asked().size(), 1u);
+        EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(10));
+        const QString typeLine = UiTextTable::textWithColon(204) + QLatin1Char(' ') + row.shown;
+        EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(484) + QLatin1Char('\n') + typeLine);
+        EXPECT_EQ(sim.transcript().last(), QStringLiteral("~M602"));
+        // The dialog names the address among the recent ones as it dials, before any outcome.
+        EXPECT_EQ(ConfigMgr::instance().history.recentIpPort.last(), QStringLiteral("127.0.0.1:%1").arg(sim.port()));
+        EXPECT_EQ(recent.actions().at(0)->text(), QStringLiteral("127.0.0.1:%1").arg(sim.port()));
+    }
 }
 
 TEST_F(WifiTest, SilentPrinterIsReconnectedFiveTimesThenDropped) {

@@ -1,7 +1,10 @@
 // The dialog's settings: stored values outside their lists open as defaults and count as a change,
-// Save Configuration stores what is shown, Restore Defaults shows the built-in preset.
+// Save Configuration stores what is shown, Restore Defaults shows the built-in preset; and Enter in
+// a field of either slicing dialog clicks no button.
 #include "SliceTestKit.h"
 #include "testkit/CatalogMachines.h"
+#include "testkit/DefaultButtons.h"
+#include "ui/slice/SliceDlgExpert.h"
 
 namespace {
 
@@ -149,5 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                     MachineChangeCase{"Mondrel57ToUnoWithAbs", kMondrel57, kUno,
                                       [](SliceConfig& c) { c.materialR = ABS; }, false, 2, 0, false}),
     [](const testing::TestParamInfo<MachineChangeCase>& info) { return std::string(info.param.name); });
+
+// Enter typed into a field of a slicing dialog must not slice (OK was the default button): no button
+// is the default one, nor becomes it by taking the focus, also once the dialog is shown.
+TEST(SlicingDialogs, NoButtonIsTheDefaultOne) {
+    SliceDlg basic(nullptr);
+    SliceDlgExpert expert(nullptr);
+    const std::pair<const char*, QDialog*> rows[] = {{"basic", &basic}, {"expert", &expert}};
+    for (const auto& [name, dialog] : rows) {
+        dialog->setVisible(true);
+        EXPECT_EQ(testkit::defaultButtons(*dialog), QStringList()) << name;
+        dialog->setVisible(false);
+    }
+}
 
 }  // namespace
