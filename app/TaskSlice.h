@@ -25,6 +25,8 @@ public:
     void run() override;
 
     static void onProgress(int percent, void* job);
+    // The message of a failed slice: the general text, then what went wrong on a line of its own.
+    static QString failureText(int result, const SliceJob& job, const QString& outputFile);
 
 private:
     TaskSlice() = default;

@@ -58,9 +58,30 @@ TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {
     EXPECT_GT(GraphMgr::instance().previewLayerCount(), 0);
 }
 
+// Another copy of the program that runs while this test does: it holds its lock file in the temp
+// work folder the way the program does.
+class RunningCopy {
+public:
+    explicit RunningCopy(const QString& tempFolder) {
+        process_.start("sh", {"-c", "exec 9>\"$0/SV_$$.lock\" && flock 9 && echo locked && exec sleep 120", tempFolder});
+        process_.waitForReadyRead(30000);
+        pid_ = QString::number(process_.processId());
+    }
+    ~RunningCopy() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    const QString& pid() const { return pid_; }
+
+private:
+    QProcess process_;
+    QString pid_;
+};
+
 // What Save Configuration stored on the 57 outlives two runs of the real program and shows again
 // in the dialog: materials on both sides, supports, raft, quality, wall, brim, the after-slice
-// choice and a changed preset value.
+// choice and a changed preset value. The same starts remove the slicing files that ended copies
+// of the program left in the temp work folder (a crash, a kill) and keep those of running ones.
 TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
     UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
     ConfigMgr& config = ConfigMgr::instance();
@@ -89,11 +110,23 @@ TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
     const QString stored = home + "/.config/Mondrel/config";
     QDir().mkpath(home + "/.config/Mondrel");
     ASSERT_TRUE(QFile::copy(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")), stored));
+    const QString temp = home + "/.cache/Mondrel";
+    QDir().mkpath(temp);
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const RunningCopy running(temp);
+    const QStringList ended = {"TVTemp_999999999.gcode.part1234-0", "TVTemp0_999999999.tvm", "TVTempConf_999999999.cfg"};
+    const QStringList kept = {"TVTemp_" + running.pid() + ".gcode", "TVTemp0_" + running.pid() + ".tvm"};
+    for (const QString& name : ended + kept) {
+        QFile file(temp + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     for (const char* run : {"first run", "second run"}) {
         SCOPED_TRACE(run);
         const QDateTime before = QFileInfo(stored).lastModified();
         ASSERT_EQ(0, runProgram(home));
         EXPECT_GT(QFileInfo(stored).lastModified(), before) << "the program writes its settings as it closes";
+        for (const QString& name : ended) EXPECT_FALSE(QFile::exists(temp + "/" + name)) << name.toStdString();
+        for (const QString& name : kept) EXPECT_TRUE(QFile::exists(temp + "/" + name)) << name.toStdString();
         const ConfigMgr after(stored);
         EXPECT_EQ(kMondrel57, after.history.machineId);
         EXPECT_FALSE(after.slice.previewAfterSlice);
