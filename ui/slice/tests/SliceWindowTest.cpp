@@ -4,6 +4,8 @@
 #include "ui/slice/tests/SliceTestKit.h"
 
 #include <QDateTime>
+#include <QLabel>
+#include <QTest>
 
 #include "app/PathTable.h"
 #include "testkit/CatalogMachines.h"
@@ -56,6 +58,80 @@ TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {
     ASSERT_GT(file.size(), 58);
     EXPECT_EQ("BM", file.mid(static_cast<int>(u32At(file, 16)), 2));
     EXPECT_GT(GraphMgr::instance().previewLayerCount(), 0);
+}
+
+// A failed slice in the real window: the status bar's error box names the cause under the general
+// text, and Enter and Escape close it. With MONDREL_SHOT_DIR set, the boxes of a crashed engine, of
+// a print file outside the machine and of a folder that cannot take the file are photographed in
+// English and German at each font level.
+TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
+    UiStateMgr& state = UiStateMgr::instance();
+    ConfigMgr& config = ConfigMgr::instance();
+    state.setMachineId(9, nullptr);
+    config.slice = SliceConfig();
+    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(dataFile("slicing/cube.stl")); })
+                    .contains(QStringLiteral("finished")));
+    MsgBox::stopScript();
+    const testkit::TempDir dir;
+    testkit::writeFile(dir.file("outside.gcode"), ";layer:0.3\nG1 X0 Y0 Z0.3 F1200\nG1 X10 Y0 E1\nG1 X900 Y0 E2\n");
+    testkit::writeFile(dir.file("engine.sh"), "#!/bin/sh\ncp \"$(dirname \"$0\")/outside.gcode\" \"$2\"\n");
+    QFile::setPermissions(QString::fromStdString(dir.file("engine.sh")), QFile::ReadOwner | QFile::ExeOwner);
+    const QString shots = qEnvironmentVariable("MONDREL_SHOT_DIR");
+    if (!shots.isEmpty()) QDir().mkpath(shots);
+
+    // Slices with the engine given, waits for the box and closes it with the key.
+    const auto failedBox = [&](const QString& engine, const char* fault, Qt::Key key, const QString& shot) {
+        SliceJob job;
+        EXPECT_TRUE(SliceDlgAid::get().buildJob(job));
+        if (!engine.isEmpty()) job.enginePath = engine;
+        qputenv("TVSLICER_FAULT", fault);
+        QString text;
+        bool closed = false;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            QTest::qWait(50);
+            if (!shot.isEmpty()) box->grab().save(QDir(shots).filePath(shot + ".png"));
+            QTest::keyClick(box, key);
+            closed = !box->isVisible();
+            if (!closed) box->close();
+        });
+        TaskRecorder recorder;
+        SliceDlgAid::get().startSlice(QString::fromStdString(dir.file("cube.gx")), job, false, false, nullptr, nullptr);
+        recorder.waitStoped();
+        for (int i = 0; i < 500 && text.isEmpty(); ++i) QTest::qWait(10);
+        qunsetenv("TVSLICER_FAULT");
+        EXPECT_TRUE(closed);
+        return text;
+    };
+    EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(684), failedBox({}, "crash", Qt::Key_Return, {}));
+    EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(490),
+              failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Escape, {}));
+    if (shots.isEmpty()) return;
+
+    for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
+        config.general.language = language;
+        UiTextTable::reload();
+        for (int level = 0; level < 3; ++level) {
+            state.setFontSize(level, nullptr);
+            const QString prefix = QStringLiteral("failure-%1-level%2-").arg(language.left(2)).arg(level);
+            failedBox({}, "crash", Qt::Key_Return, prefix + "crash");
+            failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Return, prefix + "outside");
+            whenModal<FileSaveDlg>([](FileSaveDlg* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("/proc/cube.gx"));
+                QMetaObject::invokeMethod(d, "accept");
+            });
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                QTest::qWait(50);
+                box->grab().save(QDir(shots).filePath(prefix + "folder.png"));
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            QString chosen;
+            EXPECT_FALSE(SliceDlgAid::get().chooseOutputFile(chosen, &window()));
+        }
+    }
+    config.general.language = QStringLiteral("en_US");
+    UiTextTable::reload();
+    state.setFontSize(0, nullptr);
 }
 
 // Another copy of the program that runs while this test does: it holds its lock file in the temp
