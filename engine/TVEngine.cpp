@@ -94,6 +94,8 @@ void TVEngine::checkAborted() const {
     if (aborted_) throw RunAborted{};
 }
 
+void TVEngine::abortPoint(unsigned, void* engine) { static_cast<const TVEngine*>(engine)->checkAborted(); }
+
 int TVEngine::engineFailure(const graph::ModelPtrs& models, const SliceJob& job) {
     logErrorOutput(engineErrors_);
     if (caller_.crashed()) {
@@ -165,13 +167,14 @@ void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
             continue;
         }
         const QString path = temp->tempName(QString(extruder ? "TVTempSlcL%1.slc" : "TVTempSlcR%1.slc").arg(slcCount[extruder]++));
-        if (modelMgr_->saveSlcModel(path, model, nullptr, nullptr) != 0) throw Exception{3, "Fail to save slc support\n"};
+        if (modelMgr_->saveSlcModel(path, model, &TVEngine::abortPoint, this) != 0)
+            throw Exception{3, "Fail to save slc support\n"};
         files_.push_back({path, ModelFile::SliceContours, extruder});
     }
     for (int extruder = 0; extruder < 2; ++extruder) {
         if (byExtruder[extruder].empty()) continue;
         const QString path = temp->tempName(extruder ? "TVTemp1.tvm" : "TVTemp0.tvm");
-        if (modelMgr_->saveModels(path, byExtruder[extruder], false, true, nullptr, nullptr) != 0)
+        if (modelMgr_->saveModels(path, byExtruder[extruder], false, true, &TVEngine::abortPoint, this) != 0)
             throw Exception{3, "Fail To Save Right Extruder Mesh!\n"};
         files_.push_back({path, ModelFile::Mesh, extruder});
     }
@@ -180,7 +183,7 @@ void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
     if (!anySupports || job.supportExtruder == 0) return;
     const int extruder = job.supportExtruder == 3 ? 1 : 0;
     const QString path = temp->tempName(extruder ? "TVTempSup1.tvm" : "TVTempSup0.tvm");
-    if (modelMgr_->saveSupports(path, models, true, nullptr, nullptr) != 0)
+    if (modelMgr_->saveSupports(path, models, true, &TVEngine::abortPoint, this) != 0)
         throw Exception{3, "Fail To Save Right Extruder Support Mesh!\n"};
     files_.push_back({path, ModelFile::SupportMesh, extruder});
 }

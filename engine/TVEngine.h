@@ -29,6 +29,9 @@ private:
     int engineFailure(const graph::ModelPtrs& models, const SliceJob& job);
     // Throws the abort when one was asked for: every phase looks at it between its steps.
     void checkAborted() const;
+    // The model writers' progress: where a long write hears an abort (the writers let the
+    // exception through and leave no half-written file).
+    static void abortPoint(unsigned percent, void* engine);
     void checkOutputVolume(const SliceJob& job);
     void convertOutput(const QString& outPath, const SliceJob& job);
     void removeTempFiles();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/SliceMgr.h"
+#include "engine/TVEngine.h"
 #include "engine/TempFileMgr.h"
 #include "graph/MeshModel.h"
 #include "mesh/MeshIo.h"
@@ -275,6 +276,20 @@ INSTANTIATE_TEST_SUITE_P(Phases, SliceAbort,
                          testing::Values(AbortRow{"WhileTheEngineRuns", "slow", 1},
                                          AbortRow{"AfterTheEngineBeforeTheFileIsWritten", "", 99}),
                          [](const testing::TestParamInfo<AbortRow>& info) { return std::string(info.param.name); });
+
+// An abort that reaches the run before it began (the user was quicker than the task thread) is not
+// lost: the run stops before it writes its models or starts the engine.
+TEST_F(SliceMgrTest, AnAbortBeforeTheRunStopsItBeforeItWritesAnything) {
+    engine::TVEngine engine;
+    engine.setCallback(record);
+    engine.setUserData(&progress);
+    engine.abort();
+    EXPECT_EQ(1, engine.run(out("cube.gx"), {fixtureModel("cube", 0)}, job, nullptr, nullptr));
+    EXPECT_TRUE(progress.empty());
+    EXPECT_TRUE(engine.modelFiles().empty());
+    EXPECT_FALSE(QFile::exists(out("cube.gx")));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+}
 
 // The abort from another thread, as the user's Abort comes: the engine is killed and the part of
 // its output it had written goes with the other temporary files.
