@@ -1,7 +1,7 @@
 #pragma once
-// Whether what the engine wrote stays inside the machine's build volume: a print file with moves
-// outside it would drive the printer against its frame, so it is refused before anyone previews or
-// prints it. The volume is the job's, centred on the plate as the scene and the engine place it.
+// Whether what the engine wrote stays inside the machine's build volume: filament laid outside it
+// cannot be printed, so such a print file is refused before anyone previews or prints it. The
+// volume is the job's, centred on the plate as the scene and the engine place it.
 #include <QString>
 #include <atomic>
 
