@@ -9,6 +9,7 @@
 
 #include "app/PathTable.h"
 #include "testkit/CatalogMachines.h"
+#include "testkit/RunningInstance.h"
 
 namespace {
 
@@ -134,26 +135,6 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
     state.setFontSize(0, nullptr);
 }
 
-// Another copy of the program that runs while this test does: it holds its lock file in the temp
-// work folder the way the program does.
-class RunningCopy {
-public:
-    explicit RunningCopy(const QString& tempFolder) {
-        process_.start("sh", {"-c", "exec 9>\"$0/SV_$$.lock\" && flock 9 && echo locked && exec sleep 120", tempFolder});
-        process_.waitForReadyRead(30000);
-        pid_ = QString::number(process_.processId());
-    }
-    ~RunningCopy() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    const QString& pid() const { return pid_; }
-
-private:
-    QProcess process_;
-    QString pid_;
-};
-
 // What Save Configuration stored on the 57 outlives two runs of the real program and shows again
 // in the dialog: materials on both sides, supports, raft, quality, wall, brim, the after-slice
 // choice and a changed preset value. The same starts remove the slicing files that ended copies
@@ -189,7 +170,7 @@ TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
     const QString temp = home + "/.cache/Mondrel";
     QDir().mkpath(temp);
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const RunningCopy running(temp);
+    const testkit::RunningInstance running(temp);
     const QStringList ended = {"TVTemp_999999999.gcode.part1234-0", "TVTemp0_999999999.tvm", "TVTempConf_999999999.cfg"};
     const QStringList kept = {"TVTemp_" + running.pid() + ".gcode", "TVTemp0_" + running.pid() + ".tvm"};
     for (const QString& name : ended + kept) {
