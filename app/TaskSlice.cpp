@@ -25,6 +25,10 @@ QString TaskSlice::failureText(int result, const SliceJob& job, const QString& o
     case engine::kOutputOutsideVolume: cause = UiTextTable::text(490); break;
     default: break;
     }
+    return withCause(cause);
+}
+
+QString TaskSlice::withCause(const QString& cause) {
     return cause.isEmpty() ? UiTextTable::text(529) : UiTextTable::text(529) + "\n" + cause;
 }
 

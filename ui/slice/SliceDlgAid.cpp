@@ -108,8 +108,7 @@ QString SliceDlgAid::fillJob(SliceJob& job, const QString& engineDir) {
 }
 
 void SliceDlgAid::showCannotSlice(const QString& reason) {
-    const QString text = reason.isEmpty() ? UiTextTable::text(529) : UiTextTable::text(529) + "\n" + reason;
-    MsgBox::show(QMessageBox::Critical, UiTextTable::text(35), text, QMessageBox::Ok);
+    MsgBox::show(QMessageBox::Critical, UiTextTable::text(35), TaskSlice::withCause(reason), QMessageBox::Ok);
 }
 
 QString SliceDlgAid::outputFilter(bool x3g) {
