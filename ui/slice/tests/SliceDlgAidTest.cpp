@@ -57,6 +57,8 @@ TEST_F(ChooseOutputFileTest, ANameWithinTheLimitPassesUnchanged) {
     EXPECT_TRUE(SliceDlgAid::get().chooseOutputFile(chosen, nullptr));
     EXPECT_EQ(path(name), chosen);
     EXPECT_TRUE(MsgBox::asked().empty());
+    // Whether the folder takes the file was tried without leaving anything there.
+    EXPECT_TRUE(QDir(path({})).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ChooseOutputFileTest, YesShortensAndAnExistingShortNameIsKeptUntilTheSliceReplacesIt) {
@@ -90,7 +92,7 @@ TEST_F(ChooseOutputFileTest, NoOpensTheSaveDialogAgainAndCancellingEnds) {
 }
 
 // A folder the slice could not write its file into is refused before slicing, with the folder
-// named; nothing is left in it.
+// named.
 struct FolderCase {
     const char* name;
     QString folder;
