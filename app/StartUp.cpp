@@ -14,6 +14,7 @@
 #include "PathTable.h"
 #include "base/PrivateFolder.h"
 #include "UiTextTable.h"
+#include "engine/TempFileMgr.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ bool openLogFile() {
     const QString folder = PathTable::path(TempDir);
     if (!base::isPrivateFolder(QFile::encodeName(folder).toStdString())) return false;
     return openLogFileAt(joinPath(folder, QStringLiteral("ui.log")));
+}
+
+void removeStaleTempFiles(const QString& folder) {
+    TempFileMgr* temp = TempFileMgr::instance();
+    temp->setDir(folder);
+    temp->purgeStale(QStringLiteral("TVTemp"));
 }
 
 QString textOr(TextId id, const char* fallback) {

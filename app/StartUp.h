@@ -20,6 +20,10 @@ bool logLineFor(const QString& message, QByteArray* line);
 bool openLogFile();
 bool openLogFileAt(const QString& path);
 
+// Marks this process alive in the temp work folder and removes the slicing runs' temporary files
+// that processes no longer running left there (a crash, a kill); running copies keep theirs.
+void removeStaleTempFiles(const QString& folder);
+
 // The critical box for an exception that reached main; null stands for any other exception.
 void showFatalError(const std::exception* error);
 // Title and message of that box.

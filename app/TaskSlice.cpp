@@ -1,11 +1,35 @@
 #include "TaskSlice.h"
 
+#include <QDir>
+
 #include "SceneGateway.h"
 #include "UiTextTable.h"
 #include "engine/SliceMgr.h"
 
 namespace {
-constexpr int kAborted = 1;
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+QString TaskSlice::failureText(int result, const SliceJob& job, const QString& outputFile) {
+    QString cause;
+    switch (result) {
+    case engine::kConversionFailed: cause = UiTextTable::text(689).arg(native(outputFile)); break;
+    case engine::kFileFailed:
+    case engine::kParamsFailed: cause = UiTextTable::text(688).arg(native(job.tempDir)); break;
+    case engine::kStartFailed: cause = UiTextTable::text(682).arg(native(job.enginePath)); break;
+    case engine::kEngineCrashed: cause = UiTextTable::text(684); break;
+    case engine::kEngineFailed: cause = UiTextTable::text(685); break;
+    case engine::kModelsOutsideVolume: cause = UiTextTable::text(686); break;
+    case engine::kOutputOutsideVolume: cause = UiTextTable::text(490); break;
+    default: break;
+    }
+    return withCause(cause);
+}
+
+QString TaskSlice::withCause(const QString& cause) {
+    return cause.isEmpty() ? UiTextTable::text(529) : UiTextTable::text(529) + "\n" + cause;
 }
 
 TaskSlice& TaskSlice::instance() {
@@ -42,6 +66,6 @@ void TaskSlice::run() {
     reportProgress(0, name());
     const int result = SliceMgr::instance()->slice(models_, job_, hasThumbnail_ ? &thumbnail_ : nullptr, outputFile_,
                                                    &TaskSlice::onProgress, this);
-    if (result == kAborted) emit aborted();
-    else if (result != 0) reportError(8, UiTextTable::text(529));
+    if (result == engine::kAborted) emit aborted();
+    else if (result != engine::kDone) reportError(8, failureText(result, job_, outputFile_));
 }

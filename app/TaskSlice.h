@@ -25,6 +25,10 @@ public:
     void run() override;
 
     static void onProgress(int percent, void* job);
+    // The message of a failed slice: the general text, then what went wrong on a line of its own.
+    static QString failureText(int result, const SliceJob& job, const QString& outputFile);
+    // The general text followed by the cause (when there is one) on a line of its own.
+    static QString withCause(const QString& cause);
 
 private:
     TaskSlice() = default;

@@ -688,6 +688,15 @@ const UiTextSource kTexts[kTextCount] = {
     {"tip", QT_TRANSLATE_NOOP("tip", "When the floating area is less than the specified threshold area,\nbridge function is not available.")},  // 678
     {"tip", QT_TRANSLATE_NOOP("tip", "The ratio of the bridge print speed to the reference speed.")},  // 679
     {"def", QT_TRANSLATE_NOOP("def", "Feedback is not set up in this installation: no mail account for it is configured.")},  // 680
+    {"def", QT_TRANSLATE_NOOP("def", "The slicing engine folder %1 is missing.")},  // 681
+    {"def", QT_TRANSLATE_NOOP("def", "The slicing engine %1 cannot be started: it is missing or not executable.")},  // 682
+    {"def", QT_TRANSLATE_NOOP("def", "The slicing settings file %1 cannot be read.")},  // 683
+    {"def", QT_TRANSLATE_NOOP("def", "The slicing engine crashed.")},  // 684
+    {"def", QT_TRANSLATE_NOOP("def", "The slicing engine ended with an error.")},  // 685
+    {"def", QT_TRANSLATE_NOOP("def", "The models lie outside the machine's build volume, so the slicing engine refused them.")},  // 686
+    {"def", QT_TRANSLATE_NOOP("def", "The folder %1 cannot be written to. Choose another folder.")},  // 687
+    {"def", QT_TRANSLATE_NOOP("def", "The temporary files could not be written in %1.")},  // 688
+    {"def", QT_TRANSLATE_NOOP("def", "The print file %1 could not be written.")},  // 689
 };
 
 }  // namespace

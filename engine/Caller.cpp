@@ -45,6 +45,15 @@ bool Caller::poll(float& progress) {
     return true;
 }
 
+bool Caller::crashed() const {
+    return process_.state() == QProcess::NotRunning && process_.error() != QProcess::FailedToStart &&
+           process_.exitStatus() == QProcess::CrashExit;
+}
+
+void Caller::setErrorFile(const QString& path) {
+    process_.setStandardErrorFile(path.isEmpty() ? QProcess::nullDevice() : path);
+}
+
 bool Caller::succeeded() const {
     return process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit &&
            process_.exitCode() == 0 && process_.error() != QProcess::FailedToStart;

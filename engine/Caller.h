@@ -1,7 +1,7 @@
 #pragma once
 // The engine program as a child process: started with an argument list (never through a shell),
-// its standard output read line by line, its standard error thrown away so that a chatty engine
-// can never fill our memory. Used on one thread only.
+// its standard output read line by line, its standard error written to a file (or thrown away) so
+// that a chatty engine can never fill our memory. Used on one thread only.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
@@ -28,6 +28,11 @@ public:
     virtual bool poll(float& progress);
     // A normal exit with exit code 0.
     virtual bool succeeded() const;
+    // Ended by a signal, or gone without a normal exit.
+    bool crashed() const;
+    int exitCode() const { return process_.exitCode(); }
+    // Where the engine's error output goes in the next start; empty throws it away.
+    void setErrorFile(const QString& path);
 
 protected:
     virtual QStringList arguments(const QString& argument) const { return {argument}; }
@@ -39,7 +44,9 @@ protected:
     float progress_ = 0;
     QProcess process_;
     SliceJob job_;
-    int waitMs_ = 1000;  // bounds how long an abort waits to be seen while the engine is quiet
+    // Bounds how long an abort waits to be seen while the engine is quiet: well within the second
+    // in which an abort must end the run.
+    int waitMs_ = 100;
 };
 
 }  // namespace engine

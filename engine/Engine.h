@@ -19,6 +19,21 @@ namespace engine {
 
 using ProgressCallback = void (*)(int percent, void* userData);
 
+// The results of a run. The user is told which of the failures it was; the log holds the details.
+enum Result {
+    kFailed = -1,             // an unexpected failure
+    kDone = 0,
+    kAborted = 1,
+    kConversionFailed = 2,    // the print file could not be written
+    kFileFailed = 3,          // a temporary model file could not be written
+    kStartFailed = 4,         // the engine program could not be started
+    kParamsFailed = 5,        // the engine parameter file could not be written
+    kEngineCrashed = 6,       // the engine program ended abnormally
+    kEngineFailed = 7,        // the engine program ended with a non-zero exit code
+    kModelsOutsideVolume = 8, // the engine refused models that lie outside the machine's volume
+    kOutputOutsideVolume = 9, // the engine wrote moves outside the machine's volume
+};
+
 // A failure inside a run: the run prints the message and returns the code.
 struct Exception {
     int code;

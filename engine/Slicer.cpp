@@ -28,6 +28,10 @@ void SlicerImpl::initErrorTexts() {
     texts.insert(2, QStringLiteral("Gcode Converter Fail"));
     texts.insert(5, QStringLiteral("Parse Config File Fail"));
     texts.insert(3, QStringLiteral("File Operation Fail"));
+    texts.insert(kEngineCrashed, QStringLiteral("Engine Crashed"));
+    texts.insert(kEngineFailed, QStringLiteral("Engine Failed"));
+    texts.insert(kModelsOutsideVolume, QStringLiteral("Models Out Of Volume"));
+    texts.insert(kOutputOutsideVolume, QStringLiteral("Print File Out Of Volume"));
 }
 
 int SlicerImpl::slice(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,

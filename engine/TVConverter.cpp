@@ -80,13 +80,14 @@ void TVConverter::patchGxHeader(QByteArray& header, const Estimate& e) {
     put32(header, 36, clampU32(e.filament2 * 1000.0f));
 }
 
-qint64 TVConverter::copyBody(QIODevice& device, const QString& path) {
+qint64 TVConverter::copyBody(QIODevice& device, const QString& path, const std::atomic<bool>* cancel) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) return -1;
     const qint64 expected = in.size();
     qint64 total = 0;
     char block[4096];
     for (;;) {
+        if (cancel && *cancel) return -1;
         const qint64 n = in.read(block, sizeof block);
         if (n < 0) return -1;
         if (n == 0) break;
@@ -113,11 +114,12 @@ bool TVConverter::writeTemp(const QString& tmp, const QString& outPath, const QS
     if (file.write(header) != header.size()) return false;
     if (gx || svgx)
         for (const QString& image : {image1Path, image2Path})
-            if (!image.isEmpty() && copyBody(file, image) < 0) return false;
-    if (copyBody(file, engineOutput) < 0) return false;
+            if (!image.isEmpty() && copyBody(file, image, cancel_) < 0) return false;
+    if (copyBody(file, engineOutput, cancel_) < 0) return false;
     if (gx) {
         Estimate estimate;
-        if (estimator_) estimator_(engineOutput, job.toolChangeTime, estimate);
+        if (estimator_) estimator_(engineOutput, job.toolChangeTime, cancel_, estimate);
+        if (cancel_ && *cancel_) return false;
         patchGxHeader(header, estimate);
         if (!file.seek(0) || file.write(header) != header.size()) return false;
     }

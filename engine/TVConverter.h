@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 #include "SliceJob.h"
@@ -21,14 +22,18 @@ public:
         float filament1 = 0;
         float filament2 = 0;
     };
-    // Reads a G-code file with the tool-change time in seconds; returns false (and leaves out
-    // alone) when it cannot.
-    using Estimator = bool (*)(const QString& gcodePath, float toolChangeSeconds, Estimate& out);
+    // Reads a G-code file with the tool-change time in seconds, giving up as soon as *cancel is set;
+    // returns false (and leaves out alone) when it cannot.
+    using Estimator = bool (*)(const QString& gcodePath, float toolChangeSeconds, const std::atomic<bool>* cancel,
+                               Estimate& out);
 
-    explicit TVConverter(Estimator estimator = nullptr) : estimator_(estimator) {}
+    // Setting *cancel (from any thread) makes a running conversion fail at its next block.
+    explicit TVConverter(Estimator estimator = nullptr, const std::atomic<bool>* cancel = nullptr)
+        : estimator_(estimator), cancel_(cancel) {}
 
-    // False when anything could not be opened, read or written whole, or the rename failed; the
-    // temporary file is gone then, and outPath too when this conversion had created it.
+    // False when anything could not be opened, read or written whole, the rename failed or the
+    // conversion was cancelled; the temporary file is gone then, and outPath too when this
+    // conversion had created it.
     bool convert(const QString& outPath, const QString& engineOutput, const uint8_t flags[6], const SliceJob& job,
                  const QString& image1Path, const QString& image2Path);
 
@@ -40,12 +45,13 @@ public:
     // Puts the estimate at offsets 28, 32 and 36 of a gx header.
     static void patchGxHeader(QByteArray& header, const Estimate& estimate);
     // Appends the whole file in blocks of 4096 bytes; the bytes written, or -1 when the file could
-    // not be opened, read or written whole.
-    static qint64 copyBody(QIODevice& device, const QString& path);
+    // not be opened, read or written whole, or *cancel was set.
+    static qint64 copyBody(QIODevice& device, const QString& path, const std::atomic<bool>* cancel = nullptr);
 
 private:
     bool writeTemp(const QString& tmp, const QString& outPath, const QString& engineOutput, const uint8_t flags[6],
                    const SliceJob& job, const QString& image1Path, const QString& image2Path);
 
     Estimator estimator_;
+    const std::atomic<bool>* cancel_;
 };

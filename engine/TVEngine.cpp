@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "PrintVolume.h"
 #include "TVConverter.h"
 #include "TempFileMgr.h"
 #include "graph/GraphFactory.h"
@@ -16,55 +17,128 @@
 namespace engine {
 namespace {
 
+// Unwinds a run that was asked to stop.
+struct RunAborted {};
+
+// What the engine printed on its error output last: enough for the log, bounded whatever it wrote.
+constexpr qint64 kErrorTailBytes = 4096;
+
 // The estimate for the print file's header, through a model manager of its own.
-bool estimateWithModelManager(const QString& path, float toolChangeSeconds, TVConverter::Estimate& out) {
+bool estimateWithModelManager(const QString& path, float toolChangeSeconds, const std::atomic<bool>* cancel,
+                              TVConverter::Estimate& out) {
     graph::GraphFactory factory;
     graph::ModelManager* mgr = factory.createModelManager();
     TVConverter::Estimate estimate;
-    const int result = mgr->estimateGcode(path, toolChangeSeconds, estimate.minutes, estimate.filament1, estimate.filament2);
+    const int result =
+        mgr->estimateGcode(path, toolChangeSeconds, estimate.minutes, estimate.filament1, estimate.filament2, cancel);
     factory.releaseModelManager(mgr);
     if (result != 0) return false;
     out = estimate;
     return true;
 }
 
+void logErrorOutput(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return;
+    file.seek(std::max<qint64>(0, file.size() - kErrorTailBytes));
+    std::printf("tvslicer error output:\n%s\n", file.readAll().constData());
+}
+
+// Whether the models lie within the build volume of the job, centred on the plate as the scene
+// and the engine place it.
+bool modelsWithinVolume(const graph::ModelPtrs& models, const SliceJob& job) {
+    tvmesh::BBox box = tvmesh::BBox::EMPTY;
+    for (const graph::ModelPtr& model : models)
+        if (model) box.merge(model->worldBoundingBox());
+    return box.isEmpty() ||
+           (withinVolume(box.min.x, box.min.y, box.min.z, job) && withinVolume(box.max.x, box.max.y, box.max.z, job));
+}
+
 }  // namespace
 
 int TVEngine::run(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
                   const QImage* image2) {
-    aborted_ = false;
+    // The abort flag is not cleared here: each run has an engine of its own, and an abort that
+    // arrives before the run begins must still stop it.
     filament_ = !outPath.endsWith(QLatin1String(".svgx"), Qt::CaseInsensitive);
     x3g_ = job.x3gOutput;
+    struct Cleanup {
+        TVEngine* engine;
+        ~Cleanup() { engine->removeTempFiles(); }
+    } cleanup{this};
     try {
         prepare(models, job, image1, image2);
-        if (!pollProgress(1, 98)) return 1;
-        if (!caller_.succeeded()) return -1;
+        if (!pollProgress(1, 98)) return kAborted;
+        if (!caller_.succeeded()) return engineFailure(models, job);
         report(99);
+        checkOutputVolume(job);
         convertOutput(outPath, job);
         report(100);
-        return 0;
+        return kDone;
+    } catch (const RunAborted&) {
+        std::printf("Slicing aborted\n");
+        return kAborted;
     } catch (const Exception& e) {
         std::printf("%s\n", e.message.c_str());
-        return e.code;
+        return aborted_ ? kAborted : e.code;
     } catch (const std::exception& e) {
         std::printf("%s\n", e.what());
-        return -1;
+        return aborted_ ? kAborted : kFailed;
     } catch (...) {
         std::printf("Unknown Exception While Slicing!\n");
-        return -1;
+        return aborted_ ? kAborted : kFailed;
+    }
+}
+
+void TVEngine::checkAborted() const {
+    if (aborted_) throw RunAborted{};
+}
+
+void TVEngine::abortPoint(unsigned, void* engine) { static_cast<const TVEngine*>(engine)->checkAborted(); }
+
+int TVEngine::engineFailure(const graph::ModelPtrs& models, const SliceJob& job) {
+    logErrorOutput(engineErrors_);
+    if (caller_.crashed()) {
+        std::printf("tvslicer crashed\n");
+        return kEngineCrashed;
+    }
+    std::printf("tvslicer exit code %d\n", caller_.exitCode());
+    // The engine refuses models outside the volume it is given: that is the failure to name then.
+    return modelsWithinVolume(models, job) ? kEngineFailed : kModelsOutsideVolume;
+}
+
+void TVEngine::checkOutputVolume(const SliceJob& job) {
+    // Only G-code is read back: resin slices and x3g have no moves of their own to check here.
+    if (!filament_ || x3g_) return;
+    switch (gcodeWithinVolume(engineOutput_, job, &aborted_)) {
+    case VolumeCheck::Inside:
+        return;
+    case VolumeCheck::Cancelled:
+        throw RunAborted{};
+    case VolumeCheck::Outside:
+        throw Exception{kOutputOutsideVolume, "Print File Out Of The Machine's Volume!"};
+    case VolumeCheck::Unreadable:
+        // The conversion reports a missing or unreadable output.
+        return;
     }
 }
 
 void TVEngine::prepare(const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1, const QImage* image2) {
     TempFileMgr::instance()->setDir(job.tempDir);
     makeTempNames();
+    checkAborted();
     saveModels(models, job);
+    checkAborted();
     SliceJob engineJob = job;
     engineJob.configPath = configPath_;
     const int supportType = editMgr_->supportType();
-    if (caller_.start(engineOutput_, files_, engineJob, supportType) != 0) {
-        removeTempFiles();
-        throw Exception{4, "tvslicer Caller Start Fail!"};
+    caller_.setErrorFile(engineErrors_);
+    try {
+        if (caller_.start(engineOutput_, files_, engineJob, supportType) != 0)
+            throw Exception{kStartFailed, "tvslicer Caller Start Fail!"};
+    } catch (const std::exception& e) {
+        std::printf("%s\n", e.what());
+        throw Exception{kParamsFailed, "Fail To Write The Engine Parameter File!"};
     }
     // The engine does not read the pictures, so they are written while it works.
     if (!image1 || !image1->save(thumb1_)) thumb1_.clear();
@@ -78,6 +152,7 @@ void TVEngine::makeTempNames() {
     thumb1_ = temp->tempName("TVTempThumb0.bmp");
     thumb2_ = temp->tempName("TVTempThumb1.bmp");
     configPath_ = temp->tempName("TVTempConf.cfg");
+    engineErrors_ = temp->tempName("TVTempErr.log");
 }
 
 void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
@@ -92,13 +167,14 @@ void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
             continue;
         }
         const QString path = temp->tempName(QString(extruder ? "TVTempSlcL%1.slc" : "TVTempSlcR%1.slc").arg(slcCount[extruder]++));
-        if (modelMgr_->saveSlcModel(path, model, nullptr, nullptr) != 0) throw Exception{3, "Fail to save slc support\n"};
+        if (modelMgr_->saveSlcModel(path, model, &TVEngine::abortPoint, this) != 0)
+            throw Exception{3, "Fail to save slc support\n"};
         files_.push_back({path, ModelFile::SliceContours, extruder});
     }
     for (int extruder = 0; extruder < 2; ++extruder) {
         if (byExtruder[extruder].empty()) continue;
         const QString path = temp->tempName(extruder ? "TVTemp1.tvm" : "TVTemp0.tvm");
-        if (modelMgr_->saveModels(path, byExtruder[extruder], false, true, nullptr, nullptr) != 0)
+        if (modelMgr_->saveModels(path, byExtruder[extruder], false, true, &TVEngine::abortPoint, this) != 0)
             throw Exception{3, "Fail To Save Right Extruder Mesh!\n"};
         files_.push_back({path, ModelFile::Mesh, extruder});
     }
@@ -107,7 +183,7 @@ void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
     if (!anySupports || job.supportExtruder == 0) return;
     const int extruder = job.supportExtruder == 3 ? 1 : 0;
     const QString path = temp->tempName(extruder ? "TVTempSup1.tvm" : "TVTempSup0.tvm");
-    if (modelMgr_->saveSupports(path, models, true, nullptr, nullptr) != 0)
+    if (modelMgr_->saveSupports(path, models, true, &TVEngine::abortPoint, this) != 0)
         throw Exception{3, "Fail To Save Right Extruder Support Mesh!\n"};
     files_.push_back({path, ModelFile::SupportMesh, extruder});
 }
@@ -145,16 +221,22 @@ void TVEngine::convertOutput(const QString& outPath, const SliceJob& job) {
     const int mode = sceneMgr_->extruderMode();
     flags[4] = mode == 1;
     flags[5] = mode == 2;
-    const bool converted = TVConverter(estimateWithModelManager).convert(outPath, engineOutput_, flags, job, thumb1_, thumb2_);
-    removeTempFiles();
-    if (!converted) throw Exception{2, "TVConverter Fail!"};
+    const bool converted =
+        TVConverter(estimateWithModelManager, &aborted_).convert(outPath, engineOutput_, flags, job, thumb1_, thumb2_);
+    checkAborted();
+    if (!converted) throw Exception{kConversionFailed, "TVConverter Fail!"};
 }
 
 void TVEngine::removeTempFiles() {
+    // The engine must be gone first: it may still be writing its output.
+    caller_.kill();
     for (const ModelFile& file : files_)
         if (!file.path.isEmpty()) QFile::remove(file.path);
-    for (const QString& path : {engineOutput_, thumb1_, thumb2_, configPath_})
+    for (const QString& path : {engineOutput_, thumb1_, thumb2_, configPath_, engineErrors_})
         if (!path.isEmpty()) QFile::remove(path);
+    // And whatever else this process left under the run's names, such as the part of its output an
+    // engine that was stopped had written under a name of its own.
+    TempFileMgr::instance()->removeOwn(QStringLiteral("TVTemp"));
 }
 
 }  // namespace engine

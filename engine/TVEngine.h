@@ -12,7 +12,7 @@ namespace engine {
 
 class TVEngine : public Engine {
 public:
-    // 0 done, 1 aborted, -1 failure without a code, 2 to 4 the code of an Exception.
+    // One of the results in Engine.h. However the run ends, it leaves none of its temporary files.
     int run(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
             const QImage* image2) override;
 
@@ -25,6 +25,14 @@ private:
     void saveModels(const graph::ModelPtrs& models, const SliceJob& job);
     // True when the engine ended by itself, false when the run was aborted.
     bool pollProgress(int base, int span);
+    // Why the engine did not succeed, with what it said on its error output in the log.
+    int engineFailure(const graph::ModelPtrs& models, const SliceJob& job);
+    // Throws the abort when one was asked for: every phase looks at it between its steps.
+    void checkAborted() const;
+    // The model writers' progress: where a long write hears an abort (the writers let the
+    // exception through and leave no half-written file).
+    static void abortPoint(unsigned percent, void* engine);
+    void checkOutputVolume(const SliceJob& job);
     void convertOutput(const QString& outPath, const SliceJob& job);
     void removeTempFiles();
     void report(int percent) const {
@@ -33,7 +41,7 @@ private:
 
     bool filament_ = true;
     bool x3g_ = false;
-    QString thumb1_, thumb2_, engineOutput_, configPath_;
+    QString thumb1_, thumb2_, engineOutput_, configPath_, engineErrors_;
     std::vector<ModelFile> files_;
     TVCaller caller_;
 };

@@ -82,13 +82,27 @@ bool TempFileMgr::isAlive(const QString& pid) const {
     return false;
 }
 
+namespace {
+
+// The process id a temporary name carries: after the last "_" of the base name, or the whole base name.
+QString pidOf(const QString& entry) {
+    const QString base = entry.left(entry.indexOf('.') < 0 ? entry.size() : entry.indexOf('.'));
+    const int underscore = base.lastIndexOf('_');
+    return underscore < 0 ? base : base.mid(underscore + 1);
+}
+
+}  // namespace
+
+void TempFileMgr::removeOwn(const QString& prefix) {
+    const QDir folder(dir_);
+    for (const QString& entry : folder.entryList({prefix + "*"}, QDir::Files))
+        if (pidOf(entry) == ownPid()) QFile::remove(folder.filePath(entry));
+}
+
 void TempFileMgr::purgeStale(const QString& prefix) {
     const QDir folder(dir_);
-    for (const QString& entry : folder.entryList({prefix + "*"}, QDir::Files)) {
-        const QString base = entry.left(entry.indexOf('.') < 0 ? entry.size() : entry.indexOf('.'));
-        const int underscore = base.lastIndexOf('_');
-        if (!isAlive(underscore < 0 ? base : base.mid(underscore + 1))) QFile::remove(folder.filePath(entry));
-    }
+    for (const QString& entry : folder.entryList({prefix + "*"}, QDir::Files))
+        if (!isAlive(pidOf(entry))) QFile::remove(folder.filePath(entry));
     // Lock files of ended processes go while we hold their lock, so no starting process loses its own.
     for (const QString& entry : folder.entryList({"SV_*.lock"}, QDir::Files)) {
         const QString pid = entry.mid(3, entry.size() - 3 - 5);

@@ -23,6 +23,9 @@ public:
     // Removes every entry prefix* whose process id (after the last "_" of the base name, or the
     // whole base name) is not alive, and the lock files of ended processes.
     void purgeStale(const QString& prefix);
+    // Removes every entry prefix* of this process (its process id after the last "_" of the base
+    // name), whatever suffix follows.
+    void removeOwn(const QString& prefix);
 
 private:
     friend class base::Singleton<TempFileMgr>;

@@ -4,6 +4,50 @@
 <context>
     <name>def</name>
     <message>
+        <source>The slicing engine folder %1 is missing.</source>
+        <translation>Der Ordner des Slicing-Programms %1 fehlt.</translation>
+    </message>
+    <message>
+        <source>The slicing engine %1 cannot be started: it is missing or not executable.</source>
+        <translation>Das Slicing-Programm %1 lässt sich nicht starten: Es fehlt oder ist nicht ausführbar.</translation>
+    </message>
+    <message>
+        <source>The slicing settings file %1 cannot be read.</source>
+        <translation>Die Slicing-Einstellungsdatei %1 ist nicht lesbar.</translation>
+    </message>
+    <message>
+        <source>The slicing engine crashed.</source>
+        <translation>Das Slicing-Programm ist abgestürzt.</translation>
+    </message>
+    <message>
+        <source>The slicing engine ended with an error.</source>
+        <translation>Das Slicing-Programm wurde mit einem Fehler beendet.</translation>
+    </message>
+    <message>
+        <source>The models lie outside the machine's build volume, so the slicing engine refused them.</source>
+        <translation>Die Modelle liegen außerhalb des Bauraums der Maschine, darum hat das Slicing-Programm sie abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written to. Choose another folder.</source>
+        <translation>In den Ordner %1 kann nicht geschrieben werden. Wählen Sie einen anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>The temporary files could not be written in %1.</source>
+        <translation>Die temporären Dateien konnten in %1 nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The print file %1 could not be written.</source>
+        <translation>Die Druckdatei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Something went wrong during slicing!</source>
+        <translation>Beim Slicen ist etwas schiefgegangen!</translation>
+    </message>
+    <message>
+        <source>The printing file is out of the print range, the printer cannot print it. </source>
+        <translation>Die Druckdatei liegt außerhalb des Druckbereichs, der Drucker kann sie nicht drucken. </translation>
+    </message>
+    <message>
         <source>Meters</source>
         <translation>Meter</translation>
     </message>

@@ -2082,6 +2082,42 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The slicing engine folder %1 is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The slicing engine %1 cannot be started: it is missing or not executable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The slicing settings file %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The slicing engine crashed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The slicing engine ended with an error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The models lie outside the machine's build volume, so the slicing engine refused them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written to. Choose another folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The temporary files could not be written in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The print file %1 could not be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>You can change the machine type via [Print]-&gt;[Machine Type] on the menu bar.</source>
         <translation type="unfinished"></translation>
     </message>

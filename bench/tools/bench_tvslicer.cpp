@@ -54,7 +54,7 @@ void writeConfig(const std::string& name, float layerHeight, int shells, float d
     std::ofstream((kCache / name).string()) << formatSliceParams(p);
 }
 
-bool estimate(const QString& path, float toolChangeSeconds, TVConverter::Estimate& out) {
+bool estimate(const QString& path, float toolChangeSeconds, const std::atomic<bool>*, TVConverter::Estimate& out) {
     graph::GraphFactory factory;
     graph::ModelManager* mgr = factory.createModelManager();
     const int result = mgr->estimateGcode(path, toolChangeSeconds, out.minutes, out.filament1, out.filament2);

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 
 #include "engine/SliceMgr.h"
+#include "engine/TVEngine.h"
 #include "engine/TempFileMgr.h"
 #include "graph/MeshModel.h"
 #include "mesh/MeshIo.h"
@@ -154,47 +156,71 @@ TEST_F(SliceMgrTest, ResinRunWritesSvgx) {
     EXPECT_EQ("<?xml", file.substr(28, 5));
 }
 
+// A few extruded moves, the last of them far beyond a 200 mm plate, as an engine that ignored the
+// volume it was given would write them.
+const char kOutsideGcode[] =
+    ";layer:0.3\nG1 X0 Y0 Z0.3 F1200\nG1 X10 Y0 E1\nG1 X20 Y0 E0.5\nG1 X150 Y0 E0.5\nG1 X150 Y0 E3\n";
+
 struct FailureRow {
     const char* name;
-    const char* fault;  // engine fault mode, "" for none
-    bool missingEngine;
+    const char* fault;   // engine fault mode, "" for none
+    const char* script;  // a stand-in engine (shell script body; "$2" is the output), null for ours
+    bool executable;     // of the stand-in
     bool tempDirIsAFile;
+    float volume;  // the machine's size along every axis
     int code;
     const char* text;
 };
 
 class SliceFailure : public SliceMgrTest, public testing::WithParamInterface<FailureRow> {};
 
-TEST_P(SliceFailure, EndsWithItsCodeAndText) {
+TEST_P(SliceFailure, EndsWithItsCodeAndTextAndLeavesNoTemporaryFile) {
     const FailureRow& row = GetParam();
     FaultMode fault(row.fault);
-    if (row.missingEngine) job.enginePath = out("no-engine");
+    if (row.script) {
+        testkit::writeFile(dir.file("outside.gcode"), kOutsideGcode);
+        testkit::writeFile(dir.file("engine.sh"), std::string("#!/bin/sh\n") + row.script + "\n");
+        QFile::setPermissions(out("engine.sh"), QFile::ReadOwner | QFile::WriteOwner |
+                                                    (row.executable ? QFile::ExeOwner : QFile::Permissions()));
+        job.enginePath = out("engine.sh");
+    }
     if (row.tempDirIsAFile) {
         testkit::writeFile(dir.file("plain"), "x");
         job.tempDir = out("plain");
     }
+    job.sizeX = job.sizeY = job.sizeZ = row.volume;
     const QString path = out("cube.gx");
     EXPECT_EQ(row.code, slice({fixtureModel("cube", 0)}, path));
     EXPECT_EQ(row.text, SliceMgr::instance()->lastError());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
+    if (!row.tempDirIsAFile) {
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+    }
     // A success afterwards clears the text.
     qunsetenv("TVSLICER_FAULT");
     job.enginePath = TVSLICER_PATH;
     job.tempDir = temp();
+    job.sizeX = job.sizeY = job.sizeZ = 200;
     EXPECT_EQ(0, slice({fixtureModel("cube", 0)}, path));
     EXPECT_EQ("", SliceMgr::instance()->lastError());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SliceFailure,
-    testing::Values(FailureRow{"EngineCrashes", "crash", false, false, -1, "Unknown Fail"},
-                    FailureRow{"EngineExitsNonZero", "exit", false, false, -1, "Unknown Fail"},
-                    FailureRow{"EngineHangsUpOnGarbage", "garbage,exit", false, false, -1, "Unknown Fail"},
-                    FailureRow{"EngineWritesNothing", "silent", false, false, 2, "Gcode Converter Fail"},
-                    FailureRow{"EngineFloodsThenWritesNothing", "flood,silent", false, false, 2, "Gcode Converter Fail"},
-                    FailureRow{"EngineMissing", "", true, false, 4, "Process Operation Fail"},
-                    FailureRow{"TempFolderUnusable", "", false, true, 3, "File Operation Fail"}),
+    testing::Values(
+        FailureRow{"EngineCrashes", "crash", nullptr, false, false, 200, 6, "Engine Crashed"},
+        FailureRow{"EngineExitsNonZero", "exit", nullptr, false, false, 200, 7, "Engine Failed"},
+        FailureRow{"EngineHangsUpOnGarbage", "garbage,exit", nullptr, false, false, 200, 7, "Engine Failed"},
+        // The 20 mm cube on a 10 mm machine: an engine that refuses it refuses the models.
+        FailureRow{"EngineRefusesModelsOutsideTheVolume", "", "echo 'outside --maxsize' >&2; exit 2", true, false, 10, 8,
+                   "Models Out Of Volume"},
+        FailureRow{"EngineWritesOutsideTheVolume", "", "cp \"$(dirname \"$0\")/outside.gcode\" \"$2\"", true, false, 200, 9,
+                   "Print File Out Of Volume"},
+        FailureRow{"EngineWritesNothing", "silent", nullptr, false, false, 200, 2, "Gcode Converter Fail"},
+        FailureRow{"EngineFloodsThenWritesNothing", "flood,silent", nullptr, false, false, 200, 2, "Gcode Converter Fail"},
+        FailureRow{"EngineNotExecutable", "", "exit 0", false, false, 200, 4, "Process Operation Fail"},
+        FailureRow{"TempFolderUnusable", "", nullptr, false, true, 200, 3, "File Operation Fail"}),
     [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
 TEST_F(SliceMgrTest, GarbageProgressStaysWithinTheRun) {
@@ -206,7 +232,68 @@ TEST_F(SliceMgrTest, GarbageProgressStaysWithinTheRun) {
     }
 }
 
-TEST_F(SliceMgrTest, AbortEndsASlowRunAndKeepsItsFiles) {
+// An abort asked for when the run reports a percentage: the run stops in that phase, reports
+// nothing after it, writes no print file and leaves no temporary file, whatever the engine had
+// written by then.
+struct AbortRow {
+    const char* name;
+    const char* fault;
+    int at;  // the first percentage at or above which the abort comes
+};
+
+class SliceAbort : public SliceMgrTest, public testing::WithParamInterface<AbortRow> {
+protected:
+    static void abortAt(int percent, void* user) {
+        auto* self = static_cast<SliceAbort*>(user);
+        self->progress.push_back(percent);
+        if (percent >= self->GetParam().at && !self->asked) {
+            self->asked = true;
+            SliceMgr::instance()->abort();
+        }
+    }
+    bool asked = false;
+};
+
+TEST_P(SliceAbort, EndsThePhaseAndLeavesNoFile) {
+    const AbortRow& row = GetParam();
+    FaultMode fault(row.fault);
+    testkit::writeFile(dir.file("cube.gx"), "an earlier print");
+    const int result =
+        SliceMgr::instance()->slice({fixtureModel("cube", 0)}, job, nullptr, out("cube.gx"), &SliceAbort::abortAt, this);
+    EXPECT_EQ(1, result);
+    EXPECT_TRUE(asked);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), *std::max_element(progress.begin(), progress.end()));
+    EXPECT_GE(progress.back(), row.at);
+    EXPECT_NE(100, progress.back());
+    EXPECT_EQ("", SliceMgr::instance()->lastError());
+    EXPECT_EQ("an earlier print", testkit::readFile(dir.file("cube.gx")));
+    EXPECT_FALSE(QFile::exists(out("cube.gx.tmp")));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, SliceAbort,
+                         testing::Values(AbortRow{"WhileTheEngineRuns", "slow", 1},
+                                         AbortRow{"AfterTheEngineBeforeTheFileIsWritten", "", 99}),
+                         [](const testing::TestParamInfo<AbortRow>& info) { return std::string(info.param.name); });
+
+// An abort that reaches the run before it began (the user was quicker than the task thread) is not
+// lost: the run stops before it writes its models or starts the engine.
+TEST_F(SliceMgrTest, AnAbortBeforeTheRunStopsItBeforeItWritesAnything) {
+    engine::TVEngine engine;
+    engine.setCallback(record);
+    engine.setUserData(&progress);
+    engine.abort();
+    EXPECT_EQ(1, engine.run(out("cube.gx"), {fixtureModel("cube", 0)}, job, nullptr, nullptr));
+    EXPECT_TRUE(progress.empty());
+    EXPECT_TRUE(engine.modelFiles().empty());
+    EXPECT_FALSE(QFile::exists(out("cube.gx")));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+}
+
+// The abort from another thread, as the user's Abort comes: the engine is killed and the part of
+// its output it had written goes with the other temporary files.
+TEST_F(SliceMgrTest, AbortFromAnotherThreadEndsASlowRunAndLeavesNoFile) {
     FaultMode fault("slow");
     std::atomic<int> result{-100};
     std::atomic<bool> started{false};
@@ -223,8 +310,7 @@ TEST_F(SliceMgrTest, AbortEndsASlowRunAndKeepsItsFiles) {
     EXPECT_EQ(1, result);
     EXPECT_EQ("", SliceMgr::instance()->lastError());
     EXPECT_FALSE(QFile::exists(out("cube.gx")));
-    // Left for a later run of this process or a purge by another instance.
-    EXPECT_TRUE(leftovers().contains(QFileInfo(TempFileMgr::instance()->tempName("TVTemp0.tvm")).fileName()));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
 
 TEST_F(SliceMgrTest, AbortBeforeAnySliceDoesNothing) { EXPECT_EQ(0, SliceMgr::instance()->abort()); }
@@ -234,12 +320,16 @@ TEST(SlicerTexts, CodesAndTexts) {
     ASSERT_TRUE(slicer);
     EXPECT_EQ("", slicer->errorText(0));
     EXPECT_EQ("", slicer->errorText(1));
-    EXPECT_EQ("", slicer->errorText(7));
+    EXPECT_EQ("", slicer->errorText(10));
     EXPECT_EQ("Unknown Fail", slicer->errorText(-1));
     EXPECT_EQ("Gcode Converter Fail", slicer->errorText(2));
     EXPECT_EQ("File Operation Fail", slicer->errorText(3));
     EXPECT_EQ("Process Operation Fail", slicer->errorText(4));
     EXPECT_EQ("Parse Config File Fail", slicer->errorText(5));
+    EXPECT_EQ("Engine Crashed", slicer->errorText(6));
+    EXPECT_EQ("Engine Failed", slicer->errorText(7));
+    EXPECT_EQ("Models Out Of Volume", slicer->errorText(8));
+    EXPECT_EQ("Print File Out Of Volume", slicer->errorText(9));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <atomic>
 #include <cmath>
 
 #include "engine/TVConverter.h"
@@ -32,7 +33,7 @@ SliceJob sampleJob() {
     return job;
 }
 
-bool fixedEstimate(const QString&, float, TVConverter::Estimate& out) {
+bool fixedEstimate(const QString&, float, const std::atomic<bool>*, TVConverter::Estimate& out) {
     out = {12.5f, 3.25f, 0.5f};
     return true;
 }
@@ -163,6 +164,54 @@ TEST(Converter, ACompleteFileReplacesAnEarlierPrintOfItsName) {
     ASSERT_TRUE(TVConverter().convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), {}, {}));
     EXPECT_EQ(";layer:0.2\nG1 X0 Y0 Z0.2 F1200 E1\n", testkit::readFile(out.toStdString()));
     EXPECT_FALSE(QFile::exists(out + ".tmp"));
+}
+
+// An abort that arrives while the print file is written or its estimate read: the conversion ends
+// at its next step without a print file, and an earlier print of the name stays as it was.
+std::atomic<bool> abortRequest{false};
+
+bool abortingEstimate(const QString&, float, const std::atomic<bool>* cancel, TVConverter::Estimate& out) {
+    EXPECT_EQ(&abortRequest, cancel);
+    abortRequest = true;
+    out = {1, 1, 1};
+    return true;
+}
+
+// A print file being written that receives the abort with its first block.
+class AbortingFile : public QFile {
+public:
+    using QFile::QFile;
+    int blocks = 0;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        ++blocks;
+        abortRequest = true;
+        return QFile::writeData(data, size);
+    }
+};
+
+TEST(Converter, AnAbortDuringTheEstimateLeavesNoPrintFile) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("engine.out"), ";layer:0.2\nG1 X0 Y0 Z0.2 F1200 E1\n");
+    testkit::writeFile(dir.file("a.gx"), "old print");
+    abortRequest = false;
+    const uint8_t flags[6] = {};
+    const QString out = QString::fromStdString(dir.file("a.gx"));
+    EXPECT_FALSE(TVConverter(abortingEstimate, &abortRequest)
+                     .convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), {}, {}));
+    EXPECT_EQ("old print", testkit::readFile(out.toStdString()));
+    EXPECT_FALSE(QFile::exists(out + ".tmp"));
+}
+
+TEST(Converter, AnAbortWhileCopyingStopsAtTheNextBlock) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("big"), std::string(4096 * 10, 'x'));
+    abortRequest = false;
+    AbortingFile out(QString::fromStdString(dir.file("copy")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(-1, TVConverter::copyBody(out, QString::fromStdString(dir.file("big")), &abortRequest));
+    EXPECT_EQ(1, out.blocks);
 }
 
 TEST(Converter, CopyBodyCountsEveryByte) {

@@ -4,36 +4,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QThread>
 
 #include "engine/TempFileMgr.h"
+#include "testkit/RunningInstance.h"
 #include "testkit/TempDir.h"
 
 namespace {
 
 QString own() { return QString::number(QCoreApplication::applicationPid()); }
-
-// Another process that holds "SV_<its pid>.lock" in the folder until it is killed.
-class OtherInstance {
-public:
-    explicit OtherInstance(const QString& folder) {
-        process_.start("sh", {"-c", "exec 9>\"$0/SV_$$.lock\" && flock 9 && exec sleep 120", folder});
-        process_.waitForStarted();
-        pid_ = QString::number(process_.processId());
-        for (int i = 0; i < 1000 && !TempFileMgr::instance()->isAlive(pid_); ++i) QThread::msleep(10);
-    }
-    ~OtherInstance() { end(); }
-    void end() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    const QString& pid() const { return pid_; }
-
-private:
-    QProcess process_;
-    QString pid_;
-};
 
 void touch(const QString& path) {
     QFile file(path);
@@ -57,7 +35,7 @@ TEST(TempFileMgr, PurgeKeepsRunningInstancesAndRemovesEndedOnes) {
     const QString folder = QString::fromStdString(dir.path().string());
     TempFileMgr* mgr = TempFileMgr::instance();
     mgr->setDir(folder);
-    OtherInstance other(folder);
+    testkit::RunningInstance other(folder);
     ASSERT_TRUE(mgr->isAlive(other.pid()));
     const QString mine = mgr->tempName("TVTemp.gcode");
     const QString theirs = folder + "/TVTemp_" + other.pid() + ".gcode";

@@ -20,6 +20,12 @@ constexpr int LINE_BUFFER = 1024;
 constexpr int GX_HEADER_SIZE = 58;
 // 512 MB of moves.
 constexpr size_t MAX_RESERVED_MOVES = size_t(1) << 24;
+// Lines read between two looks at the cancel flag.
+constexpr unsigned CANCEL_STRIDE = 4096;
+
+bool cancelledAt(unsigned line, const std::atomic<bool>* cancel) {
+    return line % CANCEL_STRIDE == 0 && cancel && cancel->load(std::memory_order_relaxed);
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -315,11 +321,12 @@ bool readGxHeader(GcodeReader& reader, std::istream& in) {
     return static_cast<bool>(in);
 }
 
-int countLines(std::istream& in) {
+int countLines(std::istream& in, const std::atomic<bool>* cancel) {
     char buffer[LINE_BUFFER];
     std::string_view line;
     int count = 0;
-    for (;;) {
+    for (unsigned read = 0;; ++read) {
+        if (cancelledAt(read, cancel)) return -1;
         const LineStatus s = readLine(in, buffer, line);
         if (s == LineStatus::End || s == LineStatus::Error) return count;
         // A file of more lines than an int holds (2 GB of line ends) stops counting there.
@@ -328,7 +335,7 @@ int countLines(std::istream& in) {
 }
 
 int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers,
-                  ProgressCallback progress, void* user) {
+                  ProgressCallback progress, void* user, const std::atomic<bool>* cancel) {
     reader.reset();
     layers.clear();
     std::fstream in;
@@ -342,7 +349,7 @@ int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<Move
     };
     if (base::fileSuffix(path) == "gx" && !readGxHeader(reader, in)) return fail();
     const std::streampos start = in.tellg();
-    const int lineCount = countLines(in);
+    const int lineCount = countLines(in, cancel);
     if (lineCount <= 0) return fail();
     in.clear();
     in.seekg(start);
@@ -352,7 +359,8 @@ int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<Move
     const double step = 100.0 / lineCount;
     char buffer[LINE_BUFFER];
     std::string_view line;
-    for (;;) {
+    for (unsigned read = 0;; ++read) {
+        if (cancelledAt(read, cancel)) return fail();
         const LineStatus s = readLine(in, buffer, line);
         if (s == LineStatus::Error) return fail();
         if (s == LineStatus::End) break;

@@ -3,6 +3,7 @@
 // M108, the extruder mode M109, the machine box M118, and comment markers for layers, support
 // regions and extrusion ratios) into moves for the layer preview and the estimate. A ".gx" file is
 // the same G-code behind a binary header that also carries the print time and filament lengths.
+#include <atomic>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -69,9 +70,10 @@ private:
 };
 
 // Reads a "gcode", "g" or "gx" file into one MoveLayer per layer marker (plus what precedes the
-// first). 0 when read; -1 after printing why not. `layers` is cleared first.
+// first). 0 when read; -1 after printing why not. `layers` is cleared first. A set *cancel ends
+// the reading within a few thousand lines, as a failure.
 int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers,
-                  ProgressCallback progress, void* user);
+                  ProgressCallback progress, void* user, const std::atomic<bool>* cancel = nullptr);
 
 // A ";key:value" header comment; other comments are ignored.
 void parseGcodeHeader(GcodeReader& reader, std::string_view comment);
@@ -80,7 +82,7 @@ void parseGcodeHeader(GcodeReader& reader, std::string_view comment);
 // is shorter than the header or the G-code offset lies past its end.
 bool readGxHeader(GcodeReader& reader, std::istream& in);
 
-// Lines from the current position to the end that fit the line buffer.
-int countLines(std::istream& in);
+// Lines from the current position to the end that fit the line buffer; -1 once *cancel is set.
+int countLines(std::istream& in, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace graph

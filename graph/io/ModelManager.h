@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 #include "graph/Model.h"
 #include "graph/PrintPreview.h"
@@ -53,8 +54,9 @@ public:
     virtual void setPreviewLayer(int layer) = 0;
     virtual float previewPrintTime(float toolChangeSeconds) const = 0;
     virtual float previewFilament(const int& extruder) const = 0;
+    // Gives up (with a failure) as soon as *cancel is set, from whichever thread.
     virtual int estimateGcode(const QString& path, float toolChangeSeconds, float& minutes, float& filamentA,
-                              float& filamentB) = 0;
+                              float& filamentB, const std::atomic<bool>* cancel = nullptr) = 0;
     virtual QStringList modelSuffixes() const = 0;
     virtual QStringList gcodeSuffixes() const = 0;
     virtual QStringList gxSuffixes() const = 0;

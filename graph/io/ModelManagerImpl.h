@@ -40,7 +40,7 @@ public:
     float previewPrintTime(float toolChangeSeconds) const override;
     float previewFilament(const int& extruder) const override;
     int estimateGcode(const QString& path, float toolChangeSeconds, float& minutes, float& filamentA,
-                      float& filamentB) override;
+                      float& filamentB, const std::atomic<bool>* cancel = nullptr) override;
     QStringList modelSuffixes() const override;
     QStringList gcodeSuffixes() const override;
     QStringList gxSuffixes() const override;

@@ -69,7 +69,7 @@ int ModelManagerImpl::loadGcode(GcodeId& id, const QString& path, ProgressCallba
 }
 
 int ModelManagerImpl::estimateGcode(const QString& path, float toolChangeSeconds, float& minutes, float& filamentA,
-                                    float& filamentB) {
+                                    float& filamentB, const std::atomic<bool>* cancel) {
     const std::string file = utf8(path);
     const std::string suffix = base::fileSuffix(file);
     return guardedStatus(OtherException::Unknown, [&] {
@@ -79,7 +79,7 @@ int ModelManagerImpl::estimateGcode(const QString& path, float toolChangeSeconds
         }
         int extruderMode = 0;
         const std::unique_ptr<GcodePreview> preview(
-            loadGcodePreview(file, nullptr, nullptr, ESTIMATE_FROM_MOVES, extruderMode));
+            loadGcodePreview(file, nullptr, nullptr, ESTIMATE_FROM_MOVES, extruderMode, cancel));
         if (!preview) {
             std::printf("Fail To Load Model(%s)!\n", file.c_str());
             return LOAD_FAILED;

@@ -40,10 +40,10 @@ bool refuseWithoutMoves(const std::vector<MoveLayer>& layers, const std::string&
 }  // namespace
 
 GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progress, void* user, const int& estimateMode,
-                               int& extruderMode) {
+                               int& extruderMode, const std::atomic<bool>* cancel) {
     std::vector<MoveLayer> layers;
     GcodeReader reader;
-    if (readGcodeFile(reader, path, layers, progress, user) != 0 || refuseWithoutMoves(layers, path)) return nullptr;
+    if (readGcodeFile(reader, path, layers, progress, user, cancel) != 0 || refuseWithoutMoves(layers, path)) return nullptr;
     const bool estimate =
         estimateMode == ESTIMATE_FROM_MOVES || (estimateMode == ESTIMATE_UNLESS_GX && base::fileSuffix(path) != "gx");
     float box[3];

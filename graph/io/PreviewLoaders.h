@@ -2,6 +2,7 @@
 // The print-file preview loaders that the model manager calls by file suffix. Each reads its file
 // and returns a preview that the caller owns, or null when the file could not be read (the reader
 // has printed why). Out of memory and other exceptions pass through, with nothing left behind.
+#include <atomic>
 #include <string>
 
 #include "mesh/Progress.h"
@@ -20,9 +21,9 @@ enum EstimateMode {
 
 // G-code, "g" and "gx" files. The extruder mode the file sets with M109 (0 without) goes to
 // `extruderMode`, which a failed read leaves untouched. These and x3g files fail when they hold no
-// move at all.
+// move at all. A set *cancel ends the reading early, as a failure.
 GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progress, void* user, const int& estimateMode,
-                               int& extruderMode);
+                               int& extruderMode, const std::atomic<bool>* cancel = nullptr);
 GcodePreview* loadX3gPreview(const std::string& path, ProgressCallback progress, void* user);
 SvgxPreview* loadSvgxPreview(const std::string& path, ProgressCallback progress, void* user);
 

@@ -59,6 +59,7 @@ int startAndRun(Application& app) {
     // First use of the text table, which brings the settings store and the catalogue into being.
     std::printf("%s %s\n", qUtf8Printable(UiTextTable::text(5)), qUtf8Printable(appVersion()));
     SliceProfileMgr::setFolder(PathTable::path(ProfileDir));
+    removeStaleTempFiles(PathTable::path(TempDir));
 
     const QString hook = testHook();
     if (!hook.isEmpty()) qInfo("test hook \"%s\" active", qUtf8Printable(hook));

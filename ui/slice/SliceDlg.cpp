@@ -85,9 +85,10 @@ void SliceDlg::onMachineIdChanged() {
 void SliceDlg::onOk() {
     SliceJob job;
     SliceDlgAid& aid = SliceDlgAid::get();
-    if (!aid.buildJob(job)) {
+    QString failure;
+    if (!aid.buildJob(job, &failure)) {
         reject();
-        MsgBox::show(QMessageBox::Critical, UiTextTable::text(35), UiTextTable::text(529), QMessageBox::Ok);
+        SliceDlgAid::showCannotSlice(failure);
         return;
     }
     if (!confirmSingleExtruder()) return;

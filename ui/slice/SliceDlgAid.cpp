@@ -1,9 +1,11 @@
 #include "SliceDlgAid.h"
 
 #include <QDir>
+#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,14 @@ bool cannotReplace(const QFileInfo& file) {
     return file.exists() && (file.isDir() || !QFileInfo(file.absolutePath()).isWritable());
 }
 
+// A new file in a folder where the finished slice could not create it: tried, not read from the
+// permission bits, which say nothing about a read-only mount or the administrator's rights.
+bool cannotCreate(const QFileInfo& file) {
+    if (file.exists()) return false;
+    QTemporaryFile probe(file.absolutePath() + QStringLiteral("/.mondrel-XXXXXX"));
+    return !probe.open();
+}
+
 bool aboveLimit(const PairList& list, float limit) {
     return std::any_of(list.begin(), list.end(), [limit](const QPair<float, float>& p) { return p.second > limit; });
 }
@@ -62,21 +72,43 @@ SliceDlgAid::SliceDlgAid() {
     connect(&tasks, &TaskMgr::taskFinished, this, &SliceDlgAid::onTaskFinished);
 }
 
-bool SliceDlgAid::buildJob(SliceJob& job) const {
-    const QString configPath = joinPath(PathTable::path(EngineDir), QStringLiteral("default-fdm.cfg"));
+bool SliceDlgAid::buildJob(SliceJob& job, QString* failure) const {
+    const QString reason = fillJob(job, PathTable::path(EngineDir));
+    if (failure) *failure = reason;
+    return reason.isEmpty();
+}
+
+QString SliceDlgAid::fillJob(SliceJob& job, const QString& engineDir) {
+    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    if (!QFileInfo(engineDir).isDir()) {
+        std::printf("Engine folder missing: %s\n", qUtf8Printable(engineDir));
+        return UiTextTable::text(681).arg(shown(engineDir));
+    }
+    static const char* const engine[] = {"tvslicer", nullptr};
+    const QString enginePath = joinPathList(engineDir, engine);
+    const QFileInfo program(enginePath);
+    if (!program.isFile() || !program.isExecutable()) {
+        std::printf("Engine program missing or not executable: %s\n", qUtf8Printable(enginePath));
+        return UiTextTable::text(682).arg(shown(enginePath));
+    }
+    const QString configPath = joinPath(engineDir, QStringLiteral("default-fdm.cfg"));
     try {
         auto file = std::make_shared<tvslicer::DiskFile>(QFile::encodeName(configPath).toStdString());
         initSliceParamEnums();
         readSliceParams(file, job.params);
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        std::printf("Engine parameter file unreadable: %s: %s\n", qUtf8Printable(configPath), e.what());
+        return UiTextTable::text(683).arg(shown(configPath));
     }
     fillMachineJob(job, currentMachine(), GraphMgr::instance().extruderMode());
-    static const char* const engine[] = {"tvslicer", nullptr};
     job.tempDir = PathTable::path(TempDir);
     job.configPath = configPath;
-    job.enginePath = joinPathList(PathTable::path(EngineDir), engine);
-    return true;
+    job.enginePath = enginePath;
+    return QString();
+}
+
+void SliceDlgAid::showCannotSlice(const QString& reason) {
+    MsgBox::show(QMessageBox::Critical, UiTextTable::text(35), TaskSlice::withCause(reason), QMessageBox::Ok);
 }
 
 QString SliceDlgAid::outputFilter(bool x3g) {
@@ -121,6 +153,11 @@ bool SliceDlgAid::chooseOutputFile(QString& path, QWidget* parent) const {
     if (path.isEmpty()) return false;
     if (cannotReplace(QFileInfo(path))) {
         MsgBox::show(QMessageBox::Warning, UiTextTable::text(10), UiTextTable::text(519).arg(path), QMessageBox::Ok);
+        return false;
+    }
+    if (cannotCreate(QFileInfo(path))) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        MsgBox::show(QMessageBox::Warning, UiTextTable::text(10), UiTextTable::text(687).arg(folder), QMessageBox::Ok);
         return false;
     }
     return true;

@@ -23,12 +23,19 @@ public:
     // The dialog's last-moment test that the connected printer can print the output.
     using PrintCheck = bool (*)(void* user);
 
-    // Engine paths, build volume, machine parameters and the base parameter file; false when that
-    // file cannot be read (the job must then not be used).
-    bool buildJob(SliceJob& job) const;
+    // Engine paths, build volume, machine parameters and the base parameter file; false when the
+    // engine folder, its program or that file cannot be used (the job must then not be used), with
+    // the reason in failure.
+    bool buildJob(SliceJob& job, QString* failure = nullptr) const;
+    // The same with the engine in the given folder: the reason it cannot be used, empty when the
+    // job was filled.
+    static QString fillJob(SliceJob& job, const QString& engineDir);
+    // The box of a slice that cannot start: the general text, then the reason on a line of its own.
+    static void showCannotSlice(const QString& reason);
     static QString outputFilter(bool x3g);
     // Asks for the output file within the printer's name limit; true with path set when slicing
-    // may go on. Deletes nothing: the slice replaces an existing file only with a complete one.
+    // may go on. Deletes nothing: the slice replaces an existing file only with a complete one. A
+    // file the slice could not write (a folder that cannot be written) is refused before slicing.
     bool chooseOutputFile(QString& path, QWidget* parent) const;
     // The longest shortening of the name that fits limitBytes of UTF-8, cut between whole
     // characters (never inside a surrogate pair, never before a combining mark).

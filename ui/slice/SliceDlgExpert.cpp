@@ -281,9 +281,10 @@ void SliceDlgExpert::onOk() {
     SliceJob job;
     // The job before the output file: without the engine's base parameters there is nothing to
     // choose a file for.
-    if (!aid.buildJob(job)) {
+    QString failure;
+    if (!aid.buildJob(job, &failure)) {
         reject();
-        MsgBox::show(QMessageBox::Critical, UiTextTable::text(35), UiTextTable::text(529), QMessageBox::Ok);
+        SliceDlgAid::showCannotSlice(failure);
         return;
     }
     QString path;

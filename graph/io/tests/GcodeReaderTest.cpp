@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstring>
+#include <fstream>
 
 #include "Moves.h"
 #include "graph/io/GcodeReader.h"
@@ -307,4 +309,34 @@ TEST(GcodeReader, ProgressClimbsToOneHundred) {
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_EQ(reports.back(), 100u);
     EXPECT_LE(reports.size(), 101u);
+}
+
+// An abort that comes while a long file is read (here when the reading reports a tenth of it):
+// the reading ends a few thousand lines later as a failure, long before the end of the file; the
+// line count before it ends the same way.
+TEST(GcodeReader, ACancelEndsTheReadingEarly) {
+    std::string gcode = kStart;
+    for (int i = 0; i < 100000; ++i) gcode += "G1 X" + std::to_string(i % 100) + " E" + std::to_string(i) + "\n";
+    TempDir dir;
+    writeFile(dir.file("long.gcode"), gcode);
+    struct Watch {
+        std::atomic<bool> cancel{false};
+        unsigned last = 0;
+    } watch;
+    const ProgressCallback cancelAtATenth = [](unsigned percent, void* user) {
+        auto* w = static_cast<Watch*>(user);
+        w->last = percent;
+        if (percent >= 10) w->cancel = true;
+    };
+    GcodeReader reader;
+    std::vector<MoveLayer> layers;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(-1, graph::readGcodeFile(reader, dir.file("long.gcode"), layers, cancelAtATenth, &watch, &watch.cancel));
+    testing::internal::GetCapturedStdout();
+    EXPECT_GE(watch.last, 10u);
+    EXPECT_LT(watch.last, 20u);
+
+    std::ifstream in(dir.file("long.gcode"));
+    const std::atomic<bool> cancelled{true};
+    EXPECT_EQ(-1, graph::countLines(in, &cancelled));
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "graph/GcodePreview.h"
@@ -232,4 +233,11 @@ TEST(ModelManagerEstimate, ForTheEngineBridge) {
     testing::internal::CaptureStdout();
     manager.estimateGcode("/nonexistent/a.gcode", 30, m, a, b);
     EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("Fail To Load Model(/nonexistent/a.gcode)!\n"));
+    // The slice was aborted: the estimate gives up and leaves the outputs alone.
+    const std::atomic<bool> cancelled{true};
+    m = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_NE(0, manager.estimateGcode(QString::fromStdString(dir.file("heads.gcode")), 30, m, a, b, &cancelled));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(-1, m);
 }

@@ -1,6 +1,8 @@
 // The output name under the printer's limit and the questions shared by both slicing dialogs.
 #include "SliceTestKit.h"
 
+#include "app/PathTable.h"
+
 namespace {
 
 struct NameCase {
@@ -55,6 +57,8 @@ TEST_F(ChooseOutputFileTest, ANameWithinTheLimitPassesUnchanged) {
     EXPECT_TRUE(SliceDlgAid::get().chooseOutputFile(chosen, nullptr));
     EXPECT_EQ(path(name), chosen);
     EXPECT_TRUE(MsgBox::asked().empty());
+    // Whether the folder takes the file was tried without leaving anything there.
+    EXPECT_TRUE(QDir(path({})).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ChooseOutputFileTest, YesShortensAndAnExistingShortNameIsKeptUntilTheSliceReplacesIt) {
@@ -86,6 +90,143 @@ TEST_F(ChooseOutputFileTest, NoOpensTheSaveDialogAgainAndCancellingEnds) {
     EXPECT_FALSE(SliceDlgAid::get().chooseOutputFile(chosen, nullptr));
     EXPECT_EQ(1u, MsgBox::asked().size());
 }
+
+// A folder the slice could not write its file into is refused before slicing, with the folder
+// named.
+struct FolderCase {
+    const char* name;
+    QString folder;
+};
+
+class UnwritableFolderTest : public ChooseOutputFileTest, public testing::WithParamInterface<FolderCase> {};
+
+TEST_P(UnwritableFolderTest, IsRefusedBeforeSlicing) {
+    const QString folder = GetParam().folder.isEmpty() ? path("missing") : GetParam().folder;
+    MsgBox::script({});
+    nameInSaveDialog(folder + "/out.gx");
+    QString chosen;
+    EXPECT_FALSE(SliceDlgAid::get().chooseOutputFile(chosen, nullptr));
+    ASSERT_EQ(1u, MsgBox::asked().size());
+    EXPECT_EQ(UiTextTable::text(687).arg(folder), MsgBox::asked()[0].text);
+}
+
+// The process folder takes no new files, whoever asks (the tests may run as the administrator, for
+// whom permission bits are no obstacle).
+INSTANTIATE_TEST_SUITE_P(Folders, UnwritableFolderTest,
+                         testing::Values(FolderCase{"ReadOnly", QStringLiteral("/proc")}, FolderCase{"Missing", {}}),
+                         [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// Why a slice cannot be made, said in its box after the general text. The engine folder as the job
+// builder finds it, in the test's own folder: a missing folder, a program that cannot run, a
+// parameter file that is garbage.
+struct EngineFolderCase {
+    const char* name;
+    bool folder;
+    bool executable;
+    const char* parameters;  // the base parameter file, null for the engine's own
+    TextId reason;           // 0: the job is built
+    const char* named;       // the file or folder the reason names, relative to the engine folder
+};
+
+class EngineFolderTest : public testing::TestWithParam<EngineFolderCase> {
+protected:
+    void TearDown() override { MsgBox::stopScript(); }
+    testkit::TempDir dir;
+};
+
+TEST_P(EngineFolderTest, TheBoxSaysWhatIsWrong) {
+    const EngineFolderCase& c = GetParam();
+    const QString engine = QString::fromStdString(dir.file("engine"));
+    const QString real = joinPath(PathTable::path(EngineDir), QStringLiteral("default-fdm.cfg"));
+    if (c.folder) {
+        QDir().mkpath(engine);
+        testkit::writeFile(dir.file("engine/tvslicer"), "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(engine + "/tvslicer", c.executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+        if (c.parameters) testkit::writeFile(dir.file("engine/default-fdm.cfg"), c.parameters);
+        else ASSERT_TRUE(QFile::copy(real, engine + "/default-fdm.cfg"));
+    }
+    SliceJob job;
+    const QString reason = SliceDlgAid::fillJob(job, engine);
+    if (!c.reason) {
+        EXPECT_EQ("", reason);
+        EXPECT_EQ(engine + "/tvslicer", job.enginePath);
+        return;
+    }
+    EXPECT_EQ(UiTextTable::text(c.reason).arg(engine + c.named), reason);
+    MsgBox::script({});
+    SliceDlgAid::showCannotSlice(reason);
+    ASSERT_EQ(1u, MsgBox::asked().size());
+    EXPECT_EQ(UiTextTable::text(529) + "\n" + reason, MsgBox::asked()[0].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, EngineFolderTest,
+    testing::Values(EngineFolderCase{"Usable", true, true, nullptr, 0, ""},
+                    EngineFolderCase{"FolderMissing", false, false, nullptr, 681, ""},
+                    EngineFolderCase{"ProgramNotExecutable", true, false, nullptr, 682, "/tvslicer"},
+                    EngineFolderCase{"GarbageParameterFile", true, true, "\x01\x02 garbage\n[[[\nno key here\n", 683,
+                                     "/default-fdm.cfg"}),
+    [](const testing::TestParamInfo<EngineFolderCase>& info) { return std::string(info.param.name); });
+
+// Why a slice failed, in the failure box after the general text: the slice job's message for an
+// engine that cannot start, crashes, ends with an error, refuses models outside the volume, or
+// writes a print file outside it.
+struct RunFailureCase {
+    const char* name;
+    const char* fault;   // of our engine
+    const char* script;  // a stand-in engine instead (shell script body; "$2" is its output)
+    bool executable;
+    float size;  // the machine's size along every axis as the job gives it to the engine
+    TextId reason;
+};
+
+class RunFailureTest : public testing::TestWithParam<RunFailureCase> {
+protected:
+    void SetUp() override { UiStateMgr::instance().setMachineId(9, nullptr); }
+    void TearDown() override {
+        qunsetenv("TVSLICER_FAULT");
+        MsgBox::stopScript();
+        GraphMgr::instance().newProj();
+    }
+    testkit::TempDir dir;
+};
+
+TEST_P(RunFailureTest, TheBoxSaysWhatWentWrong) {
+    const RunFailureCase& c = GetParam();
+    loadOnPlate(dataFile("slicing/cube.stl"));
+    SliceJob job;
+    ASSERT_TRUE(SliceDlgAid::get().buildJob(job));
+    if (c.fault) qputenv("TVSLICER_FAULT", c.fault);
+    if (c.script) {
+        testkit::writeFile(dir.file("outside.gcode"),
+                           ";layer:0.3\nG1 X0 Y0 Z0.3 F1200\nG1 X10 Y0 E1\nG1 X900 Y0 E2\n");
+        testkit::writeFile(dir.file("engine.sh"), std::string("#!/bin/sh\n") + c.script + "\n");
+        QFile::setPermissions(QString::fromStdString(dir.file("engine.sh")),
+                              QFile::ReadOwner | (c.executable ? QFile::ExeOwner : QFile::Permissions()));
+        job.enginePath = QString::fromStdString(dir.file("engine.sh"));
+    }
+    if (c.size > 0) job.sizeX = job.sizeY = job.sizeZ = c.size;
+    const QString output = QString::fromStdString(dir.file("cube.gx"));
+    const QStringList events =
+        runJob([&] { SliceDlgAid::get().startSlice(output, job, false, false, nullptr, nullptr); });
+    QString reason = UiTextTable::text(c.reason);
+    if (c.reason == 682) reason = reason.arg(job.enginePath);
+    EXPECT_TRUE(events.contains(QStringLiteral("errored 8 ") + UiTextTable::text(529) + "\n" + reason))
+        << events.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RunFailureTest,
+    testing::Values(RunFailureCase{"EngineCannotStart", nullptr, "exit 0", false, 0, 682},
+                    RunFailureCase{"EngineCrashes", "crash", nullptr, false, 0, 684},
+                    RunFailureCase{"EngineEndsWithAnError", "exit", nullptr, false, 0, 685},
+                    // The 20 mm cube given a 5 mm machine, which the engine refuses.
+                    RunFailureCase{"EngineRefusesModelsOutsideTheVolume", nullptr,
+                                   "echo 'model outside --maxsize' >&2; exit 2", true, 5, 686},
+                    RunFailureCase{"PrintFileOutsideTheVolume", nullptr, "cp \"$(dirname \"$0\")/outside.gcode\" \"$2\"",
+                                   true, 0, 490}),
+    [](const testing::TestParamInfo<RunFailureCase>& info) { return std::string(info.param.name); });
 
 struct TempCase {
     const char* name;

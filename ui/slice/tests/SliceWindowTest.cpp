@@ -4,9 +4,12 @@
 #include "ui/slice/tests/SliceTestKit.h"
 
 #include <QDateTime>
+#include <QLabel>
+#include <QTest>
 
 #include "app/PathTable.h"
 #include "testkit/CatalogMachines.h"
+#include "testkit/RunningInstance.h"
 
 namespace {
 
@@ -58,9 +61,84 @@ TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {
     EXPECT_GT(GraphMgr::instance().previewLayerCount(), 0);
 }
 
+// A failed slice in the real window: the status bar's error box names the cause under the general
+// text, and Enter and Escape close it. With MONDREL_SHOT_DIR set, the boxes of a crashed engine, of
+// a print file outside the machine and of a folder that cannot take the file are photographed in
+// English and German at each font level.
+TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
+    UiStateMgr& state = UiStateMgr::instance();
+    ConfigMgr& config = ConfigMgr::instance();
+    state.setMachineId(9, nullptr);
+    config.slice = SliceConfig();
+    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(dataFile("slicing/cube.stl")); })
+                    .contains(QStringLiteral("finished")));
+    MsgBox::stopScript();
+    const testkit::TempDir dir;
+    testkit::writeFile(dir.file("outside.gcode"), ";layer:0.3\nG1 X0 Y0 Z0.3 F1200\nG1 X10 Y0 E1\nG1 X900 Y0 E2\n");
+    testkit::writeFile(dir.file("engine.sh"), "#!/bin/sh\ncp \"$(dirname \"$0\")/outside.gcode\" \"$2\"\n");
+    QFile::setPermissions(QString::fromStdString(dir.file("engine.sh")), QFile::ReadOwner | QFile::ExeOwner);
+    const QString shots = qEnvironmentVariable("MONDREL_SHOT_DIR");
+    if (!shots.isEmpty()) QDir().mkpath(shots);
+
+    // Slices with the engine given, waits for the box and closes it with the key.
+    const auto failedBox = [&](const QString& engine, const char* fault, Qt::Key key, const QString& shot) {
+        SliceJob job;
+        EXPECT_TRUE(SliceDlgAid::get().buildJob(job));
+        if (!engine.isEmpty()) job.enginePath = engine;
+        qputenv("TVSLICER_FAULT", fault);
+        QString text;
+        bool closed = false;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            QTest::qWait(50);
+            if (!shot.isEmpty()) box->grab().save(QDir(shots).filePath(shot + ".png"));
+            QTest::keyClick(box, key);
+            closed = !box->isVisible();
+            if (!closed) box->close();
+        });
+        TaskRecorder recorder;
+        SliceDlgAid::get().startSlice(QString::fromStdString(dir.file("cube.gx")), job, false, false, nullptr, nullptr);
+        recorder.waitStoped();
+        for (int i = 0; i < 500 && text.isEmpty(); ++i) QTest::qWait(10);
+        qunsetenv("TVSLICER_FAULT");
+        EXPECT_TRUE(closed);
+        return text;
+    };
+    EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(684), failedBox({}, "crash", Qt::Key_Return, {}));
+    EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(490),
+              failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Escape, {}));
+    if (shots.isEmpty()) return;
+
+    for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
+        config.general.language = language;
+        UiTextTable::reload();
+        for (int level = 0; level < 3; ++level) {
+            state.setFontSize(level, nullptr);
+            const QString prefix = QStringLiteral("failure-%1-level%2-").arg(language.left(2)).arg(level);
+            failedBox({}, "crash", Qt::Key_Return, prefix + "crash");
+            failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Return, prefix + "outside");
+            whenModal<FileSaveDlg>([](FileSaveDlg* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("/proc/cube.gx"));
+                QMetaObject::invokeMethod(d, "accept");
+            });
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                QTest::qWait(50);
+                box->grab().save(QDir(shots).filePath(prefix + "folder.png"));
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            QString chosen;
+            EXPECT_FALSE(SliceDlgAid::get().chooseOutputFile(chosen, &window()));
+        }
+    }
+    config.general.language = QStringLiteral("en_US");
+    UiTextTable::reload();
+    state.setFontSize(0, nullptr);
+}
+
 // What Save Configuration stored on the 57 outlives two runs of the real program and shows again
 // in the dialog: materials on both sides, supports, raft, quality, wall, brim, the after-slice
-// choice and a changed preset value.
+// choice and a changed preset value. The same starts remove the slicing files that ended copies
+// of the program left in the temp work folder (a crash, a kill) and keep those of running ones.
 TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
     UiStateMgr::instance().setMachineId(kMondrel57, nullptr);
     ConfigMgr& config = ConfigMgr::instance();
@@ -89,11 +167,23 @@ TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
     const QString stored = home + "/.config/Mondrel/config";
     QDir().mkpath(home + "/.config/Mondrel");
     ASSERT_TRUE(QFile::copy(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")), stored));
+    const QString temp = home + "/.cache/Mondrel";
+    QDir().mkpath(temp);
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const testkit::RunningInstance running(temp);
+    const QStringList ended = {"TVTemp_999999999.gcode.part1234-0", "TVTemp0_999999999.tvm", "TVTempConf_999999999.cfg"};
+    const QStringList kept = {"TVTemp_" + running.pid() + ".gcode", "TVTemp0_" + running.pid() + ".tvm"};
+    for (const QString& name : ended + kept) {
+        QFile file(temp + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     for (const char* run : {"first run", "second run"}) {
         SCOPED_TRACE(run);
         const QDateTime before = QFileInfo(stored).lastModified();
         ASSERT_EQ(0, runProgram(home));
         EXPECT_GT(QFileInfo(stored).lastModified(), before) << "the program writes its settings as it closes";
+        for (const QString& name : ended) EXPECT_FALSE(QFile::exists(temp + "/" + name)) << name.toStdString();
+        for (const QString& name : kept) EXPECT_TRUE(QFile::exists(temp + "/" + name)) << name.toStdString();
         const ConfigMgr after(stored);
         EXPECT_EQ(kMondrel57, after.history.machineId);
         EXPECT_FALSE(after.slice.previewAfterSlice);
