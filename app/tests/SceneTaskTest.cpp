@@ -127,7 +127,8 @@ TEST_F(SceneTaskTest, SliceWithNothingToSliceIsAnError) {
     EXPECT_FALSE(TaskSlice::instance().isSceneTask());
     const QStringList events = recorder.run(TaskSlice::instance());
     EXPECT_EQ("updated 0 " + TaskSlice::instance().name(), events.value(1));
-    EXPECT_EQ(erroredEvent(8, 529), events.value(events.size() - 2));
+    // An empty job names no engine, so the box's second line says the engine cannot be started.
+    EXPECT_EQ(erroredEvent(8, 529) + "\n" + UiTextTable::text(682).arg(QString()), events.value(events.size() - 2));
 }
 
 TEST_F(SceneTaskTest, WithoutGatewayJobsFail) {
