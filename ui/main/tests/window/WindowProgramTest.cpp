@@ -33,6 +33,24 @@ TEST(WindowView, ThePlateIsDrawnInTheView) {
     MsgBox::stopScript();
 }
 
+// The window is sized before it is on the screen (the view's context was made current at another
+// size), and the user resizes it; each time the view must show the whole picture, not a frame kept
+// from before, and keep showing it when only the overlay asks for a paint.
+TEST(WindowView, AfterTheStartAndEachResizeTheViewShowsAFreshFrame) {
+    EXPECT_EQ(startRecord().viewPixelsOffFreshFrame, 0) << "at the start";
+    freshScene();
+    const QSize start = window().size();
+    for (const QSize& size : {start + QSize(160, 120), start}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        window().resize(size);
+        for (int i = 0; i < 1000 && window().size() != size; ++i) QTest::qWait(10);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window().size(), size);
+        EXPECT_EQ(viewPixelsOffFreshFrame(), 0);
+    }
+    MsgBox::stopScript();
+}
+
 class ProgramRestart : public testing::Test {
 protected:
     void SetUp() override {
