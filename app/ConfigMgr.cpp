@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "MachineTable.h"
@@ -329,6 +330,33 @@ QRect defaultWindowRect() {
     if (!screen) return QRect(QPoint(0, 0), QSize(960, 720));
     return windowRectFor(screen->availableGeometry().size(), QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight),
                          defaultFontSize());
+}
+
+QRect fitWindowRect(const QRect& stored, const QVector<QRect>& availableAreas, int titleBarHeight) {
+    if (!stored.isValid()) return QRect();
+    QRect best;
+    qint64 bestOverlap = 0;
+    for (const QRect& available : availableAreas) {
+        const QRect area = available.adjusted(0, titleBarHeight, 0, 0);
+        const QRect overlap = area.intersected(stored);
+        const qint64 size = overlap.isValid() ? qint64(overlap.width()) * overlap.height() : 0;
+        if (size > bestOverlap) bestOverlap = size, best = area;
+    }
+    if (bestOverlap == 0) return QRect();
+    const int width = std::min(stored.width(), best.width());
+    const int height = std::min(stored.height(), best.height());
+    const int x = std::clamp(stored.x(), best.left(), best.left() + best.width() - width);
+    const int y = std::clamp(stored.y(), best.top(), best.top() + best.height() - height);
+    return QRect(x, y, width, height);
+}
+
+QRect windowRectOnScreen(const QRect& stored) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return defaultWindowRect();
+    QVector<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+    const QRect fitted = fitWindowRect(stored, areas, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    return fitted.isNull() ? defaultWindowRect() : fitted;
 }
 
 QStringList doublesToStrings(const QVector<double>& values) {

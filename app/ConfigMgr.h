@@ -146,6 +146,12 @@ QString defaultLanguage();
 QRect defaultWindowRect();
 // The default rectangle on an available screen area of the given size.
 QRect windowRectFor(const QSize& available, int titleBarHeight, int fontSizeLevel);
+// The stored window rectangle fitted to the screens' available areas (the desktops less task bars)
+// with room for the title bar above it: on the area it overlaps most, shrunk to that area and moved
+// into it. A null rectangle when it overlaps none (a screen that is gone) or is empty.
+QRect fitWindowRect(const QRect& stored, const QVector<QRect>& availableAreas, int titleBarHeight);
+// The stored rectangle fitted to this machine's screens, else the default.
+QRect windowRectOnScreen(const QRect& stored);
 // The font size level for a screen of the given logical dots per inch.
 int fontSizeForDpi(double dpi);
 // The default language for a system locale name among the given codes.

@@ -232,6 +232,37 @@ TEST(ConfigDefaultsTest, WindowRectCentredAndCapped) {
     EXPECT_EQ(windowRectFor({1280, 1024}, 25, 1), QRect(8, 25, 1264, 974));
 }
 
+// Stored rectangles as settings files carry them: from this machine, from a machine with other
+// screens, and written by hand.
+TEST(ConfigDefaultsTest, StoredWindowRectIsFittedToTheScreens) {
+    const QVector<QRect> oneScreen = {QRect(0, 0, 1920, 1050)};  // a task bar of 30 below
+    const QVector<QRect> twoScreens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const struct {
+        const char* name;
+        QRect stored;
+        QVector<QRect> screens;
+        QRect fitted;  // null: the default is taken
+    } rows[] = {
+        {"on the screen", QRect(60, 80, 900, 700), oneScreen, QRect(60, 80, 900, 700)},
+        {"on the second screen", QRect(2000, 100, 900, 700), twoScreens, QRect(2000, 100, 900, 700)},
+        {"the whole number range", QRect(-99999, -99999, 2147483647, 2147483647), oneScreen,
+         QRect(0, 30, 1920, 1020)},
+        {"larger than the screen", QRect(100, 100, 2500, 1400), oneScreen, QRect(0, 30, 1920, 1020)},
+        {"title bar above the screen", QRect(200, 0, 900, 700), oneScreen, QRect(200, 30, 900, 700)},
+        {"partly past the right edge", QRect(1500, 500, 900, 700), oneScreen, QRect(1020, 350, 900, 700)},
+        {"mostly on the second screen", QRect(1800, 100, 900, 700), twoScreens, QRect(1920, 100, 900, 700)},
+        {"on a monitor that is gone", QRect(5000, 4000, 900, 700), oneScreen, QRect()},
+        {"a gone monitor left of the screen", QRect(-2000, 0, 1280, 1024), oneScreen, QRect()},
+        {"empty", QRect(100, 100, 0, 0), oneScreen, QRect()},
+        {"negative size", QRect(100, 100, -900, -700), oneScreen, QRect()},
+        {"no screen", QRect(60, 80, 900, 700), {}, QRect()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fitWindowRect(row.stored, row.screens, 30), row.fitted);
+    }
+}
+
 TEST(ConfigDefaultsTest, LanguageFromLocale) {
     QStringList codes;
     for (const char* c : {"ar_AE", "cs_CZ", "de_DE", "en_US", "es_CL", "fr_FR", "ja_JP", "ko_KR", "pl_PL", "pt_BR",

@@ -84,33 +84,40 @@ protected:
     testkit::TempDir dir_;
 };
 
+// A stored window rectangle that does not fit the screen (one as large as the numbers go made a
+// window the X server could not allocate, and the program crashed on closing) is fitted to it.
 TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
-    const QRect rect(60, 80, 900, 700);
     {
         QSettings config(configFile(), QSettings::IniFormat);
         config.setValue("version", "3.26.3");
         config.setValue("general_/autoLayout", true);
-        config.setValue("general_/fontSize", 0);  // the smallest minimum size, below the rectangle
-        config.setValue("history/windowRect", rect);
+        config.setValue("general_/fontSize", 0);  // the smallest minimum size, below the rectangles
         config.setValue("history/orthographicView", true);
         config.setValue("history/showOutline", true);
         config.setValue("history/showSteepOverhang", true);
     }
     const QString cube = QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-cube.stl");
+    const QRect fits(60, 80, 900, 700);
     const struct {
         const char* name;
         QStringList arguments;
+        QRect stored;
+        bool kept;  // else fitted to the screen
     } runs[] = {
-        {"a run that loads a model", {cube}},
-        {"a run that loads nothing", {}},
+        {"a run that loads a model", {cube}, fits, true},
+        {"a run that loads nothing, sized beyond the screen", {}, QRect(-99999, -99999, 2147483647, 2147483647), false},
     };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const auto& row : runs) {
         SCOPED_TRACE(row.name);
+        QSettings(configFile(), QSettings::IniFormat).setValue("history/windowRect", row.stored);
         ASSERT_EQ(run(row.arguments), 0);
         const QSettings config(configFile(), QSettings::IniFormat);
         EXPECT_EQ(config.value("version").toString(), "3.26.3");
         EXPECT_EQ(config.value("history/recentFile").toStringList(), QStringList{cube});
-        EXPECT_EQ(config.value("history/windowRect").toRect(), rect);
+        const QRect saved = config.value("history/windowRect").toRect();
+        if (row.kept) EXPECT_EQ(saved, row.stored);
+        else EXPECT_TRUE(screen.contains(saved) && saved.width() >= 800 && saved.height() >= 600);
         EXPECT_TRUE(config.value("history/orthographicView").toBool());
         EXPECT_TRUE(config.value("history/showOutline").toBool());
         EXPECT_FALSE(config.value("history/showSliceOutline").toBool());
