@@ -129,6 +129,9 @@ private:
     void readSolutionExperts();
     void validate();
     void resetOnVersionChange();
+    // When the file does not read cleanly: keeps it beside as it is, and starts the store from what
+    // of it reads. True when it did so.
+    bool keepWhatReads();
     template <typename Keys>
     void readGroup(const char* group, Keys keys);
     template <typename Keys>
@@ -137,6 +140,18 @@ private:
 
     std::unique_ptr<QSettings> settings_;
 };
+
+// What of a settings file reads as the program wrote it. QSettings takes a line with an unclosed
+// quote or an escaped line end on into the lines after it, up to the end of the file: such lines are
+// left out, as are lines with control characters (junk) and an unterminated last line (a file cut
+// short). `clean` is false also when a line is kept that the program does not write (no key, a
+// section without its closing bracket).
+struct SettingsText {
+    QByteArray readable;
+    QVector<int> leftOut;  // line numbers, from 1
+    bool clean = true;
+};
+SettingsText readableSettingsText(const QByteArray& data);
 
 // The key of an unordered pair of material ids: lower * 65536 + higher.
 int materialPairKey(int materialA, int materialB);

@@ -159,6 +159,94 @@ TEST_F(ConfigMgrTest, OnlyWritesThatFailAreReported) {
     EXPECT_NE(out.find("settings group general_ not written"), std::string::npos) << out;
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+}
+
+// A damaged line costs only its own setting: the others are read, the damaged file is kept beside
+// as it was, the log tells, and the next write leaves a file that reads cleanly with them.
+TEST_F(ConfigMgrTest, ADamagedFileKeepsWhatReadsAndIsBackedUp) {
+    const std::string good =
+        "[General]\nversion=3.26.3\n\n[general_]\nlanguage=de_DE\nfontSize=1\n\n"
+        "[history]\nloadFileDir=/home/u/models\nrecentFile=/home/u/a.stl, /home/u/b.stl\nmachineId=10\n"
+        "showOutline=true\n\n[slice]\nraft=0\nbrim=true\n\n[support]\ntype=1\n";
+    std::string junk;
+    for (int i = 0; i < 200; ++i) junk += static_cast<char>((i * 37 + 11) % 256);
+    ASSERT_NE(junk.find('"'), std::string::npos);
+    ASSERT_NE(junk.find('\n'), std::string::npos);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string lost;  // the key that takes its default
+    } rows[] = {
+        {"a clean file", good, ""},
+        {"an unclosed quote", replaced(good, "loadFileDir=/home", "loadFileDir=\"/home"), "loadFileDir"},
+        {"junk in the middle", replaced(good, "[history]", junk + "\n[history]"), ""},
+        {"a backslash at a line end", replaced(good, "b.stl\n", "b.stl\\\n"), "recentFile"},
+        {"cut short", good.substr(0, good.size() - 3), "type"},
+    };
+    const QString backup = QString::fromStdString(dir_.file("config.damaged.bak"));
+    int fileNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.text.empty());
+        QFile::remove(backup);
+        writeConfig(row.text, "config" + std::to_string(++fileNumber));
+        testing::internal::CaptureStdout();
+        const auto config = open();
+        const std::string log = testing::internal::GetCapturedStdout();
+        const bool damaged = row.text != good;
+        EXPECT_EQ(log.find("did not read cleanly") != std::string::npos, damaged) << log;
+        if (damaged) EXPECT_EQ(testkit::readFile(backup.toStdString()), row.text);
+        else EXPECT_FALSE(QFile::exists(backup));
+
+        EXPECT_FALSE(config->versionChanged);
+        const auto kept = [&row](const char* key) { return row.lost != key; };
+        EXPECT_EQ(config->general.language, "de_DE");
+        EXPECT_EQ(config->general.fontSize, 1);
+        EXPECT_EQ(config->history.loadFileDir,
+                  kept("loadFileDir") ? QStringLiteral("/home/u/models") : PathTable::path(DocumentsDir));
+        EXPECT_EQ(config->history.recentFile,
+                  kept("recentFile") ? QStringList({"/home/u/a.stl", "/home/u/b.stl"}) : QStringList());
+        EXPECT_EQ(config->history.machineId, 10);
+        EXPECT_TRUE(config->history.showOutline);
+        EXPECT_EQ(config->slice.raft, 0);
+        EXPECT_TRUE(config->slice.brim);
+        EXPECT_EQ(config->support.type, kept("type") ? 1 : 0);
+
+        config->saveHistory();
+        const QByteArray written = QByteArray::fromStdString(testkit::readFile(path().toStdString()));
+        EXPECT_TRUE(readableSettingsText(written).clean) << written.toStdString();
+        const QSettings file(path(), QSettings::IniFormat);
+        EXPECT_EQ(file.value("history/machineId").toInt(), 10);
+        EXPECT_EQ(file.value("slice/brim").toBool(), true);
+        EXPECT_EQ(file.value("support/type").toInt(), kept("type") ? 1 : 0);
+    }
+}
+
+// Lines as QSettings reads them: a quote or a line end is escaped by a backslash, and an unquoted
+// semicolon starts a comment.
+TEST(SettingsTextTest, LinesThatWouldRunIntoTheNextAreLeftOut) {
+    const struct {
+        const char* line;
+        bool leftOut;
+        bool clean;
+    } rows[] = {
+        {"a=\\\"b", false, true},  {"a=\"b;c\"", false, true}, {"a=b ;\"c", false, true},
+        {"; a \" comment", false, true}, {"a=\"b", true, false}, {"a=b\\", true, false},
+        {"a=b\\\\", false, true}, {"a=\x01", true, false},     {"[section", false, false},
+        {"just words", false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const SettingsText text = readableSettingsText(QByteArray(row.line) + "\nnext=1\n");
+        EXPECT_EQ(text.leftOut, row.leftOut ? QVector<int>{1} : QVector<int>{});
+        EXPECT_EQ(text.clean, row.clean);
+        EXPECT_TRUE(text.readable.endsWith("\nnext=1\n") || text.readable == "next=1\n");
+    }
+}
+
 TEST_F(ConfigMgrTest, GroupsRoundTripThroughTheFile) {
     {
         const auto config = open();
