@@ -98,6 +98,7 @@ TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
     }
     const QString cube = QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-cube.stl");
     const QRect fits(60, 80, 900, 700);
+    const QRect beyond(-99999, -99999, 2147483647, 2147483647);
     const struct {
         const char* name;
         QStringList arguments;
@@ -105,7 +106,7 @@ TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
         bool kept;  // else fitted to the screen
     } runs[] = {
         {"a run that loads a model", {cube}, fits, true},
-        {"a run that loads nothing, sized beyond the screen", {}, QRect(-99999, -99999, 2147483647, 2147483647), false},
+        {"a run that loads nothing, sized beyond the screen", {}, beyond, false},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const auto& row : runs) {

@@ -75,7 +75,8 @@ inline QStringList pressAndWait(const QKeySequence& keys) {
 inline QImage viewOnScreen() {
     QWidget* viewport = window().view().viewport();
     viewport->repaint();
-    return QGuiApplication::primaryScreen()->grabWindow(viewport->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(viewport->winId()).toImage();
+    return picture.convertToFormat(QImage::Format_RGB32);
 }
 
 // How many pixels of the view the screen shows otherwise than a frame drawn anew would: first a
@@ -88,7 +89,8 @@ inline int viewPixelsOffFreshFrame() {
     const QImage fresh = viewOnScreen();
     if (shown.size() != fresh.size()) return fresh.width() * fresh.height();
     const auto off = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) > 4 || std::abs(qGreen(a) - qGreen(b)) > 4 || std::abs(qBlue(a) - qBlue(b)) > 4;
+        return std::abs(qRed(a) - qRed(b)) > 4 || std::abs(qGreen(a) - qGreen(b)) > 4 ||
+               std::abs(qBlue(a) - qBlue(b)) > 4;
     };
     int count = 0;
     for (int y = 0; y < shown.height(); ++y)
