@@ -46,6 +46,8 @@ TEST(WindowView, AfterTheStartAndEachResizeTheViewShowsAFreshFrame) {
         for (int i = 0; i < 1000 && window().size() != size; ++i) QTest::qWait(10);
         QCoreApplication::processEvents();
         ASSERT_EQ(window().size(), size);
+        // As an overlay widget's paint: the kept frame, if there is one.
+        window().view().viewport()->repaint();
         EXPECT_EQ(viewPixelsOffFreshFrame(), 0);
     }
     MsgBox::stopScript();

@@ -27,7 +27,7 @@ struct StartRecord {
     bool adCheckedAfterGuide = false;
     int modelsFromEarlyRequest = 0;
     QStringList earlyRequestEvents;
-    // Once the start had settled: pixels of the view off a frame drawn anew.
+    // Once the start had settled: pixels of the view on the screen off a frame drawn anew.
     int viewPixelsOffFreshFrame = -1;
 };
 const StartRecord& startRecord();
@@ -71,21 +71,19 @@ inline QStringList pressAndWait(const QKeySequence& keys) {
     return runJob([&] { press(keys); });
 }
 
-// The view's picture on the screen after a paint that it asks for itself.
+// The view's picture as the screen shows it now.
 inline QImage viewOnScreen() {
-    QWidget* viewport = window().view().viewport();
-    viewport->repaint();
-    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(viewport->winId()).toImage();
-    return picture.convertToFormat(QImage::Format_RGB32);
+    const WId view = window().view().viewport()->winId();
+    return QGuiApplication::primaryScreen()->grabWindow(view).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// How many pixels of the view the screen shows otherwise than a frame drawn anew would: first a
-// paint that nothing in the scene asked for (as an overlay widget's, which shows the kept frame),
-// then one after the gateway's notice of a change. The kept copy's samples are resolved apart from
-// the window's, so a pixel counts only when a channel is off by more than a few steps.
+// How many pixels of the view the screen shows otherwise than a frame drawn anew after the
+// gateway's notice of a change. The kept frame's samples are resolved apart from the window's, so a
+// pixel counts only when a channel is off by more than a few steps.
 inline int viewPixelsOffFreshFrame() {
     const QImage shown = viewOnScreen();
     emit GraphMgr::instance().sceneUpdated();
+    window().view().viewport()->repaint();
     const QImage fresh = viewOnScreen();
     if (shown.size() != fresh.size()) return fresh.width() * fresh.height();
     const auto off = [](QRgb a, QRgb b) {
@@ -93,8 +91,11 @@ inline int viewPixelsOffFreshFrame() {
                std::abs(qBlue(a) - qBlue(b)) > 4;
     };
     int count = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) count += off(shown.pixel(x, y), fresh.pixel(x, y));
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) count += off(a[x], b[x]);
+    }
     return count;
 }
 
