@@ -8,7 +8,9 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "MachineTable.h"
@@ -34,19 +36,78 @@ QString versionForFileName(const QString& version) {
     return safe.isEmpty() || safe.contains(QStringLiteral("..")) ? QStringLiteral("unknown") : safe;
 }
 
+// A copy of the settings file beside it under the given name; false when it could not be made.
+bool copyBeside(const QString& path, const QString& name, QString* copy) {
+    QFile source(path);
+    *copy = joinPath(QFileInfo(path).absolutePath(), name);
+    if (!source.open(QIODevice::ReadOnly)) return false;
+    QSaveFile target(*copy);
+    return target.open(QIODevice::WriteOnly) && target.write(source.readAll()) >= 0 && target.commit();
+}
+
 // A copy of the settings file before a version reset empties it, so edited presets can be recovered.
 void backUpSettingsFile(const QString& path, const QString& oldVersion) {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) return;
-    const QString backup = joinPath(QFileInfo(path).absolutePath(),
-                                    QStringLiteral("config.%1.bak").arg(versionForFileName(oldVersion)));
-    QSaveFile target(backup);
-    const bool ok = target.open(QIODevice::WriteOnly) && target.write(source.readAll()) >= 0 && target.commit();
+    QString backup;
+    const bool ok = copyBeside(path, QStringLiteral("config.%1.bak").arg(versionForFileName(oldVersion)), &backup);
     std::printf("settings of version %s %s %s\n", qUtf8Printable(oldVersion), ok ? "saved as" : "could not be saved as",
                 qUtf8Printable(backup));
 }
 
+// A line QSettings would continue into the next one: a quote left open at its end, or a backslash
+// escaping the line end. An unquoted semicolon starts a comment that runs to the line end.
+bool swallowsNextLine(const QByteArray& line) {
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (c == '\\') {
+            if (++i == line.size()) return true;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted) {
+            return false;
+        }
+    }
+    return quoted;
+}
+
+// The program writes printable ASCII only (QSettings escapes the rest); a tab or text in UTF-8
+// typed by hand is kept.
+bool hasControlCharacters(const QByteArray& line) {
+    for (const char c : line)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return true;
+    return false;
+}
+
+bool readsAsWritten(const QByteArray& line) {
+    const QByteArray text = line.trimmed();
+    if (text.isEmpty() || text.startsWith(';')) return true;
+    if (text.startsWith('[')) return text.endsWith(']');
+    return text.contains('=');
+}
+
 }  // namespace
+
+SettingsText readableSettingsText(const QByteArray& data) {
+    SettingsText text;
+    int number = 0;
+    for (int start = 0; start < data.size();) {
+        int end = data.indexOf('\n', start);
+        const bool terminated = end >= 0;
+        if (!terminated) end = data.size();
+        QByteArray line = data.mid(start, end - start);
+        start = end + 1;
+        ++number;
+        if (line.endsWith('\r')) line.chop(1);
+        if (!terminated || swallowsNextLine(line) || hasControlCharacters(line)) {
+            text.leftOut << number;
+            text.clean = false;
+            continue;
+        }
+        text.clean = text.clean && readsAsWritten(line);
+        text.readable += line + '\n';
+    }
+    return text;
+}
 
 ConfigMgr& ConfigMgr::instance() {
     static ConfigMgr* store = new ConfigMgr(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")));
@@ -56,13 +117,14 @@ ConfigMgr& ConfigMgr::instance() {
 ConfigMgr::ConfigMgr(const QString& filePath)
     : version(appVersion()), settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
     firstRun = !QFile::exists(settings_->fileName());
+    const bool keptDamaged = !firstRun && keepWhatReads();
     const QString storedVersion = settings_->value(QStringLiteral("version"), QString()).toString();
     versionChanged = storedVersion != version;
     readGeneral();
     readHistory();
     validate();
     if (versionChanged) {
-        if (!firstRun) backUpSettingsFile(settings_->fileName(), storedVersion);
+        if (!firstRun && !keptDamaged) backUpSettingsFile(settings_->fileName(), storedVersion);
         resetOnVersionChange();
     }
     readSlice();
@@ -268,6 +330,31 @@ void ConfigMgr::validate() {
     if (!knownMachine) history.machineId = 9;
 }
 
+bool ConfigMgr::keepWhatReads() {
+    const QString path = settings_->fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const SettingsText text = readableSettingsText(file.readAll());
+    if (text.clean) return false;
+    QString backup;
+    const bool saved = copyBeside(path, QStringLiteral("config.damaged.bak"), &backup);
+    QStringList lines;
+    for (const int line : text.leftOut) lines << QString::number(line);
+    std::printf("[%s, %d]: settings file %s did not read cleanly (lines left out: %s); %s %s\n", __FILE__, __LINE__,
+                qUtf8Printable(path), lines.isEmpty() ? "none" : qUtf8Printable(lines.join(QStringLiteral(", "))),
+                saved ? "kept as" : "could not be kept as", qUtf8Printable(backup));
+    // What QSettings made of the whole file gives way to what the readable lines alone say; the
+    // first write puts that into the file.
+    QTemporaryFile readableFile;
+    if (!readableFile.open() || readableFile.write(text.readable) != text.readable.size() || !readableFile.flush())
+        return true;
+    const QSettings readable(readableFile.fileName(), QSettings::IniFormat);
+    for (const QString& key : settings_->allKeys())
+        if (!readable.contains(key)) settings_->remove(key);
+    for (const QString& key : readable.allKeys()) settings_->setValue(key, readable.value(key));
+    return true;
+}
+
 void ConfigMgr::resetOnVersionChange() {
     general.showOpenGLExcept = true;
     history.windowRect = defaultWindowRect();
@@ -329,6 +416,33 @@ QRect defaultWindowRect() {
     if (!screen) return QRect(QPoint(0, 0), QSize(960, 720));
     return windowRectFor(screen->availableGeometry().size(), QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight),
                          defaultFontSize());
+}
+
+QRect fitWindowRect(const QRect& stored, const QVector<QRect>& availableAreas, int titleBarHeight) {
+    if (!stored.isValid()) return QRect();
+    QRect best;
+    qint64 bestOverlap = 0;
+    for (const QRect& available : availableAreas) {
+        const QRect area = available.adjusted(0, titleBarHeight, 0, 0);
+        const QRect overlap = area.intersected(stored);
+        const qint64 size = overlap.isValid() ? qint64(overlap.width()) * overlap.height() : 0;
+        if (size > bestOverlap) bestOverlap = size, best = area;
+    }
+    if (bestOverlap == 0) return QRect();
+    const int width = std::min(stored.width(), best.width());
+    const int height = std::min(stored.height(), best.height());
+    const int x = std::clamp(stored.x(), best.left(), best.left() + best.width() - width);
+    const int y = std::clamp(stored.y(), best.top(), best.top() + best.height() - height);
+    return QRect(x, y, width, height);
+}
+
+QRect windowRectOnScreen(const QRect& stored) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return defaultWindowRect();
+    QVector<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas << screen->availableGeometry();
+    const QRect fitted = fitWindowRect(stored, areas, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    return fitted.isNull() ? defaultWindowRect() : fitted;
 }
 
 QStringList doublesToStrings(const QVector<double>& values) {

@@ -129,6 +129,9 @@ private:
     void readSolutionExperts();
     void validate();
     void resetOnVersionChange();
+    // When the file does not read cleanly: keeps it beside as it is, and starts the store from what
+    // of it reads. True when it did so.
+    bool keepWhatReads();
     template <typename Keys>
     void readGroup(const char* group, Keys keys);
     template <typename Keys>
@@ -138,6 +141,18 @@ private:
     std::unique_ptr<QSettings> settings_;
 };
 
+// What of a settings file reads as the program wrote it. QSettings takes a line with an unclosed
+// quote or an escaped line end on into the lines after it, up to the end of the file: such lines are
+// left out, as are lines with control characters (junk) and an unterminated last line (a file cut
+// short). `clean` is false also when a line is kept that the program does not write (no key, a
+// section without its closing bracket).
+struct SettingsText {
+    QByteArray readable;
+    QVector<int> leftOut;  // line numbers, from 1
+    bool clean = true;
+};
+SettingsText readableSettingsText(const QByteArray& data);
+
 // The key of an unordered pair of material ids: lower * 65536 + higher.
 int materialPairKey(int materialA, int materialB);
 
@@ -146,6 +161,12 @@ QString defaultLanguage();
 QRect defaultWindowRect();
 // The default rectangle on an available screen area of the given size.
 QRect windowRectFor(const QSize& available, int titleBarHeight, int fontSizeLevel);
+// The stored window rectangle fitted to the screens' available areas (the desktops less task bars)
+// with room for the title bar above it: on the area it overlaps most, shrunk to that area and moved
+// into it. A null rectangle when it overlaps none (a screen that is gone) or is empty.
+QRect fitWindowRect(const QRect& stored, const QVector<QRect>& availableAreas, int titleBarHeight);
+// The stored rectangle fitted to this machine's screens, else the default.
+QRect windowRectOnScreen(const QRect& stored);
 // The font size level for a screen of the given logical dots per inch.
 int fontSizeForDpi(double dpi);
 // The default language for a system locale name among the given codes.

@@ -159,6 +159,94 @@ TEST_F(ConfigMgrTest, OnlyWritesThatFailAreReported) {
     EXPECT_NE(out.find("settings group general_ not written"), std::string::npos) << out;
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+}
+
+// A damaged line costs only its own setting: the others are read, the damaged file is kept beside
+// as it was, the log tells, and the next write leaves a file that reads cleanly with them.
+TEST_F(ConfigMgrTest, ADamagedFileKeepsWhatReadsAndIsBackedUp) {
+    const std::string good =
+        "[General]\nversion=3.26.3\n\n[general_]\nlanguage=de_DE\nfontSize=1\n\n"
+        "[history]\nloadFileDir=/home/u/models\nrecentFile=/home/u/a.stl, /home/u/b.stl\nmachineId=10\n"
+        "showOutline=true\n\n[slice]\nraft=0\nbrim=true\n\n[support]\ntype=1\n";
+    std::string junk;
+    for (int i = 0; i < 200; ++i) junk += static_cast<char>((i * 37 + 11) % 256);
+    ASSERT_NE(junk.find('"'), std::string::npos);
+    ASSERT_NE(junk.find('\n'), std::string::npos);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string lost;  // the key that takes its default
+    } rows[] = {
+        {"a clean file", good, ""},
+        {"an unclosed quote", replaced(good, "loadFileDir=/home", "loadFileDir=\"/home"), "loadFileDir"},
+        {"junk in the middle", replaced(good, "[history]", junk + "\n[history]"), ""},
+        {"a backslash at a line end", replaced(good, "b.stl\n", "b.stl\\\n"), "recentFile"},
+        {"cut short", good.substr(0, good.size() - 3), "type"},
+    };
+    const QString backup = QString::fromStdString(dir_.file("config.damaged.bak"));
+    int fileNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.text.empty());
+        QFile::remove(backup);
+        writeConfig(row.text, "config" + std::to_string(++fileNumber));
+        testing::internal::CaptureStdout();
+        const auto config = open();
+        const std::string log = testing::internal::GetCapturedStdout();
+        const bool damaged = row.text != good;
+        EXPECT_EQ(log.find("did not read cleanly") != std::string::npos, damaged) << log;
+        if (damaged) EXPECT_EQ(testkit::readFile(backup.toStdString()), row.text);
+        else EXPECT_FALSE(QFile::exists(backup));
+
+        EXPECT_FALSE(config->versionChanged);
+        const auto kept = [&row](const char* key) { return row.lost != key; };
+        EXPECT_EQ(config->general.language, "de_DE");
+        EXPECT_EQ(config->general.fontSize, 1);
+        EXPECT_EQ(config->history.loadFileDir,
+                  kept("loadFileDir") ? QStringLiteral("/home/u/models") : PathTable::path(DocumentsDir));
+        EXPECT_EQ(config->history.recentFile,
+                  kept("recentFile") ? QStringList({"/home/u/a.stl", "/home/u/b.stl"}) : QStringList());
+        EXPECT_EQ(config->history.machineId, 10);
+        EXPECT_TRUE(config->history.showOutline);
+        EXPECT_EQ(config->slice.raft, 0);
+        EXPECT_TRUE(config->slice.brim);
+        EXPECT_EQ(config->support.type, kept("type") ? 1 : 0);
+
+        config->saveHistory();
+        const QByteArray written = QByteArray::fromStdString(testkit::readFile(path().toStdString()));
+        EXPECT_TRUE(readableSettingsText(written).clean) << written.toStdString();
+        const QSettings file(path(), QSettings::IniFormat);
+        EXPECT_EQ(file.value("history/machineId").toInt(), 10);
+        EXPECT_EQ(file.value("slice/brim").toBool(), true);
+        EXPECT_EQ(file.value("support/type").toInt(), kept("type") ? 1 : 0);
+    }
+}
+
+// Lines as QSettings reads them: a quote or a line end is escaped by a backslash, and an unquoted
+// semicolon starts a comment.
+TEST(SettingsTextTest, LinesThatWouldRunIntoTheNextAreLeftOut) {
+    const struct {
+        const char* line;
+        bool leftOut;
+        bool clean;
+    } rows[] = {
+        {"a=\\\"b", false, true},  {"a=\"b;c\"", false, true}, {"a=b ;\"c", false, true},
+        {"; a \" comment", false, true}, {"a=\"b", true, false}, {"a=b\\", true, false},
+        {"a=b\\\\", false, true}, {"a=\x01", true, false},     {"[section", false, false},
+        {"just words", false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const SettingsText text = readableSettingsText(QByteArray(row.line) + "\nnext=1\n");
+        EXPECT_EQ(text.leftOut, row.leftOut ? QVector<int>{1} : QVector<int>{});
+        EXPECT_EQ(text.clean, row.clean);
+        EXPECT_TRUE(text.readable.endsWith("\nnext=1\n") || text.readable == "next=1\n");
+    }
+}
+
 TEST_F(ConfigMgrTest, GroupsRoundTripThroughTheFile) {
     {
         const auto config = open();
@@ -230,6 +318,37 @@ TEST(ConfigDefaultsTest, WindowRectCentredAndCapped) {
     EXPECT_EQ(windowRectFor({1920, 1080}, 30, 0), QRect(480, 180, 960, 720));
     EXPECT_EQ(windowRectFor({3840, 2160}, 30, 2), QRect(960, 360, 1920, 1440));
     EXPECT_EQ(windowRectFor({1280, 1024}, 25, 1), QRect(8, 25, 1264, 974));
+}
+
+// Stored rectangles as settings files carry them: from this machine, from a machine with other
+// screens, and written by hand.
+TEST(ConfigDefaultsTest, StoredWindowRectIsFittedToTheScreens) {
+    const QVector<QRect> oneScreen = {QRect(0, 0, 1920, 1050)};  // a task bar of 30 below
+    const QVector<QRect> twoScreens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const struct {
+        const char* name;
+        QRect stored;
+        QVector<QRect> screens;
+        QRect fitted;  // null: the default is taken
+    } rows[] = {
+        {"on the screen", QRect(60, 80, 900, 700), oneScreen, QRect(60, 80, 900, 700)},
+        {"on the second screen", QRect(2000, 100, 900, 700), twoScreens, QRect(2000, 100, 900, 700)},
+        {"the whole number range", QRect(-99999, -99999, 2147483647, 2147483647), oneScreen,
+         QRect(0, 30, 1920, 1020)},
+        {"larger than the screen", QRect(100, 100, 2500, 1400), oneScreen, QRect(0, 30, 1920, 1020)},
+        {"title bar above the screen", QRect(200, 0, 900, 700), oneScreen, QRect(200, 30, 900, 700)},
+        {"partly past the right edge", QRect(1500, 500, 900, 700), oneScreen, QRect(1020, 350, 900, 700)},
+        {"mostly on the second screen", QRect(1800, 100, 900, 700), twoScreens, QRect(1920, 100, 900, 700)},
+        {"on a monitor that is gone", QRect(5000, 4000, 900, 700), oneScreen, QRect()},
+        {"a gone monitor left of the screen", QRect(-2000, 0, 1280, 1024), oneScreen, QRect()},
+        {"empty", QRect(100, 100, 0, 0), oneScreen, QRect()},
+        {"negative size", QRect(100, 100, -900, -700), oneScreen, QRect()},
+        {"no screen", QRect(60, 80, 900, 700), {}, QRect()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fitWindowRect(row.stored, row.screens, 30), row.fitted);
+    }
 }
 
 TEST(ConfigDefaultsTest, LanguageFromLocale) {

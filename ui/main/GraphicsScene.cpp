@@ -385,9 +385,10 @@ void GraphicsScene::drawBackground(QPainter* painter, const QRectF&) {
     const qreal ratio = painter->device()->devicePixelRatioF();
     const QSize size(qRound(painter->device()->width() * ratio), qRound(painter->device()->height() * ratio));
     try {
-        if (!frame_.show(size)) {
+        if (!frame_.show(size, ratio)) {
             GraphMgr::instance().render();
-            frame_.keep(size);
+            // A frame that may show only part of the picture is followed by another.
+            if (!frame_.keep(size, ratio)) QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
         }
     } catch (const std::bad_alloc&) {
         painter->endNativePainting();

@@ -97,7 +97,9 @@ void MainWindow::setupView() {
     view_.scene()->addWidget(&overlayMenu_);
     // The guide above it, so that it takes the clicks while it shows.
     view_.scene()->addWidget(&wizardMenu_);
-    setGeometry(ConfigMgr::instance().history.windowRect);
+    // A stored rectangle larger than the screens or on a screen that is gone would put the window
+    // off the screen, or past what the window system can allocate.
+    setGeometry(windowRectOnScreen(ConfigMgr::instance().history.windowRect));
 }
 
 void MainWindow::fitOverlays() {

@@ -17,8 +17,8 @@ constexpr std::array<GLenum, 5> kCapabilities = {GL_DEPTH_TEST, GL_SCISSOR_TEST,
 ViewFrameCache::ViewFrameCache() = default;
 ViewFrameCache::~ViewFrameCache() = default;
 
-bool ViewFrameCache::show(const QSize& size) {
-    if (!valid_ || !frame_ || frame_->size() != size || !blitter_.isCreated()) return false;
+bool ViewFrameCache::show(const QSize& size, qreal pixelRatio) {
+    if (!valid_ || !frame_ || frame_->size() != size || keptRatio_ != pixelRatio || !blitter_.isCreated()) return false;
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     std::array<GLboolean, kCapabilities.size()> enabled{};
     for (size_t i = 0; i < kCapabilities.size(); ++i) {
@@ -39,19 +39,26 @@ bool ViewFrameCache::show(const QSize& size) {
     return true;
 }
 
-void ViewFrameCache::keep(const QSize& size) {
+bool ViewFrameCache::keep(const QSize& size, qreal pixelRatio) {
     valid_ = false;
-    if (size.isEmpty() || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) return;
+    const bool settled = size == paintedSize_ && pixelRatio == paintedRatio_;
+    paintedSize_ = size;
+    paintedRatio_ = pixelRatio;
+    if (!settled) return false;
+    if (size.isEmpty() || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) return true;
     if (!frame_ || frame_->size() != size) frame_ = std::make_unique<QOpenGLFramebufferObject>(size);
-    if (!frame_->isValid() || (!blitter_.isCreated() && !blitter_.create())) return;
+    if (!frame_->isValid() || (!blitter_.isCreated() && !blitter_.create())) return true;
     const QRect whole(QPoint(0, 0), size);
     // From the window's framebuffer (resolving its samples) into the texture.
     QOpenGLFramebufferObject::blitFramebuffer(frame_.get(), whole, nullptr, whole, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    keptRatio_ = pixelRatio;
     valid_ = true;
+    return true;
 }
 
 void ViewFrameCache::release() {
     valid_ = false;
+    paintedSize_ = QSize();
     frame_.reset();
     if (blitter_.isCreated()) blitter_.destroy();
 }

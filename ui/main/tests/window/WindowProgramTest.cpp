@@ -33,6 +33,26 @@ TEST(WindowView, ThePlateIsDrawnInTheView) {
     MsgBox::stopScript();
 }
 
+// The window is sized before it is on the screen (the view's context was made current at another
+// size), and the user resizes it; each time the view must show the whole picture, not a frame kept
+// from before, and keep showing it when only the overlay asks for a paint.
+TEST(WindowView, AfterTheStartAndEachResizeTheViewShowsAFreshFrame) {
+    EXPECT_EQ(startRecord().viewPixelsOffFreshFrame, 0) << "at the start";
+    freshScene();
+    const QSize start = window().size();
+    for (const QSize& size : {start + QSize(160, 120), start}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        window().resize(size);
+        for (int i = 0; i < 1000 && window().size() != size; ++i) QTest::qWait(10);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window().size(), size);
+        // As an overlay widget's paint: the kept frame, if there is one.
+        window().view().viewport()->repaint();
+        EXPECT_EQ(viewPixelsOffFreshFrame(), 0);
+    }
+    MsgBox::stopScript();
+}
+
 class ProgramRestart : public testing::Test {
 protected:
     void SetUp() override {
@@ -66,33 +86,41 @@ protected:
     testkit::TempDir dir_;
 };
 
+// A stored window rectangle that does not fit the screen (one as large as the numbers go made a
+// window the X server could not allocate, and the program crashed on closing) is fitted to it.
 TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
-    const QRect rect(60, 80, 900, 700);
     {
         QSettings config(configFile(), QSettings::IniFormat);
         config.setValue("version", "3.26.3");
         config.setValue("general_/autoLayout", true);
-        config.setValue("general_/fontSize", 0);  // the smallest minimum size, below the rectangle
-        config.setValue("history/windowRect", rect);
+        config.setValue("general_/fontSize", 0);  // the smallest minimum size, below the rectangles
         config.setValue("history/orthographicView", true);
         config.setValue("history/showOutline", true);
         config.setValue("history/showSteepOverhang", true);
     }
     const QString cube = QStringLiteral(MONDREL_TEST_DATA "/mesh/openscad-cube.stl");
+    const QRect fits(60, 80, 900, 700);
+    const QRect beyond(-99999, -99999, 2147483647, 2147483647);
     const struct {
         const char* name;
         QStringList arguments;
+        QRect stored;
+        bool kept;  // else fitted to the screen
     } runs[] = {
-        {"a run that loads a model", {cube}},
-        {"a run that loads nothing", {}},
+        {"a run that loads a model", {cube}, fits, true},
+        {"a run that loads nothing, sized beyond the screen", {}, beyond, false},
     };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const auto& row : runs) {
         SCOPED_TRACE(row.name);
+        QSettings(configFile(), QSettings::IniFormat).setValue("history/windowRect", row.stored);
         ASSERT_EQ(run(row.arguments), 0);
         const QSettings config(configFile(), QSettings::IniFormat);
         EXPECT_EQ(config.value("version").toString(), "3.26.3");
         EXPECT_EQ(config.value("history/recentFile").toStringList(), QStringList{cube});
-        EXPECT_EQ(config.value("history/windowRect").toRect(), rect);
+        const QRect saved = config.value("history/windowRect").toRect();
+        if (row.kept) EXPECT_EQ(saved, row.stored);
+        else EXPECT_TRUE(screen.contains(saved) && saved.width() >= 800 && saved.height() >= 600);
         EXPECT_TRUE(config.value("history/orthographicView").toBool());
         EXPECT_TRUE(config.value("history/showOutline").toBool());
         EXPECT_FALSE(config.value("history/showSliceOutline").toBool());

@@ -2,9 +2,13 @@
 // The one main window of the window tests, built by the test main before the first test, and
 // helpers that reach its menus by their English texts.
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+
+#include <cstdlib>
 
 #include "ui/main/LoadDlgMgr.h"
 #include "ui/main/MainWindow.h"
@@ -23,6 +27,8 @@ struct StartRecord {
     bool adCheckedAfterGuide = false;
     int modelsFromEarlyRequest = 0;
     QStringList earlyRequestEvents;
+    // Once the start had settled: pixels of the view on the screen off a frame drawn anew.
+    int viewPixelsOffFreshFrame = -1;
 };
 const StartRecord& startRecord();
 
@@ -63,6 +69,34 @@ inline void press(const QKeySequence& keys) {
 // A shortcut that submits a job, run to the job's end.
 inline QStringList pressAndWait(const QKeySequence& keys) {
     return runJob([&] { press(keys); });
+}
+
+// The view's picture as the screen shows it now.
+inline QImage viewOnScreen() {
+    const WId view = window().view().viewport()->winId();
+    return QGuiApplication::primaryScreen()->grabWindow(view).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of the view the screen shows otherwise than a frame drawn anew after the
+// gateway's notice of a change. The kept frame's samples are resolved apart from the window's, so a
+// pixel counts only when a channel is off by more than a few steps.
+inline int viewPixelsOffFreshFrame() {
+    const QImage shown = viewOnScreen();
+    emit GraphMgr::instance().sceneUpdated();
+    window().view().viewport()->repaint();
+    const QImage fresh = viewOnScreen();
+    if (shown.size() != fresh.size()) return fresh.width() * fresh.height();
+    const auto off = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) > 4 || std::abs(qGreen(a) - qGreen(b)) > 4 ||
+               std::abs(qBlue(a) - qBlue(b)) > 4;
+    };
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) count += off(a[x], b[x]);
+    }
+    return count;
 }
 
 // An empty untitled plate in model editing, message boxes scripted (none answered), loaded models

@@ -40,6 +40,7 @@ MainWindow* startWindow() {
     // advertisement check run; the other tests start without a guide over the view.
     windowtest::closeFirstGuide(*theWindow, [] { record.adCheckedWhileGuiding = started(AdMgr::instance()); });
     record.adCheckedAfterGuide = started(AdMgr::instance());
+    record.viewPixelsOffFreshFrame = viewPixelsOffFreshFrame();
     return theWindow;
 }
 
