@@ -345,15 +345,16 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     ThinWalls walls = splitThinWalls(p_, area);
     // Travel along a thin wall drags the nozzle over a visible edge a path wide.
     island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
-    const std::vector<Paths> rings = ringsInside(walls.thick, w / 2, w, p_.shell.count);
-    island.paths = shellLoops(rings);
+    const ShellRings shell = shellRings(walls.thick, w, p_.shell.count);
+    island.paths = shellLoops(shell.rings);
     for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
+    // Where the part is too narrow for the next ring, the strip left gets a loop of its own width.
+    for (ExtrusionPath& loop : stripLoops(p_, shell)) island.paths.push_back(std::move(loop));
     Paths inner;
     if (p_.shell.count > 0) {
-        // The gaps the loops leave where the part is too narrow for the next one get loops of their
-        // own width; the rest is the infill's, overlapping the innermost loop as set.
-        GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, rings.empty() ? Paths() : rings.front(), w, p_.shell.count),
-                                PathRole::InnerShell);
+        // The narrow gaps inside the last ring get loops of their own; the rest is the infill's,
+        // overlapping the innermost loop as set.
+        GapFill gaps = fillGaps(p_, shell.middle, PathRole::InnerShell);
         for (ExtrusionPath& loop : gaps.loops) island.paths.push_back(std::move(loop));
         inner = offsetArea(gaps.wide, p_.shell.count * w - infillInset());
     } else {
