@@ -456,11 +456,21 @@ Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i
     // travel between them; the part is cut out of it again below.
     const Paths merged = style.mergeMm > 0 ? offsetArea(offsetArea(raw, style.mergeMm / 2), -style.mergeMm / 2) : raw;
     Paths area = clipAreas(merged, offsetArea(modelsOf(i), style.deltaXY), ClipperLib::ctDifference);
-    // Every layer above that starts less than deltaZ above this one's top keeps the support away.
+    // Every layer above that starts less than deltaZ above this one's top keeps the support away, by
+    // deltaXY to the side as well: a support that reaches past the part's edge (a tree's tip, an
+    // overhang's margin) would otherwise lay its outline's bead under that edge, right below the part.
     const double gapTop = layers[i].z + p_.lineSupport.deltaZ - 1e-6;
-    for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < gapTop && !area.empty(); ++j)
-        area = clipAreas(area, modelsOf(j), ClipperLib::ctDifference);
-    return area;
+    Paths above;
+    for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < gapTop; ++j)
+        above = clipAreas(above, modelsOf(j), ClipperLib::ctUnion);
+    if (above.empty() || area.empty()) return area;
+    const Paths clear = offsetArea(above, style.deltaXY);
+    area = clipAreas(area, clear, ClipperLib::ctDifference);
+    // A region narrower than a bead still prints one along its middle; beside the part above, that
+    // bead would reach under it. There only what holds a whole bead is kept.
+    const double w = p_.pathWidth;
+    const Paths near = clipAreas(area, offsetArea(clear, 2 * w), ClipperLib::ctIntersection);
+    return clipAreas(area, clipAreas(near, withoutSlivers(near, w), ClipperLib::ctDifference), ClipperLib::ctDifference);
 }
 
 void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, SupportKind kind,
