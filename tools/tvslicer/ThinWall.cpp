@@ -92,9 +92,11 @@ ShellRings shellRings(const Paths& area, double widthMm, int count) {
         // The centre line only where the path fits whole: where the part is narrower than two
         // paths, the loops on its two sides would lie over each other.
         Paths centre = offsetArea(offsetArea(reach, -widthMm), widthMm / 2);
-        out.strips.push_back(clipAreas(reach, offsetArea(centre, widthMm / 2), ClipperLib::ctDifference));
+        Paths laid = offsetArea(centre, widthMm / 2);
+        out.strips.push_back(clipAreas(reach, laid, ClipperLib::ctDifference));
         reach = offsetArea(centre, -widthMm / 2);
         out.rings.push_back(std::move(centre));
+        out.laid.push_back(std::move(laid));
     }
     out.middle = std::move(reach);
     return out;
@@ -104,12 +106,10 @@ std::vector<ExtrusionPath> stripLoops(const SliceParams& p, const ShellRings& sh
     const double w = p.pathWidth, thinnest = p.shell.minThinwallRatio * w;
     std::vector<ExtrusionPath> loops;
     for (size_t k = 0; k < shell.strips.size(); ++k) {
-        if (shell.strips[k].empty()) continue;
-        const Paths laid = offsetArea(shell.rings[k], w / 2);
         for (const Paths& strip : splitIslands(shell.strips[k])) {
             if (offsetArea(strip, -thinnest / 2).empty()) continue;
             const double width = std::clamp(stripWidthMm(strip, thinnest / 4), thinnest, 2 * w);
-            if (isTip(strip, width, w, laid)) continue;
+            if (isTip(strip, width, w, shell.laid[k])) continue;
             // Inside, a scrap costs a travel and a start for a dab of filament, as a gap's does.
             if (k > 0 && stripLengthMm(strip, width) < p.shell.fragThresholdRatio * w) continue;
             addMiddleLoop(strip, width, p.shell.fixedThicknessPart ? w : width,

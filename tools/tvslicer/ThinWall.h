@@ -22,12 +22,11 @@ struct ThinWalls {
 ThinWalls splitThinWalls(const SliceParams& params, const ClipperLib::Paths& area);
 
 // The shell's loops, ring by ring from the area's edge in, each only where its path fits beside the
-// one across the part: rings[k] holds the centre lines of the loops of ring k. Where the part is
-// too narrow for ring k, strips[k] holds what is left for it, narrower than two paths; middle is
-// the area inside the last ring.
+// one across the part: rings[k] holds the centre lines of the loops of ring k, laid[k] the area
+// their paths cover. Where the part is too narrow for ring k, strips[k] holds what is left for it,
+// narrower than two paths; middle is the area inside the last ring.
 struct ShellRings {
-    std::vector<ClipperLib::Paths> rings;
-    std::vector<ClipperLib::Paths> strips;
+    std::vector<ClipperLib::Paths> rings, laid, strips;
     ClipperLib::Paths middle;
 };
 
