@@ -345,7 +345,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     ThinWalls walls = splitThinWalls(p_, area);
     // Travel along a thin wall drags the nozzle over a visible edge a path wide.
     island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
-    const ShellRings shell = shellRings(walls.thick, w, p_.shell.count);
+    const ShellRings shell = shellRings(walls.thick, w, p_.shell.minThinwallRatio * w, p_.shell.count);
     island.paths = shellLoops(shell.rings);
     for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
     // Where the part is too narrow for the next ring, the strip left gets a loop of its own width.

@@ -84,14 +84,15 @@ ThinWalls splitThinWalls(const SliceParams& p, const Paths& area) {
     return out;
 }
 
-ShellRings shellRings(const Paths& area, double widthMm, int count) {
+ShellRings shellRings(const Paths& area, double widthMm, double leastMm, int count) {
     ShellRings out;
     // reach: the area left for the next ring's path.
     Paths reach = area;
     for (int k = 0; k < count && !reach.empty(); ++k) {
         // The centre line only where the path fits whole: where the part is narrower than two
-        // paths, the loops on its two sides would lie over each other.
-        Paths centre = offsetArea(offsetArea(reach, -widthMm), widthMm / 2);
+        // paths, the loops on its two sides would lie over each other. Nor may they leave a gap
+        // between them too thin to print: the strip prints as one loop of its width instead.
+        Paths centre = offsetArea(offsetArea(reach, -(widthMm + leastMm / 2)), (widthMm + leastMm) / 2);
         Paths laid = offsetArea(centre, widthMm / 2);
         out.strips.push_back(clipAreas(reach, laid, ClipperLib::ctDifference));
         reach = offsetArea(centre, -widthMm / 2);
@@ -108,7 +109,7 @@ std::vector<ExtrusionPath> stripLoops(const SliceParams& p, const ShellRings& sh
     for (size_t k = 0; k < shell.strips.size(); ++k) {
         for (const Paths& strip : splitIslands(shell.strips[k])) {
             if (offsetArea(strip, -thinnest / 2).empty()) continue;
-            const double width = std::clamp(stripWidthMm(strip, thinnest / 4), thinnest, 2 * w);
+            const double width = std::clamp(stripWidthMm(strip, thinnest / 4), thinnest, 2 * w + thinnest);
             if (isTip(strip, width, w, shell.laid[k])) continue;
             // Inside, a scrap costs a travel and a start for a dab of filament, as a gap's does.
             if (k > 0 && stripLengthMm(strip, width) < p.shell.fragThresholdRatio * w) continue;

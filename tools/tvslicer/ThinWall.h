@@ -22,15 +22,16 @@ struct ThinWalls {
 ThinWalls splitThinWalls(const SliceParams& params, const ClipperLib::Paths& area);
 
 // The shell's loops, ring by ring from the area's edge in, each only where its path fits beside the
-// one across the part: rings[k] holds the centre lines of the loops of ring k, laid[k] the area
-// their paths cover. Where the part is too narrow for ring k, strips[k] holds what is left for it,
-// narrower than two paths; middle is the area inside the last ring.
+// one across the part with at least leastMm between them, the least wall that prints: rings[k]
+// holds the centre lines of the loops of ring k, laid[k] the area their paths cover. Where the
+// part is too narrow for ring k, strips[k] holds what is left for it, narrower than two paths and
+// leastMm; middle is the area inside the last ring.
 struct ShellRings {
     std::vector<ClipperLib::Paths> rings, laid, strips;
     ClipperLib::Paths middle;
 };
 
-ShellRings shellRings(const ClipperLib::Paths& area, double widthMm, int count);
+ShellRings shellRings(const ClipperLib::Paths& area, double widthMm, double leastMm, int count);
 
 // The loops of the strips where a ring does not fit: each at the strip's own width, so that the
 // wall holds as much as its width, in the outer shell's role on the edge (ring 0) and the inner

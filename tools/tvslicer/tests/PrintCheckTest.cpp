@@ -156,7 +156,8 @@ TEST(PrintCheck, CheckerRefusesPathsOutsideTheCuts) {
 }
 
 // Shapes that the fixtures above do not have, each measured by the checker: a flared cup whose 1.2 mm
-// wall is 1.36 mm across each layer, between three and four paths, must extrude its wall's volume;
+// wall is 1.36 mm across each layer, between three and four paths, and straight walls from one to
+// nearly four paths wide must extrude their walls' volume;
 // a T whose supports reach a little past its arms (as a tree's tips do, or the full support's
 // margin) must keep the Z gap under the arms; a relief 0.8 mm high with sharp arrow tips must lay no
 // dab with a retraction of its own at the tips.
@@ -167,6 +168,9 @@ TEST(PrintCheck, MeasuresHoldOnNewShapes) {
         "t = 28; h = 12; r0 = 8; b = 1.2; d = b / cos(t); module m() { rotate_extrude($fn = 96) polygon([[0, 0], [r0, 0], "
         "[r0 + h * tan(t), h], [r0 + h * tan(t) - d, h], [r0 - d + b * tan(t), b], [0, b]]); } module s(z) { "
         "difference() { circle(r0 + z * tan(t), $fn = 96); if (z > b) circle(r0 - d + z * tan(t), $fn = 96); } }";
+    const std::string fins =
+        "ws = [0.4, 0.6, 0.9, 1.1, 1.3, 1.5]; module p() { for (k = [0:5]) translate([-12 + 4 * k, -7.5]) square([ws[k], 15]); } "
+        "module m() { linear_extrude(3) p(); } module s(z) { p(); }";
     const std::string tee =
         "module m() { translate([-5, -5, 0]) cube([10, 10, 12]); translate([-15, -5, 12]) cube([30, 10, 4]); } "
         "module s(z) { if (z < 12) translate([-5, -5]) square(10); else translate([-15, -5]) square([30, 10]); }";
@@ -189,6 +193,7 @@ TEST(PrintCheck, MeasuresHoldOnNewShapes) {
         std::string checks;
     } rows[] = {
         {"thin-walled cup", {{"cup", cup, 12}}, ModelRole::Model, {}, "--wall-volume 0.95,1.05"},
+        {"straight walls 1 to 3.75 paths wide", {{"fins", fins, 3}}, ModelRole::Model, {}, "--wall-volume 0.95,1.05"},
         {"T on line supports", {{"tee", tee, 16}, {"props", props, 12}}, ModelRole::LineSupport, {}, "--support-gap 0.2"},
         {"T on tree supports", {{"tee", tee, 16}, {"props", props, 12}}, ModelRole::TreeSupport, {}, "--support-gap 0.2"},
         {"T on full support", {{"tee", tee, 16}}, ModelRole::Model, fullSupport, "--support-clear 0.1 --support-gap 0.2"},
