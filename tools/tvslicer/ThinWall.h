@@ -3,8 +3,8 @@
 // wall prints as one thin loop around its middle, two passes as wide as the wall together, instead
 // of an outer loop doubled over itself; thinner than minThinwallRatio widths, it prints nothing, and
 // neither does a tip, a piece of it too short to be more than the end of the wider part it leaves.
-// Gaps too narrow for a path that the loops leave between them are filled the same way, at one of
-// the infill section's thin-wall widths.
+// Strips where the part is too narrow for the next ring of shell loops print the same way at their
+// own width; narrow gaps inside the last ring at one of the infill section's thin-wall widths.
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
