@@ -29,6 +29,7 @@ usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support 
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
+import math
 import re
 import struct
 import sys
@@ -94,6 +95,7 @@ class Replay:
         self.counts = defaultdict(int)
         self.extrusions = []  # (layer, tool, support, start, end, filament mm, after a retraction)
         self.retracted = False
+        self.de = 0.0
 
     def error(self, text):
         if len(self.errors) < 20:
@@ -224,13 +226,14 @@ class Replay:
             self.e[self.tool] = e
             self.pos = new
 
+
 def pieces(area):
     return [g for g in getattr(area, 'geoms', [area]) if not g.is_empty]
 
 
 def wall_volume(replay, width, filament):
     """Extruded over section volume on the pieces of the cuts narrower than 4 paths all along; None without any."""
-    per_mm = 3.141592653589793 * filament * filament / 4
+    per_mm = math.pi * filament * filament / 4
     walls = {}  # (layer, tool): the thin pieces, widened by the tolerance
     section = 0.0
     for tool, cuts in replay.tool_cuts.items():
