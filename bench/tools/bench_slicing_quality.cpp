@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -32,6 +33,8 @@
 #include <QString>
 
 #include "../ChildRun.h"
+#include "AreaOps.h"
+#include "LayerSlicer.h"
 #include "engine/SliceParamFile.h"
 #include "graph/GraphFactory.h"
 #include "graph/io/ModelManager.h"
@@ -50,10 +53,14 @@ struct Stats {
     int retractions = 0;
 };
 
+// One extrusion move: from (x0, y0) to (x1, y1) at height z, de mm of filament, in a support section.
+using ExtrusionSeen = std::function<void(double x0, double y0, double x1, double y1, double z, double de, bool support)>;
+
 // Reads absolute or relative E (M82/M83), G92 resets, per-tool E (T<n>, M108 T<n>), firmware
-// retraction (G10), and support sections by each program's markers.
-Stats measure(const fs::path& path) {
+// retraction (G10), and support sections by each program's markers; hands each extrusion to seen.
+Stats measure(const fs::path& path, const ExtrusionSeen& seen = {}) {
     Stats s;
+    double z = 0;
     std::ifstream in(path);
     double x = 0, y = 0, e[2] = {0, 0};
     bool relative = false, support = false, retracted[2] = {false, false};
@@ -85,6 +92,8 @@ Stats measure(const fs::path& path) {
         const double de = v.count('E') ? (relative ? v['E'] : v['E'] - e[tool]) : 0;
         if (v.count('E')) e[tool] = relative ? e[tool] + v['E'] : v['E'];
         const double xy = std::hypot(nx - x, ny - y);
+        if (v.count('Z')) z = v['Z'];
+        if (seen && de > 1e-9 && xy > 0) seen(x, y, nx, ny, z, de, support);
         if (de < -1e-9 && !retracted[tool]) ++s.retractions, retracted[tool] = true;
         if (de > 1e-9) retracted[tool] = false;
         if (de <= 1e-9 && xy > 0) s.travelMm += xy;
@@ -101,6 +110,7 @@ struct Model {
     std::string support;  // our support solid ("" none), its role
     std::string role;
     int tools = 1;  // two-tool scenes are ours alone: the peers need machine profiles for a second tool
+    std::string supportScad = "";  // our support solid from OpenSCAD instead of the test data's
 };
 
 bool tree(const Model& m) { return m.role == "tree-support"; }
@@ -274,26 +284,134 @@ fs::path curaDefinitions() {
     return defs;
 }
 
+// Thin walls and the supports' gap, measured on each program's G-code against the model's own
+// sections at the layers' middles (cut by our slicer, which only intersects the triangles).
+// Wall volume: on the pieces of a section narrower than 4 paths all along, the filament laid
+// inside them over their volume, the first layer left out (each program widens it). Support gap:
+// from the top of each support layer to the bottom of the first layer above whose part lies over
+// a bead of the support, a path wide; the least over the print. -1: none of either.
+struct ShapeFigures {
+    double wallVolume = -1, supportGap = -1;
+};
+
+class ShapeMeasure {
+public:
+    ShapeMeasure(const tvmesh::Mesh& mesh, double pathWidth) : w_(pathWidth) {
+        double top = 0;
+        for (const tvmesh::Vec3& v : mesh.vertices) top = std::max(top, double(v.z));
+        std::vector<double> cuts;
+        for (double z = kLayerMm / 2; z < top; z += kLayerMm) cuts.push_back(z);
+        sections_ = tvslicer::sliceMesh(mesh, cuts, 0.025);
+        for (size_t k = 0; k < sections_.size(); ++k) {
+            ClipperLib::Paths thin;
+            for (const ClipperLib::Paths& piece : tvslicer::splitIslands(sections_[k]))
+                if (tvslicer::areaMm2(piece) > w_ * w_ && tvslicer::offsetArea(piece, -2 * w_).empty())
+                    thin.insert(thin.end(), piece.begin(), piece.end());
+            if (k > 0) thinMm3_ += tvslicer::areaMm2(thin) * kLayerMm;
+            thin_.emplace_back(tvslicer::offsetArea(thin, kTolerance));
+            inside_.push_back(tvslicer::offsetArea(sections_[k], -kTolerance));
+        }
+    }
+
+    // The figures of a G-code file whose plate's middle lies at (dx, dy).
+    ShapeFigures measureFile(const fs::path& gcode, double dx, double dy) const {
+        const double filamentMm2 = M_PI * 1.75 * 1.75 / 4;
+        double laidMm3 = 0;
+        std::vector<ClipperLib::Paths> beads(sections_.size());
+        measure(gcode, [&](double x0, double y0, double x1, double y1, double z, double de, bool support) {
+            const long k = std::lround(z / kLayerMm) - 1;
+            if (k < 0 || k >= long(sections_.size())) return;
+            const ClipperLib::IntPoint a(tvslicer::toUnits(x0 - dx), tvslicer::toUnits(y0 - dy));
+            const ClipperLib::IntPoint b(tvslicer::toUnits(x1 - dx), tvslicer::toUnits(y1 - dy));
+            if (support) beads[size_t(k)].push_back({a, b});
+            else if (k > 0 && thin_[size_t(k)].contains({(a.X + b.X) / 2, (a.Y + b.Y) / 2})) laidMm3 += de * filamentMm2;
+        });
+        ShapeFigures out;
+        if (thinMm3_ > 0) out.wallVolume = laidMm3 / thinMm3_;
+        for (size_t layer = 0; layer < beads.size(); ++layer) {
+            if (beads[layer].empty()) continue;
+            ClipperLib::ClipperOffset offset;
+            offset.AddPaths(beads[layer], ClipperLib::jtRound, ClipperLib::etOpenRound);
+            ClipperLib::Paths area;
+            offset.Execute(area, (w_ / 2 - kTolerance) * tvslicer::kMicrons);
+            for (size_t k = layer + 1; k < sections_.size() && double(k - layer - 1) * kLayerMm <= 3; ++k)
+                if (!tvslicer::clipAreas(area, inside_[k], ClipperLib::ctIntersection).empty()) {
+                    const double gap = double(k - layer - 1) * kLayerMm;
+                    out.supportGap = out.supportGap < 0 ? gap : std::min(out.supportGap, gap);
+                    break;
+                }
+        }
+        return out;
+    }
+
+private:
+    static constexpr double kTolerance = 0.05;  // mm: rounding of the programs' coordinates and cuts
+    double w_;
+    std::vector<ClipperLib::Paths> sections_, inside_;
+    std::vector<tvslicer::AreaIndex> thin_;
+    double thinMm3_ = 0;
+};
+
+std::string figure(const std::optional<ShapeFigures>& f, double ShapeFigures::*field, const char* format) {
+    char text[32] = "-";
+    if (f && (*f).*field >= 0) std::snprintf(text, sizeof text, format, (*f).*field);
+    return text;
+}
+
+// The cells of the wall volume and support gap columns, ours, prusa-slicer's and CuraEngine's.
+std::string shapeCells(const std::optional<ShapeFigures> (&f)[3]) {
+    char text[128];
+    std::snprintf(text, sizeof text, " %5s %5s %5s | %5s %5s %5s |", figure(f[0], &ShapeFigures::wallVolume, "%.3f").c_str(),
+                  figure(f[1], &ShapeFigures::wallVolume, "%.3f").c_str(), figure(f[2], &ShapeFigures::wallVolume, "%.3f").c_str(),
+                  figure(f[0], &ShapeFigures::supportGap, "%.2f").c_str(), figure(f[1], &ShapeFigures::supportGap, "%.2f").c_str(),
+                  figure(f[2], &ShapeFigures::supportGap, "%.2f").c_str());
+    return text;
+}
+
+// The figures of each program's print of m that ran (ours, prusa-slicer, CuraEngine).
+void shapeFigures(const Model& m, double pathWidth, const bool ran[3], std::optional<ShapeFigures> (&out)[3]) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh((kCache / (m.name + ".tvm")).string());
+    if (!mesh) return;
+    const ShapeMeasure shape(*mesh, pathWidth);
+    // Where each program puts the model's origin: ours keeps it, prusa-slicer keeps the file's
+    // (the plate's middle), CuraEngine moves it by half its plate more.
+    const char* suffixes[3] = {"-ours.gcode", "-prusa.gcode", "-cura.gcode"};
+    const double shift[3] = {0, 125, 250};
+    for (int k = 0; k < 3; ++k)
+        if (ran[k]) out[k] = shape.measureFile(kCache / (m.name + suffixes[k]), shift[k], shift[k]);
+}
+
 std::string cell(const std::optional<Stats>& s, double Stats::*field, double scale, const char* format) {
     char text[32] = "-";
     if (s && (*s).*field >= 0) std::snprintf(text, sizeof text, format, (*s).*field * scale);
     return text;
 }
 
-void report(const Model& m, const std::optional<Stats>& o, const std::optional<Stats>& p, const std::optional<Stats>& c) {
+void report(const Model& m, const std::optional<Stats>& o, const std::optional<Stats>& p, const std::optional<Stats>& c,
+            const std::string& shapeColumns) {
     const auto retr = [](const std::optional<Stats>& s) { return s ? std::to_string(s->retractions) : std::string("-"); };
-    std::printf("| %-12s | %8s %8s %8s | %6s %6s %6s | %7s %7s %7s | %6s %6s %6s | %6s %6s %6s | %6s |\n", m.name.c_str(),
+    std::printf("| %-12s | %8s %8s %8s | %6s %6s %6s | %7s %7s %7s | %6s %6s %6s | %6s %6s %6s | %6s |%s\n", m.name.c_str(),
                 cell(o, &Stats::travelMm, 1e-3, "%.1f").c_str(), cell(p, &Stats::travelMm, 1e-3, "%.1f").c_str(),
                 cell(c, &Stats::travelMm, 1e-3, "%.1f").c_str(), retr(o).c_str(), retr(p).c_str(), retr(c).c_str(),
                 cell(o, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(p, &Stats::filamentMm, 1e-3, "%.2f").c_str(),
                 cell(c, &Stats::filamentMm, 1e-3, "%.2f").c_str(), cell(o, &Stats::supportMm, 1e-3, "%.2f").c_str(),
                 cell(p, &Stats::supportMm, 1e-3, "%.2f").c_str(), cell(c, &Stats::supportMm, 1e-3, "%.2f").c_str(),
                 cell(o, &Stats::minutes, 1, "%.1f").c_str(), cell(p, &Stats::minutes, 1, "%.1f").c_str(),
-                cell(c, &Stats::minutes, 1, "%.1f").c_str(), cell(p, &Stats::ourEstimate, 1, "%.1f").c_str());
+                cell(c, &Stats::minutes, 1, "%.1f").c_str(), cell(p, &Stats::ourEstimate, 1, "%.1f").c_str(),
+                shapeColumns.c_str());
     std::fflush(stdout);
 }
 
 }  // namespace
+
+constexpr const char* kCup =
+    "t = 28; h = 12; r0 = 8; b = 1.2; d = b / cos(t); rotate_extrude($fn = 96) polygon([[0, 0], [r0, 0], "
+    "[r0 + h * tan(t), h], [r0 + h * tan(t) - d, h], [r0 - d + b * tan(t), b], [0, b]]);";
+constexpr const char* kTee = "translate([-5, -5, 0]) cube([10, 10, 12]); translate([-15, -5, 12]) cube([30, 10, 4]);";
+constexpr const char* kProps = "for (s = [-1, 1]) translate([s > 0 ? 5.5 : -15.15, -5.15, 0]) cube([9.65, 10.3, 12]);";
+constexpr const char* kRelief =
+    "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
+    "[7, 0.6], [0, 0.6]]); } linear_extrude(0.8) for (k = [0:2]) translate([-5, -8 + 7 * k]) arrow([40, 60, 90][k]);";
 
 int main(int argc, char** argv) {
     fs::create_directories(kCache);
@@ -318,20 +436,33 @@ int main(int argc, char** argv) {
         {"t-full", "", 0, "", "full-support"},
         {"two-tools", "cube(20);", 0, "", "", 2},
         {"sphere-1M", "sphere(r = 50, $fn = 1000);", 50, "", ""},
+        // A flared cup whose 1.2 mm wall is 1.36 mm across each layer; a T whose supports reach a
+        // little past its arms, as a tree's tips do; a relief with sharp arrow tips.
+        {"cup", kCup, 0, "", ""},
+        {"tee-line", kTee, 0, "tee-props", "line-support", 1, kProps},
+        {"tee-tree", kTee, 0, "tee-props", "tree-support", 1, kProps},
+        {"tee-full", kTee, 0, "", "full-support"},
+        {"relief-tips", kRelief, 0, "", ""},
     };
     // With an argument, only the models whose names it lists (comma-separated).
     const std::string only = argc > 1 ? std::string(",") + argv[1] + "," : "";
     std::printf("| model        | travel m: ours prusa cura | retractions: ours prusa cura | filament m: ours prusa cura "
-                "| support m: ours prusa cura | minutes: ours prusa cura | our estimate of prusa's print |\n");
+                "| support m: ours prusa cura | minutes: ours prusa cura | our estimate of prusa's print "
+                "| wall volume: ours prusa cura | support gap mm: ours prusa cura |\n");
     for (const Model& m : models) {
         if (!only.empty() && only.find("," + m.name + ",") == std::string::npos) continue;
         const std::string stl = m.scad.empty() ? data + "t-shape.stl" : scadToStl(m.name, m.scad);
         if (!prepare(m.name, stl, m.liftZ, 0, 0, ".tvm") || !prepare(m.name, stl, m.liftZ, 125, 125, ".stl")) return 1;
-        if (!m.support.empty() && !prepare(m.name, data + m.support + ".stl", 0, 0, 0, "-support.tvm")) return 1;
+        const std::string support = m.supportScad.empty() ? data + m.support + ".stl" : scadToStl(m.support, m.supportScad);
+        if (!m.support.empty() && !prepare(m.name, support, 0, 0, 0, "-support.tvm")) return 1;
         if (m.tools == 2 && !prepare("second", scadToStl("second", "translate([30, 0, 0]) cylinder(r = 8, h = 15, $fn = 96);"),
                                      0, 0, 0, ".tvm"))
             return 1;
-        report(m, ours(m), prusa(m, asked, p.pathWidth), cura(m, defs, asked));
+        const std::optional<Stats> o = ours(m), ps = prusa(m, asked, p.pathWidth), c = cura(m, defs, asked);
+        const bool ran[3] = {bool(o), bool(ps), bool(c)};
+        std::optional<ShapeFigures> figures[3];
+        shapeFigures(m, p.pathWidth, ran, figures);
+        report(m, o, ps, c, shapeCells(figures));
     }
     return 0;
 }

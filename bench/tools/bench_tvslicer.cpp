@@ -36,13 +36,14 @@ fs::path curaDefinitions() {
     return defs;
 }
 
-// The solid moved to the middle of a 250 mm plate, as STL for CuraEngine and TVM for us.
+// The solid moved to the middle of a 250 mm plate, as STL for CuraEngine (its plate's corner at the
+// origin) and TVM for us (the plate's middle at the origin: --maxsize refuses what reaches past it).
 bool prepare(const std::string& name, const std::string& stl, float liftZ) {
     const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl);
     if (!mesh) return false;
-    const tvmesh::Mat4 m = tvmesh::Mat4::translation({125, 125, liftZ});
-    return tvmesh::saveMesh((kCache / (name + ".stl")).string(), {{mesh, m}}, true) == 0 &&
-           tvmesh::saveMesh((kCache / (name + ".tvm")).string(), {{mesh, m}}, true) == 0;
+    const tvmesh::Mat4 cura = tvmesh::Mat4::translation({125, 125, liftZ}), ours = tvmesh::Mat4::translation({0, 0, liftZ});
+    return tvmesh::saveMesh((kCache / (name + ".stl")).string(), {{mesh, cura}}, true) == 0 &&
+           tvmesh::saveMesh((kCache / (name + ".tvm")).string(), {{mesh, ours}}, true) == 0;
 }
 
 void writeConfig(const std::string& name, float layerHeight, int shells, float density) {

@@ -14,14 +14,22 @@ markers that start layers, ";support-start:"/";support-end:" around support path
     keeps that distance from the cut of every tool's solids;
   - every extrusion run of more than one segment along the outline of its cut (a perimeter) ends where
     it started; runs across the inside (joined fill lines) may stay open.
+Measures (printed on a "measures:" line; checked when their option is given):
+  - wall volume: on the pieces of a cut narrower than 4 paths all along (thin walls), the extruded volume
+    over the section's volume, layers past the first; --wall-volume LO,HI;
+  - support gap: from the top of each support layer to the underside of the first layer above whose part
+    lies over the support's bead (a path wide); --support-gap MM (less 0.02 mm) also checks it;
+  - short runs: extrusion runs shorter than a path and shorter than 1 mm, each with how many of them start
+    after a retraction of their own; --short-runs MM fails on a run shorter than MM with its own retraction.
 Cuts come from OpenSCAD: one SVG per solid holding all its cuts, cut k moved by k x 1000 mm along x,
 y negated as OpenSCAD writes SVG.
 
 usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg | --support-clear MM]
-                      [--support-gap MM]
+                      [--support-gap MM] [--wall-volume LO,HI] [--short-runs MM] [--path-width MM] [--filament MM]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
+import math
 import re
 import struct
 import sys
@@ -29,6 +37,7 @@ from collections import defaultdict
 
 from shapely.geometry import LineString, Point, Polygon
 from shapely.ops import unary_union
+from shapely.prepared import prep
 
 TOLERANCE = 0.05  # mm: the cuts and the engine work on the same triangles; this covers rounding
 CLOSE = 0.01      # mm: a loop's end on its start
@@ -84,6 +93,9 @@ class Replay:
         self.extruded = False
         self.run = []
         self.counts = defaultdict(int)
+        self.extrusions = []  # (layer, tool, support, start, end, filament mm, after a retraction)
+        self.retracted = False
+        self.de = 0.0
 
     def error(self, text):
         if len(self.errors) < 20:
@@ -164,6 +176,8 @@ class Replay:
         elif not area.buffer(TOLERANCE).contains(LineString([start, end])):
             self.error('%s extrudes outside its cross-section: %.3f,%.3f to %.3f,%.3f' % (what, *start, *end))
         self.counts['support' if self.support else 'tool%d' % self.tool] += 1
+        self.extrusions.append((self.layer, self.tool, self.support, start, end, self.de, self.retracted))
+        self.retracted = False
         if not self.run:
             self.run = [start]
         self.run.append(end)
@@ -202,12 +216,95 @@ class Replay:
             e = w.get('E', self.e[self.tool])
             self.z = w.get('Z', self.z)
             moved = self.pos is not None and (abs(new[0] - self.pos[0]) > 1e-9 or abs(new[1] - self.pos[1]) > 1e-9)
+            self.de = e - self.e[self.tool]
             if e > self.e[self.tool] + 1e-9 and moved:
                 self.extrude(self.pos, new)
             elif moved or e < self.e[self.tool]:
                 self.end_run()
+            if e < self.e[self.tool] - 1e-9:
+                self.retracted = True
             self.e[self.tool] = e
             self.pos = new
+
+
+def pieces(area):
+    return [g for g in getattr(area, 'geoms', [area]) if not g.is_empty]
+
+
+def wall_volume(replay, width, filament):
+    """Extruded over section volume on the pieces of the cuts narrower than 4 paths all along; None without any."""
+    per_mm = math.pi * filament * filament / 4
+    walls = {}  # (layer, tool): the thin pieces, widened by the tolerance
+    section = 0.0
+    for tool, cuts in replay.tool_cuts.items():
+        for k, area in cuts.items():
+            if 0 < k < len(replay.tops):
+                thin = [w for w in pieces(area) if w.area > width * width and w.buffer(-2 * width).is_empty]
+                walls[k, tool] = [prep(w.buffer(TOLERANCE)) for w in thin]
+                section += (replay.tops[k] - replay.tops[k - 1]) * sum(w.area for w in thin)
+    extruded = 0.0
+    for layer, tool, support, start, end, de, _ in replay.extrusions:
+        thin = walls.get((layer, tool))
+        if thin and not support:
+            middle = Point((start[0] + end[0]) / 2, (start[1] + end[1]) / 2)
+            if any(w.contains(middle) for w in thin):
+                extruded += de * per_mm
+    return extruded / section if section > 0 else None
+
+
+def support_gap(replay, width):
+    """The least height from the top of a support layer to the underside of the first layer above whose
+    solids lie over the support's bead; None without support under a part."""
+    above = {}
+    least = None
+    for layer, _, support, start, end, _, _ in replay.extrusions:
+        if not support or layer < 0:
+            continue
+        bead = LineString([start, end]).buffer(width / 2 - TOLERANCE)
+        for k in range(layer + 1, len(replay.tops)):
+            if replay.tops[k - 1] - replay.tops[layer] > 3:
+                break
+            if k not in above:
+                above[k] = prep(replay.all_tool_cut(k).buffer(-TOLERANCE))
+            if above[k].intersects(bead):
+                gap = replay.tops[k - 1] - replay.tops[layer]
+                least = gap if least is None else min(least, gap)
+                break
+    return least
+
+
+def short_runs(replay, limit):
+    """(runs shorter than limit mm, of them those that start after a retraction of their own)."""
+    runs = []  # [length, after a retraction]
+    end_of_last = None
+    for layer, tool, _, start, end, _, retracted in replay.extrusions:
+        joined = end_of_last is not None and end_of_last[0] == (layer, tool) and \
+            abs(end_of_last[1][0] - start[0]) < 1e-6 and abs(end_of_last[1][1] - start[1]) < 1e-6 and not retracted
+        if not joined:
+            runs.append([0.0, retracted])
+        runs[-1][0] += LineString([start, end]).length
+        end_of_last = ((layer, tool), end)
+    short = [r for r in runs if r[0] < limit]
+    return len(short), sum(1 for r in short if r[1])
+
+
+def check_measures(replay, args):
+    volume = wall_volume(replay, args.path_width, args.filament)
+    gap = support_gap(replay, args.path_width)
+    runs = {limit: short_runs(replay, limit) for limit in (args.path_width, 1.0)}
+    print('measures: wall volume %s, support gap %s, runs shorter than a path %d (%d after a retraction of their own), '
+          'shorter than 1 mm %d (%d)' % ('-' if volume is None else '%.3f' % volume, '-' if gap is None else '%.3f' % gap,
+                                         *runs[args.path_width], *runs[1.0]))
+    # Whole-print figures: no layer to name.
+    if args.wall_volume:
+        low, high = (float(v) for v in args.wall_volume.split(','))
+        if volume is None or not low <= volume <= high:
+            replay.errors.append('wall volume %s outside %g to %g' % (volume, low, high))
+    if args.support_gap is not None and gap is not None and gap < args.support_gap - 0.02:
+        replay.errors.append('support %.3f mm under the part, less than %g' % (gap, args.support_gap))
+    own = short_runs(replay, args.short_runs)[1] if args.short_runs is not None else 0
+    if own:
+        replay.errors.append('%d runs shorter than %g mm with a retraction of their own' % (own, args.short_runs))
 
 
 def main():
@@ -217,6 +314,10 @@ def main():
     parser.add_argument('--support')
     parser.add_argument('--support-gap', type=float)
     parser.add_argument('--support-clear', type=float)
+    parser.add_argument('--wall-volume')
+    parser.add_argument('--short-runs', type=float)
+    parser.add_argument('--path-width', type=float, default=0.4)
+    parser.add_argument('--filament', type=float, default=1.75)
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:
@@ -232,6 +333,7 @@ def main():
         replay.error('nothing extruded')
     if replay.first_layer_extrusions == 0:
         replay.error('the first layer prints nothing')
+    check_measures(replay, args)
     print('layers %d, %s' % (replay.layer + 1, dict(replay.counts)))
     for e in replay.errors:
         print(e)

@@ -345,15 +345,16 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     ThinWalls walls = splitThinWalls(p_, area);
     // Travel along a thin wall drags the nozzle over a visible edge a path wide.
     island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
-    const std::vector<Paths> rings = ringsInside(walls.thick, w / 2, w, p_.shell.count);
-    island.paths = shellLoops(rings);
+    const ShellRings shell = shellRings(walls.thick, w, p_.shell.minThinwallRatio * w, p_.shell.count);
+    island.paths = shellLoops(shell.rings);
     for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
+    // Where the part is too narrow for the next ring, the strip left gets a loop of its own width.
+    for (ExtrusionPath& loop : stripLoops(p_, shell)) island.paths.push_back(std::move(loop));
     Paths inner;
     if (p_.shell.count > 0) {
-        // The gaps the loops leave where the part is too narrow for the next one get loops of their
-        // own width; the rest is the infill's, overlapping the innermost loop as set.
-        GapFill gaps = fillGaps(p_, bareInsideLoops(walls.thick, rings.empty() ? Paths() : rings.front(), w, p_.shell.count),
-                                PathRole::InnerShell);
+        // The narrow gaps inside the last ring get loops of their own; the rest is the infill's,
+        // overlapping the innermost loop as set.
+        GapFill gaps = fillGaps(p_, shell.middle, PathRole::InnerShell);
         for (ExtrusionPath& loop : gaps.loops) island.paths.push_back(std::move(loop));
         inner = offsetArea(gaps.wide, p_.shell.count * w - infillInset());
     } else {
@@ -455,11 +456,21 @@ Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i
     // travel between them; the part is cut out of it again below.
     const Paths merged = style.mergeMm > 0 ? offsetArea(offsetArea(raw, style.mergeMm / 2), -style.mergeMm / 2) : raw;
     Paths area = clipAreas(merged, offsetArea(modelsOf(i), style.deltaXY), ClipperLib::ctDifference);
-    // Every layer above that starts less than deltaZ above this one's top keeps the support away.
+    // Every layer above that starts less than deltaZ above this one's top keeps the support away, by
+    // deltaXY to the side as well: a support that reaches past the part's edge (a tree's tip, an
+    // overhang's margin) would otherwise lay its outline's bead under that edge, right below the part.
     const double gapTop = layers[i].z + p_.lineSupport.deltaZ - 1e-6;
-    for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < gapTop && !area.empty(); ++j)
-        area = clipAreas(area, modelsOf(j), ClipperLib::ctDifference);
-    return area;
+    Paths above;
+    for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < gapTop; ++j)
+        above = clipAreas(above, modelsOf(j), ClipperLib::ctUnion);
+    if (above.empty() || area.empty()) return area;
+    const Paths clear = offsetArea(above, style.deltaXY);
+    area = clipAreas(area, clear, ClipperLib::ctDifference);
+    // A region narrower than a bead still prints one along its middle; beside the part above, that
+    // bead would reach under it. There only what holds a whole bead is kept.
+    const double w = p_.pathWidth;
+    const Paths near = clipAreas(area, offsetArea(clear, 2 * w), ClipperLib::ctIntersection);
+    return clipAreas(area, clipAreas(near, withoutSlivers(near, w), ClipperLib::ctDifference), ClipperLib::ctDifference);
 }
 
 void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, SupportKind kind,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <future>
 #include <stdexcept>
 
@@ -19,11 +20,21 @@
 namespace tvslicer {
 namespace {
 
+// The box round a model's footprint on the plate.
+struct Footprint {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    void add(double x, double y) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+};
+
 struct Input {
     const ModelArg* modelArg = nullptr;
     tvmesh::Mesh mesh;
     tvmesh::slc_data_t slc;
     double topZ = 0;
+    Footprint footprint;
 };
 
 // Fills in in place: a mesh has no move, and copying a million triangles costs as much as cutting them.
@@ -39,11 +50,42 @@ void loadInput(const ModelArg& modelArg, Input& in) {
         }
         if (result != tvmesh::SlcFile::kOk) throw std::runtime_error("cannot read slice file " + modelArg.path);
         in.topZ = in.slc.minZ + in.slc.layerThickness * double(in.slc.layers.size());
+        for (const tvmesh::SlcLayer& layer : in.slc.layers)
+            for (const tvmesh::Contour& contour : layer)
+                for (const tvmesh::Vec2& v : contour) in.footprint.add(v.x, v.y);
     } else {
         tvmesh::TvmFile file;
         if (file.load(in.mesh, modelArg.path, nullptr, nullptr) != 0) throw std::runtime_error("cannot read mesh file " + modelArg.path);
-        for (const tvmesh::Vec3& v : in.mesh.vertices) in.topZ = std::max(in.topZ, double(v.z));
+        for (const tvmesh::Vec3& v : in.mesh.vertices) {
+            in.topZ = std::max(in.topZ, double(v.z));
+            in.footprint.add(v.x, v.y);
+        }
     }
+}
+
+// Refuses models that reach past the machine's volume: a print of them would drive the axes past
+// their ends, and its file may be gigabytes. The slack is the program's own when it marks a model
+// out of the volume, so that what it lets through is sliced. Without --maxsize nothing is refused.
+void checkVolume(const Options& options, const std::vector<Input>& inputs) {
+    if (!(options.sizeX > 0)) return;
+    Footprint all;
+    double topZ = 0;
+    for (const Input& in : inputs) {
+        if (in.footprint.minX > in.footprint.maxX) continue;
+        all.add(in.footprint.minX, in.footprint.minY);
+        all.add(in.footprint.maxX, in.footprint.maxY);
+        topZ = std::max(topZ, in.topZ);
+    }
+    const double side = 0.0025, height = 0.005, halfX = options.sizeX / 2 + side, halfY = options.sizeY / 2 + side;
+    if (all.minX >= -halfX && all.maxX <= halfX && all.minY >= -halfY && all.maxY <= halfY && topZ <= options.sizeZ + height)
+        return;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "the models do not fit in the machine: they reach X %.1f to %.1f, Y %.1f to %.1f, Z up to %.1f mm; "
+                  "the machine holds X %.1f to %.1f, Y %.1f to %.1f, Z up to %.1f mm",
+                  all.minX, all.maxX, all.minY, all.maxY, topZ, -options.sizeX / 2, options.sizeX / 2,
+                  -options.sizeY / 2, options.sizeY / 2, options.sizeZ);
+    throw OutsideVolume(text);
 }
 
 ClipperLib::Paths& targetOf(LayerRegions& layer, const ModelArg& m) {
@@ -199,6 +241,7 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
         topZ = std::max(topZ, inputs[k].topZ);
         report.progress(0.05 * double(k + 1) / double(options.models.size()));
     }
+    checkVolume(options, inputs);
     report.stageFinished("loading");
 
     const std::vector<double> tops = layerTops(params, options, topZ);

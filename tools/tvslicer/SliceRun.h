@@ -2,6 +2,7 @@
 // One run of the engine: loads the model files, cuts them into layers, plans and writes the paths,
 // reporting progress on standard output.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,14 @@ double rampedLayerHeight(const HeightValues& sorted, double z, double base, doub
 // when gradual heights are given. A resin run uses layerHeight throughout.
 std::vector<double> layerTops(const SliceParams& params, const Options& options, double topZ);
 
-// Throws std::runtime_error with the reason when an input cannot be read or the output written.
+// A model that reaches outside the machine's volume: nothing is sliced or written.
+struct OutsideVolume : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws std::runtime_error with the reason when an input cannot be read or the output written, and
+// OutsideVolume, before anything is written, when the models do not fit in the volume given by
+// --maxsize (width x depth about the plate's centre, height over the plate).
 void runSlice(const Options& options, const SliceParams& params, const RunReport& report);
 
 }  // namespace tvslicer

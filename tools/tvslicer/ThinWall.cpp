@@ -22,8 +22,28 @@ double perimeterMm(const Paths& area) {
     return length;
 }
 
-// A long strip's width is twice its area over its outline's length.
-double stripWidthMm(const Paths& strip) { return 2 * areaMm2(strip) / std::max(perimeterMm(strip), 1e-9); }
+// A piece of wall no longer than this many paths that ends on a wider part is a tip: its loop would be
+// a dab with a travel and a retraction of its own, for what the wider part's outline nearly holds.
+constexpr double kTipPaths = 2;
+
+// The width of the oblong that loses as much area as the strip when both shrink a little: exact for a
+// straight strip, its ends included, and blind to the jags of an outline that a cut through the
+// part leaves, which would lengthen its perimeter; a round blob, which no oblong matches, counts as
+// a square.
+double stripWidthMm(const Paths& strip, double shrinkMm) {
+    const double area = areaMm2(strip), lost = area - areaMm2(offsetArea(strip, -shrinkMm));
+    // An oblong W x L shrunk by d loses 2d(W + L) - 4d^2.
+    const double sum = lost / (2 * shrinkMm) + 2 * shrinkMm;
+    return (sum - std::sqrt(std::max(0.0, sum * sum - 4 * area))) / 2;
+}
+
+double stripLengthMm(const Paths& strip, double widthMm) { return areaMm2(strip) / std::max(widthMm, 1e-9); }
+
+// A short piece that touches the rest of its part.
+bool isTip(const Paths& piece, double widthMm, double pathMm, const Paths& rest) {
+    return stripLengthMm(piece, widthMm) < kTipPaths * pathMm &&
+           !clipAreas(offsetArea(piece, pathMm / 4), rest, ClipperLib::ctIntersection).empty();
+}
 
 // One loop around the strip's middle, its two passes a quarter of the strip's width in from its
 // sides, each half the path width.
@@ -57,22 +77,47 @@ ThinWalls splitThinWalls(const SliceParams& p, const Paths& area) {
     if (p.shell.count < 1) return out;
     for (const Paths& wall : splitIslands(clipAreas(area, out.thick, ClipperLib::ctDifference))) {
         if (offsetArea(wall, -thinnest / 2).empty()) continue;  // thinner than the least wall
-        const double width = std::clamp(stripWidthMm(wall), thinnest, widest);
+        const double width = std::clamp(stripWidthMm(wall, thinnest / 4), thinnest, widest);
+        if (isTip(wall, width, w, out.thick)) continue;
         addMiddleLoop(wall, width, p.shell.fixedThicknessPart ? w : width, PathRole::OuterShell, out.loops);
     }
     return out;
 }
 
-Paths bareInsideLoops(const Paths& area, const Paths& firstCentre, double widthMm, int count) {
-    // reach: the area inside the next loop's outer edge.
-    Paths reach = area, bare;
+ShellRings shellRings(const Paths& area, double widthMm, double leastMm, int count) {
+    ShellRings out;
+    // reach: the area left for the next ring's path.
+    Paths reach = area;
     for (int k = 0; k < count && !reach.empty(); ++k) {
-        const Paths centre = k == 0 ? firstCentre : offsetArea(reach, -widthMm / 2);
-        bare = clipAreas(bare, clipAreas(reach, offsetArea(centre, widthMm / 2), ClipperLib::ctDifference),
-                         ClipperLib::ctUnion);
+        // The centre line only where the path fits whole: where the part is narrower than two
+        // paths, the loops on its two sides would lie over each other. Nor may they leave a gap
+        // between them too thin to print: the strip prints as one loop of its width instead.
+        Paths centre = offsetArea(offsetArea(reach, -(widthMm + leastMm / 2)), (widthMm + leastMm) / 2);
+        Paths laid = offsetArea(centre, widthMm / 2);
+        out.strips.push_back(clipAreas(reach, laid, ClipperLib::ctDifference));
         reach = offsetArea(centre, -widthMm / 2);
+        out.rings.push_back(std::move(centre));
+        out.laid.push_back(std::move(laid));
     }
-    return clipAreas(bare, reach, ClipperLib::ctUnion);
+    out.middle = std::move(reach);
+    return out;
+}
+
+std::vector<ExtrusionPath> stripLoops(const SliceParams& p, const ShellRings& shell) {
+    const double w = p.pathWidth, thinnest = p.shell.minThinwallRatio * w;
+    std::vector<ExtrusionPath> loops;
+    for (size_t k = 0; k < shell.strips.size(); ++k) {
+        for (const Paths& strip : splitIslands(shell.strips[k])) {
+            if (offsetArea(strip, -thinnest / 2).empty()) continue;
+            const double width = std::clamp(stripWidthMm(strip, thinnest / 4), thinnest, 2 * w + thinnest);
+            if (isTip(strip, width, w, shell.laid[k])) continue;
+            // Inside, a scrap costs a travel and a start for a dab of filament, as a gap's does.
+            if (k > 0 && stripLengthMm(strip, width) < p.shell.fragThresholdRatio * w) continue;
+            addMiddleLoop(strip, width, p.shell.fixedThicknessPart ? w : width,
+                          k == 0 ? PathRole::OuterShell : PathRole::InnerShell, loops);
+        }
+    }
+    return loops;
 }
 
 GapFill fillGaps(const SliceParams& p, const Paths& gap, PathRole role) {
@@ -92,7 +137,8 @@ std::vector<ExtrusionPath> narrowGapLoops(const SliceParams& p, const Paths& nar
     for (const Paths& strip : splitIslands(narrow)) {
         // A scrap costs a travel and a start for a dab of filament.
         if (perimeterMm(strip) / 2 < p.shell.fragThresholdRatio * w) continue;
-        const double width = std::min(stripWidthMm(strip), widest), pathMm = gapPathMm(p, width);
+        const double width = std::min(stripWidthMm(strip, p.shell.minThinwallRatio * w / 4), widest);
+        const double pathMm = gapPathMm(p, width);
         if (pathMm <= 0) continue;
         addMiddleLoop(strip, width, p.shell.fixedThicknessPart ? w : pathMm, role, loops);
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Walls too thin for the shell loops: up to the shell section's maxThinwallRatio widths wide, a
 // wall prints as one thin loop around its middle, two passes as wide as the wall together, instead
-// of an outer loop doubled over itself; thinner than minThinwallRatio widths, it prints nothing.
-// Gaps too narrow for a path that the loops leave between them are filled the same way, at one of
-// the infill section's thin-wall widths.
+// of an outer loop doubled over itself; thinner than minThinwallRatio widths, it prints nothing, and
+// neither does a tip, a piece of it too short to be more than the end of the wider part it leaves.
+// Strips where the part is too narrow for the next ring of shell loops print the same way at their
+// own width; narrow gaps inside the last ring at one of the infill section's thin-wall widths.
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
@@ -20,12 +21,23 @@ struct ThinWalls {
 
 ThinWalls splitThinWalls(const SliceParams& params, const ClipperLib::Paths& area);
 
-// What count loops a path wide, one inside the other from the area's edge in, leave bare: the
-// middle inside the last loop, and the strips between loops where the area is too narrow for the
-// next loop. firstCentre: the area shrunk by half a path, the first loop's centre line, which the
-// shell loops have already made.
-ClipperLib::Paths bareInsideLoops(const ClipperLib::Paths& area, const ClipperLib::Paths& firstCentre, double widthMm,
-                                  int count);
+// The shell's loops, ring by ring from the area's edge in, each only where its path fits beside the
+// one across the part with at least leastMm between them, the least wall that prints: rings[k]
+// holds the centre lines of the loops of ring k, laid[k] the area their paths cover. Where the
+// part is too narrow for ring k, strips[k] holds what is left for it, narrower than two paths and
+// leastMm; middle is the area inside the last ring.
+struct ShellRings {
+    std::vector<ClipperLib::Paths> rings, laid, strips;
+    ClipperLib::Paths middle;
+};
+
+ShellRings shellRings(const ClipperLib::Paths& area, double widthMm, double leastMm, int count);
+
+// The loops of the strips where a ring does not fit: each at the strip's own width, so that the
+// wall holds as much as its width, in the outer shell's role on the edge (ring 0) and the inner
+// shell's inside. Strips thinner than shell.minThinwallRatio paths, tips (short pieces that end on
+// a wider part) and, inside, strips shorter than shell.fragThresholdRatio paths are left out.
+std::vector<ExtrusionPath> stripLoops(const SliceParams& params, const ShellRings& shell);
 
 struct GapFill {
     ClipperLib::Paths wide;            // the gap's parts wide enough for ordinary fill

@@ -23,6 +23,10 @@
 
 namespace {
 
+// The exit code of a run refused because its models do not fit in the --maxsize volume; 1 is any
+// other failure of the run, 2 a bad command line.
+constexpr int kOutsideVolume = 4;
+
 std::set<std::string> faultModes() {
     std::set<std::string> modes;
     const char* env = std::getenv("TVSLICER_FAULT");
@@ -111,6 +115,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
         tvslicer::runSlice(options, params, report);
+    } catch (const tvslicer::OutsideVolume& e) {
+        std::fprintf(stderr, "tvslicer: %s\n", e.what());
+        return kOutsideVolume;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tvslicer: %s\n", e.what());
         return 1;

@@ -417,9 +417,11 @@ const std::vector<Row>& rows() {
              // The fins are 0.75 and 1.25 widths wide: between the default ratios, outside the changed ones.
              std::string text = near(0.3 / 2 / p.pathWidth, flowAgainstShell(before, 8), 0.03, "the thin fin's flow");
              if (text.empty()) text = near(0.5 / 2 / p.pathWidth, flowAgainstShell(before, -8), 0.05, "the wide fin's flow");
-             // Thinner than the least wall: nothing; wider than the widest: the outer loop itself.
+             // Thinner than the least wall: nothing. Wider than the widest, the fin is no thin wall but
+             // a part too narrow for the outer loops on both sides, which prints at its own width too.
              if (text.empty()) text = near(0, flowAgainstShell(after, 8), 1e-9, "the thin fin's flow after");
-             return text.empty() ? near(1, flowAgainstShell(after, -8), 1e-6, "the wide fin's flow after") : text;
+             return text.empty() ? near(0.5 / 2 / p.pathWidth, flowAgainstShell(after, -8), 0.05, "the wide fin's flow after")
+                                 : text;
          }},
         {"shell.visibleInnerSpeedRatio and invisibleInnerSpeedRatio: inner loops on the top print at the one, "
          "those inside at the other",

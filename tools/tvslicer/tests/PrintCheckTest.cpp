@@ -1,9 +1,12 @@
 // Whole prints from OpenSCAD solids, checked by an independent script written from the G-code
 // dialect alone: extrusion only inside each layer's cross-section (OpenSCAD's own cuts), each tool
-// on its own solids, supports inside the support solids, closed perimeters, temperatures first.
+// on its own solids, supports inside the support solids, closed perimeters, temperatures first;
+// and its measures of thin walls' volume, the supports' gap under the part and dabs at tips.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -17,8 +20,8 @@ namespace {
 const std::string kData = MONDREL_TEST_DATA "/slicing/";
 const std::string kChecker = MONDREL_SOURCE_DIR "/tests/slicing/check_print.py";
 
-std::string toTvm(const testkit::TempDir& dir, const std::string& stl) {
-    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(kData + stl + ".stl");
+std::string toTvm(const testkit::TempDir& dir, const std::string& stl, const std::string& folder = kData) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(folder + stl + ".stl");
     EXPECT_TRUE(mesh);
     const std::string path = dir.file(stl + ".tvm");
     tvmesh::TvmFile file;
@@ -37,18 +40,35 @@ SliceParams fixtureParams() {
     return p;
 }
 
+// Writes NAME.stl and NAME-cuts.svg into dir from OpenSCAD source that defines the solid as module
+// m() and its cross-section at height z as module s(z): the cuts at the middles of the fixture
+// layers up to height, laid out as tests/data/slicing/make-fixtures.sh lays them. Cutting the solid
+// itself takes OpenSCAD most of a minute for a round shape; its section drawn in 2D takes a moment.
+bool makeSolid(const testkit::TempDir& dir, const std::string& name, const std::string& source, double height) {
+    std::string zs = "0.15";
+    for (double z = 0.3; z < height - 1e-9; z += 0.25) zs += "," + std::to_string(z + 0.125);
+    const std::string scad = dir.file(name + ".scad"), cuts = dir.file(name + "-cuts.scad");
+    std::ofstream(scad) << source << " m();\n";
+    std::ofstream(cuts) << source << " zs = [" << zs << "]; for (k = [0:len(zs) - 1]) translate([k * 1000, 0]) s(zs[k]);\n";
+    const auto openscad = [](const std::string& out, const std::string& in) {
+        return std::system(("openscad -o " + out + " " + in + " >/dev/null 2>&1").c_str()) == 0;
+    };
+    return openscad(dir.file(name + ".stl"), scad) && openscad(dir.file(name + "-cuts.svg"), cuts);
+}
+
 int check(const std::string& print, const std::string& cutArgs) {
     const std::string command = "/usr/bin/python3 " + kChecker + " " + print + " " + cutArgs;
     return std::system(command.c_str());
 }
 
-// Slices the fixture solids, each given as (name, extruder, role), into dir/out.gcode.
+// Slices the fixture solids, each given as (name, extruder, role), into dir/out.gcode; the solids
+// come from the test data, or from dir when made there.
 std::string slice(const testkit::TempDir& dir, const std::vector<std::tuple<std::string, int, tvslicer::ModelRole>>& solids,
-                  const SliceParams& params = fixtureParams()) {
+                  const SliceParams& params = fixtureParams(), const std::string& folder = kData) {
     tvslicer::Options o;
     o.outPath = dir.file("out.gcode");
     o.sizeX = o.sizeY = o.sizeZ = 200;
-    for (const auto& [name, extruder, role] : solids) o.models.push_back({toTvm(dir, name), extruder, role, false});
+    for (const auto& [name, extruder, role] : solids) o.models.push_back({toTvm(dir, name, folder), extruder, role, false});
     tvslicer::runSlice(o, params, {[](double) {}, [](const char*) {}});
     return o.outPath;
 }
@@ -133,6 +153,66 @@ TEST(PrintCheck, CheckerRefusesPathsOutsideTheCuts) {
     testkit::TempDir dir;
     const std::string print = slice(dir, {{"cube", 0, tvslicer::ModelRole::Model}});
     EXPECT_NE(0, check(print, "--tool 0:" + kData + "cylinder-cuts.svg > /dev/null"));
+}
+
+// Shapes that the fixtures above do not have, each measured by the checker: a flared cup whose 1.2 mm
+// wall is 1.36 mm across each layer, between three and four paths, and straight walls from one to
+// nearly four paths wide must extrude their walls' volume; a T whose supports reach a little past
+// its arms (as a tree's tips do, or the full support's margin) must keep the Z gap under the arms;
+// a relief 0.8 mm high with sharp arrow tips must lay no dab with a retraction of its own at the tips.
+TEST(PrintCheck, MeasuresHoldOnNewShapes) {
+    using tvslicer::ModelRole;
+    // Each solid with its section at height z.
+    const std::string cup =
+        "t = 28; h = 12; r0 = 8; b = 1.2; d = b / cos(t); module m() { rotate_extrude($fn = 96) polygon([[0, 0], [r0, 0], "
+        "[r0 + h * tan(t), h], [r0 + h * tan(t) - d, h], [r0 - d + b * tan(t), b], [0, b]]); } module s(z) { "
+        "difference() { circle(r0 + z * tan(t), $fn = 96); if (z > b) circle(r0 - d + z * tan(t), $fn = 96); } }";
+    const std::string fins =
+        "ws = [0.4, 0.6, 0.9, 1.1, 1.3, 1.5]; module p() { for (k = [0:5]) translate([-12 + 4 * k, -7.5]) square([ws[k], 15]); } "
+        "module m() { linear_extrude(3) p(); } module s(z) { p(); }";
+    const std::string tee =
+        "module m() { translate([-5, -5, 0]) cube([10, 10, 12]); translate([-15, -5, 12]) cube([30, 10, 4]); } "
+        "module s(z) { if (z < 12) translate([-5, -5]) square(10); else translate([-15, -5]) square([30, 10]); }";
+    const std::string props =
+        "module p() { for (s = [-1, 1]) translate([s > 0 ? 5.5 : -15.15, -5.15]) square([9.65, 10.3]); } "
+        "module m() { linear_extrude(12) p(); } module s(z) { p(); }";
+    const std::string relief =
+        "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
+        "[7, 0.6], [0, 0.6]]); } module p() { for (k = [0:2]) translate([-5, -8 + 7 * k]) arrow([40, 60, 90][k]); } "
+        "module m() { linear_extrude(0.8) p(); } module s(z) { p(); }";
+    const auto fullSupport = [](SliceParams& p) {
+        p.fullSupport.enable = true;
+        p.fullSupport.margin = 0.15f;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::tuple<std::string, std::string, double>> solids;  // name, OpenSCAD source, height
+        ModelRole supportRole;  // of the second solid
+        std::function<void(SliceParams&)> change;
+        std::string checks;
+    } rows[] = {
+        {"thin-walled cup", {{"cup", cup, 12}}, ModelRole::Model, {}, "--wall-volume 0.95,1.05"},
+        {"straight walls 1 to 3.75 paths wide", {{"fins", fins, 3}}, ModelRole::Model, {}, "--wall-volume 0.95,1.05"},
+        {"T on line supports", {{"tee", tee, 16}, {"props", props, 12}}, ModelRole::LineSupport, {}, "--support-gap 0.2"},
+        {"T on tree supports", {{"tee", tee, 16}, {"props", props, 12}}, ModelRole::TreeSupport, {}, "--support-gap 0.2"},
+        {"T on full support", {{"tee", tee, 16}}, ModelRole::Model, fullSupport, "--support-clear 0.1 --support-gap 0.2"},
+        {"relief with arrow tips", {{"relief", relief, 0.8}}, ModelRole::Model, {}, "--short-runs 1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testkit::TempDir dir;
+        std::vector<std::tuple<std::string, int, ModelRole>> solids;
+        std::string cuts;
+        for (const auto& [name, source, height] : row.solids) {
+            ASSERT_TRUE(makeSolid(dir, name, source, height)) << name;
+            const ModelRole role = solids.empty() ? ModelRole::Model : row.supportRole;
+            solids.emplace_back(name, 0, role);
+            cuts += (role == ModelRole::Model ? " --tool 0:" : " --support ") + dir.file(name + "-cuts.svg");
+        }
+        SliceParams p = fixtureParams();
+        if (row.change) row.change(p);
+        EXPECT_EQ(0, check(slice(dir, solids, p, dir.file("")), cuts + " " + row.checks));
+    }
 }
 
 }  // namespace

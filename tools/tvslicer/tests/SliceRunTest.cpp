@@ -2,6 +2,7 @@
 // output read back line by line as the dialect's reader would.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -370,6 +371,56 @@ TEST(SliceRun, MissingModelFileFails) {
     Options o = oneModel(dir.file("none.tvm"), dir.file("out.gcode"));
     EXPECT_THROW(tvslicer::runSlice(o, defaults(), {[](double) {}, [](const char*) {}}), std::runtime_error);
     EXPECT_FALSE(std::ifstream(o.outPath).good());
+}
+
+// Models that reach past the --maxsize volume (width and depth about the plate's centre, height
+// over the plate) are refused before anything is written: a good print file already there stays.
+// A model flush with the volume's sides fits.
+TEST(SliceRun, ModelsOutsideTheMachineAreRefusedBeforeWriting) {
+    const struct {
+        const char* name;
+        tvmesh::Vec3 at;  // where the 20 mm cube's bottom middle goes in a 100 x 80 x 50 volume
+        bool fits;
+    } rows[] = {
+        {"in the middle", {0, 0, 0}, true},
+        {"flush with the right and back sides and the top", {40, 30, 30}, true},
+        {"past the right side", {40.5, 0, 0}, false},
+        {"past the front side", {0, -30.5, 0}, false},
+        {"above the top", {0, 0, 30.5}, false},
+        {"a thousand millimetres away", {1000, 0, 0}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testkit::TempDir dir;
+        Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(20), tvmesh::Mat4::translation(row.at)),
+                             dir.file("out.gcode"));
+        o.sizeX = 100, o.sizeY = 80, o.sizeZ = 50;
+        std::ofstream(o.outPath) << "a good print\n";
+        if (row.fits) {
+            EXPECT_NO_THROW(tvslicer::runSlice(o, defaults(), {[](double) {}, [](const char*) {}}));
+            continue;
+        }
+        EXPECT_THROW(tvslicer::runSlice(o, defaults(), {[](double) {}, [](const char*) {}}), tvslicer::OutsideVolume);
+        EXPECT_TRUE(testkit::readFile(o.outPath) == "a good print\n") << "the print file was written over";
+    }
+}
+
+// The program tells the refusal apart from other failures by its exit code, with the reason on
+// standard error, for the application's slicing-failure message.
+TEST(SliceRun, ProgramExitsWithItsOwnCodeForAModelOutsideTheMachine) {
+    testkit::TempDir dir;
+    const std::string model = saveMesh(dir, "far.tvm", Simple3DObject::makeCube(20), tvmesh::Mat4::translation({1000, 0, 0}));
+    std::ofstream(dir.file("p.cfg")) << "";
+    const std::string command = std::string(TVSLICER_PATH) + " -G " + dir.file("out.gcode") + " --config " + dir.file("p.cfg") +
+                                " --maxsize 300x250x205 --model 'file:" + model + "*extruder:0*type:model*format:tvm' >/dev/null 2>" +
+                                dir.file("err.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(4, WEXITSTATUS(status));
+    EXPECT_EQ("tvslicer: the models do not fit in the machine: they reach X 990.0 to 1010.0, Y -10.0 to 10.0, Z up to "
+              "20.0 mm; the machine holds X -150.0 to 150.0, Y -125.0 to 125.0, Z up to 205.0 mm\n",
+              testkit::readFile(dir.file("err.txt")));
+    EXPECT_FALSE(std::ifstream(dir.file("out.gcode")).good());
 }
 
 }  // namespace
