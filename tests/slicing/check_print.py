@@ -14,11 +14,23 @@ markers that start layers, ";support-start:"/";support-end:" around support path
     keeps that distance from the cut of every tool's solids;
   - every extrusion run of more than one segment along the outline of its cut (a perimeter) ends where
     it started; runs across the inside (joined fill lines) may stay open.
+Measures, besides:
+  - the share of the area needing top skin (under which one of the --top-layers cuts above is missing)
+    and bottom skin (the same below; the plate counts as missing) that no extrusion's bead
+    (--width wide) covers, leaving out gaps no wider than a tenth of a bead; with --max-uncovered
+    PERCENT, more of either fails;
+  - the share of the bridge lines' length over air (beside the cut below) whose lines run at least a
+    bead into the cut below at both ends; with --min-anchored PERCENT, less fails, and with
+    --bridge-speed MM/S, every extrusion over air must print at most at that speed.
+With --dialect peer, the file is another slicer's G-code (absolute or relative E, G92, T<n>, layers
+by the height of their extrusions), moved by --shift X,Y back onto the cuts (auto: the middle of its
+extrusions onto the middle of the cuts); only the measures matter then.
 Cuts come from OpenSCAD: one SVG per solid holding all its cuts, cut k moved by k x 1000 mm along x,
 y negated as OpenSCAD writes SVG.
 
 usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg | --support-clear MM]
-                      [--support-gap MM]
+                      [--support-gap MM] [--width MM] [--top-layers N] [--bottom-layers N] [--max-uncovered PERCENT]
+                      [--min-anchored PERCENT] [--bridge-speed MM/S] [--dialect ours|peer] [--shift X,Y|auto]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
@@ -27,7 +39,7 @@ import struct
 import sys
 from collections import defaultdict
 
-from shapely.geometry import LineString, Point, Polygon
+from shapely.geometry import LineString, MultiLineString, Point, Polygon
 from shapely.ops import unary_union
 
 TOLERANCE = 0.05  # mm: the cuts and the engine work on the same triangles; this covers rounding
@@ -84,6 +96,8 @@ class Replay:
         self.extruded = False
         self.run = []
         self.counts = defaultdict(int)
+        self.feed = 0.0
+        self.beads = defaultdict(list)  # layer: (start, end, mm/s) of the solids' extrusions
 
     def error(self, text):
         if len(self.errors) < 20:
@@ -164,6 +178,8 @@ class Replay:
         elif not area.buffer(TOLERANCE).contains(LineString([start, end])):
             self.error('%s extrudes outside its cross-section: %.3f,%.3f to %.3f,%.3f' % (what, *start, *end))
         self.counts['support' if self.support else 'tool%d' % self.tool] += 1
+        if not self.support:
+            self.beads[self.layer].append((start, end, self.feed / 60.0))
         if not self.run:
             self.run = [start]
         self.run.append(end)
@@ -201,6 +217,7 @@ class Replay:
             new = (w.get('X', self.pos[0] if self.pos else 0), w.get('Y', self.pos[1] if self.pos else 0))
             e = w.get('E', self.e[self.tool])
             self.z = w.get('Z', self.z)
+            self.feed = w.get('F', self.feed)
             moved = self.pos is not None and (abs(new[0] - self.pos[0]) > 1e-9 or abs(new[1] - self.pos[1]) > 1e-9)
             if e > self.e[self.tool] + 1e-9 and moved:
                 self.extrude(self.pos, new)
@@ -210,6 +227,129 @@ class Replay:
             self.pos = new
 
 
+def peer_lines(text, shift):
+    """Another slicer's G-code in the program's dialect: absolute E per tool, M108 tool changes, a
+    ";layer:" marker before the first extrusion above the layer before, support markers."""
+    relative, tool, top = False, 0, 0.0
+    e, z = [0.0, 0.0], 0.0
+    pos = None
+    for line in text.splitlines():
+        if line.startswith(';TYPE:'):
+            yield ';support-start:' if line[6:].lower().startswith('support') else ';support-end:'
+        code = line.split(';')[0].strip()
+        if not code:
+            continue
+        cmd, w = code.split()[0], words(code)
+        if cmd in ('M82', 'M83'):
+            relative = cmd == 'M83'
+        elif re.fullmatch(r'T[01]', cmd):
+            tool = int(cmd[1])
+            yield 'M108 T%d' % tool
+        elif cmd == 'G92' and 'E' in w:
+            e[tool] = w['E']
+        elif cmd in ('M104', 'M109', 'M140', 'M190'):
+            yield 'M%s %s' % ('104' if cmd in ('M104', 'M109') else '140', ' '.join(code.split()[1:]))
+        elif cmd in ('G0', 'G1'):
+            z = w.get('Z', z)
+            new = (w['X'] - shift[0] if 'X' in w else (pos[0] if pos else 0.0),
+                   w['Y'] - shift[1] if 'Y' in w else (pos[1] if pos else 0.0))
+            de = (w['E'] if relative else w['E'] - e[tool]) if 'E' in w else 0.0
+            e[tool] += de
+            if de > 1e-9 and pos is not None and new != pos and z > top + 1e-6:
+                yield ';layer:%g' % (z - top)
+                top = z
+            feed = ' F%g' % w['F'] if 'F' in w else ''
+            yield 'G1 X%.4f Y%.4f Z%.4f%s E%.5f' % (new[0], new[1], z, feed, e[tool])
+            pos = new
+
+
+def auto_shift(text, tool_cuts):
+    """How far the middle of a peer's extrusions lies from the middle of the cuts."""
+    xs, ys, e = [], [], 0.0
+    for line in peer_lines(text, (0.0, 0.0)):
+        if line.startswith('G1'):
+            w = words(line)
+            if w['E'] > e + 1e-9:
+                xs.append(w['X']), ys.append(w['Y'])
+            e = w['E']
+    cuts = unary_union([area for cuts in tool_cuts.values() for area in cuts.values()])
+    if not xs or cuts.is_empty:
+        return 0.0, 0.0
+    x0, y0, x1, y1 = cuts.bounds
+    return (min(xs) + max(xs) - x0 - x1) / 2, (min(ys) + max(ys) - y0 - y1) / 2
+
+
+def layer_cuts(tool_cuts):
+    """{layer index: the union of every tool's cut}"""
+    layers = sorted({k for cuts in tool_cuts.values() for k in cuts})
+    return {k: unary_union([cuts[k] for cuts in tool_cuts.values() if k in cuts]) for k in layers}
+
+
+def bead_cover(beads, width):
+    return MultiLineString([[a, b] for a, b, _ in beads]).buffer(width / 2) if beads else Polygon()
+
+
+def skin_gaps(cuts, beads, width, top_count, bottom_count):
+    """(uncovered top share, uncovered bottom share), in percent of the area needing each skin: the
+    part of a cut that one of the count cuts above (below; the plate is no cover) leaves bare, less
+    what the layer's beads cover. Gaps up to a tenth of a bead and the cuts' rounding are left out."""
+    def bare(k, count, step):
+        covered = cuts[k]
+        for n in range(1, count + 1):
+            covered = covered.intersection(cuts.get(k + n * step, Polygon()))
+            if covered.is_empty:
+                break
+        return cuts[k].difference(covered).intersection(cuts[k].buffer(-TOLERANCE))
+    need, left = [0.0, 0.0], [0.0, 0.0]
+    for k in cuts:
+        cover = None
+        for side, (count, step) in enumerate(((top_count, 1), (bottom_count, -1))):
+            area = bare(k, count, step) if count > 0 else Polygon()
+            if area.area < 1e-6:
+                continue
+            if cover is None:
+                cover = bead_cover(beads.get(k, []), width)
+            gap = area.difference(cover).buffer(-width / 20).buffer(width / 20)
+            need[side] += area.area
+            left[side] += gap.area
+    return tuple(100.0 * l / n if n > 0 else 0.0 for l, n in zip(left, need))
+
+
+def bridge_anchors(cuts, beads, width, bridge_speed=None):
+    """(percent of the bridge lines' length over air whose lines reach a bead into the cut below at
+    both ends, [extrusions over air faster than bridge_speed]). A bridge line is a straight bead
+    with more than two beads of its length beside the cut below."""
+    over_air, anchored, fast = 0.0, 0.0, []
+    for k in sorted(beads):
+        below = cuts.get(k - 1)
+        if k == 0 or below is None:
+            continue
+        held, inside = below.buffer(TOLERANCE), below.buffer(-width)
+        for a, b, speed in beads[k]:
+            line = LineString([a, b])
+            air = line.difference(held).length
+            if air <= 2 * width:
+                continue
+            over_air += air
+            if inside.contains(Point(a)) and inside.contains(Point(b)):
+                anchored += air
+            if bridge_speed is not None and speed > bridge_speed + 1e-6 and len(fast) < 5:
+                fast.append('layer %d: %.3f,%.3f to %.3f,%.3f over air at %.1f mm/s' % (k, *a, *b, speed))
+    return (100.0 * anchored / over_air if over_air > 0 else 100.0), fast
+
+
+def check_skin_and_bridges(replay, tool_cuts, args):
+    cuts = layer_cuts(tool_cuts)
+    top, bottom = skin_gaps(cuts, replay.beads, args.width, args.top_layers, args.bottom_layers)
+    anchored, fast = bridge_anchors(cuts, replay.beads, args.width, args.bridge_speed)
+    print('uncovered skin: top %.2f %%, bottom %.2f %%; bridge lines anchored at both ends %.1f %%' % (top, bottom, anchored))
+    if args.max_uncovered is not None and max(top, bottom) > args.max_uncovered:
+        replay.errors.append('uncovered skin above %.2f %%: top %.2f %%, bottom %.2f %%' % (args.max_uncovered, top, bottom))
+    if args.min_anchored is not None and anchored < args.min_anchored:
+        replay.errors.append('bridge lines anchored at both ends %.1f %%, below %.1f %%' % (anchored, args.min_anchored))
+    replay.errors.extend(fast)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('file')
@@ -217,6 +357,14 @@ def main():
     parser.add_argument('--support')
     parser.add_argument('--support-gap', type=float)
     parser.add_argument('--support-clear', type=float)
+    parser.add_argument('--width', type=float, default=0.4)
+    parser.add_argument('--top-layers', type=int, default=3)
+    parser.add_argument('--bottom-layers', type=int, default=3)
+    parser.add_argument('--max-uncovered', type=float)
+    parser.add_argument('--min-anchored', type=float)
+    parser.add_argument('--bridge-speed', type=float)
+    parser.add_argument('--dialect', choices=('ours', 'peer'), default='ours')
+    parser.add_argument('--shift', default='0,0')
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:
@@ -225,13 +373,19 @@ def main():
             old = tool_cuts[int(tool)].get(k)
             tool_cuts[int(tool)][k] = area if old is None else unary_union([old, area])
     replay = Replay(tool_cuts, read_cuts(args.support) if args.support else {}, args.support_gap, args.support_clear)
-    for line in gcode_text(args.file).splitlines():
+    lines = gcode_text(args.file).splitlines()
+    if args.dialect == 'peer':
+        text = '\n'.join(lines)
+        shift = auto_shift(text, tool_cuts) if args.shift == 'auto' else [float(v) for v in args.shift.split(',')]
+        lines = peer_lines(text, shift)
+    for line in lines:
         replay.line(line)
     replay.end_run()
     if not replay.extruded:
         replay.error('nothing extruded')
     if replay.first_layer_extrusions == 0:
         replay.error('the first layer prints nothing')
+    check_skin_and_bridges(replay, tool_cuts, args)
     print('layers %d, %s' % (replay.layer + 1, dict(replay.counts)))
     for e in replay.errors:
         print(e)
