@@ -107,9 +107,14 @@ private:
     // The solid infill inside the part (not its visible top or bottom layer) that a window of
     // solidCombineCnt layers shares, printed once on its top layer.
     Combined combinedSolid(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
-    // Bridges the parts of the solid skin over air at the bridge speed, across their short way;
-    // returns the skin left.
+    // Bridges the parts of the solid skin over air at the bridge speed, from the skin held on one
+    // side of the gap to the other; returns the skin left.
     ClipperLib::Paths addBridges(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& below) const;
+    double bridgeSpeed() const;
+    // The paths of the layer's islands that run over air, walls and skin alike, print at the bridge speed.
+    void slowOverAir(const ClipperLib::Paths& model, const ClipperLib::Paths& below, std::vector<Island>& islands) const;
+    // The speed the printer gives the role's paths, before the layer's slow-downs; 0 for the others.
+    double roleSpeed(PathRole role) const;
     void planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, SupportKind kind,
                      ToolPaths& out) const;
     // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
@@ -129,10 +134,9 @@ private:
     // so that the caches' readers need no lock.
     void cacheFor(const std::vector<LayerRegions>& layers) const;
     // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
-    // them would be short rows with a turn each), the rest as rows. Where surface (the skin that the
-    // layers around leave bare up to their outer loop) lies, even a short loop prints.
-    void addSolid(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& surface, double angle,
-                  double flow = 1) const;
+    // them would be short rows with a turn each), the rest as rows. A compact patch (the top or
+    // bottom of a small part) is filled whole, down to its middle, however short its loops.
+    void addSolid(Island& island, const ClipperLib::Paths& solid, double angle, double flow = 1) const;
     bool spiralLayer(size_t i) const;
     // The shell loops of the rings inside the area left for them, without inner loops too short to hold.
     std::vector<ExtrusionPath> shellLoops(const std::vector<ClipperLib::Paths>& rings) const;
