@@ -265,13 +265,13 @@ def peer_lines(text, shift):
 
 def auto_shift(text, tool_cuts):
     """How far the middle of a peer's extrusions lies from the middle of the cuts."""
-    xs, ys, e = [], [], 0.0
+    xs, ys, e, at = [], [], 0.0, None
     for line in peer_lines(text, (0.0, 0.0)):
         if line.startswith('G1'):
             w = words(line)
-            if w['E'] > e + 1e-9:
+            if w['E'] > e + 1e-9 and at is not None and at != (w['X'], w['Y']):
                 xs.append(w['X']), ys.append(w['Y'])
-            e = w['E']
+            e, at = w['E'], (w['X'], w['Y'])
     cuts = unary_union([area for cuts in tool_cuts.values() for area in cuts.values()])
     if not xs or cuts.is_empty:
         return 0.0, 0.0
@@ -286,7 +286,10 @@ def layer_cuts(tool_cuts):
 
 
 def bead_cover(beads, width):
-    return MultiLineString([[a, b] for a, b, _ in beads]).buffer(width / 2) if beads else Polygon()
+    if not beads:
+        return Polygon()
+    cover = MultiLineString([[a, b] for a, b, _ in beads]).buffer(width / 2)
+    return cover if cover.is_valid else cover.buffer(0)
 
 
 def skin_gaps(cuts, beads, width, top_count, bottom_count):
@@ -307,9 +310,9 @@ def skin_gaps(cuts, beads, width, top_count, bottom_count):
             area = bare(k, count, step) if count > 0 else Polygon()
             if area.area < 1e-6:
                 continue
-            if cover is None:
-                cover = bead_cover(beads.get(k, []), width)
-            gap = area.difference(cover).buffer(-width / 20).buffer(width / 20)
+            if cover is None:  # grown by the slack: shrinking the area left bare fails in GEOS at times
+                cover = bead_cover(beads.get(k, []), width + width / 10)
+            gap = area.buffer(-width / 20).difference(cover).buffer(width / 20)
             need[side] += area.area
             left[side] += gap.area
     return tuple(100.0 * l / n if n > 0 else 0.0 for l, n in zip(left, need))

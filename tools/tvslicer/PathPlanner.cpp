@@ -125,9 +125,9 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
     return ordered;
 }
 
-// How a loop of a band's ring fares: a scrap laid back over itself, a loop round a compact patch
-// (the top or bottom of a small part, the end of a skin), a loop along a band long enough to be
-// worth its travel, or a short one.
+// How the loops of a piece of a band's ring fare: a scrap laid back over itself, a compact patch
+// (the top or bottom of a small part, the end of a skin), a band long enough to be worth its
+// travel, or a short one.
 enum class LoopFit { Scrap, Patch, Long, Short };
 
 // The laid loops of bands (areas of path centres) stepping a path inwards from their edges, and the
@@ -136,34 +136,39 @@ enum class LoopFit { Scrap, Patch, Long, Short };
 // width instead.
 struct BandLoops {
     std::vector<ExtrusionPath> loops;
-    Paths middles;
+    Paths middles, patchMiddles;  // along bands, and inside compact patches
 };
 
-BandLoops bandLoops(const Paths& bands, double w, int count, const std::function<LoopFit(const Path&)>& fit) {
+BandLoops bandLoops(const Paths& bands, double w, int count, const std::function<LoopFit(const Paths&)>& fit) {
     BandLoops out;
     Paths ring = bands, patches;
     for (int k = 0; k < count && !ring.empty(); ++k) {
-        // A compact patch is filled whole, down to its middle: every loop inside one is kept. A
-        // short loop elsewhere rings one of the beads an uneven band's middle breaks into, or a
-        // scrap of band at its end: a travel each for a dab that the loops around it mostly hold.
+        // A small part's top is a compact patch from its first ring inwards, filled whole down to
+        // its middle: every loop inside one is kept. Inside a long loop, a short one rings one of
+        // the beads an uneven band's middle breaks into, or a scrap of band at its end: a travel
+        // each for a dab that the loops around it mostly hold.
         const AreaIndex closing(patches);
         patches.clear();
         Paths kept;
-        for (const Path& loop : ring) {
-            const LoopFit f = fit(loop);
-            const bool inPatch = k > 0 && f != LoopFit::Scrap && closing.contains(loop.front());
-            if (f == LoopFit::Long || f == LoopFit::Patch || inPatch) {
-                out.loops.push_back({PathRole::Solid, true, loop});
-                kept.push_back(loop);
+        for (const Paths& piece : splitIslands(ring)) {
+            const LoopFit f = fit(piece);
+            const bool inPatch = f != LoopFit::Scrap && (k == 0 ? f == LoopFit::Patch : closing.contains(piece.front().front()));
+            if (f == LoopFit::Long || inPatch) {
+                for (const Path& loop : piece) out.loops.push_back({PathRole::Solid, true, loop});
+                kept.insert(kept.end(), piece.begin(), piece.end());
             }
-            if (f == LoopFit::Patch || inPatch) patches.push_back(loop);
+            if (inPatch) patches.insert(patches.end(), piece.begin(), piece.end());
         }
         const Paths next = withoutSlivers(offsetArea(ring, -w), w);
         const Paths middle = clipAreas(offsetArea(ring, -w / 2), offsetArea(next, w / 2), ClipperLib::ctDifference);
         // Only the middles inside kept loops: a scrap's middle is a scrap too.
-        const AreaIndex keptArea(kept);
-        for (const Paths& piece : splitIslands(middle))
-            if (keptArea.contains(piece.front().front())) out.middles.insert(out.middles.end(), piece.begin(), piece.end());
+        const AreaIndex keptArea(kept), patchArea(patches);
+        for (const Paths& piece : splitIslands(middle)) {
+            const IntPoint& at = piece.front().front();
+            if (!keptArea.contains(at)) continue;
+            Paths& to = patchArea.contains(at) ? out.patchMiddles : out.middles;
+            to.insert(to.end(), piece.begin(), piece.end());
+        }
         ring = next;
     }
     return out;
@@ -205,6 +210,14 @@ std::vector<ExtrusionPath> middleLoops(const Paths& middles, double w) {
         }
     }
     return loops;
+}
+
+// One of the loop's vertices (a sample of a fine one) lies inside the area.
+bool anyInside(const AreaIndex& area, const Path& loop) {
+    const size_t stride = std::max<size_t>(1, loop.size() / 16);
+    for (size_t v = 0; v < loop.size(); v += stride)
+        if (area.contains(loop[v])) return true;
+    return false;
 }
 
 // Most of the loop's vertices (a sample of a fine one) lie inside the area.
@@ -271,26 +284,35 @@ const Paths& PathPlanner::coverOf(const std::vector<LayerRegions>& layers, size_
     });
 }
 
-void PathPlanner::addSolid(Island& island, const Paths& solid, double angle, double flow) const {
+void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surface, double angle, double flow) const {
     const double w = p_.pathWidth;
     // The wide parts reach half a path into the bands they meet, so that no hair of band is left
     // along them to print as a loop of its own.
     const Paths wide = clipAreas(offsetArea(offsetArea(solid, -kThinBandPaths * w / 2), (kThinBandPaths + 1) * w / 2), solid,
                                  ClipperLib::ctIntersection);
+    const AreaIndex bare(offsetArea(clipAreas(solid, surface, ClipperLib::ctIntersection), w / 2));
     // The loops step inwards from the band's edges until they meet: a band one path wide gets one
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel. A loop round less than a quarter path of width is a scrap laid back over
-    // itself. A loop round a compact patch closes the top or bottom of a small part, however short.
-    const auto fit = [&](const Path& loop) {
-        const double length = loopLength(loop), mm2 = std::abs(areaMm2({loop}));
-        if (mm2 < length * w / 8) return LoopFit::Scrap;
-        if (mm2 >= length * length / kCompactPatch) return LoopFit::Patch;
+    // itself. A loop round a compact patch is kept, however short, where the layers around leave
+    // the skin bare up to their outer loops: there it closes the top or bottom of a small part.
+    const auto fit = [&](const Paths& piece) {
+        const double length = loopLength(piece.front()), mm2 = std::abs(areaMm2(piece));
+        double outline = 0;
+        for (const Path& loop : piece) outline += loopLength(loop);
+        if (mm2 < outline * w / 8) return LoopFit::Scrap;
+        if (mm2 >= length * length / kCompactPatch && !bare.empty() && anyInside(bare, piece.front())) return LoopFit::Patch;
         return length >= kShortLoopPaths * w ? LoopFit::Long : LoopFit::Short;
     };
     BandLoops bands = bandLoops(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w), w, kThinBandPaths, fit);
     std::vector<ExtrusionPath> loops = std::move(bands.loops);
-    for (ExtrusionPath& loop : middleLoops(bands.middles, w)) loops.push_back(std::move(loop));
+    // The middles inside compact patches all print. Along a band, a middle's loop runs along its
+    // strip and back: where the band's width wavers, its middle breaks into dabs that hold less than
+    // the travel to each costs, so only loops as long as a band's short loop print there.
+    for (ExtrusionPath& loop : middleLoops(bands.patchMiddles, w)) loops.push_back(std::move(loop));
+    for (ExtrusionPath& loop : middleLoops(bands.middles, w))
+        if (loopLength(loop.points) >= kShortLoopPaths * w) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
     for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {
@@ -445,10 +467,11 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
     if (!solidCombined.area.empty()) {
         if (solidCombined.printsHere)
-            addSolid(island, clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection), angle, solidCombined.flow);
+            addSolid(island, clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection), {}, angle,
+                     solidCombined.flow);
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
-    addSolid(island, solid, angle);
+    addSolid(island, solid, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), angle);
     // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
     // clear of them but for the infill's overlap, as it does of the shell; its rows would otherwise
     // end on the loops' middle and its chords near the edge lie along them.
@@ -535,9 +558,8 @@ void PathPlanner::slowOverAir(const Paths& model, const Paths& below, std::vecto
     const Paths air = offsetArea(offsetArea(clipAreas(model, below, ClipperLib::ctDifference), -w), w);
     if (air.empty()) return;
     const AreaIndex over(air);
-    const double bridge = bridgeSpeed();
-    // A path that runs over air for two paths or more prints at the bridge speed, unless its own
-    // is slower: every point two paths apart along it is tried.
+    // A path that runs over air for two paths or more prints at most at the bridge speed: points a
+    // path apart along it are tried.
     const auto overAir = [&](const Path& points, bool closed) {
         double run = 0;
         const size_t n = points.size(), last = closed ? n : n - 1;
@@ -555,20 +577,8 @@ void PathPlanner::slowOverAir(const Paths& model, const Paths& below, std::vecto
         return false;
     };
     for (Island& island : islands)
-        for (ExtrusionPath& path : island.paths) {
-            const double own = path.speedMmS > 0 ? path.speedMmS : roleSpeed(path.role);
-            if (own > bridge && overAir(path.points, path.closed)) path.speedMmS = bridge;
-        }
-}
-
-double PathPlanner::roleSpeed(PathRole role) const {
-    switch (role) {
-    case PathRole::OuterShell: return std::min<double>(p_.shell.outerMaxSpeed, p_.baseSpeed * p_.shell.outerSpeedRatio);
-    case PathRole::InnerShell: return p_.baseSpeed * p_.shell.invisibleInnerSpeedRatio;
-    case PathRole::Solid: return std::min<double>(p_.infill.topMaxSpeed, p_.baseSpeed * p_.infill.solidSpeedRatio);
-    case PathRole::Sparse: return p_.baseSpeed * p_.infill.sparseSpeedRatio;
-    default: return 0;
-    }
+        for (ExtrusionPath& path : island.paths)
+            if (overAir(path.points, path.closed)) path.maxSpeedMmS = bridgeSpeed();
 }
 
 void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
