@@ -534,15 +534,17 @@ Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& b
         Paths area = clipAreas(span, clipAreas(offsetArea(span, kBridgeAnchorPaths * w), held, ClipperLib::ctIntersection),
                                ClipperLib::ctUnion);
         if (!bridged.empty()) area = clipAreas(area, bridged, ClipperLib::ctDifference);
-        double angle = 0;
-        BridgeFit best;
-        best.longestMm = 1e300;
+        std::vector<std::pair<int, BridgeFit>> fits;
+        double most = 0;
         for (int a = 0; a < 180; a += std::max(1, p_.bridge.angleResolution)) {
-            const BridgeFit fit = bridgeFit(area, span, airIndex, a, w);
-            if (fit.anchoredMm > best.anchoredMm + w ||
-                (fit.anchoredMm > best.anchoredMm - w && fit.longestMm < best.longestMm))
-                best = fit, angle = a;
+            fits.emplace_back(a, bridgeFit(area, span, airIndex, a, w));
+            most = std::max(most, fits.back().second.anchoredMm);
         }
+        // Held lengths within a tenth of the most (the lines' grid) hold as well: a gap held all
+        // round, as under a lid, is then bridged the short way.
+        double angle = 0, shortest = 1e300;
+        for (const auto& [a, fit] : fits)
+            if (fit.anchoredMm >= most / 1.1 - w && fit.longestMm < shortest) shortest = fit.longestMm, angle = a;
         addInfill(island, area, PathRole::Solid, p_.infill.solidDensity, angle, bridgeSpeed());
         bridged = clipAreas(bridged, area, ClipperLib::ctUnion);
     }
