@@ -304,7 +304,9 @@ struct Skin {
     double top = -1, bottom = -1, anchored = -1;
 };
 
-// OpenSCAD's cuts of the model (placed as in our print) at the middles of the 0.2 mm layers.
+// OpenSCAD's cuts of the model (placed as in our print) at the middles of the 0.2 mm layers, on a
+// grid 100 mm apart (OpenSCAD writes six digits: a long row of cuts would lose the tenths).
+constexpr int kCutColumns = 20;
 std::optional<fs::path> cutsOf(const Model& m) {
     const fs::path cuts = kCache / (m.name + "-cuts.svg"), stl = kCache / (m.name + ".stl");
     const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl.string());
@@ -316,7 +318,8 @@ std::optional<fs::path> cutsOf(const Model& m) {
     for (double z = kLayerMm / 2; z < top; z += kLayerMm) middles += (middles.empty() ? "" : ",") + num(z);
     const fs::path scad = kCache / (m.name + "-cuts.scad");
     std::ofstream(scad) << "module m() { translate([-125, -125, 0]) import(\"" << stl.string() << "\"); }\n"
-                        << "zs = [" << middles << "]; for (k = [0:len(zs) - 1]) translate([k * 1000, 0]) "
+                        << "zs = [" << middles << "]; for (k = [0:len(zs) - 1]) translate([k % " << kCutColumns
+                        << " * 100, floor(k / " << kCutColumns << ") * 100]) "
                         << "projection(cut = true) translate([0, 0, -zs[k]]) m();\n";
     if (!run("openscad -o '" + cuts.string() + "' '" + scad.string() + "' >/dev/null 2>&1")) return std::nullopt;
     return cuts;
@@ -328,8 +331,8 @@ Skin skinOf(const fs::path& gcode, const fs::path& cuts, bool peer, double width
     if (!fs::exists(gcode)) return s;
     const fs::path out = gcode.string() + ".skin";
     run("/usr/bin/python3 '" CHECK_PRINT "' '" + gcode.string() + "' --tool 0:'" +
-        cuts.string() + "' --width " + num(widthMm) + (peer ? " --dialect peer --shift auto" : "") + " > '" + out.string() +
-        "' 2>&1");
+        cuts.string() + "' --cut-step 100 --cut-columns " + std::to_string(kCutColumns) + " --width " + num(widthMm) +
+        (peer ? " --dialect peer --shift auto --layer-height " + num(kLayerMm) : "") + " > '" + out.string() + "' 2>&1");
     std::ifstream in(out);
     const std::regex line(R"(uncovered skin: top ([\d.]+) %, bottom ([\d.]+) %; bridge lines anchored at both ends ([\d.]+) %)");
     for (std::string text; std::getline(in, text);)

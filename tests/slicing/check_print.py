@@ -23,14 +23,17 @@ Measures, besides:
     bead into the cut below at both ends; with --min-anchored PERCENT, less fails, and with
     --bridge-speed MM/S, every extrusion over air must print at most at that speed.
 With --dialect peer, the file is another slicer's G-code (absolute or relative E, G92, T<n>, layers
-by the height of their extrusions), moved by --shift X,Y back onto the cuts (auto: the middle of its
-extrusions onto the middle of the cuts); only the measures matter then.
+by the height of their extrusions, or with --layer-height MM by that step), moved by --shift X,Y back
+onto the cuts (auto: the middle of its extrusions onto the middle of the cuts); only the measures
+matter then.
 Cuts come from OpenSCAD: one SVG per solid holding all its cuts, cut k moved by k x 1000 mm along x,
-y negated as OpenSCAD writes SVG.
+y negated as OpenSCAD writes SVG; with --cut-step S --cut-columns C, cut k is moved by (k % C) x S
+along x and (k // C) x S along y instead.
 
 usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg | --support-clear MM]
                       [--support-gap MM] [--width MM] [--top-layers N] [--bottom-layers N] [--max-uncovered PERCENT]
                       [--min-anchored PERCENT] [--bridge-speed MM/S] [--dialect ours|peer] [--shift X,Y|auto]
+                      [--layer-height MM] [--cut-step MM --cut-columns N]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
@@ -47,8 +50,10 @@ CLOSE = 0.01      # mm: a loop's end on its start
 OUTLINE_BAND = 0.3  # mm: a run this close to its cut's outline all along is a perimeter (half a width and some)
 
 
-def read_cuts(path):
-    """{layer index: area} from an OpenSCAD SVG of cuts spaced 1000 mm apart."""
+def read_cuts(path, step=1000.0, columns=0):
+    """{layer index: area} from an OpenSCAD SVG of cuts spaced step mm apart; with columns, cut k
+    lies in column k % columns and row k // columns (OpenSCAD writes six digits: a grid keeps more
+    of them behind the point than a row of many cuts)."""
     text = open(path).read()
     rings = defaultdict(list)
     for data in re.findall(r'd="([^"]*)"', text):
@@ -57,8 +62,10 @@ def read_cuts(path):
             points = list(zip(nums[0::2], nums[1::2]))
             if len(points) < 3:
                 continue
-            k = round(sum(x for x, _ in points) / len(points) / 1000.0)
-            rings[k].append(Polygon([(x - 1000.0 * k, -y) for x, y in points]).buffer(0))
+            col = round(sum(x for x, _ in points) / len(points) / step)
+            row = round(-sum(y for _, y in points) / len(points) / step) if columns else 0
+            k = row * columns + col
+            rings[k].append(Polygon([(x - step * col, -y - step * row) for x, y in points]).buffer(0))
     areas = {}
     for k, polys in rings.items():
         area = Polygon()
@@ -227,9 +234,11 @@ class Replay:
             self.pos = new
 
 
-def peer_lines(text, shift):
+def peer_lines(text, shift, layer_height=None):
     """Another slicer's G-code in the program's dialect: absolute E per tool, M108 tool changes, a
-    ";layer:" marker before the first extrusion above the layer before, support markers."""
+    ";layer:" marker before the first extrusion above the layer before, support markers. With a
+    layer height, the layers are counted by height instead: a support layer between two of the
+    part's (contact layers) joins the one its height rounds to."""
     relative, tool, top = False, 0, 0.0
     e, z = [0.0, 0.0], 0.0
     pos = None
@@ -256,8 +265,12 @@ def peer_lines(text, shift):
             de = (w['E'] if relative else w['E'] - e[tool]) if 'E' in w else 0.0
             e[tool] += de
             if de > 1e-9 and pos is not None and new != pos and z > top + 1e-6:
-                yield ';layer:%g' % (z - top)
-                top = z
+                if layer_height is None:
+                    yield ';layer:%g' % (z - top)
+                    top = z
+                while layer_height is not None and round(z / layer_height) * layer_height > top + 1e-6:
+                    yield ';layer:%g' % layer_height
+                    top += layer_height
             feed = ' F%g' % w['F'] if 'F' in w else ''
             yield 'G1 X%.4f Y%.4f Z%.4f%s E%.5f' % (new[0], new[1], z, feed, e[tool])
             pos = new
@@ -368,19 +381,23 @@ def main():
     parser.add_argument('--bridge-speed', type=float)
     parser.add_argument('--dialect', choices=('ours', 'peer'), default='ours')
     parser.add_argument('--shift', default='0,0')
+    parser.add_argument('--layer-height', type=float)
+    parser.add_argument('--cut-step', type=float, default=1000.0)
+    parser.add_argument('--cut-columns', type=int, default=0)
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:
         tool, path = item.split(':', 1)
-        for k, area in read_cuts(path).items():
+        for k, area in read_cuts(path, args.cut_step, args.cut_columns).items():
             old = tool_cuts[int(tool)].get(k)
             tool_cuts[int(tool)][k] = area if old is None else unary_union([old, area])
-    replay = Replay(tool_cuts, read_cuts(args.support) if args.support else {}, args.support_gap, args.support_clear)
+    support_cuts = read_cuts(args.support, args.cut_step, args.cut_columns) if args.support else {}
+    replay = Replay(tool_cuts, support_cuts, args.support_gap, args.support_clear)
     lines = gcode_text(args.file).splitlines()
     if args.dialect == 'peer':
         text = '\n'.join(lines)
         shift = auto_shift(text, tool_cuts) if args.shift == 'auto' else [float(v) for v in args.shift.split(',')]
-        lines = peer_lines(text, shift)
+        lines = peer_lines(text, shift, args.layer_height)
     for line in lines:
         replay.line(line)
     replay.end_run()
