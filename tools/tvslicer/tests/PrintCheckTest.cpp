@@ -132,7 +132,10 @@ TEST(PrintCheck, CheckerFindsSupportWithoutGap) {
 }
 
 // A solid made by OpenSCAD at test time from its module m(): its STL and its cuts at the layer
-// centres of fixtureParams, as make-fixtures.sh makes the committed ones.
+// centres of fixtureParams, as make-fixtures.sh makes the committed ones but on a grid of ten
+// columns 100 mm apart (kGrid), where OpenSCAD's six digits keep a hundredth of a millimetre.
+const std::string kGrid = " --cut-step 100 --cut-columns 10";
+
 struct ScadSolid {
     std::string stl, cuts;
 };
@@ -147,8 +150,9 @@ ScadSolid scadSolid(const testkit::TempDir& dir, const std::string& name, double
         return std::system(("openscad -o " + out + " " + scad + " > /dev/null 2>&1").c_str());
     };
     EXPECT_EQ(0, openscad(solid.stl, " m();"));
-    EXPECT_EQ(0, openscad(solid.cuts, " zs = [" + centres + "]; for (k = [0:len(zs) - 1]) translate([k * 1000, 0]) "
-                                      "projection(cut = true) translate([0, 0, -zs[k]]) m();"));
+    EXPECT_EQ(0, openscad(solid.cuts, " zs = [" + centres + "]; for (k = [0:len(zs) - 1]) "
+                                      "translate([k % 10 * 100, floor(k / 10) * 100]) projection(cut = true) "
+                                      "translate([0, 0, -zs[k]]) m();"));
     return solid;
 }
 
@@ -158,7 +162,7 @@ ScadSolid scadSolid(const testkit::TempDir& dir, const std::string& name, double
 TEST(PrintCheck, SkinOnSmallTopsAndOverAir) {
     const SliceParams p = fixtureParams();
     const double bridge = std::min<double>(p.infill.topMaxSpeed, p.baseSpeed * p.infill.solidSpeedRatio) * p.bridge.speedRatio;
-    const std::string skin = " --max-uncovered 1.5 --bridge-speed " + std::to_string(bridge);
+    const std::string skin = kGrid + " --max-uncovered 1.5 --bridge-speed " + std::to_string(bridge);
     const struct {
         const char* name;
         double height;
@@ -181,12 +185,8 @@ TEST(PrintCheck, SkinOnSmallTopsAndOverAir) {
         SCOPED_TRACE(c.name);
         testkit::TempDir dir;
         const ScadSolid solid = scadSolid(dir, c.name, c.height, c.module);
-        tvslicer::Options o;
-        o.outPath = dir.file("out.gcode");
-        o.sizeX = o.sizeY = o.sizeZ = 200;
-        o.models.push_back({toTvm(dir, solid.stl), 0, tvslicer::ModelRole::Model, false});
-        tvslicer::runSlice(o, p, {[](double) {}, [](const char*) {}});
-        EXPECT_EQ(0, check(o.outPath, "--tool 0:" + solid.cuts + c.checks));
+        const std::string print = slice(dir, {{solid.stl, 0, tvslicer::ModelRole::Model}}, p);
+        EXPECT_EQ(0, check(print, "--tool 0:" + solid.cuts + c.checks));
     }
 }
 
