@@ -14,6 +14,12 @@
 // own full support (the fullSupport section's defaults) against the peers' automatic support at
 // its overhang angle, line spacing, speed and solid top layers. Each keeps its own
 // cooling slow-down (a minimum layer time), for which our parameter file has no value.
+// A second table measures each print's skin and bridges with the print checker
+// (tests/slicing/check_print.py) against OpenSCAD's cuts of the model at the layers' middles: the
+// share of the area needing top and bottom skin (3 layers under a top, over a bottom) that no bead
+// covers, gaps of a tenth of a bead left out, and the share of the bridge lines' length over air
+// whose lines hold on the layer below at both ends. Models of a hundred thousand triangles or more
+// get no cuts (OpenSCAD would take hours).
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -402,6 +408,64 @@ void report(const Model& m, const std::optional<Stats>& o, const std::optional<S
     std::fflush(stdout);
 }
 
+// The skin and bridge measures of one print; -1 where there are none.
+struct Skin {
+    double top = -1, bottom = -1, anchored = -1;
+};
+
+// OpenSCAD's cuts of the model (placed as in our print) at the middles of the 0.2 mm layers, on a
+// grid 100 mm apart (OpenSCAD writes six digits: a long row of cuts would lose the tenths).
+constexpr int kCutColumns = 20;
+std::optional<fs::path> cutsOf(const Model& m) {
+    const fs::path cuts = kCache / (m.name + "-cuts.svg"), stl = kCache / (m.name + ".stl");
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl.string());
+    if (!mesh || mesh->indices.size() / 3 >= 100000) return std::nullopt;
+    if (fs::exists(cuts)) return cuts;
+    float top = 0;
+    for (const tvmesh::Vec3& v : mesh->vertices) top = std::max(top, v.z);
+    std::string middles;
+    for (double z = kLayerMm / 2; z < top; z += kLayerMm) middles += (middles.empty() ? "" : ",") + num(z);
+    const fs::path scad = kCache / (m.name + "-cuts.scad");
+    std::ofstream(scad) << "module m() { translate([-125, -125, 0]) import(\"" << stl.string() << "\"); }\n"
+                        << "zs = [" << middles << "]; for (k = [0:len(zs) - 1]) translate([k % " << kCutColumns
+                        << " * 100, floor(k / " << kCutColumns << ") * 100]) "
+                        << "projection(cut = true) translate([0, 0, -zs[k]]) m();\n";
+    if (!run("openscad -o '" + cuts.string() + "' '" + scad.string() + "' >/dev/null 2>&1")) return std::nullopt;
+    return cuts;
+}
+
+// widthMm: the print's beads (prusa-slicer's are wider for the same spacing).
+Skin skinOf(const fs::path& gcode, const fs::path& cuts, bool peer, double widthMm) {
+    Skin s;
+    if (!fs::exists(gcode)) return s;
+    const fs::path out = gcode.string() + ".skin";
+    run("/usr/bin/python3 '" CHECK_PRINT "' '" + gcode.string() + "' --tool 0:'" +
+        cuts.string() + "' --cut-step 100 --cut-columns " + std::to_string(kCutColumns) + " --width " + num(widthMm) +
+        (peer ? " --dialect peer --shift auto --layer-height " + num(kLayerMm) : "") + " > '" + out.string() + "' 2>&1");
+    std::ifstream in(out);
+    const std::regex line(R"(uncovered skin: top ([\d.]+) %, bottom ([\d.]+) %; bridge lines anchored at both ends ([\d.]+) %)");
+    for (std::string text; std::getline(in, text);)
+        if (std::smatch m; std::regex_search(text, m, line))
+            s = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+    return s;
+}
+
+void reportSkin(const Model& m, double pathWidth) {
+    const std::optional<fs::path> cuts = cutsOf(m);
+    if (!cuts) return;
+    Skin s[3];
+    const char* peers[3] = {"ours", "prusa", "cura"};
+    for (int k = 0; k < 3; ++k)
+        s[k] = skinOf(kCache / (m.name + "-" + peers[k] + ".gcode"), *cuts, k > 0,
+                      k == 1 ? roundedWidth(pathWidth * kLayerMm) : pathWidth);
+    const auto cell = [](double v) { return v < 0 ? std::string("-") : num(std::round(v * 100) / 100); };
+    std::printf("| %-12s | %6s %6s %6s | %6s %6s %6s | %6s %6s %6s |\n", m.name.c_str(), cell(s[0].top).c_str(),
+                cell(s[1].top).c_str(), cell(s[2].top).c_str(), cell(s[0].bottom).c_str(), cell(s[1].bottom).c_str(),
+                cell(s[2].bottom).c_str(), cell(s[0].anchored).c_str(), cell(s[1].anchored).c_str(),
+                cell(s[2].anchored).c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 constexpr const char* kCup =
@@ -443,6 +507,14 @@ int main(int argc, char** argv) {
         {"tee-tree", kTee, 0, "tee-props", "tree-support", 1, kProps},
         {"tee-full", kTee, 0, "", "full-support"},
         {"relief-tips", kRelief, 0, "", ""},
+        // Small tops, skin over air near the plate and a bridge between pillars.
+        {"pinnacle", "translate([-1.5, -1.5, 0]) cube([3, 3, 10]);", 0, "", ""},
+        {"cone-tip", "cylinder(h = 10, r1 = 2, r2 = 0.6, $fn = 48);", 0, "", ""},
+        {"gentle-slope", "cylinder(h = 5, r1 = 20, r2 = 5, $fn = 96);", 0, "", ""},
+        {"wedge", "hull() { translate([-5, -5, 0]) cube([10, 10, 0.01]); translate([-15, -5, 1.2]) cube([30, 10, 0.01]); } "
+                  "translate([-15, -5, 1.2]) cube([30, 10, 3.8]);", 0, "", ""},
+        {"pillars", "translate([-30, -5, 0]) cube([10, 10, 20]); translate([20, -5, 0]) cube([10, 10, 20]); "
+                    "translate([-30, -5, 20]) cube([60, 10, 3]);", 0, "", ""},
     };
     // With an argument, only the models whose names it lists (comma-separated).
     const std::string only = argc > 1 ? std::string(",") + argv[1] + "," : "";
@@ -458,11 +530,16 @@ int main(int argc, char** argv) {
         if (m.tools == 2 && !prepare("second", scadToStl("second", "translate([30, 0, 0]) cylinder(r = 8, h = 15, $fn = 96);"),
                                      0, 0, 0, ".tvm"))
             return 1;
+        for (const char* peer : {"ours", "prusa", "cura"}) fs::remove(kCache / (m.name + "-" + peer + ".gcode"));
         const std::optional<Stats> o = ours(m), ps = prusa(m, asked, p.pathWidth), c = cura(m, defs, asked);
         const bool ran[3] = {bool(o), bool(ps), bool(c)};
         std::optional<ShapeFigures> figures[3];
         shapeFigures(m, p.pathWidth, ran, figures);
         report(m, o, ps, c, shapeCells(figures));
     }
+    std::printf("\n| model        | uncovered top skin %%: ours prusa cura | uncovered bottom skin %%: ours prusa cura "
+                "| bridge lines held at both ends %%: ours prusa cura |\n");
+    for (const Model& m : models)
+        if (only.empty() || only.find("," + m.name + ",") != std::string::npos) reportSkin(m, p.pathWidth);
     return 0;
 }

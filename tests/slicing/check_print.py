@@ -18,14 +18,29 @@ Measures (printed on a "measures:" line; checked when their option is given):
   - wall volume: on the pieces of a cut narrower than 4 paths all along (thin walls), the extruded volume
     over the section's volume, layers past the first; --wall-volume LO,HI;
   - support gap: from the top of each support layer to the underside of the first layer above whose part
-    lies over the support's bead (a path wide); --support-gap MM (less 0.02 mm) also checks it;
+    lies over the support's bead (--width wide); --support-gap MM (less 0.02 mm) also checks it;
   - short runs: extrusion runs shorter than a path and shorter than 1 mm, each with how many of them start
-    after a retraction of their own; --short-runs MM fails on a run shorter than MM with its own retraction.
+    after a retraction of their own; --short-runs MM fails on a run shorter than MM with its own retraction;
+  - the share of the area needing top skin (under which one of the --top-layers cuts above is missing)
+    and bottom skin (the same below; the plate counts as missing) that no extrusion's bead
+    (--width wide) covers, leaving out gaps no wider than a tenth of a bead; with --max-uncovered
+    PERCENT, more of either fails;
+  - the share of the bridge lines' length over air (beside the cut below) whose lines run at least a
+    bead into the cut below at both ends; with --min-anchored PERCENT, less fails, and with
+    --bridge-speed MM/S, every extrusion over air must print at most at that speed.
+With --dialect peer, the file is another slicer's G-code (absolute or relative E, G92, T<n>, layers
+by the height of their extrusions, or with --layer-height MM by that step), moved by --shift X,Y back
+onto the cuts (auto: the middle of its extrusions onto the middle of the cuts); only the measures
+matter then.
 Cuts come from OpenSCAD: one SVG per solid holding all its cuts, cut k moved by k x 1000 mm along x,
-y negated as OpenSCAD writes SVG.
+y negated as OpenSCAD writes SVG; with --cut-step S --cut-columns C, cut k is moved by (k % C) x S
+along x and (k // C) x S along y instead.
 
 usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg | --support-clear MM]
-                      [--support-gap MM] [--wall-volume LO,HI] [--short-runs MM] [--path-width MM] [--filament MM]
+                      [--support-gap MM] [--wall-volume LO,HI] [--short-runs MM] [--width MM] [--filament MM]
+                      [--top-layers N] [--bottom-layers N] [--max-uncovered PERCENT]
+                      [--min-anchored PERCENT] [--bridge-speed MM/S] [--dialect ours|peer] [--shift X,Y|auto]
+                      [--layer-height MM] [--cut-step MM --cut-columns N]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
@@ -35,7 +50,7 @@ import struct
 import sys
 from collections import defaultdict
 
-from shapely.geometry import LineString, Point, Polygon
+from shapely.geometry import LineString, MultiLineString, Point, Polygon
 from shapely.ops import unary_union
 from shapely.prepared import prep
 
@@ -44,8 +59,10 @@ CLOSE = 0.01      # mm: a loop's end on its start
 OUTLINE_BAND = 0.3  # mm: a run this close to its cut's outline all along is a perimeter (half a width and some)
 
 
-def read_cuts(path):
-    """{layer index: area} from an OpenSCAD SVG of cuts spaced 1000 mm apart."""
+def read_cuts(path, step=1000.0, columns=0):
+    """{layer index: area} from an OpenSCAD SVG of cuts spaced step mm apart; with columns, cut k
+    lies in column k % columns and row k // columns (OpenSCAD writes six digits: a grid keeps more
+    of them behind the point than a row of many cuts)."""
     text = open(path).read()
     rings = defaultdict(list)
     for data in re.findall(r'd="([^"]*)"', text):
@@ -54,8 +71,10 @@ def read_cuts(path):
             points = list(zip(nums[0::2], nums[1::2]))
             if len(points) < 3:
                 continue
-            k = round(sum(x for x, _ in points) / len(points) / 1000.0)
-            rings[k].append(Polygon([(x - 1000.0 * k, -y) for x, y in points]).buffer(0))
+            col = round(sum(x for x, _ in points) / len(points) / step)
+            row = round(-sum(y for _, y in points) / len(points) / step) if columns else 0
+            k = row * columns + col
+            rings[k].append(Polygon([(x - step * col, -y - step * row) for x, y in points]).buffer(0))
     areas = {}
     for k, polys in rings.items():
         area = Polygon()
@@ -96,6 +115,8 @@ class Replay:
         self.extrusions = []  # (layer, tool, support, start, end, filament mm, after a retraction)
         self.retracted = False
         self.de = 0.0
+        self.feed = 0.0
+        self.beads = defaultdict(list)  # layer: (start, end, mm/s) of the solids' extrusions
 
     def error(self, text):
         if len(self.errors) < 20:
@@ -178,6 +199,8 @@ class Replay:
         self.counts['support' if self.support else 'tool%d' % self.tool] += 1
         self.extrusions.append((self.layer, self.tool, self.support, start, end, self.de, self.retracted))
         self.retracted = False
+        if not self.support:
+            self.beads[self.layer].append((start, end, self.feed / 60.0))
         if not self.run:
             self.run = [start]
         self.run.append(end)
@@ -215,6 +238,7 @@ class Replay:
             new = (w.get('X', self.pos[0] if self.pos else 0), w.get('Y', self.pos[1] if self.pos else 0))
             e = w.get('E', self.e[self.tool])
             self.z = w.get('Z', self.z)
+            self.feed = w.get('F', self.feed)
             moved = self.pos is not None and (abs(new[0] - self.pos[0]) > 1e-9 or abs(new[1] - self.pos[1]) > 1e-9)
             self.de = e - self.e[self.tool]
             if e > self.e[self.tool] + 1e-9 and moved:
@@ -289,12 +313,12 @@ def short_runs(replay, limit):
 
 
 def check_measures(replay, args):
-    volume = wall_volume(replay, args.path_width, args.filament)
-    gap = support_gap(replay, args.path_width)
-    runs = {limit: short_runs(replay, limit) for limit in (args.path_width, 1.0)}
+    volume = wall_volume(replay, args.width, args.filament)
+    gap = support_gap(replay, args.width)
+    runs = {limit: short_runs(replay, limit) for limit in (args.width, 1.0)}
     print('measures: wall volume %s, support gap %s, runs shorter than a path %d (%d after a retraction of their own), '
           'shorter than 1 mm %d (%d)' % ('-' if volume is None else '%.3f' % volume, '-' if gap is None else '%.3f' % gap,
-                                         *runs[args.path_width], *runs[1.0]))
+                                         *runs[args.width], *runs[1.0]))
     # Whole-print figures: no layer to name.
     if args.wall_volume:
         low, high = (float(v) for v in args.wall_volume.split(','))
@@ -305,6 +329,136 @@ def check_measures(replay, args):
     own = short_runs(replay, args.short_runs)[1] if args.short_runs is not None else 0
     if own:
         replay.errors.append('%d runs shorter than %g mm with a retraction of their own' % (own, args.short_runs))
+def peer_lines(text, shift, layer_height=None):
+    """Another slicer's G-code in the program's dialect: absolute E per tool, M108 tool changes, a
+    ";layer:" marker before the first extrusion above the layer before, support markers. With a
+    layer height, the layers are counted by height instead: a support layer between two of the
+    part's (contact layers) joins the one its height rounds to."""
+    relative, tool, top = False, 0, 0.0
+    e, z = [0.0, 0.0], 0.0
+    pos = None
+    for line in text.splitlines():
+        if line.startswith(';TYPE:'):
+            yield ';support-start:' if line[6:].lower().startswith('support') else ';support-end:'
+        code = line.split(';')[0].strip()
+        if not code:
+            continue
+        cmd, w = code.split()[0], words(code)
+        if cmd in ('M82', 'M83'):
+            relative = cmd == 'M83'
+        elif re.fullmatch(r'T[01]', cmd):
+            tool = int(cmd[1])
+            yield 'M108 T%d' % tool
+        elif cmd == 'G92' and 'E' in w:
+            e[tool] = w['E']
+        elif cmd in ('M104', 'M109', 'M140', 'M190'):
+            yield 'M%s %s' % ('104' if cmd in ('M104', 'M109') else '140', ' '.join(code.split()[1:]))
+        elif cmd in ('G0', 'G1'):
+            z = w.get('Z', z)
+            new = (w['X'] - shift[0] if 'X' in w else (pos[0] if pos else 0.0),
+                   w['Y'] - shift[1] if 'Y' in w else (pos[1] if pos else 0.0))
+            de = (w['E'] if relative else w['E'] - e[tool]) if 'E' in w else 0.0
+            e[tool] += de
+            if de > 1e-9 and pos is not None and new != pos and z > top + 1e-6:
+                if layer_height is None:
+                    yield ';layer:%g' % (z - top)
+                    top = z
+                while layer_height is not None and round(z / layer_height) * layer_height > top + 1e-6:
+                    yield ';layer:%g' % layer_height
+                    top += layer_height
+            feed = ' F%g' % w['F'] if 'F' in w else ''
+            yield 'G1 X%.4f Y%.4f Z%.4f%s E%.5f' % (new[0], new[1], z, feed, e[tool])
+            pos = new
+
+
+def auto_shift(text, tool_cuts):
+    """How far the middle of a peer's extrusions lies from the middle of the cuts."""
+    xs, ys, e, at = [], [], 0.0, None
+    for line in peer_lines(text, (0.0, 0.0)):
+        if line.startswith('G1'):
+            w = words(line)
+            if w['E'] > e + 1e-9 and at is not None and at != (w['X'], w['Y']):
+                xs.append(w['X']), ys.append(w['Y'])
+            e, at = w['E'], (w['X'], w['Y'])
+    cuts = unary_union([area for cuts in tool_cuts.values() for area in cuts.values()])
+    if not xs or cuts.is_empty:
+        return 0.0, 0.0
+    x0, y0, x1, y1 = cuts.bounds
+    return (min(xs) + max(xs) - x0 - x1) / 2, (min(ys) + max(ys) - y0 - y1) / 2
+
+
+def layer_cuts(tool_cuts):
+    """{layer index: the union of every tool's cut}"""
+    layers = sorted({k for cuts in tool_cuts.values() for k in cuts})
+    return {k: unary_union([cuts[k] for cuts in tool_cuts.values() if k in cuts]) for k in layers}
+
+
+def bead_cover(beads, width):
+    if not beads:
+        return Polygon()
+    cover = MultiLineString([[a, b] for a, b, _ in beads]).buffer(width / 2)
+    return cover if cover.is_valid else cover.buffer(0)
+
+
+def skin_gaps(cuts, beads, width, top_count, bottom_count):
+    """(uncovered top share, uncovered bottom share), in percent of the area needing each skin: the
+    part of a cut that one of the count cuts above (below; the plate is no cover) leaves bare, less
+    what the layer's beads cover. Gaps up to a tenth of a bead and the cuts' rounding are left out."""
+    def bare(k, count, step):
+        covered = cuts[k]
+        for n in range(1, count + 1):
+            covered = covered.intersection(cuts.get(k + n * step, Polygon()))
+            if covered.is_empty:
+                break
+        return cuts[k].difference(covered).intersection(cuts[k].buffer(-TOLERANCE))
+    need, left = [0.0, 0.0], [0.0, 0.0]
+    for k in cuts:
+        cover = None
+        for side, (count, step) in enumerate(((top_count, 1), (bottom_count, -1))):
+            area = bare(k, count, step) if count > 0 else Polygon()
+            if area.area < 1e-6:
+                continue
+            if cover is None:  # grown by the slack: shrinking the area left bare fails in GEOS at times
+                cover = bead_cover(beads.get(k, []), width + width / 10)
+            gap = area.buffer(-width / 20).difference(cover).buffer(width / 20)
+            need[side] += area.area
+            left[side] += gap.area
+    return tuple(100.0 * l / n if n > 0 else 0.0 for l, n in zip(left, need))
+
+
+def bridge_anchors(cuts, beads, width, bridge_speed=None):
+    """(percent of the bridge lines' length over air whose lines reach a bead into the cut below at
+    both ends, [extrusions over air faster than bridge_speed]). A bridge line is a straight bead
+    with more than two beads of its length beside the cut below."""
+    over_air, anchored, fast = 0.0, 0.0, []
+    for k in sorted(beads):
+        below = cuts.get(k - 1)
+        if k == 0 or below is None:
+            continue
+        held, inside = below.buffer(TOLERANCE), below.buffer(-width)
+        for a, b, speed in beads[k]:
+            line = LineString([a, b])
+            air = line.difference(held).length
+            if air <= 2 * width:
+                continue
+            over_air += air
+            if inside.contains(Point(a)) and inside.contains(Point(b)):
+                anchored += air
+            if bridge_speed is not None and speed > bridge_speed + 1e-6 and len(fast) < 5:
+                fast.append('layer %d: %.3f,%.3f to %.3f,%.3f over air at %.1f mm/s' % (k, *a, *b, speed))
+    return (100.0 * anchored / over_air if over_air > 0 else 100.0), fast
+
+
+def check_skin_and_bridges(replay, tool_cuts, args):
+    cuts = layer_cuts(tool_cuts)
+    top, bottom = skin_gaps(cuts, replay.beads, args.width, args.top_layers, args.bottom_layers)
+    anchored, fast = bridge_anchors(cuts, replay.beads, args.width, args.bridge_speed)
+    print('uncovered skin: top %.2f %%, bottom %.2f %%; bridge lines anchored at both ends %.1f %%' % (top, bottom, anchored))
+    if args.max_uncovered is not None and max(top, bottom) > args.max_uncovered:
+        replay.errors.append('uncovered skin above %.2f %%: top %.2f %%, bottom %.2f %%' % (args.max_uncovered, top, bottom))
+    if args.min_anchored is not None and anchored < args.min_anchored:
+        replay.errors.append('bridge lines anchored at both ends %.1f %%, below %.1f %%' % (anchored, args.min_anchored))
+    replay.errors.extend(fast)
 
 
 def main():
@@ -314,19 +468,35 @@ def main():
     parser.add_argument('--support')
     parser.add_argument('--support-gap', type=float)
     parser.add_argument('--support-clear', type=float)
+    parser.add_argument('--width', type=float, default=0.4)
     parser.add_argument('--wall-volume')
     parser.add_argument('--short-runs', type=float)
-    parser.add_argument('--path-width', type=float, default=0.4)
     parser.add_argument('--filament', type=float, default=1.75)
+    parser.add_argument('--top-layers', type=int, default=3)
+    parser.add_argument('--bottom-layers', type=int, default=3)
+    parser.add_argument('--max-uncovered', type=float)
+    parser.add_argument('--min-anchored', type=float)
+    parser.add_argument('--bridge-speed', type=float)
+    parser.add_argument('--dialect', choices=('ours', 'peer'), default='ours')
+    parser.add_argument('--shift', default='0,0')
+    parser.add_argument('--layer-height', type=float)
+    parser.add_argument('--cut-step', type=float, default=1000.0)
+    parser.add_argument('--cut-columns', type=int, default=0)
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:
         tool, path = item.split(':', 1)
-        for k, area in read_cuts(path).items():
+        for k, area in read_cuts(path, args.cut_step, args.cut_columns).items():
             old = tool_cuts[int(tool)].get(k)
             tool_cuts[int(tool)][k] = area if old is None else unary_union([old, area])
-    replay = Replay(tool_cuts, read_cuts(args.support) if args.support else {}, args.support_gap, args.support_clear)
-    for line in gcode_text(args.file).splitlines():
+    support_cuts = read_cuts(args.support, args.cut_step, args.cut_columns) if args.support else {}
+    replay = Replay(tool_cuts, support_cuts, args.support_gap, args.support_clear)
+    lines = gcode_text(args.file).splitlines()
+    if args.dialect == 'peer':
+        text = '\n'.join(lines)
+        shift = auto_shift(text, tool_cuts) if args.shift == 'auto' else [float(v) for v in args.shift.split(',')]
+        lines = peer_lines(text, shift, args.layer_height)
+    for line in lines:
         replay.line(line)
     replay.end_run()
     if not replay.extruded:
@@ -334,6 +504,7 @@ def main():
     if replay.first_layer_extrusions == 0:
         replay.error('the first layer prints nothing')
     check_measures(replay, args)
+    check_skin_and_bridges(replay, tool_cuts, args)
     print('layers %d, %s' % (replay.layer + 1, dict(replay.counts)))
     for e in replay.errors:
         print(e)

@@ -10,6 +10,7 @@
 
 namespace tvslicer {
 
+using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -29,19 +30,6 @@ constexpr double kShortLoopPaths = 75;
 // A loop enclosing at least its length squared over this is round a compact patch, not a thin
 // piece of band (a square encloses its length squared over 16, a 3 by 1 oblong over 21).
 constexpr double kCompactPatch = 25;
-
-// The direction, in steps of stepDeg, in which lines across the area are shortest: a bridge spans
-// its gap the short way.
-double bridgeAngle(const Paths& area, int stepDeg) {
-    double best = 0, bestLength = 1e300;
-    for (int angle = 0; angle < 180; angle += std::max(stepDeg, 1)) {
-        double longest = 0;
-        for (const Path& line : fillLines(area, 1.0, angle))
-            longest = std::max(longest, std::hypot(toMm(line.front().X - line.back().X), toMm(line.front().Y - line.back().Y)));
-        if (longest < bestLength) bestLength = longest, best = angle;
-    }
-    return best;
-}
 
 // The island with its outer contour moved by outerMm and its holes widened by holeMm.
 Paths compensated(const Paths& island, double outerMm, double holeMm) {
@@ -71,6 +59,49 @@ double loopLength(const Path& loop) {
     return pathLength(loop) + std::hypot(toMm(loop.back().X - loop.front().X), toMm(loop.back().Y - loop.front().Y));
 }
 
+// A bridge line reaches this many paths into the supported skin at either end, so that it holds
+// on both sides of its gap.
+constexpr double kBridgeAnchorPaths = 10;
+
+// How lines at an angle across a bridge fare: the length over air of the lines held at both ends,
+// and the longest stretch over air of any line.
+struct BridgeFit {
+    double anchoredMm = 0, longestMm = 0;
+};
+
+// The parts of the open lines inside the area.
+Paths openInside(const Paths& lines, const Paths& area) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(lines, ClipperLib::ptSubject, false);
+    clipper.AddPaths(area, ClipperLib::ptClip, true);
+    ClipperLib::PolyTree tree;
+    clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    Paths inside;
+    ClipperLib::OpenPathsFromPolyTree(tree, inside);
+    return inside;
+}
+
+// Lines across the bridge's area (its span over air and its anchors on the skin beside) at the
+// angle: a line holds at an end where it ends on the anchors, not over the span.
+BridgeFit bridgeFit(const Paths& area, const Paths& span, const AreaIndex& air, double angle, double w) {
+    BridgeFit fit;
+    Paths held;
+    for (Path& line : fillLines(area, 2 * w, angle)) {
+        const IntPoint &a = line.front(), &b = line.back();
+        const double length = std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+        if (length < 2 * w * kMicrons) continue;
+        // Half a path in from each end, clear of the area's edge.
+        const double t = w * kMicrons / 2 / length;
+        const IntPoint nearA(a.X + cInt((b.X - a.X) * t), a.Y + cInt((b.Y - a.Y) * t));
+        const IntPoint nearB(b.X - cInt((b.X - a.X) * t), b.Y - cInt((b.Y - a.Y) * t));
+        if (!air.contains(nearA) && !air.contains(nearB)) held.push_back(std::move(line));
+    }
+    for (const Path& piece : openInside(held, span)) fit.anchoredMm += pathLength(piece);
+    for (const Path& piece : openInside(fillLines(span, 2 * w, angle), span))
+        fit.longestMm = std::max(fit.longestMm, pathLength(piece));
+    return fit;
+}
+
 // The loops in the order in which each is the nearest to the one before, starting nearest from.
 // A loop starts and ends at its vertex nearest the nozzle, so the next is sought from there, not
 // from where the loop's points happen to begin.
@@ -94,9 +125,10 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
     return ordered;
 }
 
-// How a loop of a band's ring fares: a scrap left out, a short loop closing a small patch, or a
-// loop long enough to be worth its travel.
-enum class LoopFit { Scrap, ClosesPatch, Long };
+// How the loops of a piece of a band's ring fare: a scrap laid back over itself, a compact patch
+// (the top or bottom of a small part, the end of a skin), a band long enough to be worth its
+// travel, or a short one.
+enum class LoopFit { Scrap, Patch, Long, Short };
 
 // The laid loops of bands (areas of path centres) stepping a path inwards from their edges, and the
 // middles they leave bare. A ring whose two sides would lie less than a path apart gets no loops:
@@ -104,30 +136,88 @@ enum class LoopFit { Scrap, ClosesPatch, Long };
 // width instead.
 struct BandLoops {
     std::vector<ExtrusionPath> loops;
-    Paths middles;
+    Paths middles, patchMiddles;  // along bands, and inside compact patches
 };
 
-BandLoops bandLoops(const Paths& bands, double w, int count, const std::function<LoopFit(const Path&)>& fit) {
+BandLoops bandLoops(const Paths& bands, double w, int count, const std::function<LoopFit(const Paths&)>& fit) {
     BandLoops out;
     Paths ring = bands, patches;
     for (int k = 0; k < count && !ring.empty(); ++k) {
-        // A small part's top is short from its first ring inwards. Inside a long loop, a short one
-        // rings one of the beads an uneven band's middle breaks into: a travel each for a dab that
-        // the middle's own loop lays in one run.
+        // A small part's top is a compact patch from its first ring inwards, filled whole down to
+        // its middle: every loop inside one is kept. Inside a long loop, a short one rings one of
+        // the beads an uneven band's middle breaks into, or a scrap of band at its end: a travel
+        // each for a dab that the loops around it mostly hold.
         const AreaIndex closing(patches);
         patches.clear();
-        for (const Path& loop : ring) {
-            const LoopFit f = fit(loop);
-            const bool closes = f == LoopFit::ClosesPatch && (k == 0 || closing.contains(loop.front()));
-            if (f == LoopFit::Long || closes) out.loops.push_back({PathRole::Solid, true, loop});
-            if (closes) patches.push_back(loop);
+        Paths kept;
+        for (const Paths& piece : splitIslands(ring)) {
+            const LoopFit f = fit(piece);
+            const bool inPatch = f != LoopFit::Scrap && (k == 0 ? f == LoopFit::Patch : closing.contains(piece.front().front()));
+            if (f == LoopFit::Long || inPatch) {
+                for (const Path& loop : piece) out.loops.push_back({PathRole::Solid, true, loop});
+                kept.insert(kept.end(), piece.begin(), piece.end());
+            }
+            if (inPatch) patches.insert(patches.end(), piece.begin(), piece.end());
         }
         const Paths next = withoutSlivers(offsetArea(ring, -w), w);
         const Paths middle = clipAreas(offsetArea(ring, -w / 2), offsetArea(next, w / 2), ClipperLib::ctDifference);
-        out.middles = clipAreas(out.middles, middle, ClipperLib::ctUnion);
+        // Only the middles inside kept loops: a scrap's middle is a scrap too.
+        const AreaIndex keptArea(kept), patchArea(patches);
+        for (const Paths& piece : splitIslands(middle)) {
+            const IntPoint& at = piece.front().front();
+            if (!keptArea.contains(at)) continue;
+            Paths& to = patchArea.contains(at) ? out.patchMiddles : out.middles;
+            to.insert(to.end(), piece.begin(), piece.end());
+        }
         ring = next;
     }
     return out;
+}
+
+// What the paths' beads leave bare of the area, deeper than a path from its edge (the corners
+// outside the outer loop are the loop's own), without gaps of a tenth of a path.
+Paths bareOf(const Paths& area, const std::vector<ExtrusionPath>& paths, double w) {
+    ClipperLib::ClipperOffset beads(2.0, 0.25 * kMicrons * 0.1);
+    Paths covered;
+    for (const ExtrusionPath& path : paths) {
+        beads.Clear();
+        beads.AddPath(path.points, ClipperLib::jtRound, path.closed ? ClipperLib::etClosedLine : ClipperLib::etOpenRound);
+        Paths bead;
+        beads.Execute(bead, (path.widthMm > 0 ? path.widthMm : w) / 2 * kMicrons);
+        covered.insert(covered.end(), bead.begin(), bead.end());
+    }
+    const Paths bare = clipAreas(offsetArea(area, -w), covered, ClipperLib::ctDifference);
+    return offsetArea(offsetArea(bare, -w / 20), w / 20);
+}
+
+// One loop round the middle line of each middle narrower than two paths, its two passes as wide
+// together as the middle (found to a fiftieth of a path), so that the middle is filled without a
+// gap or a bead over the loops beside it. A middle no wider than a tenth of a path is left.
+std::vector<ExtrusionPath> middleLoops(const Paths& middles, double w) {
+    std::vector<ExtrusionPath> loops;
+    for (const Paths& piece : splitIslands(middles)) {
+        // Half the middle's width: the deepest inset that leaves something.
+        double lo = 0, hi = w;
+        while (hi - lo > w / 50) {
+            const double mid = (lo + hi) / 2;
+            (offsetArea(piece, -mid).empty() ? hi : lo) = mid;
+        }
+        if (2 * lo <= w / 10) continue;
+        for (Path& ring : offsetArea(piece, -lo / 2)) {
+            ExtrusionPath loop{PathRole::Solid, true, std::move(ring)};
+            loop.widthMm = lo;
+            loops.push_back(std::move(loop));
+        }
+    }
+    return loops;
+}
+
+// One of the loop's vertices (a sample of a fine one) lies inside the area.
+bool anyInside(const AreaIndex& area, const Path& loop) {
+    const size_t stride = std::max<size_t>(1, loop.size() / 16);
+    for (size_t v = 0; v < loop.size(); v += stride)
+        if (area.contains(loop[v])) return true;
+    return false;
 }
 
 // Most of the loop's vertices (a sample of a fine one) lie inside the area.
@@ -205,23 +295,24 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel. A loop round less than a quarter path of width is a scrap laid back over
-    // itself. A short loop round a compact patch is kept where the layers around leave the skin
-    // bare up to their outer loop: there it is the top or bottom of a small part, which it closes.
-    // Short loops round thin pieces of a band are scraps.
-    const auto fit = [&](const Path& loop) {
-        const double length = loopLength(loop), mm2 = std::abs(areaMm2({loop}));
-        if (mm2 < length * w / 8) return LoopFit::Scrap;
-        if (length >= kShortLoopPaths * w) return LoopFit::Long;
-        const bool closesSurface = mm2 >= length * length / kCompactPatch && !bare.empty() && bare.contains(loop.front());
-        return closesSurface ? LoopFit::ClosesPatch : LoopFit::Scrap;
+    // itself. A loop round a compact patch is kept, however short, where the layers around leave
+    // the skin bare up to their outer loops: there it closes the top or bottom of a small part.
+    const auto fit = [&](const Paths& piece) {
+        const double length = loopLength(piece.front()), mm2 = std::abs(areaMm2(piece));
+        double outline = 0;
+        for (const Path& loop : piece) outline += loopLength(loop);
+        if (mm2 < outline * w / 8) return LoopFit::Scrap;
+        if (mm2 >= length * length / kCompactPatch && !bare.empty() && anyInside(bare, piece.front())) return LoopFit::Patch;
+        return length >= kShortLoopPaths * w ? LoopFit::Long : LoopFit::Short;
     };
     BandLoops bands = bandLoops(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w), w, kThinBandPaths, fit);
     std::vector<ExtrusionPath> loops = std::move(bands.loops);
-    // Where a band's innermost loops leave a gap narrower than two paths along its middle, a loop
-    // of the gap's own width fills it, unless it is a scrap: it runs along its strip and back, so
-    // a strip shorter than a short loop holds less than the travel to it and back costs.
-    for (ExtrusionPath& loop : narrowGapLoops(p_, bands.middles, PathRole::Solid))
-        if (loopLength(loop.points) >= 2 * kShortLoopPaths * w) loops.push_back(std::move(loop));
+    // The middles inside compact patches all print. Along a band, a middle's loop runs along its
+    // strip and back: where the band's width wavers, its middle breaks into dabs that hold less than
+    // the travel to each costs, so only loops as long as a band's short loop print there.
+    for (ExtrusionPath& loop : middleLoops(bands.patchMiddles, w)) loops.push_back(std::move(loop));
+    for (ExtrusionPath& loop : middleLoops(bands.middles, w))
+        if (loopLength(loop.points) >= kShortLoopPaths * w) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
     const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
     for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {
@@ -360,7 +451,17 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     } else {
         inner = offsetArea(area, -infillInset());
     }
-    if (spiralLayer(i) || inner.empty()) return island;
+    if (spiralLayer(i)) return island;
+    if (inner.empty()) {
+        // A top or bottom too narrow for infill: the middle that its loops leave bare (its inner
+        // loops too short to hold) gets the widest loop that fits, not walls round nothing. Such a
+        // part has no infill to measure its cover by: the layers around leave it bare up to their
+        // outer loops.
+        const Paths top = clipAreas(bareOf(walls.thick, island.paths, w), skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop),
+                                    ClipperLib::ctIntersection);
+        for (ExtrusionPath& loop : middleLoops(top, w)) island.paths.push_back(std::move(loop));
+        return island;
+    }
     const Paths skin = skinOf(layers, i, extruder, inner);
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
     Paths solid = withoutSlivers(clipAreas(inner, skin, ClipperLib::ctIntersection), w);
@@ -423,14 +524,64 @@ Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& b
     const double w = p_.pathWidth;
     // Skin over air; an opening by a path width drops the thin rings of ordinary overhangs.
     const Paths air = offsetArea(offsetArea(clipAreas(solid, below, ClipperLib::ctDifference), -w), w);
-    const double speed = std::min<double>(p_.infill.topMaxSpeed, p_.baseSpeed * p_.infill.solidSpeedRatio) * p_.bridge.speedRatio;
+    const Paths held = clipAreas(solid, below, ClipperLib::ctIntersection);
+    const AreaIndex airIndex(air);
     Paths bridged;
     for (const Paths& span : splitIslands(air)) {
         if (areaMm2(span) < p_.bridge.minArea) continue;
-        addInfill(island, span, PathRole::Solid, p_.infill.solidDensity, bridgeAngle(span, p_.bridge.angleResolution), speed);
-        bridged.insert(bridged.end(), span.begin(), span.end());
+        // The lines run on into the supported skin beside the gap, and across the gap the way in
+        // which most of their length over air holds at both ends; where no way holds so (an
+        // overhang held on one side), the way that leaves the shortest stretch over air.
+        Paths area = clipAreas(span, clipAreas(offsetArea(span, kBridgeAnchorPaths * w), held, ClipperLib::ctIntersection),
+                               ClipperLib::ctUnion);
+        if (!bridged.empty()) area = clipAreas(area, bridged, ClipperLib::ctDifference);
+        std::vector<std::pair<int, BridgeFit>> fits;
+        double most = 0;
+        for (int a = 0; a < 180; a += std::max(1, p_.bridge.angleResolution)) {
+            fits.emplace_back(a, bridgeFit(area, span, airIndex, a, w));
+            most = std::max(most, fits.back().second.anchoredMm);
+        }
+        // Held lengths within a tenth of the most (the lines' grid) hold as well: a gap held all
+        // round, as under a lid, is then bridged the short way.
+        double angle = 0, shortest = 1e300;
+        for (const auto& [a, fit] : fits)
+            if (fit.anchoredMm >= most / 1.1 - w && fit.longestMm < shortest) shortest = fit.longestMm, angle = a;
+        addInfill(island, area, PathRole::Solid, p_.infill.solidDensity, angle, bridgeSpeed());
+        bridged = clipAreas(bridged, area, ClipperLib::ctUnion);
     }
     return bridged.empty() ? solid : clipAreas(solid, bridged, ClipperLib::ctDifference);
+}
+
+double PathPlanner::bridgeSpeed() const {
+    return std::min<double>(p_.infill.topMaxSpeed, p_.baseSpeed * p_.infill.solidSpeedRatio) * p_.bridge.speedRatio;
+}
+
+void PathPlanner::slowOverAir(const Paths& model, const Paths& below, std::vector<Island>& islands) const {
+    const double w = p_.pathWidth;
+    const Paths air = offsetArea(offsetArea(clipAreas(model, below, ClipperLib::ctDifference), -w), w);
+    if (air.empty()) return;
+    const AreaIndex over(air);
+    // A path that runs over air for two paths or more prints at most at the bridge speed: points a
+    // path apart along it are tried.
+    const auto overAir = [&](const Path& points, bool closed) {
+        double run = 0;
+        const size_t n = points.size(), last = closed ? n : n - 1;
+        for (size_t k = 0; k < last; ++k) {
+            const IntPoint &a = points[k], &b = points[(k + 1) % n];
+            const double length = std::hypot(toMm(b.X - a.X), toMm(b.Y - a.Y));
+            const int steps = std::max(1, int(length / w));
+            for (int s = 0; s < steps; ++s) {
+                const double t = (s + 0.5) / steps;
+                const IntPoint at(a.X + cInt((b.X - a.X) * t), a.Y + cInt((b.Y - a.Y) * t));
+                run = over.contains(at) ? run + length / steps : 0;
+                if (run >= 2 * w) return true;
+            }
+        }
+        return false;
+    };
+    for (Island& island : islands)
+        for (ExtrusionPath& path : island.paths)
+            if (overAir(path.points, path.closed)) path.maxSpeedMmS = bridgeSpeed();
 }
 
 void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
@@ -443,6 +594,7 @@ void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, i
         }
     }
     markVisibleInnerShells(layers, i, extruder, out.islands);
+    if (p_.bridge.enable && i > 0) slowOverAir(layers[i].model[extruder], layers[i - 1].model[extruder], out.islands);
 }
 
 const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder) {

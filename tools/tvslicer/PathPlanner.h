@@ -22,6 +22,7 @@ struct ExtrusionPath {
     ClipperLib::Path points;
     double widthMm = 0;  // 0: the print's path width
     double speedMmS = 0;  // 0: the speed of the role
+    double maxSpeedMmS = 0;  // 0: no cap; else at most this speed (over air, the bridge speed)
     double flow = 1;      // how many layers' height the path fills at once
     int fill = -1;        // the island's fill area within which the path may join the next one
     double joinMm = 0;    // the longest joint to the next path of the same fill
@@ -107,9 +108,13 @@ private:
     // The solid infill inside the part (not its visible top or bottom layer) that a window of
     // solidCombineCnt layers shares, printed once on its top layer.
     Combined combinedSolid(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
-    // Bridges the parts of the solid skin over air at the bridge speed, across their short way;
-    // returns the skin left.
+    // Bridges the parts of the solid skin over air at the bridge speed, from the skin held on one
+    // side of the gap to the other; returns the skin left.
     ClipperLib::Paths addBridges(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& below) const;
+    double bridgeSpeed() const;
+    // The paths of the layer's islands that run over air, walls and skin alike, print at most at
+    // the bridge speed.
+    void slowOverAir(const ClipperLib::Paths& model, const ClipperLib::Paths& below, std::vector<Island>& islands) const;
     void planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, SupportKind kind,
                      ToolPaths& out) const;
     // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
@@ -130,7 +135,8 @@ private:
     void cacheFor(const std::vector<LayerRegions>& layers) const;
     // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
     // them would be short rows with a turn each), the rest as rows. Where surface (the skin that the
-    // layers around leave bare up to their outer loop) lies, even a short loop prints.
+    // layers around leave bare up to their outer loop) lies, a compact patch (the top or bottom of a
+    // small part) is filled whole, down to its middle, however short its loops.
     void addSolid(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& surface, double angle,
                   double flow = 1) const;
     bool spiralLayer(size_t i) const;

@@ -189,6 +189,7 @@ double PrintEmitter::feedFor(const ExtrusionPath& path, const LayerPaths& layer)
     case PathRole::Wall: break;  // their speeds come with the paths
     }
     if (path.speedMmS > 0) speed = path.speedMmS;
+    if (path.maxSpeedMmS > 0) speed = std::min(speed, path.maxSpeedMmS);
     speed *= layer.speedScale;
     // A small island has little time to cool: its shells and its infill slow down in proportion
     // to its area under their thresholds.

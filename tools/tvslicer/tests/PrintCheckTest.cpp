@@ -4,6 +4,7 @@
 // and its measures of thin walls' volume, the supports' gap under the part and dabs at tips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -20,10 +21,12 @@ namespace {
 const std::string kData = MONDREL_TEST_DATA "/slicing/";
 const std::string kChecker = MONDREL_SOURCE_DIR "/tests/slicing/check_print.py";
 
+// stl: a fixture's name in folder, or the path of an STL file.
 std::string toTvm(const testkit::TempDir& dir, const std::string& stl, const std::string& folder = kData) {
-    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(folder + stl + ".stl");
+    const bool given = stl.find('/') != std::string::npos;
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(given ? stl : folder + stl + ".stl");
     EXPECT_TRUE(mesh);
-    const std::string path = dir.file(stl + ".tvm");
+    const std::string path = given ? stl + ".tvm" : dir.file(stl + ".tvm");
     tvmesh::TvmFile file;
     EXPECT_EQ(0, file.save(path, {{mesh, tvmesh::Mat4()}}, nullptr, nullptr));
     return path;
@@ -145,6 +148,65 @@ TEST(PrintCheck, CheckerFindsSupportWithoutGap) {
                                     touching);
     EXPECT_EQ(0, check(print, kTScene + " > /dev/null"));
     EXPECT_NE(0, check(print, kTScene + " --support-gap 0.2 > /dev/null"));
+}
+
+// A solid made by OpenSCAD at test time from its module m(): its STL and its cuts at the layer
+// centres of fixtureParams, as make-fixtures.sh makes the committed ones but on a grid of ten
+// columns 100 mm apart (kGrid), where OpenSCAD's six digits keep a hundredth of a millimetre.
+const std::string kGrid = " --cut-step 100 --cut-columns 10";
+
+struct ScadSolid {
+    std::string stl, cuts;
+};
+
+ScadSolid scadSolid(const testkit::TempDir& dir, const std::string& name, double height, const std::string& module) {
+    std::string centres = "0.15";
+    for (double top = 0.3; top + 0.25 < height + 0.25 - 1e-9; top += 0.25) centres += "," + std::to_string(top + 0.125);
+    const ScadSolid solid{dir.file(name + ".stl"), dir.file(name + "-cuts.svg")};
+    const auto openscad = [&](const std::string& out, const std::string& source) {
+        const std::string scad = dir.file(name + ".scad");
+        std::ofstream(scad) << module << source << "\n";
+        return std::system(("openscad -o " + out + " " + scad + " > /dev/null 2>&1").c_str());
+    };
+    EXPECT_EQ(0, openscad(solid.stl, " m();"));
+    EXPECT_EQ(0, openscad(solid.cuts, " zs = [" + centres + "]; for (k = [0:len(zs) - 1]) "
+                                      "translate([k % 10 * 100, floor(k / 10) * 100]) projection(cut = true) "
+                                      "translate([0, 0, -zs[k]]) m();"));
+    return solid;
+}
+
+// Tops and bottoms of every size get their skin, over air too, and bridges span their gap held
+// at both ends, over air at the bridge speed: the checker measures the area needing skin that no
+// bead covers (gaps between skin loops included) and the bridge lines' anchors.
+TEST(PrintCheck, SkinOnSmallTopsAndOverAir) {
+    const SliceParams p = fixtureParams();
+    const double bridge = std::min<double>(p.infill.topMaxSpeed, p.baseSpeed * p.infill.solidSpeedRatio) * p.bridge.speedRatio;
+    const std::string skin = kGrid + " --max-uncovered 1.5 --bridge-speed " + std::to_string(bridge);
+    const struct {
+        const char* name;
+        double height;
+        const char* module;
+        std::string checks;
+    } cases[] = {
+        {"pinnacle", 10, "module m() { translate([-1.5, -1.5, 0]) cube([3, 3, 10]); }", skin},
+        {"cone-tip", 10, "module m() { cylinder(h = 10, r1 = 2, r2 = 0.6, $fn = 48); }", skin},
+        {"gentle-slope", 5, "module m() { cylinder(h = 5, r1 = 20, r2 = 5, $fn = 96); }", skin},
+        {"wedge-near-plate", 5,
+         "module m() { hull() { translate([-5, -5, 0]) cube([10, 10, 0.01]); translate([-15, -5, 1.2]) cube([30, 10, 0.01]); } "
+         "translate([-15, -5, 1.2]) cube([30, 10, 3.8]); }",
+         skin},
+        {"bridge-between-pillars", 23,
+         "module m() { translate([-30, -5, 0]) cube([10, 10, 20]); translate([20, -5, 0]) cube([10, 10, 20]); "
+         "translate([-30, -5, 20]) cube([60, 10, 3]); }",
+         skin + " --min-anchored 90"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir dir;
+        const ScadSolid solid = scadSolid(dir, c.name, c.height, c.module);
+        const std::string print = slice(dir, {{solid.stl, 0, tvslicer::ModelRole::Model}}, p);
+        EXPECT_EQ(0, check(print, "--tool 0:" + solid.cuts + c.checks));
+    }
 }
 
 // The checker itself must refuse a print that leaves its solids: the cube's paths against the
