@@ -19,8 +19,8 @@ enum EstimateMode {
 };
 
 // G-code, "g" and "gx" files. The extruder mode the file sets with M109 (0 without) goes to
-// `extruderMode`, which a failed read leaves untouched. These and x3g files fail when they hold no
-// move at all.
+// `extruderMode`, which a failed read leaves untouched. These and x3g files fail when they leave no
+// layer to draw: no move at all, or none that feeds filament along its way.
 GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progress, void* user, const int& estimateMode,
                                int& extruderMode);
 GcodePreview* loadX3gPreview(const std::string& path, ProgressCallback progress, void* user);
