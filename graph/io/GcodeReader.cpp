@@ -76,25 +76,33 @@ LineStatus readLine(std::istream& in, char* buffer, std::string_view& line) {
     return LineStatus::Line;
 }
 
-// The layers being filled while the lines of a file go by.
+// The layers being filled while the lines of a file go by, or, given a stream, the runs passed on
+// as they are read and let go of.
 class LayerBuilder {
 public:
     // A file without layer markers puts every move into its first run: that run is given room
     // for one move per line up front (up to a bound, past which it grows), instead of being
     // copied as it grows.
-    LayerBuilder(GcodeReader& reader, std::vector<MoveLayer>& layers, int lineCount)
+    LayerBuilder(GcodeReader& reader, std::vector<MoveLayer>& layers, MoveStream* stream, int lineCount)
         : reader_(reader),
           layers_(layers),
-          firstRunSize_(std::min<size_t>(static_cast<size_t>(lineCount), MAX_RESERVED_MOVES)) {}
+          stream_(stream),
+          firstRunSize_(stream ? 0 : std::min<size_t>(static_cast<size_t>(lineCount), MAX_RESERVED_MOVES)) {}
 
     void layerMarker(float height) {
         height_ = height;
         if (first_ || current_.empty()) {
-            current_.push_back(MoveRun{height_ * ratio_, {}});
+            beginRun(MoveRun{height_ * ratio_, {}});
         } else {
             if (!current_.back().moves.empty()) saved_ = current_.back().moves.back();
-            layers_.push_back(std::move(current_));
-            current_ = MoveLayer();
+            if (stream_) {
+                send(false);
+                current_.clear();
+            } else {
+                layers_.push_back(std::move(current_));
+                current_ = MoveLayer();
+            }
+            ++layersDone_;
         }
         first_ = false;
     }
@@ -103,12 +111,12 @@ public:
     void ratioMarker(float ratio) {
         ratio_ = ratio;
         saved_ = reader_.currentMove();
-        current_.push_back(MoveRun{height_ * ratio_, {saved_}});
+        beginRun(MoveRun{height_ * ratio_, {saved_}});
     }
 
     void command(std::string_view text) {
         if (current_.empty()) {
-            current_.push_back(MoveRun{height_ * ratio_, {}});
+            beginRun(MoveRun{height_ * ratio_, {}});
             reserveLarge(current_.back().moves, firstRunSize_);
             firstRunSize_ = 0;
         }
@@ -120,10 +128,16 @@ public:
         const bool extruded = std::fabs(static_cast<float>(reader_.extrusion()) - e0) > 0.001f;
         const bool moved = std::fabs(saved_.x - reader_.x()) > 0.001f || std::fabs(saved_.y - reader_.y()) > 0.001f ||
                            std::fabs(saved_.z - reader_.z()) > 0.001f;
-        if (!layers_.empty() && moves.size() == 1 && extruded && moved) moves.insert(moves.begin(), saved_);
+        if (layersDone_ > 0 && sent_ + moves.size() == 1 && extruded && moved) moves.insert(moves.begin(), saved_);
+        // Once the run has two moves none is put in front of them any more.
+        if (moves.size() >= SEND_BATCH) send(true);
     }
 
     void finish() {
+        if (stream_) {
+            send(false);
+            return;
+        }
         layers_.push_back(std::move(current_));
         // Files with markers leave most of the first run's room unused.
         for (MoveRun& run : layers_.front()) {
@@ -132,10 +146,34 @@ public:
     }
 
 private:
+    // Moves a stream is given at a time.
+    static constexpr size_t SEND_BATCH = 4096;
+
+    void beginRun(MoveRun run) {
+        send(false);
+        current_.push_back(std::move(run));
+        sent_ = 0;
+        if (stream_) stream_->startRun();
+    }
+
+    // The current run's moves to the stream, but for the last one when it is to be kept (the next
+    // layer may start from it).
+    void send(bool keepLast) {
+        if (!stream_ || current_.empty()) return;
+        std::vector<GcodeMove>& moves = current_.back().moves;
+        const size_t n = moves.size() - (keepLast && !moves.empty() ? 1 : 0);
+        for (size_t i = 0; i < n; ++i) stream_->addMove(moves[i]);
+        moves.erase(moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(n));
+        sent_ += n;
+    }
+
     GcodeReader& reader_;
     std::vector<MoveLayer>& layers_;
+    MoveStream* const stream_;
     MoveLayer current_;
     bool first_ = true;
+    size_t layersDone_ = 0;
+    size_t sent_ = 0;  // moves of the current run already given to the stream
     float height_ = 0.2f;
     float ratio_ = 1.0f;
     GcodeMove saved_;
@@ -327,8 +365,10 @@ int countLines(std::istream& in) {
     }
 }
 
-int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers,
-                  ProgressCallback progress, void* user) {
+namespace {
+
+int readLines(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers, MoveStream* stream,
+              ProgressCallback progress, void* user) {
     reader.reset();
     layers.clear();
     std::fstream in;
@@ -347,7 +387,7 @@ int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<Move
     in.clear();
     in.seekg(start);
 
-    LayerBuilder builder(reader, layers, lineCount);
+    LayerBuilder builder(reader, layers, stream, lineCount);
     tvmesh::ProgressReporter reporter(progress, user);
     const double step = 100.0 / lineCount;
     char buffer[LINE_BUFFER];
@@ -362,6 +402,19 @@ int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<Move
     builder.finish();
     reporter.finish();
     return 0;
+}
+
+}  // namespace
+
+int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers,
+                  ProgressCallback progress, void* user) {
+    return readLines(reader, path, layers, nullptr, progress, user);
+}
+
+int readGcodeFile(GcodeReader& reader, const std::string& path, MoveStream& stream, ProgressCallback progress,
+                  void* user) {
+    std::vector<MoveLayer> none;
+    return readLines(reader, path, none, &stream, progress, user);
 }
 
 }  // namespace graph

@@ -72,6 +72,10 @@ private:
 // first). 0 when read; -1 after printing why not. `layers` is cleared first.
 int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers,
                   ProgressCallback progress, void* user);
+// The same moves, run by run, given to the stream as they are read and not kept: memory stays
+// bounded whatever the file's size.
+int readGcodeFile(GcodeReader& reader, const std::string& path, MoveStream& stream, ProgressCallback progress,
+                  void* user);
 
 // A ";key:value" header comment; other comments are ignored.
 void parseGcodeHeader(GcodeReader& reader, std::string_view comment);
