@@ -53,7 +53,8 @@ public:
     // Blocks gathered before the planner looks for blocks to time: a few pages.
     static constexpr std::size_t SETTLE_BATCH = 4096;
 
-    explicit MotionPlanner(std::size_t settleBatch = SETTLE_BATCH) : settleBatch_(settleBatch), settleAt_(settleBatch) {}
+    explicit MotionPlanner(std::size_t settleBatch = SETTLE_BATCH)
+        : settleBatch_(settleBatch), settleAt_(settleBatch) {}
 
     // The first move only sets the position (the previous x is +FLT_MAX until then).
     void addMove(const GcodeMove& move);

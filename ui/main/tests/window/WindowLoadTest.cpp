@@ -293,13 +293,13 @@ TEST_F(WindowLoadTest, FifosDevicesAndFoldersGiveTheLoadFailedBox) {
         std::function<bool(const QString&)> make;
     } kinds[] = {
         {"fifo", [](const QString& p) { return mkfifo(p.toUtf8().constData(), 0600) == 0; }},
-        {"link to /dev/zero", [](const QString& p) { return symlink("/dev/zero", p.toUtf8().constData()) == 0; }},
+        {"dev-zero", [](const QString& p) { return symlink("/dev/zero", p.toUtf8().constData()) == 0; }},
         {"folder", [](const QString& p) { return QDir().mkdir(p); }},
     };
     const char* const suffixes[] = {"stl", "obj", "gcode", "gx", "x3g", "svp"};
     for (const auto& kind : kinds) {
         for (const char* suffix : suffixes) {
-            const QString file = folder + QString("/%1.%2").arg(QString(kind.name).replace(' ', '-').remove('/'), suffix);
+            const QString file = folder + QString("/%1.%2").arg(kind.name, suffix);
             SCOPED_TRACE(file.toStdString());
             ASSERT_TRUE(kind.make(file));
             freshPlate();
