@@ -20,6 +20,9 @@ constexpr int LINE_BUFFER = 1024;
 constexpr int GX_HEADER_SIZE = 58;
 // 512 MB of moves.
 constexpr size_t MAX_RESERVED_MOVES = size_t(1) << 24;
+// Lines counted between reports of 0 %: the count of a file of gigabytes takes seconds, in which the
+// caller may want to stop it.
+constexpr uint32_t COUNT_REPORT_LINES = 1 << 16;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -353,15 +356,16 @@ bool readGxHeader(GcodeReader& reader, std::istream& in) {
     return static_cast<bool>(in);
 }
 
-int countLines(std::istream& in) {
+int countLines(std::istream& in, ProgressCallback progress, void* user) {
     char buffer[LINE_BUFFER];
     std::string_view line;
     int count = 0;
-    for (;;) {
+    for (uint32_t read = 1;; ++read) {
         const LineStatus s = readLine(in, buffer, line);
         if (s == LineStatus::End || s == LineStatus::Error) return count;
         // A file of more lines than an int holds (2 GB of line ends) stops counting there.
         if (s == LineStatus::Line && count < std::numeric_limits<int>::max()) ++count;
+        if (progress && read % COUNT_REPORT_LINES == 0) progress(0, user);
     }
 }
 
@@ -382,7 +386,7 @@ int readLines(GcodeReader& reader, const std::string& path, std::vector<MoveLaye
     };
     if (base::fileSuffix(path) == "gx" && !readGxHeader(reader, in)) return fail();
     const std::streampos start = in.tellg();
-    const int lineCount = countLines(in);
+    const int lineCount = countLines(in, progress, user);
     if (lineCount <= 0) return fail();
     in.clear();
     in.seekg(start);

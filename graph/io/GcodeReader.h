@@ -84,7 +84,8 @@ void parseGcodeHeader(GcodeReader& reader, std::string_view comment);
 // is shorter than the header or the G-code offset lies past its end.
 bool readGxHeader(GcodeReader& reader, std::istream& in);
 
-// Lines from the current position to the end that fit the line buffer.
-int countLines(std::istream& in);
+// Lines from the current position to the end that fit the line buffer. With a callback, reports 0 %
+// every 65,536 lines, which gives its caller the chance to stop a long count.
+int countLines(std::istream& in, ProgressCallback progress = nullptr, void* user = nullptr);
 
 }  // namespace graph

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <sstream>
 
 #include "Moves.h"
 #include "graph/io/GcodeReader.h"
@@ -290,6 +291,16 @@ TEST(GcodeReader, FailuresSayWhy) {
     const Read r = readFile(reader, "/nonexistent/t.gcode");
     EXPECT_EQ(r.result, -1);
     EXPECT_THAT(r.output, HasSubstr("Fail To Open Gcode File(/nonexistent/t.gcode)!\n"));
+}
+
+// The line count ahead of the read reports 0 % as it goes, so that a load can be stopped in it.
+TEST(GcodeReader, CountingLinesReportsAsItGoes) {
+    std::istringstream text(std::string(200000, '\n'));
+    unsigned reports = 0;
+    EXPECT_EQ(graph::countLines(
+                  text, [](unsigned p, void* u) { *static_cast<unsigned*>(u) += p == 0 ? 1 : 1000; }, &reports),
+              200000);
+    EXPECT_EQ(reports, 3u);
 }
 
 TEST(GcodeReader, ProgressClimbsToOneHundred) {
