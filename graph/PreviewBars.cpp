@@ -43,7 +43,8 @@ const uint16_t BAR_TRIANGLES[PreviewBars::INDICES] = {0, 1, 2, 3, 0, 2, 5, 4, 6,
                                                       2, 6, 3, 6, 7, 3, 1, 0, 5, 0, 4, 5};
 
 std::array<BarVertex, PreviewBars::CORNERS> barCorners(const GcodePath& path) {
-    const float* m = path.matrix;
+    const std::array<float, 16> matrix = path.matrix();
+    const float* m = matrix.data();
     std::array<BarVertex, PreviewBars::CORNERS> out;
     for (int k = 0; k < 8; ++k) {
         const float* c = kCorners[k];

@@ -43,7 +43,7 @@ constexpr float kNormals[8][3] = {{0, -1, 0}, {0, -1, 0}, {0, 1, 0},  {0, 1, 0},
 
 void drawBar(const GcodePath& path) {
     glPushMatrix();
-    glMultMatrixf(path.matrix);
+    glMultMatrixf(path.matrix().data());
     glBegin(GL_TRIANGLES);
     for (int t = 0; t < 8; ++t) {
         glNormal3fv(kNormals[t]);

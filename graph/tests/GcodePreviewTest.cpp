@@ -3,11 +3,14 @@
 // box, the shown layers and the estimate's accessors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "graph/GcodePreview.h"
 #include "graph/PreviewBars.h"
 #include "graph/io/tests/Moves.h"
+#include "mesh/Mat3.h"
+#include "mesh/Mat4.h"
 
 using graph::GcodeMove;
 using graph::GcodePath;
@@ -106,6 +109,43 @@ TEST(GcodePath, BarsTurnWithTheMoveAndStayAbovePlatform) {
     EXPECT_NEAR(GcodePath::boundingBox(path).min.z, 1.7, 1e-5);
 }
 
+// The placement kept as its parts gives the matrix Translate x Rotate x Scale that places the unit
+// bar from half a width before the start to half a width beyond the end, the rotation turning x
+// onto the move (also on a move against x, where the rotation is taken another way).
+TEST(GcodePath, PlacementIsTranslateRotateScale) {
+    struct Row {
+        const char* name;
+        GcodeMove from, to;
+        float thickness;
+    };
+    const Row rows[] = {
+        {"along x", makeMove(0, 0, 0.2f, 0), makeMove(10, 0, 0.2f, 0.5), 0.2f},
+        {"against x", makeMove(10, 0, 0.4f, 0), makeMove(0, 0, 0.4f, 0.5), 0.2f},
+        {"diagonal", makeMove(0, 0, 0.2f, 0), makeMove(-7, 7, 0.2f, 0.5), 0.3f},
+        {"climbing", makeMove(0, 0, 1, 0), makeMove(8, 3, 1.5f, 0.5), 0.2f},
+        {"near the platform", makeMove(0, 0, 0.1f, 0), makeMove(0, -10, 0.1f, 0.5), 0.3f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GcodePath path;
+        ASSERT_TRUE(GcodePath::makeSegment(path, row.from, row.to, row.thickness));
+        ASSERT_FALSE(path.skip);
+        const tvmesh::Vec3 a{row.from.x, row.from.y, row.from.z}, b{row.to.x, row.to.y, row.to.z};
+        const float length = (b - a).length();
+        const float width = static_cast<float>(0.5 * graph::FILAMENT_SECTION / (length * row.thickness));
+        const tvmesh::Vec3 u = (b - a) / length, begin = a - u * (width / 2);
+        const float low = begin.z - row.thickness < 0 && begin.z > 0 ? 0 : begin.z - row.thickness;
+        const tvmesh::Mat4 expected =
+            tvmesh::Mat4::translation({begin.x, begin.y, (begin.z + low) / 2})
+                .mul(tvmesh::Mat4::fromMat3(tvmesh::Mat3::fromTwoVectors({1, 0, 0}, u)))
+                .mul(tvmesh::Mat4::scaling({length + width, width, begin.z - low}));
+        const std::array<float, 16> m = path.matrix();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_NEAR(m[static_cast<size_t>(4 * c + r)], expected(r, c), 1e-5) << r << c;
+    }
+    EXPECT_EQ(GcodePath().matrix(), (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+}
+
 TEST(GcodePath, BarCornersSpanTheBoxAndFacesPointOutward) {
     struct Row {
         const char* name;
@@ -136,7 +176,8 @@ TEST(GcodePath, BarCornersSpanTheBoxAndFacesPointOutward) {
             EXPECT_NEAR(box.min[i], expected.min[i], 1e-4);
             EXPECT_NEAR(box.max[i], expected.max[i], 1e-4);
         }
-        const tvmesh::Vec3 along{path.matrix[0], path.matrix[1], path.matrix[2]};
+        const std::array<float, 16> m = path.matrix();
+        const tvmesh::Vec3 along{m[0], m[1], m[2]};
         // The corners that end the four sides' triangles: -y, +y, +z, -z of the unit bar.
         for (int k : {2, 6, 3, 5}) {
             SCOPED_TRACE(k);
