@@ -30,8 +30,9 @@ constexpr float GRID_REACH = 32767;
 constexpr float NORMAL_SCALE = 32767;
 // Blocks drawn before the drawing waits for what it asked. llvmpipe bins triangles faster than its
 // threads fill them in and queues the binned work, tens of megabytes per queued part: a 10-million
-// bar preview's frame held 1.5 GB of it; waiting every 128 blocks (a million triangles) keeps the
-// queue short at no cost in frame time.
+// bar preview's frame held 1.5 GB of it. Waiting every 128 blocks (a million triangles) keeps the
+// queue short; llvmpipe drew the frames no slower (bench_gcode_preview), and a graphics card draws
+// a million triangles in about a millisecond, so its few waits a frame hardly count either.
 constexpr size_t BLOCKS_PER_WAIT = 128;
 
 }  // namespace
