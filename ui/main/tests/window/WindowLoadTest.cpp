@@ -330,8 +330,9 @@ TEST_F(WindowLoadTest, ClosingWhileAFileLoadsStopsTheLoadFirst) {
     });
     TaskRecorder recorder;
     ASSERT_TRUE(LoadDlgMgr::instance().loadFile(kData + "/gcode/prusa-box.gcode"));
-    while (!endless.reading || !recorder.events.contains("started"))
+    for (int i = 0; i < 100000 && (!endless.reading || !recorder.events.contains("started")); ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_TRUE(endless.reading);
     const QPushButton* abort = overlayPart<StatusBar>()->findChild<QPushButton*>();
     ASSERT_TRUE(abort);
     EXPECT_EQ(abort->text(), UiTextTable::text(108));
