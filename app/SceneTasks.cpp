@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+
 #include "SceneGateway.h"
 #include "SupportParamsFill.h"
 #include "UiStateMgr.h"
@@ -10,6 +12,11 @@
 namespace {
 constexpr int kOutOfMemory = 2;
 constexpr int kNoGateway = 1;
+constexpr int kNotAFile = 1;
+
+// Thrown through the scene library by a load's progress function: every load there is undone by
+// an exception on its way out, and hands nothing to the scene.
+struct LoadAborted {};
 
 QString lowerSuffix(const QString& file) { return QFileInfo(file).suffix().toLower(); }
 }  // namespace
@@ -33,32 +40,56 @@ QString TaskLoadFile::name() const { return UiTextTable::text(189); }
 
 QString TaskLoadFile::progressText() const { return name() + QLatin1Char(' ') + currentFile_; }
 
+void TaskLoadFile::onLoadProgress(unsigned percent, void* job) {
+    if (static_cast<TaskLoadFile*>(job)->abortRequested_) throw LoadAborted();
+    SceneTask::onProgress(percent, job);
+}
+
 int TaskLoadFile::loadOne(SceneGateway& gateway, const QString& file) {
     const QString suffix = lowerSuffix(file);
-    if (gateway.projectSuffixes().contains(suffix)) return gateway.loadProject(file, &SceneTask::onProgress, this);
-    if (gateway.modelSuffixes().contains(suffix) || gateway.slcSuffixes().contains(suffix))
-        return gateway.loadModels(file, &SceneTask::onProgress, this);
-    if (gateway.gcodeSuffixes().contains(suffix) || gateway.gxSuffixes().contains(suffix) ||
-        gateway.x3gSuffixes().contains(suffix)) {
-        const int result = gateway.loadGcode(file, &SceneTask::onProgress, this);
-        // Queued to the GUI thread: the preview shows the print file.
-        if (result == 0) UiStateMgr::instance().setUiMode(1, this);
-        return result;
+    const bool project = gateway.projectSuffixes().contains(suffix);
+    const bool model = gateway.modelSuffixes().contains(suffix) || gateway.slcSuffixes().contains(suffix);
+    const bool print = gateway.gcodeSuffixes().contains(suffix) || gateway.gxSuffixes().contains(suffix) ||
+                       gateway.x3gSuffixes().contains(suffix);
+    if (!project && !model && !print) return 0;  // not a file this program loads: skipped without a word
+    // A fifo blocks in its open, a device may never end, and a folder is no file. A missing file is
+    // the reader's to report.
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile()) {
+        std::printf("[%s, %d]: not a regular file: %s\n", __FILE__, __LINE__, qUtf8Printable(file));
+        return kNotAFile;
     }
-    return 0;  // not a file this program loads: skipped without a word
+    if (project) return gateway.loadProject(file, &TaskLoadFile::onLoadProgress, this);
+    if (model) return gateway.loadModels(file, &TaskLoadFile::onLoadProgress, this);
+    const int result = gateway.loadGcode(file, &TaskLoadFile::onLoadProgress, this);
+    // Queued to the GUI thread: the preview shows the print file.
+    if (result == 0) UiStateMgr::instance().setUiMode(1, this);
+    return result;
 }
 
 void TaskLoadFile::run() {
     SceneGateway* gateway = SceneGateway::instance();
     QStringList failures;
     for (const QString& file : files_) {
+        if (abortRequested_) break;
         currentFile_ = file;
         reportProgress(-1, progressText());
-        const int result = gateway ? loadOne(*gateway, file) : kNoGateway;
+        int result = kNoGateway;
+        try {
+            if (gateway) result = loadOne(*gateway, file);
+        } catch (const LoadAborted&) {
+            break;
+        }
+        // An abort that a layer below caught surfaces as a failed load.
+        if (abortRequested_) break;
         if (result == 0) continue;
         QString line = UiTextTable::text(492) + QLatin1Char(' ') + file;
         if (result == kOutOfMemory) line += QLatin1Char('\n') + UiTextTable::text(508);
         failures << line;
+    }
+    if (abortRequested_) {
+        emit aborted();
+        return;
     }
     // One error that names every file that failed, one line each.
     if (!failures.isEmpty()) reportError(5, failures.join(QLatin1Char('\n')));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 #include "MachineDef.h"
@@ -29,11 +30,20 @@ protected:
     void reportResult(int result, int code, const QString& message);
 };
 
+// Loads only regular files: a fifo blocks in its open and a device such as /dev/zero never ends.
+// Abortable, so that no file, however large, keeps the window from closing: the load stops at its
+// next progress report, and the files after it are not begun.
 class TaskLoadFile : public SceneTask {
     Q_OBJECT
 public:
     static TaskLoadFile& instance();
-    void setFiles(const QStringList& files) { files_ = files; }
+    // Also clears an abort request left from the run before.
+    void setFiles(const QStringList& files) {
+        files_ = files;
+        abortRequested_ = false;
+    }
+    void abort() override { abortRequested_ = true; }
+    bool isAbortable() const override { return true; }
     bool isSceneTask() const override { return true; }
     QString name() const override;
     void run() override;
@@ -43,10 +53,13 @@ protected:
 
 private:
     TaskLoadFile() = default;
+    // Throws out of the load once an abort is requested.
+    static void onLoadProgress(unsigned percent, void* job);
     int loadOne(SceneGateway& gateway, const QString& file);
 
     QStringList files_;
     QString currentFile_;
+    std::atomic<bool> abortRequested_{false};
 };
 
 class TaskSaveFile : public SceneTask {

@@ -27,6 +27,11 @@ bool TaskAbortMgr::abortAll() {
     // Saving is not abortable: on Yes the caller goes on while it runs.
     if (dynamic_cast<TaskSaveFile*>(runningTask_)) return confirmAbort(UiTextTable::text(470));
     if (dynamic_cast<TaskSlice*>(runningTask_)) return confirmAbort(UiTextTable::text(471));
+    // Stopping a load loses nothing, so nobody is asked; it ends at its next progress report.
+    if (dynamic_cast<TaskLoadFile*>(runningTask_)) {
+        TaskMgr::instance().abortTask();
+        return true;
+    }
     return abortCom();
 }
 

@@ -1,6 +1,7 @@
 #include "FileUtil.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -56,6 +57,10 @@ bool openFileStream(std::fstream& stream, const std::string& utf8Path, bool bina
     std::ios::openmode mode = write ? (std::ios::out | std::ios::trunc) : std::ios::in;
     if (binary) mode |= std::ios::binary;
     stream.clear();
+    // Only regular files are read: a fifo blocks in its open, a device such as /dev/zero never ends,
+    // and a folder opens but cannot be read.
+    struct stat st {};
+    if (!write && ::stat(utf8Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
     stream.open(utf8Path, mode);
     return stream.is_open();
 }

@@ -20,7 +20,8 @@ std::string timeStamp(std::time_t when);
 using TimeSource = std::time_t (*)();
 void setTimeSource(TimeSource source);
 
-// (Re)opens the stream on a UTF-8 path for reading, or for writing (truncating). True when open.
+// (Re)opens the stream on a UTF-8 path for reading, or for writing (truncating). True when open;
+// for reading only a regular file (or a link to one) opens.
 bool openFileStream(std::fstream& stream, const std::string& utf8Path, bool binary, bool write);
 
 // Prints "[file, line]: " and the message to standard output (no newline added).

@@ -70,22 +70,32 @@ void GcodePath::placeSegment(GcodePath& out, const float start[3], const GcodeMo
     float low = begin.z - thickness;
     if (low < 0 && begin.z > 0) low = 0;
     const float height = std::fabs(begin.z - low);
-    // Translate x rotate x scale, written out: the rotation's columns scaled, then the translation.
-    const tvmesh::Mat3 r = rotationFromX(u);
+    const float direction[3] = {u.x, u.y, u.z};
     const float scale[3] = {length + width, width, height};
-    const float translation[3] = {begin.x, begin.y, (begin.z + low) / 2};
+    const float origin[3] = {begin.x, begin.y, (begin.z + low) / 2};
+    std::copy(direction, direction + 3, out.direction);
+    std::copy(scale, scale + 3, out.scale);
+    std::copy(origin, origin + 3, out.origin);
+}
+
+std::array<float, 16> GcodePath::matrix() const {
+    // Translate x rotate x scale, written out: the rotation's columns scaled, then the translation.
+    const tvmesh::Mat3 r = rotationFromX({direction[0], direction[1], direction[2]});
+    std::array<float, 16> m;
     for (int c = 0; c < 3; ++c) {
-        for (int row = 0; row < 3; ++row) out.matrix[4 * c + row] = r(row, c) * scale[c];
-        out.matrix[4 * c + 3] = 0;
-        out.matrix[12 + c] = translation[c];
+        for (int row = 0; row < 3; ++row) m[4 * c + row] = r(row, c) * scale[c];
+        m[4 * c + 3] = 0;
+        m[12 + c] = origin[c];
     }
-    out.matrix[15] = 1;
+    m[15] = 1;
+    return m;
 }
 
 // The box of the unit bar's eight corners under the matrix, taken axis by axis: the bar spans 0 to 1
 // along its first column and -0.5 to 0.5 along the other two.
 tvmesh::BBox GcodePath::boundingBox(const GcodePath& path) {
-    const float* m = path.matrix;
+    const std::array<float, 16> matrix = path.matrix();
+    const float* m = matrix.data();
     tvmesh::BBox box;
     for (int i = 0; i < 3; ++i) {
         const float along = m[i], across = 0.5f * (std::fabs(m[4 + i]) + std::fabs(m[8 + i]));

@@ -1,7 +1,8 @@
 #pragma once
 // The drawn form of a G-code preview layer: every extruding move becomes a bar as wide as the
 // filament it pushes out over its length and as high as the line thickness. A segment holds no
-// geometry of its own, only the matrix that places the unit bar (PreviewBars draws it).
+// geometry of its own, only the placement of the unit bar (PreviewBars draws it).
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,10 +17,16 @@ extern const double FILAMENT_SECTION;
 struct GcodePath {
     bool skip = true;  // travel, retraction, extruder change or an implausible width: not drawn
     uint8_t extruder = 2;
-    // Places the unit bar; column-major, as glMultMatrixf takes it. The placement is worked out in
-    // single precision, so floats keep all of it at half the size of doubles (a preview holds
-    // millions of segments).
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The placement of the unit bar, kept as the parts it is made of (a preview holds millions of
+    // segments, and the parts take 36 bytes against a matrix's 64): the unit direction of the
+    // move, the bar's size along it, across it and upwards, and where its start lies.
+    float direction[3] = {1, 0, 0};
+    float scale[3] = {1, 1, 1};
+    float origin[3] = {0, 0, 0};
+
+    // The placement as a matrix, column-major as glMultMatrixf takes it; the identity for a new
+    // segment.
+    std::array<float, 16> matrix() const;
 
     // False when the two moves are 0.001 mm apart or closer (no segment at all).
     static bool makeSegment(GcodePath& out, const GcodeMove& from, const GcodeMove& to, float thickness);

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -24,6 +25,15 @@ constexpr float kSideSign[8] = {-1, -1, -1, 1, 1, -1, 1, 1};
 
 // Free memory kept at the top of the heap, bytes.
 constexpr int KEEP_FREE_HEAP_TOP = 64 << 20;
+// Grid steps from a block's centre to its farthest corner, and the packed normal's unit.
+constexpr float GRID_REACH = 32767;
+constexpr float NORMAL_SCALE = 32767;
+// Blocks drawn before the drawing waits for what it asked. llvmpipe bins triangles faster than its
+// threads fill them in and queues the binned work, tens of megabytes per queued part: a 10-million
+// bar preview's frame held 1.5 GB of it. Waiting every 128 blocks (a million triangles) keeps the
+// queue short; llvmpipe drew the frames no slower (bench_gcode_preview), and a graphics card draws
+// a million triangles in about a millisecond, so its few waits a frame hardly count either.
+constexpr size_t BLOCKS_PER_WAIT = 128;
 
 }  // namespace
 
@@ -34,7 +44,8 @@ const uint16_t BAR_TRIANGLES[PreviewBars::INDICES] = {0, 1, 2, 3, 0, 2, 5, 4, 6,
                                                       2, 6, 3, 6, 7, 3, 1, 0, 5, 0, 4, 5};
 
 std::array<BarVertex, PreviewBars::CORNERS> barCorners(const GcodePath& path) {
-    const float* m = path.matrix;
+    const std::array<float, 16> matrix = path.matrix();
+    const float* m = matrix.data();
     std::array<BarVertex, PreviewBars::CORNERS> out;
     for (int k = 0; k < 8; ++k) {
         const float* c = kCorners[k];
@@ -107,8 +118,30 @@ void PreviewBars::makeIndices() {
 }
 
 void PreviewBars::addBlock(const std::vector<BarVertex>& corners) {
-    blocks_.push_back({makeBuffer(QOpenGLBuffer::VertexBuffer, corners.data(), corners.size() * sizeof(BarVertex)),
-                       static_cast<int>(corners.size() / CORNERS)});
+    Block block;
+    block.bars = static_cast<int>(corners.size() / CORNERS);
+    // The grid is centred on the block's corners and reaches the farthest of them in 32,767 steps.
+    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (const BarVertex& c : corners)
+        for (int i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], c.position[i]);
+            high[i] = std::max(high[i], c.position[i]);
+        }
+    float reach = 0;
+    for (int i = 0; i < 3; ++i) {
+        block.origin[i] = (low[i] + high[i]) / 2;
+        reach = std::max(reach, (high[i] - low[i]) / 2);
+    }
+    block.step = reach > 0 ? reach / GRID_REACH : 1;
+    std::vector<PackedBarVertex> packed(corners.size());
+    for (size_t k = 0; k < corners.size(); ++k)
+        for (int i = 0; i < 3; ++i) {
+            const float steps = std::round((corners[k].position[i] - block.origin[i]) / block.step);
+            packed[k].position[i] = static_cast<int16_t>(std::min(std::max(steps, -GRID_REACH), GRID_REACH));
+            packed[k].normal[i] = static_cast<int16_t>(std::lround(corners[k].normal[i] * NORMAL_SCALE));
+        }
+    block.vertices = makeBuffer(QOpenGLBuffer::VertexBuffer, packed.data(), packed.size() * sizeof(PackedBarVertex));
+    blocks_.push_back(std::move(block));
 }
 
 void PreviewBars::draw(int pass, size_t layers) {
@@ -118,17 +151,29 @@ void PreviewBars::draw(int pass, size_t layers) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     indices_.bind();
+    // The grid's scale reaches the normals too; they are lit only once made unit length again.
+    glPushAttrib(GL_TRANSFORM_BIT);
+    glEnable(GL_NORMALIZE);
+    glMatrixMode(GL_MODELVIEW);
     const auto p = static_cast<size_t>(pass);
+    size_t drawn = 0;
     for (size_t i = 0; i < shown; ++i) {
         const uint32_t begin = p > 0 ? ends_[i][p - 1] : i > 0 ? ends_[i - 1][PASSES - 1] : 0;
         for (uint32_t b = begin; b < ends_[i][p]; ++b) {
             Block& block = blocks_[b];
             block.vertices.bind();
-            glVertexPointer(3, GL_FLOAT, sizeof(BarVertex), nullptr);
-            glNormalPointer(GL_FLOAT, sizeof(BarVertex), reinterpret_cast<const void*>(offsetof(BarVertex, normal)));
+            glVertexPointer(3, GL_SHORT, sizeof(PackedBarVertex), nullptr);
+            glNormalPointer(GL_SHORT, sizeof(PackedBarVertex),
+                            reinterpret_cast<const void*>(offsetof(PackedBarVertex, normal)));
+            glPushMatrix();
+            glTranslatef(block.origin[0], block.origin[1], block.origin[2]);
+            glScalef(block.step, block.step, block.step);
             glDrawElements(GL_TRIANGLES, block.bars * INDICES, GL_UNSIGNED_SHORT, nullptr);
+            glPopMatrix();
+            if (++drawn % BLOCKS_PER_WAIT == 0) glFinish();
         }
     }
+    glPopAttrib();
     QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
     indices_.release();
     glPopClientAttrib();
@@ -136,7 +181,7 @@ void PreviewBars::draw(int pass, size_t layers) {
 
 size_t PreviewBars::bytes() const {
     size_t total = indices_.isCreated() ? BARS_PER_BLOCK * INDICES * sizeof(uint16_t) : 0;
-    for (const Block& b : blocks_) total += static_cast<size_t>(b.bars) * CORNERS * sizeof(BarVertex);
+    for (const Block& b : blocks_) total += static_cast<size_t>(b.bars) * CORNERS * sizeof(PackedBarVertex);
     return total;
 }
 

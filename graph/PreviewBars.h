@@ -1,7 +1,7 @@
 #pragma once
 // A G-code preview's bars in vertex buffers, made once when the preview is made: per layer and
-// drawing pass, blocks of up to BARS_PER_BLOCK bars of eight corners each, all drawn through one
-// index buffer that every block shares. A frame then takes a few calls per layer shown instead of
+// drawing pass, blocks of up to BARS_PER_BLOCK bars of eight packed corners each, all drawn through
+// one index buffer that every block shares. A frame then takes a few calls per layer shown instead of
 // a matrix and a call per segment, and the triangles, their order and their colours stay those of
 // one unit bar placed by each segment's matrix.
 #include <QOpenGLBuffer>
@@ -21,6 +21,14 @@ namespace graph {
 struct BarVertex {
     float position[3];
     float normal[3];
+};
+
+// A corner as the buffers keep it, at half the size of a BarVertex (a preview holds millions): the
+// position in steps of its block's grid, which spans the block's bars in 65,535 steps (under 5 um
+// on a plate of 300 mm, far below a pixel), and the unit normal times 32,767.
+struct PackedBarVertex {
+    int16_t position[3];
+    int16_t normal[3];
 };
 
 class PreviewBars {
@@ -48,6 +56,9 @@ private:
     struct Block {
         QOpenGLBuffer vertices;
         int bars = 0;
+        // Where the grid's step 0 lies and the step, mm.
+        float origin[3] = {0, 0, 0};
+        float step = 1;
     };
 
     void makeIndices();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cmath>
@@ -55,6 +57,25 @@ TEST(FileUtil, OpenFileStreamOnUtf8Path) {
     EXPECT_EQ(word, "hello");
     EXPECT_FALSE(openFileStream(s, dir.file("missing.txt"), false, false));
     EXPECT_FALSE(s.is_open());
+}
+
+TEST(FileUtil, OnlyRegularFilesOpenForReading) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.gcode"), zero = dir.file("zero.x3g"), folder = dir.file("folder.stl");
+    const std::string link = dir.file("link.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::fstream s;
+    ASSERT_TRUE(openFileStream(s, dir.file("plain.txt"), false, true));
+    s.close();
+    ASSERT_EQ(symlink(dir.file("plain.txt").c_str(), link.c_str()), 0);
+    for (const std::string& path : {fifo, zero, folder}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(openFileStream(s, path, true, false));
+        EXPECT_FALSE(s.is_open());
+    }
+    EXPECT_TRUE(openFileStream(s, link, false, false));
 }
 
 TEST(FileUtil, ReplacingFileLeavesTargetUntilCommit) {

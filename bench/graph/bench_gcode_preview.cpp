@@ -4,7 +4,8 @@
 // a child of its own, the preview drawn: its bars put into buffers, the memory it holds, the frame
 // of the whole preview and of its first layer alone; and in another child the floor the whole
 // frame is measured against, the same triangles drawn by llvmpipe from one vertex buffer in one
-// call. Run it under Xvfb.
+// call. Then the same load and drawing, and the engine bridge's estimate, of a file of 10 million
+// tiny moves without layer markers (313 MB), for their peak memory (and time). Run it under Xvfb.
 //   bench_gcode_preview [file.gcode]   (without a file: needs openscad and prusa-slicer on the PATH)
 #include <QOpenGLBuffer>
 
@@ -22,9 +23,11 @@
 #include "FrameBench.h"
 #include "graph/ColorTable.h"
 #include "graph/GcodePreview.h"
+#include "graph/GraphFactory.h"
 #include "graph/PreviewBars.h"
 #include "graph/Scene.h"
 #include "graph/io/GcodeReader.h"
+#include "graph/io/ModelManager.h"
 #include "graph/io/PreviewLoaders.h"
 
 using bench::Clock;
@@ -55,6 +58,57 @@ std::string makeGcode() {
     if (std::system(slice.c_str()) != 0) return {};
     std::filesystem::rename(gcode + ".part", gcode);
     return gcode;
+}
+
+// 10 million moves of 0.05 mm in rows 0.4 mm apart, 100,000 to a layer, without layer markers: the
+// preview cuts them into layers where the height changes.
+std::string makeTinyMoves() {
+    const auto dir = std::filesystem::temp_directory_path() / "mondrel-bench-gcode";
+    const std::string gcode = (dir / "tiny-moves-10m.gcode").string();
+    if (std::filesystem::exists(gcode)) return gcode;
+    std::filesystem::create_directories(dir);
+    FILE* f = std::fopen((gcode + ".part").c_str(), "w");
+    if (!f) return {};
+    std::fputs(";layer_height:0.2\nG92 E0\nG1 X50 Y50 Z0.2 F1800\n", f);
+    const double feed = 0.05 * 0.4 * 0.2 / 2.40528;  // filament per move, mm
+    double e = 0;
+    for (int layer = 0; layer < 100; ++layer) {
+        std::fprintf(f, "G1 X50 Y50 Z%.2f F1800\n", 0.2 * (layer + 1));
+        for (int row = 0; row < 100; ++row) {
+            const double y = 50 + row * 0.4;
+            for (int step = 1; step <= 1000; ++step) {
+                e += feed;
+                std::fprintf(f, "G1 X%.3f Y%.3f E%.5f\n", 50 + (row % 2 == 0 ? step : 1000 - step) * 0.05, y, e);
+            }
+            if (row + 1 < 100) std::fprintf(f, "G1 X%.3f Y%.3f\n", row % 2 == 0 ? 100.0 : 50.0, y + 0.4);
+        }
+    }
+    const bool written = std::fclose(f) == 0;
+    if (written) std::filesystem::rename(gcode + ".part", gcode);
+    return written ? gcode : std::string();
+}
+
+// The child: the engine bridge's estimate of the file, reported on standard error.
+int estimateChild(const std::string& path) {
+    graph::GraphFactory factory;
+    graph::ModelManager* models = factory.createModelManager();
+    const auto start = Clock::now();
+    float minutes = 0, filamentA = 0, filamentB = 0;
+    const int result = models->estimateGcode(QString::fromStdString(path), 0, minutes, filamentA, filamentB);
+    const double seconds = secondsSince(start);
+    factory.releaseModelManager(models);
+    if (result != 0) return 1;
+    std::fprintf(stderr, "%f %ld %f %f\n", seconds, bench::peakOfThisProgram(), minutes, filamentA);
+    return 0;
+}
+
+void reportEstimate(const std::string& me, const std::string& path) {
+    const bench::ChildRun run = bench::runChild({me, "--estimate", path});
+    double seconds = 0, minutes = 0, metres = 0;
+    long peak = 0;
+    if (!run.ok || std::sscanf(run.report.c_str(), "%lf %ld %lf %lf", &seconds, &peak, &minutes, &metres) != 4) return;
+    std::printf("  engine bridge's estimate (streamed): %.3f s, peak %.0f MB; %.1f min, %.2f m of filament\n",
+                seconds, peak / 1024.0, minutes, metres);
 }
 
 // The child: the loader's stages one after the other, reported on standard error.
@@ -244,18 +298,26 @@ std::string lastLine(std::string report) {
     return report.substr(report.find_last_of('\n') + 1);  // from 0 when there is a single line
 }
 
-void reportFrames(const std::string& me, const std::string& path) {
+// Without the floor for the file of 10 million moves: its single buffer alone takes 2 GB.
+void reportFrames(const std::string& me, const std::string& path, bool withFloor) {
     const bench::ChildRun frames = bench::runChild({me, "--frames", path});
-    const bench::ChildRun floor = bench::runChild({me, "--floor", path});
     double bars = 0, whole = 0, oneLayer = 0, floorMs = 0;
     size_t buffers = 0, cpu = 0;
     long peak = 0;
     if (!frames.ok || std::sscanf(lastLine(frames.report).c_str(), "%lf %zu %zu %lf %lf %ld", &bars, &buffers, &cpu,
                                   &whole, &oneLayer, &peak) != 6)
         return;
+    if (!withFloor) {
+        std::printf("  bars into buffers %.3f s, buffers %.0f MB; peak of the drawing process %.0f MB (target: "
+                    "1.5 GB); frame, whole preview: %.0f ms\n",
+                    bars, buffers / 1e6, peak / 1024.0, whole);
+        return;
+    }
+    const bench::ChildRun floor = bench::runChild({me, "--floor", path});
     if (!floor.ok || std::sscanf(lastLine(floor.report).c_str(), "%lf", &floorMs) != 1) return;
     std::printf("  bars into buffers %.3f s; preview memory: buffers %.0f MB + CPU side %.2f MB (target: 1 GB); "
-                "peak of the drawing process (load, buffers, Qt and Mesa) %.0f MB\n",
+                "peak of the drawing process (load, buffers, Qt and Mesa) %.0f MB (target for 10 million moves: "
+                "1.5 GB)\n",
                 bars, buffers / 1e6, cpu / 1e6, peak / 1024.0);
     std::printf("  frame, whole preview: %.0f ms mean over 3; floor (the same triangles from one vertex buffer, "
                 "one call): %.0f ms; ratio %.2f (target: 3)\n",
@@ -269,6 +331,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--load") return loadChild(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--frames") return frameChild(argv[2], argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--floor") return floorChild(argv[2], argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--estimate") return estimateChild(argv[2]);
     const std::string path = argc > 1 ? argv[1] : makeGcode();
     if (path.empty()) {
         std::printf("prusa-slicer or openscad failed\n");
@@ -276,6 +339,16 @@ int main(int argc, char** argv) {
     }
     const std::string me = std::filesystem::read_symlink("/proc/self/exe").string();
     reportLoad(me, path);
-    reportFrames(me, path);
+    reportFrames(me, path, true);
+    reportEstimate(me, path);
+    if (argc > 1) return 0;
+    const std::string tiny = makeTinyMoves();
+    if (tiny.empty()) {
+        std::printf("the file of tiny moves could not be written\n");
+        return 1;
+    }
+    reportLoad(me, tiny);
+    reportFrames(me, tiny, false);
+    reportEstimate(me, tiny);
     return 0;
 }

@@ -22,4 +22,13 @@ struct MoveRun {
 // One layer marker's worth of runs.
 using MoveLayer = std::vector<MoveRun>;
 
+// Takes a file's moves as a reader reads them, instead of keeping them: each run begins with
+// startRun, and its moves follow in order.
+class MoveStream {
+public:
+    virtual ~MoveStream() = default;
+    virtual void startRun() = 0;
+    virtual void addMove(const GcodeMove& move) = 0;
+};
+
 }  // namespace graph

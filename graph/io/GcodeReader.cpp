@@ -26,6 +26,9 @@ constexpr unsigned CANCEL_STRIDE = 4096;
 bool cancelledAt(unsigned line, const std::atomic<bool>* cancel) {
     return line % CANCEL_STRIDE == 0 && cancel && cancel->load(std::memory_order_relaxed);
 }
+// Lines counted between reports of 0 %: the count of a file of gigabytes takes seconds, in which the
+// caller may want to stop it.
+constexpr uint32_t COUNT_REPORT_LINES = 1 << 16;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -82,25 +85,33 @@ LineStatus readLine(std::istream& in, char* buffer, std::string_view& line) {
     return LineStatus::Line;
 }
 
-// The layers being filled while the lines of a file go by.
+// The layers being filled while the lines of a file go by, or, given a stream, the runs passed on
+// as they are read and let go of.
 class LayerBuilder {
 public:
     // A file without layer markers puts every move into its first run: that run is given room
     // for one move per line up front (up to a bound, past which it grows), instead of being
     // copied as it grows.
-    LayerBuilder(GcodeReader& reader, std::vector<MoveLayer>& layers, int lineCount)
+    LayerBuilder(GcodeReader& reader, std::vector<MoveLayer>& layers, MoveStream* stream, int lineCount)
         : reader_(reader),
           layers_(layers),
-          firstRunSize_(std::min<size_t>(static_cast<size_t>(lineCount), MAX_RESERVED_MOVES)) {}
+          stream_(stream),
+          firstRunSize_(stream ? 0 : std::min<size_t>(static_cast<size_t>(lineCount), MAX_RESERVED_MOVES)) {}
 
     void layerMarker(float height) {
         height_ = height;
         if (first_ || current_.empty()) {
-            current_.push_back(MoveRun{height_ * ratio_, {}});
+            beginRun(MoveRun{height_ * ratio_, {}});
         } else {
             if (!current_.back().moves.empty()) saved_ = current_.back().moves.back();
-            layers_.push_back(std::move(current_));
-            current_ = MoveLayer();
+            if (stream_) {
+                send(false);
+                current_.clear();
+            } else {
+                layers_.push_back(std::move(current_));
+                current_ = MoveLayer();
+            }
+            ++layersDone_;
         }
         first_ = false;
     }
@@ -109,12 +120,12 @@ public:
     void ratioMarker(float ratio) {
         ratio_ = ratio;
         saved_ = reader_.currentMove();
-        current_.push_back(MoveRun{height_ * ratio_, {saved_}});
+        beginRun(MoveRun{height_ * ratio_, {saved_}});
     }
 
     void command(std::string_view text) {
         if (current_.empty()) {
-            current_.push_back(MoveRun{height_ * ratio_, {}});
+            beginRun(MoveRun{height_ * ratio_, {}});
             reserveLarge(current_.back().moves, firstRunSize_);
             firstRunSize_ = 0;
         }
@@ -126,10 +137,16 @@ public:
         const bool extruded = std::fabs(static_cast<float>(reader_.extrusion()) - e0) > 0.001f;
         const bool moved = std::fabs(saved_.x - reader_.x()) > 0.001f || std::fabs(saved_.y - reader_.y()) > 0.001f ||
                            std::fabs(saved_.z - reader_.z()) > 0.001f;
-        if (!layers_.empty() && moves.size() == 1 && extruded && moved) moves.insert(moves.begin(), saved_);
+        if (layersDone_ > 0 && sent_ + moves.size() == 1 && extruded && moved) moves.insert(moves.begin(), saved_);
+        // Once the run has two moves none is put in front of them any more.
+        if (moves.size() >= SEND_BATCH) send(true);
     }
 
     void finish() {
+        if (stream_) {
+            send(false);
+            return;
+        }
         layers_.push_back(std::move(current_));
         // Files with markers leave most of the first run's room unused.
         for (MoveRun& run : layers_.front()) {
@@ -138,10 +155,34 @@ public:
     }
 
 private:
+    // Moves a stream is given at a time.
+    static constexpr size_t SEND_BATCH = 4096;
+
+    void beginRun(MoveRun run) {
+        send(false);
+        current_.push_back(std::move(run));
+        sent_ = 0;
+        if (stream_) stream_->startRun();
+    }
+
+    // The current run's moves to the stream, but for the last one when it is to be kept (the next
+    // layer may start from it).
+    void send(bool keepLast) {
+        if (!stream_ || current_.empty()) return;
+        std::vector<GcodeMove>& moves = current_.back().moves;
+        const size_t n = moves.size() - (keepLast && !moves.empty() ? 1 : 0);
+        for (size_t i = 0; i < n; ++i) stream_->addMove(moves[i]);
+        moves.erase(moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(n));
+        sent_ += n;
+    }
+
     GcodeReader& reader_;
     std::vector<MoveLayer>& layers_;
+    MoveStream* const stream_;
     MoveLayer current_;
     bool first_ = true;
+    size_t layersDone_ = 0;
+    size_t sent_ = 0;  // moves of the current run already given to the stream
     float height_ = 0.2f;
     float ratio_ = 1.0f;
     GcodeMove saved_;
@@ -321,21 +362,24 @@ bool readGxHeader(GcodeReader& reader, std::istream& in) {
     return static_cast<bool>(in);
 }
 
-int countLines(std::istream& in, const std::atomic<bool>* cancel) {
+int countLines(std::istream& in, ProgressCallback progress, void* user, const std::atomic<bool>* cancel) {
     char buffer[LINE_BUFFER];
     std::string_view line;
     int count = 0;
-    for (unsigned read = 0;; ++read) {
+    for (uint32_t read = 1;; ++read) {
         if (cancelledAt(read, cancel)) return -1;
         const LineStatus s = readLine(in, buffer, line);
         if (s == LineStatus::End || s == LineStatus::Error) return count;
         // A file of more lines than an int holds (2 GB of line ends) stops counting there.
         if (s == LineStatus::Line && count < std::numeric_limits<int>::max()) ++count;
+        if (progress && read % COUNT_REPORT_LINES == 0) progress(0, user);
     }
 }
 
-int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers,
-                  ProgressCallback progress, void* user, const std::atomic<bool>* cancel) {
+namespace {
+
+int readLines(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers, MoveStream* stream,
+              ProgressCallback progress, void* user, const std::atomic<bool>* cancel) {
     reader.reset();
     layers.clear();
     std::fstream in;
@@ -349,12 +393,12 @@ int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<Move
     };
     if (base::fileSuffix(path) == "gx" && !readGxHeader(reader, in)) return fail();
     const std::streampos start = in.tellg();
-    const int lineCount = countLines(in, cancel);
+    const int lineCount = countLines(in, progress, user, cancel);
     if (lineCount <= 0) return fail();
     in.clear();
     in.seekg(start);
 
-    LayerBuilder builder(reader, layers, lineCount);
+    LayerBuilder builder(reader, layers, stream, lineCount);
     tvmesh::ProgressReporter reporter(progress, user);
     const double step = 100.0 / lineCount;
     char buffer[LINE_BUFFER];
@@ -370,6 +414,19 @@ int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<Move
     builder.finish();
     reporter.finish();
     return 0;
+}
+
+}  // namespace
+
+int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers,
+                  ProgressCallback progress, void* user, const std::atomic<bool>* cancel) {
+    return readLines(reader, path, layers, nullptr, progress, user, cancel);
+}
+
+int readGcodeFile(GcodeReader& reader, const std::string& path, MoveStream& stream, ProgressCallback progress,
+                  void* user, const std::atomic<bool>* cancel) {
+    std::vector<MoveLayer> none;
+    return readLines(reader, path, none, &stream, progress, user, cancel);
 }
 
 }  // namespace graph

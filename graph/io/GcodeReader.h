@@ -74,6 +74,10 @@ private:
 // the reading within a few thousand lines, as a failure.
 int readGcodeFile(GcodeReader& reader, const std::string& path, std::vector<MoveLayer>& layers,
                   ProgressCallback progress, void* user, const std::atomic<bool>* cancel = nullptr);
+// The same moves, run by run, given to the stream as they are read and not kept: memory stays
+// bounded whatever the file's size.
+int readGcodeFile(GcodeReader& reader, const std::string& path, MoveStream& stream, ProgressCallback progress,
+                  void* user, const std::atomic<bool>* cancel = nullptr);
 
 // A ";key:value" header comment; other comments are ignored.
 void parseGcodeHeader(GcodeReader& reader, std::string_view comment);
@@ -82,7 +86,9 @@ void parseGcodeHeader(GcodeReader& reader, std::string_view comment);
 // is shorter than the header or the G-code offset lies past its end.
 bool readGxHeader(GcodeReader& reader, std::istream& in);
 
-// Lines from the current position to the end that fit the line buffer; -1 once *cancel is set.
-int countLines(std::istream& in, const std::atomic<bool>* cancel = nullptr);
+// Lines from the current position to the end that fit the line buffer; -1 once *cancel is set. With a
+// callback, reports 0 % every 65,536 lines, which gives its caller the chance to stop a long count.
+int countLines(std::istream& in, ProgressCallback progress = nullptr, void* user = nullptr,
+               const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace graph

@@ -1,12 +1,16 @@
 // The model manager's print-file previews: loading one for the scene, the queries about the one
 // shown, and the estimate the slicing engine bridge writes into a print file's header.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "GcodeReader.h"
 #include "LoadStatus.h"
 #include "ModelManagerImpl.h"
 #include "PreviewLoaders.h"
+#include "PrintEstimate.h"
 #include "base/FileUtil.h"
 #include "graph/GcodePreview.h"
 #include "graph/Scene.h"
@@ -24,11 +28,14 @@ GcodePreview* shownGcode() { return dynamic_cast<GcodePreview*>(Scene::instance(
 SvgxPreview* shownSlices() { return dynamic_cast<SvgxPreview*>(Scene::instance()->slicePreview()); }
 
 // A gx file's header time already holds its tool changes.
-float minutesWithToolChanges(const GcodePreview& preview, float secondsPerChange) {
-    float minutes = preview.printTime();
-    if (base::fileSuffix(preview.fileName()) != "gx")
-        minutes += static_cast<float>(preview.toolChangeCount()) * secondsPerChange / 60.0f;
+float minutesWithToolChanges(float minutes, uint32_t toolChanges, const std::string& file, float secondsPerChange) {
+    if (base::fileSuffix(file) != "gx") minutes += static_cast<float>(toolChanges) * secondsPerChange / 60.0f;
     return minutes;
+}
+
+float minutesWithToolChanges(const GcodePreview& preview, float secondsPerChange) {
+    return minutesWithToolChanges(preview.printTime(), preview.toolChangeCount(), preview.fileName(),
+                                  secondsPerChange);
 }
 
 }  // namespace
@@ -77,17 +84,19 @@ int ModelManagerImpl::estimateGcode(const QString& path, float toolChangeSeconds
             std::printf("Unknown File Type(%s)\n", suffix.c_str());
             return LOAD_UNSUPPORTED;
         }
-        int extruderMode = 0;
-        const std::unique_ptr<GcodePreview> preview(
-            loadGcodePreview(file, nullptr, nullptr, ESTIMATE_FROM_MOVES, extruderMode, cancel));
-        if (!preview) {
+        // The moves are planned as they are read and not kept: the file may be many gigabytes.
+        GcodeReader reader;
+        PrintEstimator estimator;
+        if (readGcodeFile(reader, file, estimator, nullptr, nullptr, cancel) != 0 || estimator.moveCount() == 0) {
             std::printf("Fail To Load Model(%s)!\n", file.c_str());
             return LOAD_FAILED;
         }
-        minutes = minutesWithToolChanges(*preview, toolChangeSeconds);
-        filamentA = preview->filament(2);
+        const PrintEstimate estimate = estimator.finish();
+        const uint32_t toolChanges = static_cast<uint32_t>(std::max(reader.toolChangeCount(), 0));
+        minutes = minutesWithToolChanges(estimate.time(), toolChanges, file, toolChangeSeconds);
+        filamentA = estimate.filament(2);
         // Copy modes print the same on both heads.
-        filamentB = Scene::instance()->extruderMode() != 0 ? filamentA : preview->filament(1);
+        filamentB = Scene::instance()->extruderMode() != 0 ? filamentA : estimate.filament(1);
         return LOAD_OK;
     });
 }

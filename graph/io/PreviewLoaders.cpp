@@ -15,24 +15,10 @@ namespace graph {
 
 namespace {
 
-// True when some move goes somewhere or feeds filament: a file without one (a text with no moves,
-// blank lines) is no print file, however it is named.
-bool movesAnything(const std::vector<MoveLayer>& layers) {
-    GcodeMove before;
-    for (const MoveLayer& layer : layers) {
-        for (const MoveRun& run : layer) {
-            for (const GcodeMove& m : run.moves) {
-                if (m.x != before.x || m.y != before.y || m.z != before.z || m.extrusion != before.extrusion)
-                    return true;
-                before = m;
-            }
-        }
-    }
-    return false;
-}
-
-bool refuseWithoutMoves(const std::vector<MoveLayer>& layers, const std::string& path) {
-    if (movesAnything(layers)) return false;
+// A file that leaves nothing to draw (no move at all, only travel, filament only drawn back) is no
+// print file, however it is named: shown, it would be a preview of no layers that could be printed.
+bool refuseWithoutLayers(const GcodePreview& preview, const std::string& path) {
+    if (preview.layerCount() > 0) return false;
     std::printf("No Move In Print File(%s)!\n", path.c_str());
     return true;
 }
@@ -43,7 +29,7 @@ GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progres
                                int& extruderMode, const std::atomic<bool>* cancel) {
     std::vector<MoveLayer> layers;
     GcodeReader reader;
-    if (readGcodeFile(reader, path, layers, progress, user, cancel) != 0 || refuseWithoutMoves(layers, path)) return nullptr;
+    if (readGcodeFile(reader, path, layers, progress, user, cancel) != 0) return nullptr;
     const bool estimate =
         estimateMode == ESTIMATE_FROM_MOVES || (estimateMode == ESTIMATE_UNLESS_GX && base::fileSuffix(path) != "gx");
     float box[3];
@@ -54,6 +40,7 @@ GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progres
                    static_cast<float>(reader.headerFilament(1)));
     preview->setToolChangeCount(reader.toolChangeCount());
     preview->setInfo(reader.headerValues());
+    if (refuseWithoutLayers(*preview, path)) return nullptr;
     extruderMode = reader.extruderMode();
     return preview.release();
 }
@@ -61,13 +48,14 @@ GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progres
 GcodePreview* loadX3gPreview(const std::string& path, ProgressCallback progress, void* user) {
     std::vector<MoveLayer> layers;
     X3gReader reader;
-    if (readX3gFile(reader, path, layers, progress, user) != 0 || refuseWithoutMoves(layers, path)) return nullptr;
+    if (readX3gFile(reader, path, layers, progress, user) != 0) return nullptr;
     // The reader opens an empty layer before the first run's. Without it, a file without layer texts
     // (as gpx writes them) is one layer of one run, which the preview splits where the height changes.
     layers.erase(std::remove_if(layers.begin(), layers.end(), [](const MoveLayer& l) { return l.empty(); }),
                  layers.end());
     auto preview = std::make_unique<GcodePreview>(path);
     preview->build(layers, true, 0, 0, 0);
+    if (refuseWithoutLayers(*preview, path)) return nullptr;
     return preview.release();
 }
 

@@ -20,8 +20,9 @@ enum EstimateMode {
 };
 
 // G-code, "g" and "gx" files. The extruder mode the file sets with M109 (0 without) goes to
-// `extruderMode`, which a failed read leaves untouched. These and x3g files fail when they hold no
-// move at all. A set *cancel ends the reading early, as a failure.
+// `extruderMode`, which a failed read leaves untouched. These and x3g files fail when they leave no
+// layer to draw: no move at all, or none that feeds filament along its way. A set *cancel ends the
+// reading early, as a failure.
 GcodePreview* loadGcodePreview(const std::string& path, ProgressCallback progress, void* user, const int& estimateMode,
                                int& extruderMode, const std::atomic<bool>* cancel = nullptr);
 GcodePreview* loadX3gPreview(const std::string& path, ProgressCallback progress, void* user);

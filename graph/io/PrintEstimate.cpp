@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "LargeBuffer.h"
-
 namespace graph {
 
 namespace {
@@ -18,13 +16,18 @@ constexpr float JERK_XY = 20, JERK_Z = 20, JERK_E = 60;
 // Start and end speed cap, mm/s.
 constexpr float SAFE_SPEED = 10;
 
+// The entry speed the reverse pass gives a block when the next one enters at `next`. It never
+// falls as `next` grows, which lets the planner settle a block whose entry is the same at both
+// ends of what the next one may still become.
+float reverseEntry(const PlannerBlock& current, float next) {
+    if (current.entrySpeed == current.maxEntrySpeed) return current.entrySpeed;
+    if (!current.nominalLength && current.maxEntrySpeed > next)
+        return std::min(current.maxEntrySpeed, std::sqrt(next * next + 2 * current.acceleration * current.length));
+    return current.maxEntrySpeed;
+}
+
 void reverseKernel(PlannerBlock& current, const PlannerBlock& next) {
-    if (current.entrySpeed == current.maxEntrySpeed) return;
-    if (!current.nominalLength && current.maxEntrySpeed > next.entrySpeed)
-        current.entrySpeed = std::min(current.maxEntrySpeed, std::sqrt(next.entrySpeed * next.entrySpeed +
-                                                                       2 * current.acceleration * current.length));
-    else
-        current.entrySpeed = current.maxEntrySpeed;
+    current.entrySpeed = reverseEntry(current, next.entrySpeed);
 }
 
 void forwardKernel(const PlannerBlock& previous, PlannerBlock& current) {
@@ -61,8 +64,6 @@ Trapezoid calculateTrapezoid(const PlannerBlock& b, float entryFactor, float exi
     t.decelerateAfter = accelerate + plateau;
     return t;
 }
-
-MotionPlanner::MotionPlanner(std::size_t expectedMoves) { reserveLarge(blocks_, expectedMoves); }
 
 void MotionPlanner::addMove(const GcodeMove& move) {
     const float target[4] = {move.x, move.y, move.z, static_cast<float>(move.extrusion)};
@@ -122,16 +123,47 @@ void MotionPlanner::addMove(const GcodeMove& move) {
     std::copy(target, target + 4, prevPos_);
     prevNominal_ = nominal;
     blocks_.push_back(b);
+    if (blocks_.size() >= settleAt_) timeSettledBlocks();
+}
+
+void MotionPlanner::timeSettledBlocks() {
+    const size_t n = blocks_.size();
+    // What the last block may yet enter at: its own entry if it stays the last, else what the
+    // reverse pass gives it from any next entry, never above its maximum.
+    float low = std::min(blocks_[n - 1].entrySpeed, reverseEntry(blocks_[n - 1], 0));
+    float high = blocks_[n - 1].maxEntrySpeed;
+    size_t settled = 0;
+    for (size_t k = n - 1; k-- > 1;) {
+        const float lowK = reverseEntry(blocks_[k], low), highK = reverseEntry(blocks_[k], high);
+        if (lowK == highK) {
+            settled = k;
+            break;
+        }
+        low = lowK;
+        high = highK;
+    }
+    if (settled == 0) {
+        // Nothing settles yet: look again once the blocks have doubled, so the looking stays linear.
+        settleAt_ = 2 * n;
+        return;
+    }
+    // The passes as totalTime runs them, over the blocks up to the settled one.
+    blocks_[settled].entrySpeed = reverseEntry(blocks_[settled], low);
+    for (size_t k = settled; k-- > 1;) reverseKernel(blocks_[k], blocks_[k + 1]);
+    for (size_t k = 1; k <= settled; ++k) forwardKernel(blocks_[k - 1], blocks_[k]);
+    for (size_t k = 0; k < settled; ++k) seconds_ += blockTime(blocks_[k], profile(k));
+    blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(settled));
+    settleAt_ = blocks_.size() + settleBatch_;
 }
 
 float MotionPlanner::totalTime() {
     const size_t n = blocks_.size();
-    if (n == 0) return 0;
-    // The first block is never adjusted backwards: it starts from rest.
+    if (n == 0) return seconds_;
+    // The first block is never adjusted backwards: it starts from rest, or was settled before.
     for (size_t k = n - 1; k-- > 1;) reverseKernel(blocks_[k], blocks_[k + 1]);
     for (size_t k = 1; k < n; ++k) forwardKernel(blocks_[k - 1], blocks_[k]);
     // Every block's profile is worked out afresh here: each leaves at the next one's entry speed.
-    float seconds = 0;
+    float seconds = seconds_;
     for (size_t k = 0; k < n; ++k) seconds += blockTime(blocks_[k], profile(k));
     return seconds;
 }
@@ -142,40 +174,66 @@ Trapezoid MotionPlanner::profile(size_t k) const {
     return calculateTrapezoid(b, b.entrySpeed / b.nominalSpeed, exit / b.nominalSpeed);
 }
 
-RunEstimate estimateRun(const MoveRun& run, double& lastExtrusion1, double& lastExtrusion2) {
-    size_t second = 0;
-    for (const GcodeMove& m : run.moves) second += m.extruder == 2 ? 1 : 0;
-    MotionPlanner planner2(second), planner1(run.moves.size() - second);
-    double sum1 = 0, sum2 = 0;
-    for (const GcodeMove& m : run.moves) {
-        if (m.extrusion < 0) continue;
-        const bool isSecond = m.extruder == 2;
-        (isSecond ? planner2 : planner1).addMove(m);
-        double& last = isSecond ? lastExtrusion2 : lastExtrusion1;
-        (isSecond ? sum2 : sum1) += m.extrusion - last;
-        last = m.extrusion;
-    }
+void RunPlanner::addMove(const GcodeMove& m) {
+    if (m.extrusion < 0) return;
+    const bool isSecond = m.extruder == 2;
+    (isSecond ? planner2_ : planner1_).addMove(m);
+    double& last = isSecond ? last2_ : last1_;
+    (isSecond ? sum2_ : sum1_) += m.extrusion - last;
+    last = m.extrusion;
+}
+
+RunEstimate RunPlanner::finish() {
     RunEstimate r;
-    r.seconds = planner2.totalTime() + planner1.totalTime();
-    r.filament1 = static_cast<float>(sum1 * 0.001);
-    r.filament2 = static_cast<float>(sum2 * 0.001);
+    r.seconds = planner2_.totalTime() + planner1_.totalTime();
+    r.filament1 = static_cast<float>(sum1_ * 0.001);
+    r.filament2 = static_cast<float>(sum2_ * 0.001);
     return r;
 }
 
+RunEstimate estimateRun(const MoveRun& run, double& lastExtrusion1, double& lastExtrusion2) {
+    RunPlanner planner(lastExtrusion1, lastExtrusion2);
+    for (const GcodeMove& m : run.moves) planner.addMove(m);
+    return planner.finish();
+}
+
+void PrintEstimator::startRun() {
+    endRun();
+    run_ = std::make_unique<RunPlanner>(last1_, last2_);
+}
+
+void PrintEstimator::addMove(const GcodeMove& move) {
+    ++moves_;
+    if (!run_) startRun();
+    run_->addMove(move);
+}
+
+void PrintEstimator::endRun() {
+    if (!run_) return;
+    const RunEstimate r = run_->finish();
+    run_.reset();
+    estimate_.minutes += r.seconds;
+    estimate_.filament1 += r.filament1;
+    estimate_.filament2 += r.filament2;
+}
+
+PrintEstimate PrintEstimator::finish() {
+    endRun();
+    PrintEstimate estimate = estimate_;
+    estimate.minutes /= 60;
+    return estimate;
+}
+
 PrintEstimate estimatePrintTime(const std::vector<MoveLayer>& layers) {
-    PrintEstimate estimate;
-    double last1 = 0, last2 = 0;
+    PrintEstimator estimator;
     for (const MoveLayer& layer : layers) {
         for (const MoveRun& run : layer) {
             if (run.moves.empty()) continue;
-            const RunEstimate r = estimateRun(run, last1, last2);
-            estimate.minutes += r.seconds;
-            estimate.filament1 += r.filament1;
-            estimate.filament2 += r.filament2;
+            estimator.startRun();
+            for (const GcodeMove& m : run.moves) estimator.addMove(m);
         }
     }
-    estimate.minutes /= 60;
-    return estimate;
+    return estimator.finish();
 }
 
 }  // namespace graph

@@ -4,6 +4,7 @@
 // per-axis speed and acceleration limits, joined to its neighbours at jerk-limited speeds.
 #include <cfloat>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "GcodeMoves.h"
@@ -42,24 +43,42 @@ struct Trapezoid {
 
 Trapezoid calculateTrapezoid(const PlannerBlock& block, float entryFactor, float exitFactor);
 
+// Plans the moves of one run. A file's run may hold millions of moves, so the planner times a block
+// and lets go of it as soon as no later block can change it: with the look-ahead passes over the
+// whole run, a block's entry speed depends on the blocks after it only until one of them enters at
+// a speed that no later block can change, which real moves reach within a few blocks. The time is
+// the same, to the last bit, as when every block is kept.
 class MotionPlanner {
 public:
-    explicit MotionPlanner(std::size_t expectedMoves = 0);
+    // Blocks gathered before the planner looks for blocks to time: a few pages.
+    static constexpr std::size_t SETTLE_BATCH = 4096;
+
+    explicit MotionPlanner(std::size_t settleBatch = SETTLE_BATCH)
+        : settleBatch_(settleBatch), settleAt_(settleBatch) {}
 
     // The first move only sets the position (the previous x is +FLT_MAX until then).
     void addMove(const GcodeMove& move);
-    // Runs the look-ahead passes and sums the block times.
+    // Runs the look-ahead passes over the blocks not yet timed and sums the times of all.
     float totalTime();
+    // The blocks not yet timed; after totalTime, of a run of a few thousand blocks, all of them.
     const std::vector<PlannerBlock>& blocks() const { return blocks_; }
     // Block k's profile as totalTime timed it: it leaves at the next block's entry speed, the last
     // one at the minimum speed.
     Trapezoid profile(std::size_t k) const;
 
 private:
+    // Times the blocks before the last one whose entry speed no later block can change.
+    void timeSettledBlocks();
+
     float prevSpeed_[4] = {};
     float prevPos_[4] = {FLT_MAX, 0, 0, 0};
     float prevNominal_ = 0;
+    // The first is settled: the run's first block, which the passes never change, or the last one
+    // settled before.
     std::vector<PlannerBlock> blocks_;
+    float seconds_ = 0;  // of the blocks timed and let go
+    std::size_t settleBatch_;
+    std::size_t settleAt_;
 };
 
 struct RunEstimate {
@@ -68,7 +87,41 @@ struct RunEstimate {
     float filament2 = 0;
 };
 
-// One run, planned afresh: the lasts are each extruder's extrusion total before the run, updated.
+// Time and filament of one run planned afresh, its moves given one by one. The lasts are each
+// extruder's extrusion total before the run, updated as the moves come.
+class RunPlanner {
+public:
+    RunPlanner(double& lastExtrusion1, double& lastExtrusion2) : last1_(lastExtrusion1), last2_(lastExtrusion2) {}
+    // A move with a negative extrusion total is ignored.
+    void addMove(const GcodeMove& move);
+    RunEstimate finish();
+
+private:
+    double& last1_;
+    double& last2_;
+    MotionPlanner planner1_, planner2_;
+    double sum1_ = 0, sum2_ = 0;
+};
+
+// The estimate of a whole file, its runs and their moves given in file order (as a reader streams
+// them, without keeping them).
+class PrintEstimator : public MoveStream {
+public:
+    // Ends the run before, if any.
+    void startRun() override;
+    void addMove(const GcodeMove& move) override;
+    PrintEstimate finish();
+    std::size_t moveCount() const { return moves_; }
+
+private:
+    void endRun();
+
+    double last1_ = 0, last2_ = 0;
+    std::unique_ptr<RunPlanner> run_;
+    PrintEstimate estimate_;
+    std::size_t moves_ = 0;
+};
+
 RunEstimate estimateRun(const MoveRun& run, double& lastExtrusion1, double& lastExtrusion2);
 PrintEstimate estimatePrintTime(const std::vector<MoveLayer>& layers);
 

@@ -43,7 +43,7 @@ constexpr float kNormals[8][3] = {{0, -1, 0}, {0, -1, 0}, {0, 1, 0},  {0, 1, 0},
 
 void drawBar(const GcodePath& path) {
     glPushMatrix();
-    glMultMatrixf(path.matrix);
+    glMultMatrixf(path.matrix().data());
     glBegin(GL_TRIANGLES);
     for (int t = 0; t < 8; ++t) {
         glNormal3fv(kNormals[t]);
@@ -280,7 +280,8 @@ TEST_F(GcodePreviewPictureGlTest, BarsBuiltInASharingContextDrawHere) {
         loader->doneCurrent();
         ASSERT_TRUE(Ctx::get().makeCurrent());
         const size_t indexBytes = graph::PreviewBars::BARS_PER_BLOCK * graph::PreviewBars::INDICES * 2;
-        EXPECT_EQ(preview.drawingBytes(), bars * graph::PreviewBars::CORNERS * sizeof(graph::BarVertex) + indexBytes);
+        EXPECT_EQ(preview.drawingBytes(),
+                  bars * graph::PreviewBars::CORNERS * sizeof(graph::PackedBarVertex) + indexBytes);
         for (const PathLayer& layer : preview.layers())
             for (const graph::SegmentRun& run : layer.modelRuns()) EXPECT_TRUE(run.segments.empty());
     });

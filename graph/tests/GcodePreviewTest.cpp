@@ -3,11 +3,14 @@
 // box, the shown layers and the estimate's accessors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "graph/GcodePreview.h"
 #include "graph/PreviewBars.h"
 #include "graph/io/tests/Moves.h"
+#include "mesh/Mat3.h"
+#include "mesh/Mat4.h"
 
 using graph::GcodeMove;
 using graph::GcodePath;
@@ -106,23 +109,40 @@ TEST(GcodePath, BarsTurnWithTheMoveAndStayAbovePlatform) {
     EXPECT_NEAR(GcodePath::boundingBox(path).min.z, 1.7, 1e-5);
 }
 
-TEST(GcodePath, BarCornersSpanTheBoxAndFacesPointOutward) {
+// A bar is placed by Translate x Rotate x Scale from half a width before the start to half a width
+// beyond the end, the rotation turning x onto the move (also against x, where the rotation is taken
+// another way), never below the platform; its corners span its box and its sides face outward.
+TEST(GcodePath, BarsArePlacedAlongTheMoveAndFaceOutward) {
     struct Row {
         const char* name;
         GcodeMove from, to;
+        float thickness;
     };
     const Row rows[] = {
-        {"along x", makeMove(0, 0, 0.2f, 0), makeMove(10, 0, 0.2f, 0.5)},
-        {"along -x", makeMove(10, 0, 0.4f, 0), makeMove(0, 0, 0.4f, 0.5)},
-        {"along y", makeMove(5, 0, 0.2f, 0), makeMove(5, 10, 0.2f, 0.5)},
-        {"diagonal", makeMove(0, 0, 0.2f, 0), makeMove(-7, 7, 0.2f, 0.5)},
-        {"climbing", makeMove(0, 0, 1, 0), makeMove(8, 3, 1.5f, 0.5)},
+        {"along x", makeMove(0, 0, 0.2f, 0), makeMove(10, 0, 0.2f, 0.5), 0.2f},
+        {"against x", makeMove(10, 0, 0.4f, 0), makeMove(0, 0, 0.4f, 0.5), 0.2f},
+        {"along y", makeMove(5, 0, 0.2f, 0), makeMove(5, 10, 0.2f, 0.5), 0.2f},
+        {"diagonal", makeMove(0, 0, 0.2f, 0), makeMove(-7, 7, 0.2f, 0.5), 0.3f},
+        {"climbing", makeMove(0, 0, 1, 0), makeMove(8, 3, 1.5f, 0.5), 0.2f},
+        {"near the platform", makeMove(0, 0, 0.1f, 0), makeMove(0, -10, 0.1f, 0.5), 0.3f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         GcodePath path;
-        ASSERT_TRUE(GcodePath::makeSegment(path, row.from, row.to, 0.2f));
+        ASSERT_TRUE(GcodePath::makeSegment(path, row.from, row.to, row.thickness));
         ASSERT_FALSE(path.skip);
+        const tvmesh::Vec3 a{row.from.x, row.from.y, row.from.z}, b{row.to.x, row.to.y, row.to.z};
+        const float length = (b - a).length();
+        const float width = static_cast<float>(0.5 * graph::FILAMENT_SECTION / (length * row.thickness));
+        const tvmesh::Vec3 u = (b - a) / length, begin = a - u * (width / 2);
+        const float low = begin.z - row.thickness < 0 && begin.z > 0 ? 0 : begin.z - row.thickness;
+        const tvmesh::Mat4 placed = tvmesh::Mat4::translation({begin.x, begin.y, (begin.z + low) / 2})
+                                        .mul(tvmesh::Mat4::fromMat3(tvmesh::Mat3::fromTwoVectors({1, 0, 0}, u)))
+                                        .mul(tvmesh::Mat4::scaling({length + width, width, begin.z - low}));
+        const std::array<float, 16> m = path.matrix();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_NEAR(m[static_cast<size_t>(4 * c + r)], placed(r, c), 1e-5) << r << c;
+
         const std::array<graph::BarVertex, 8> corners = graph::barCorners(path);
         tvmesh::BBox box = tvmesh::BBox::EMPTY;
         tvmesh::Vec3 centre;
@@ -136,7 +156,7 @@ TEST(GcodePath, BarCornersSpanTheBoxAndFacesPointOutward) {
             EXPECT_NEAR(box.min[i], expected.min[i], 1e-4);
             EXPECT_NEAR(box.max[i], expected.max[i], 1e-4);
         }
-        const tvmesh::Vec3 along{path.matrix[0], path.matrix[1], path.matrix[2]};
+        const tvmesh::Vec3 along{m[0], m[1], m[2]};
         // The corners that end the four sides' triangles: -y, +y, +z, -z of the unit bar.
         for (int k : {2, 6, 3, 5}) {
             SCOPED_TRACE(k);
@@ -148,6 +168,7 @@ TEST(GcodePath, BarCornersSpanTheBoxAndFacesPointOutward) {
             EXPECT_GT(n.dot(out), 0);
         }
     }
+    EXPECT_EQ(GcodePath().matrix(), (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
 }
 
 TEST(PathLayer, RunsByPathKind) {

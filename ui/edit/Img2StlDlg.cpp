@@ -1,6 +1,7 @@
 #include "Img2StlDlg.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QVBoxLayout>
 
@@ -110,6 +111,9 @@ Img2StlDlg::Img2StlDlg(QWidget* parent)
 }
 
 QImage Img2StlDlg::readPicture(const QString& fileName) {
+    // Only a regular file: a fifo would block the window in its open, a device might never end.
+    const QFileInfo file(fileName);
+    if (file.exists() && !file.isFile()) return {};
     QImageReader reader(fileName);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) return {};

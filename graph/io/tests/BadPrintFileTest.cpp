@@ -1,6 +1,6 @@
 // Truncated, garbage and oversized print files through the preview loaders: each either fails or
-// loads what it holds, without a crash or a hang (the sanitizer build runs these). A file without a
-// single move fails: it is no print file.
+// loads what it holds, without a crash or a hang (the sanitizer build runs these). A file that
+// leaves nothing to draw (no move, or none that feeds filament) fails: it is no print file.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,8 +25,8 @@ std::string garbage(size_t bytes, unsigned seed) {
     return s;
 }
 
-// Loads: a preview, perhaps without a layer to show (travel only); Partial: some layers.
-enum class Outcome { Fails, Loads, Partial };
+// Partial: some layers.
+enum class Outcome { Fails, Partial };
 
 // Layers of a loaded preview (0 for a resin one without layers); -1 when the loader gave none.
 long load(const std::string& path) {
@@ -48,6 +48,15 @@ long load(const std::string& path) {
     }
     testing::internal::GetCapturedStdout();
     return layers;
+}
+
+// An x3g extended-point move (command 155) in absolute mode; the A axis counts filament fed negative.
+std::string x3gMove(int32_t x, int32_t y, int32_t z, int32_t a) {
+    std::string bytes(1, static_cast<char>(155));
+    for (const int32_t v : {x, y, z, a, 0, 0})
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
+    bytes += std::string(1, '\0') + std::string(4, '\0') + std::string("\x20\x03", 2);
+    return bytes;
 }
 
 }  // namespace
@@ -72,12 +81,21 @@ TEST(BadPrintFiles, FailOrLoadWhatTheyHold) {
         {"G-code of only blank lines", "a.gcode", std::string(100000, '\n'), Outcome::Fails},
         {"a text without a move", "a.g", "; notes\nM104 S200\nG21\nG90\nM84\n", Outcome::Fails},
         {"moves that go nowhere", "a.gcode", "G1 X0 Y0 Z0\nG1 F1800\nG0 X0\n", Outcome::Fails},
-        {"one travel move", "a.gcode", "G1 X0 Y0 Z0.2 F1800\nG0 X10 Y10\n", Outcome::Loads},
+        {"one travel move", "a.gcode", "G1 X0 Y0 Z0.2 F1800\nG0 X10 Y10\n", Outcome::Fails},
+        {"filament only drawn back", "a.gcode",
+         "G1 X0 Y0 Z0.2 F1800 E5\nG1 X10 Y0 E4\nG1 X10 Y10 E3\n;layer:0.2\nG1 X0 Y10 Z0.4 E2\nG1 X0 Y0 E1\n",
+         Outcome::Fails},
+        {"filament fed only in place", "a.gcode", "G1 X0 Y0 Z0.2 F1800\nG1 E5\nG0 X10 Y10\nG1 E9\n",
+         Outcome::Fails},
+        {"machine box and travel only", "a.gcode", "M118 X100 Y75 Z150\nG1 X0 Y0 Z0.2 F1800\nG0 X10 Y10 E0\n",
+         Outcome::Fails},
         {"gx cut inside its header", "a.gx", gx.substr(0, 30), Outcome::Fails},
         {"gx cut before its G-code", "a.gx", gx.substr(0, 100), Outcome::Fails},
         {"gx cut in its G-code", "a.gx", gx.substr(0, gx.size() / 3), Outcome::Partial},
         {"gx of random bytes", "a.gx", garbage(200000, 2), Outcome::Fails},
         {"x3g cut inside a command", "a.x3g", x3g.substr(0, x3g.size() / 2 + 3), Outcome::Partial},
+        {"x3g whose filament is only drawn back", "a.x3g",
+         x3gMove(0, 0, 80, 100) + x3gMove(941, 0, 80, 200) + x3gMove(941, 941, 80, 300), Outcome::Fails},
         {"x3g of random bytes", "a.x3g", garbage(200000, 3), Outcome::Fails},
         {"svgx cut in its SVG", "a.svgx", svgx.substr(0, svgx.size() - 40), Outcome::Fails},
         {"svgx of random bytes", "a.svgx", garbage(200000, 4), Outcome::Fails},
@@ -94,9 +112,6 @@ TEST(BadPrintFiles, FailOrLoadWhatTheyHold) {
         switch (row.outcome) {
         case Outcome::Fails:
             EXPECT_EQ(layers, -1);
-            break;
-        case Outcome::Loads:
-            EXPECT_GE(layers, 0);
             break;
         case Outcome::Partial:
             EXPECT_GT(layers, 0);

@@ -8,9 +8,11 @@
 #include <clocale>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "Moves.h"
 #include "graph/io/GcodeReader.h"
+#include "graph/io/PrintEstimate.h"
 #include "testkit/TempDir.h"
 
 using graph::GcodeMove;
@@ -293,6 +295,16 @@ TEST(GcodeReader, FailuresSayWhy) {
     EXPECT_THAT(r.output, HasSubstr("Fail To Open Gcode File(/nonexistent/t.gcode)!\n"));
 }
 
+// The line count ahead of the read reports 0 % as it goes, so that a load can be stopped in it.
+TEST(GcodeReader, CountingLinesReportsAsItGoes) {
+    std::istringstream text(std::string(200000, '\n'));
+    unsigned reports = 0;
+    EXPECT_EQ(graph::countLines(
+                  text, [](unsigned p, void* u) { *static_cast<unsigned*>(u) += p == 0 ? 1 : 1000; }, &reports),
+              200000);
+    EXPECT_EQ(reports, 3u);
+}
+
 TEST(GcodeReader, ProgressClimbsToOneHundred) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "G1 X" + std::to_string(i) + " Y0 Z0.2 F600\n";
@@ -338,5 +350,71 @@ TEST(GcodeReader, ACancelEndsTheReadingEarly) {
 
     std::ifstream in(dir.file("long.gcode"));
     const std::atomic<bool> cancelled{true};
-    EXPECT_EQ(-1, graph::countLines(in, &cancelled));
+    EXPECT_EQ(-1, graph::countLines(in, nullptr, nullptr, &cancelled));
+}
+
+namespace {
+
+// The runs a stream was given, each with its moves.
+struct RunCollector : graph::MoveStream {
+    std::vector<std::vector<GcodeMove>> runs;
+    void startRun() override { runs.emplace_back(); }
+    void addMove(const GcodeMove& m) override { runs.back().push_back(m); }
+};
+
+// The moves of a file without layer markers whose layers zigzag: one run far longer than a batch
+// the reader streams at a time, with a reset of the extrusion in it.
+std::string longRun(int moves) {
+    std::string text = kStart;
+    for (int i = 1; i <= moves; ++i) {
+        const int row = i / 100, column = row % 2 == 0 ? i % 100 : 100 - i % 100;
+        text += "G1 X" + std::to_string(column * 0.05) + " Y" + std::to_string(row * 0.4) + " Z" +
+                std::to_string(0.2 + (i / 2000) * 0.2) + " E" + std::to_string(i * 0.002) + "\n";
+        if (i == moves / 2) text += "G92 E0\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// A read that streams its runs gives the runs, moves and estimate of one that keeps them.
+TEST(GcodeReader, StreamedRunsAreTheKeptOnes) {
+    TempDir dir;
+    writeFile(dir.file("long.gcode"), longRun(10000));
+    // The first move of a layer joined to the previous layer's end by an extrusion reset.
+    writeFile(dir.file("joined.gcode"), std::string(kStart) + ";layer:0.2\nG1 X10 E1\n;layer:0.2\n"
+                                                              "G1 X10 Y10 Z0.4\nG92 E5\nG1 X0 E6\n");
+    for (const std::string& path : {testkit::dataFile("gcode/prusa-box.gcode"), testkit::dataFile("gcode/prusa-box.gx"),
+                                     testkit::dataFile("gcode/cura-overhang.gcode"), dir.file("long.gcode"),
+                                     dir.file("joined.gcode")}) {
+        SCOPED_TRACE(path);
+        GcodeReader kept;
+        const Read r = readFile(kept, path);
+        ASSERT_EQ(r.result, 0);
+        GcodeReader streamed;
+        RunCollector collector;
+        ASSERT_EQ(graph::readGcodeFile(streamed, path, collector, nullptr, nullptr), 0);
+        std::vector<std::vector<GcodeMove>> runs;
+        for (const MoveLayer& layer : r.layers)
+            for (const graph::MoveRun& run : layer) runs.push_back(run.moves);
+        ASSERT_EQ(collector.runs.size(), runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            ASSERT_EQ(collector.runs[i].size(), runs[i].size()) << "run " << i;
+            for (size_t k = 0; k < runs[i].size(); ++k) {
+                const GcodeMove &a = collector.runs[i][k], &b = runs[i][k];
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.feed == b.feed && a.extrusion == b.extrusion &&
+                            a.extruder == b.extruder && a.model == b.model)
+                    << "run " << i << " move " << k;
+            }
+        }
+        EXPECT_EQ(streamed.toolChangeCount(), kept.toolChangeCount());
+        EXPECT_EQ(streamed.headerMinutes(), kept.headerMinutes());
+
+        graph::PrintEstimator estimator;
+        ASSERT_EQ(graph::readGcodeFile(streamed, path, estimator, nullptr, nullptr), 0);
+        const graph::PrintEstimate fromStream = estimator.finish(), fromLayers = graph::estimatePrintTime(r.layers);
+        EXPECT_EQ(fromStream.time(), fromLayers.time());
+        EXPECT_EQ(fromStream.filament(1), fromLayers.filament(1));
+        EXPECT_EQ(fromStream.filament(2), fromLayers.filament(2));
+    }
 }

@@ -1,11 +1,14 @@
 // The motion planner behind the print-time estimate: block profiles worked out by hand, the speed,
-// acceleration and junction limits, and how runs, extruders and filament totals add up.
+// acceleration and junction limits, how runs, extruders and filament totals add up, and that timing
+// blocks as they settle gives the time of planning whole runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Moves.h"
+#include "graph/io/GcodeReader.h"
 #include "graph/io/PrintEstimate.h"
+#include "testkit/TempDir.h"
 
 using graph::GcodeMove;
 using graph::MotionPlanner;
@@ -149,4 +152,42 @@ TEST(PrintEstimate, FilamentAndRuns) {
     const graph::PrintEstimate travel =
         graph::estimatePrintTime({{MoveRun{0.2f, {move(0, 0, 0, 6000), move(100, 0, 0, 6000)}}}});
     EXPECT_NEAR(travel.time(), 1.11065 / 60, 1e-6);
+}
+
+// Blocks timed and let go as soon as they settle (after every block) against blocks all kept to
+// the end: the same time to the last bit, per run and extruder, on slicers' files and on a run of
+// tiny moves whose entry speeds hang on blocks far ahead.
+TEST(MotionPlanner, TimingSettledBlocksEarlyChangesNoBit) {
+    std::vector<std::pair<std::string, std::vector<MoveLayer>>> files;
+    for (const char* name : {"gcode/prusa-box.gcode", "gcode/prusa-overhang.gcode", "gcode/cura-cylinder.gcode"}) {
+        graph::GcodeReader reader;
+        std::vector<MoveLayer> layers;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(graph::readGcodeFile(reader, testkit::dataFile(name), layers, nullptr, nullptr), 0);
+        testing::internal::GetCapturedStdout();
+        files.emplace_back(name, std::move(layers));
+    }
+    MoveRun tiny{0.2f, {}};
+    for (int i = 0; i < 20000; ++i) tiny.moves.push_back(move(0.01f * static_cast<float>(i), 0, 0.2f, 6000, i * 0.001));
+    files.emplace_back("a straight line of 0.01 mm moves", std::vector<MoveLayer>{{tiny}});
+    for (const auto& [name, layers] : files) {
+        SCOPED_TRACE(name);
+        size_t runs = 0, settledEarly = 0;
+        for (const MoveLayer& layer : layers)
+            for (const MoveRun& run : layer)
+                for (const uint8_t extruder : {1, 2}) {
+                    MotionPlanner kept(SIZE_MAX), settling(2);
+                    size_t blocks = 0;
+                    for (const GcodeMove& m : run.moves) {
+                        if (m.extrusion < 0 || m.extruder != extruder) continue;
+                        kept.addMove(m);
+                        settling.addMove(m);
+                        blocks = kept.blocks().size();
+                    }
+                    ++runs;
+                    if (settling.blocks().size() < blocks) ++settledEarly;
+                    EXPECT_EQ(settling.totalTime(), kept.totalTime()) << "run " << runs;
+                }
+        EXPECT_GT(settledEarly, 0u) << "blocks were timed before the end";
+    }
 }

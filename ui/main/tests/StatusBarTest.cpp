@@ -97,12 +97,12 @@ TEST_F(StatusBarTest, IdleShowsTheMachineNameAndFollowsAMachineChange) {
     EXPECT_EQ(log.label()->text(), StripLog::machineName());
 }
 
-TEST_F(StatusBarTest, ALoadShowsItsNameAndProgressWithoutAbortThenTheMachineAgain) {
+TEST_F(StatusBarTest, ALoadShowsItsNameProgressAndAbortThenTheMachineAgain) {
     StripLog log(strip);
     load({kData + "/mesh/openscad-sphere-binary.stl"});
     ASSERT_EQ(GraphMgr::instance().modelCount(), 1);
     ASSERT_GE(log.lines.size(), 3) << log.lines.join("\n").toStdString();
-    EXPECT_EQ(log.lines.first(), "started text bar:hidden abort:hidden");
+    EXPECT_EQ(log.lines.first(), "started text bar:hidden abort:shown");
     // Each update shows its text, and the bar once a progress came.
     const QStringList updates = log.lines.filter(QStringLiteral("updated"));
     ASSERT_FALSE(updates.isEmpty());

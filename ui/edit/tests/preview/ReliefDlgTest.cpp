@@ -1,5 +1,8 @@
 // The image-to-relief dialog in the real window: pictures from the file loader, size presets per
 // shape and machine, the relief job on OK, the stored settings, and pictures it refuses.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDataStream>
 #include <QFile>
 
@@ -181,7 +184,11 @@ QString hugeBmp(const testkit::TempDir& dir) {
 }
 
 TEST_F(ReliefDlg, PicturesItCannotReadGiveTheBoxAndNoDialog) {
-    const QString rows[] = {kData + "/relief/truncated.jpg", hugeBmp(dir)};
+    const std::string fifo = (dir.path() / "fifo.png").string(), zero = (dir.path() / "zero.bmp").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const QString rows[] = {kData + "/relief/truncated.jpg", hugeBmp(dir), QString::fromStdString(fifo),
+                            QString::fromStdString(zero)};
     for (const QString& path : rows) {
         SCOPED_TRACE(path.toStdString());
         MsgBox::script({});

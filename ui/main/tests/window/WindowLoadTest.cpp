@@ -1,14 +1,27 @@
 // Files reach the scene through every door of the window: the open dialog, the command line, a
 // drop on the view and the desktop's open request; a project saved with Ctrl+S opens again with
-// the same models; bad files and a failed save each end in one box and change nothing.
+// the same models; bad files, fifos, devices and folders and a failed save each end in one box and
+// change nothing; a load never keeps the window from closing.
+#include <QDir>
 #include <QDropEvent>
 #include <QFileOpenEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 
-#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "OverlayTestKit.h"
 #include "WindowTestKit.h"
+#include "app/SceneGateway.h"
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
 #include "testkit/TempDir.h"
@@ -40,6 +53,72 @@ QStringList modelBoxes() {
     for (int i = 0; i < 3; ++i) out << QString::number(min[i], 'f', 2) << QString::number(max[i], 'f', 2);
     return out;
 }
+
+// The window's own gateway, except that a print file loads without end: its reader reports
+// progress again and again until the progress function stops it, as one over a huge file would.
+class EndlessPrintFileGateway : public SceneGateway {
+public:
+    std::atomic<bool> reading{false};
+    std::atomic<bool> stoppedByProgress{false};
+
+    static SceneGateway& real() { return GraphMgr::instance(); }
+
+    QStringList projectSuffixes() const override { return real().projectSuffixes(); }
+    QStringList modelSuffixes() const override { return real().modelSuffixes(); }
+    QStringList slcSuffixes() const override { return real().slcSuffixes(); }
+    QStringList gcodeSuffixes() const override { return real().gcodeSuffixes(); }
+    QStringList gxSuffixes() const override { return real().gxSuffixes(); }
+    QStringList x3gSuffixes() const override { return real().x3gSuffixes(); }
+    int loadProject(const QString& f, ProgressCallback cb, void* u) override { return real().loadProject(f, cb, u); }
+    int loadModels(const QString& f, ProgressCallback cb, void* u) override { return real().loadModels(f, cb, u); }
+    int loadGcode(const QString&, ProgressCallback cb, void* u) override {
+        reading = true;
+        // Bounded, so that a load that is never stopped fails the test instead of hanging it.
+        for (int i = 0; i < 100000; ++i) {
+            try {
+                cb(static_cast<unsigned>(i % 100), u);
+            } catch (...) {
+                stoppedByProgress = true;
+                throw;
+            }
+            QThread::msleep(1);
+        }
+        return 1;
+    }
+    int saveProject(const QImage& p) override { return real().saveProject(p); }
+    int saveProjectAs(const QString& f, const QImage& p) override { return real().saveProjectAs(f, p); }
+    int saveModels(const QString& f) override { return real().saveModels(f); }
+    QString projectName() const override { return real().projectName(); }
+    int repairModels(const graph::ModelPtrs& m, ProgressCallback cb, void* u) override {
+        return real().repairModels(m, cb, u);
+    }
+    int cutModels(const graph::CutSnapshot& s, bool keep, ProgressCallback cb, void* u) override {
+        return real().cutModels(s, keep, cb, u);
+    }
+    int generateSupports(const SupportParams& p, ProgressCallback cb, void* u) override {
+        return real().generateSupports(p, cb, u);
+    }
+    int generatePickedSupports(const SupportParams& p, ProgressCallback cb, void* u) override {
+        return real().generatePickedSupports(p, cb, u);
+    }
+    graph::ModelPtrs collectSliceModels() const override { return real().collectSliceModels(); }
+    int loadRelief(const QImage& i, const QString& f, const ReliefParams& p) override {
+        return real().loadRelief(i, f, p);
+    }
+    void setSceneMode(int m) override { real().setSceneMode(m); }
+    void setEditTool(int t) override { real().setEditTool(t); }
+    void setFaceMarkerMode(int m) override { real().setFaceMarkerMode(m); }
+    void setRenderOption(int o) override { real().setRenderOption(o); }
+    void clearPickedSupports() override { real().clearPickedSupports(); }
+    void resetPickedSupports() override { real().resetPickedSupports(); }
+    void clearActiveSupport() override { real().clearActiveSupport(); }
+    void hideHeightLine() override { real().hideHeightLine(); }
+    void setBuildVolume(float x, float y, float z) override { real().setBuildVolume(x, y, z); }
+    void setExtruderDistance(float d) override { real().setExtruderDistance(d); }
+    int totalSupportCount() const override { return real().totalSupportCount(); }
+    int supportType() const override { return real().supportType(); }
+    bool isProjectModified() const override { return real().isProjectModified(); }
+};
 
 class WindowLoadTest : public WindowTest {
 protected:
@@ -205,6 +284,74 @@ TEST_F(WindowLoadTest, AFailedSaveShowsABoxAndKeepsTheOldFile) {
     EXPECT_EQ(contents(project), before);
     EXPECT_TRUE(graph().isProjectModified());
     EXPECT_TRUE(window().windowTitle().endsWith("*"));
+}
+
+TEST_F(WindowLoadTest, FifosDevicesAndFoldersGiveTheLoadFailedBox) {
+    const QString folder = folderOf(dir_);
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } kinds[] = {
+        {"fifo", [](const QString& p) { return mkfifo(p.toUtf8().constData(), 0600) == 0; }},
+        {"dev-zero", [](const QString& p) { return symlink("/dev/zero", p.toUtf8().constData()) == 0; }},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+    };
+    const char* const suffixes[] = {"stl", "obj", "gcode", "gx", "x3g", "svp"};
+    for (const auto& kind : kinds) {
+        for (const char* suffix : suffixes) {
+            const QString file = folder + QString("/%1.%2").arg(kind.name, suffix);
+            SCOPED_TRACE(file.toStdString());
+            ASSERT_TRUE(kind.make(file));
+            freshPlate();
+            const QStringList events = runJob([&] { LoadDlgMgr::instance().loadFile(file); });
+            EXPECT_TRUE(events.join(" ").contains("errored 5")) << events.join("\n").toStdString();
+            ASSERT_EQ(MsgBox::asked().size(), 1u) << boxes().join("\n").toStdString();
+            const MsgBox::Asked& box = MsgBox::asked().front();
+            EXPECT_EQ(box.icon, QMessageBox::Critical);
+            EXPECT_EQ(box.title, UiTextTable::text(10));
+            EXPECT_TRUE(box.text.contains(UiTextTable::text(492) + " " + file)) << box.text.toStdString();
+            EXPECT_EQ(graph().modelCount(), 0);
+            EXPECT_EQ(UiStateMgr::instance().uiMode(), 0);
+            EXPECT_FALSE(TaskMgr::instance().isBusy());
+        }
+    }
+}
+
+TEST_F(WindowLoadTest, ClosingWhileAFileLoadsStopsTheLoadFirst) {
+    runJob([] { LoadDlgMgr::instance().loadFile(kStl); });
+    ASSERT_TRUE(graph().isProjectModified());
+    EndlessPrintFileGateway endless;
+    SceneGateway::setInstance(&endless);
+    // The window's own gateway back, also when the test ends early with the load still running.
+    const std::shared_ptr<void> restore(nullptr, [](void*) {
+        TaskMgr::instance().abortTask();
+        TaskMgr::instance().waitIdle(-1);
+        SceneGateway::setInstance(&GraphMgr::instance());
+    });
+    TaskRecorder recorder;
+    ASSERT_TRUE(LoadDlgMgr::instance().loadFile(kData + "/gcode/prusa-box.gcode"));
+    for (int i = 0; i < 100000 && (!endless.reading || !recorder.events.contains("started")); ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_TRUE(endless.reading);
+    const QPushButton* abort = overlayPart<StatusBar>()->findChild<QPushButton*>();
+    ASSERT_TRUE(abort);
+    EXPECT_EQ(abort->text(), UiTextTable::text(108));
+    EXPECT_TRUE(abort->isVisible()) << "a load can be aborted";
+
+    // Cancel at the question about the changed project keeps the window for the checks below; the
+    // question comes only once the load has ended.
+    MsgBox::script({QMessageBox::Cancel});
+    const bool closed = window().close();
+    recorder.waitStoped();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(endless.stoppedByProgress);
+    EXPECT_TRUE(recorder.events.contains("aborted")) << recorder.events.join("\n").toStdString();
+    EXPECT_FALSE(TaskMgr::instance().isBusy());
+    ASSERT_EQ(MsgBox::asked().size(), 1u) << boxes().join("\n").toStdString();
+    EXPECT_EQ(MsgBox::asked().front().icon, QMessageBox::Question);
+    EXPECT_EQ(graph().modelCount(), 1);
+    EXPECT_EQ(UiStateMgr::instance().uiMode(), 0);
 }
 
 }  // namespace
