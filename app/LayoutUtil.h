@@ -7,6 +7,8 @@ class QWidget;
 
 // Both lists end with a null pointer.
 void setSameWidth(QWidget* const* widgets);
+// The labels keep the width of the widest text also when their font changes later (a font size
+// level); call again after changing their texts.
 void setSameLabelWidth(QLabel* const* labels);
 
 // A styled-panel frame filling parent; the returned layout inside the frame takes the content.
