@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTabWidget>
 
 #include <functional>
 
@@ -48,15 +49,29 @@ inline void styleAsWindow(QWidget& dialog) {
 }
 
 // Fails with the list of the shown widget's texts that do not fit, and saves its picture as
-// name.png into the folder MONDREL_SHOT_DIR names, when it is set.
+// name.png into the folder MONDREL_SHOT_DIR names, when it is set. A widget with tabs is checked
+// and pictured on each tab of its first tab widget (name-tab0.png, ...).
 inline void checkAndShoot(QWidget& widget, const QString& name) {
-    QCoreApplication::processEvents();
-    const QStringList unfit = unfitTexts(widget);
-    EXPECT_TRUE(unfit.isEmpty()) << name.toStdString() << ":\n  " << unfit.join(QStringLiteral("\n  ")).toStdString();
-    const QString folder = qEnvironmentVariable("MONDREL_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")))) << name.toStdString();
+    const auto checkOne = [&widget](const QString& shot) {
+        QCoreApplication::processEvents();
+        const QStringList unfit = unfitTexts(widget);
+        EXPECT_TRUE(unfit.isEmpty()) << shot.toStdString() << ":\n  " << unfit.join(QStringLiteral("\n  ")).toStdString();
+        const QString folder = qEnvironmentVariable("MONDREL_SHOT_DIR");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(shot + QStringLiteral(".png")))) << shot.toStdString();
+    };
+    QTabWidget* tabs = widget.findChild<QTabWidget*>();
+    if (!tabs || !tabs->isVisible()) {
+        checkOne(name);
+        return;
+    }
+    const int current = tabs->currentIndex();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        checkOne(QStringLiteral("%1-tab%2").arg(name).arg(tab));
+    }
+    tabs->setCurrentIndex(current);
 }
 
 }  // namespace testkit

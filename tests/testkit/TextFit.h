@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPicture>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -46,6 +47,21 @@ inline void compare(QStringList& found, const QWidget& widget, const QString& te
     found << QStringLiteral("%1 needs %2, has %3").arg(describe(widget, text), sizeText(need), sizeText(room));
 }
 
+// The room a text takes, line by line: the lesser of its advance width and the extent of its glyphs'
+// boxes from the pen's start (which is wider than the advance for some last glyphs, narrower for
+// others): a text that fits by either measure shows whole. The height of its lines.
+inline QSize inkSize(const QFontMetrics& metrics, const QString& text, int flags = 0) {
+    QString shown = text;
+    if (flags & Qt::TextShowMnemonic) shown.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    int width = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n'))) {
+        if (line.isEmpty()) continue;
+        const QRect ink = metrics.boundingRect(line);
+        width = std::max(width, std::min(ink.right() + 1 - std::min(0, ink.left()), metrics.horizontalAdvance(line)));
+    }
+    return {width, metrics.size(flags, text).height()};
+}
+
 inline bool isRich(const QLabel& label) {
     return label.textFormat() == Qt::RichText ||
            (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
@@ -69,13 +85,14 @@ inline void checkLabel(QStringList& found, const QLabel& label) {
         return;
     }
     const QFontMetrics metrics(label.font());
-    const int flags = label.wordWrap() ? Qt::TextWordWrap : 0;
-    const QRect need = metrics.boundingRect(QRect(0, 0, room.width(), 100000), flags, label.text());
-    compare(found, label, label.text(), need.size(), room.size());
+    const QSize need = label.wordWrap()
+                           ? metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label.text()).size()
+                           : inkSize(metrics, label.text());
+    compare(found, label, label.text(), need, room.size());
 }
 
 inline QSize textSize(const QFontMetrics& metrics, const QString& text, const QIcon& icon, QSize iconSize) {
-    QSize need = metrics.size(Qt::TextShowMnemonic, text);
+    QSize need = inkSize(metrics, text, Qt::TextShowMnemonic);
     if (!icon.isNull()) need = QSize(need.width() + iconSize.width() + 4, std::max(need.height(), iconSize.height()));
     return need;
 }
@@ -126,7 +143,7 @@ inline void checkField(QStringList& found, const QLineEdit& field) {
     // The field's own margin on each side, and a pixel for the cursor.
     room = room.adjusted(margins.left() + 2, margins.top(), -margins.right() - 2 - 1, -margins.bottom());
     const QFontMetrics metrics(field.font());
-    compare(found, field, text, QSize(metrics.horizontalAdvance(text), metrics.height()), room.size());
+    compare(found, field, text, QSize(inkSize(metrics, text).width(), metrics.height()), room.size());
 }
 
 inline void checkTabs(QStringList& found, const QTabBar& bar) {
@@ -144,7 +161,7 @@ inline void checkTabs(QStringList& found, const QTabBar& bar) {
         const QRect text = bar.style()->subElementRect(QStyle::SE_TabBarTabText, &option, &bar);
         // A tab scrolled out of the bar is cut as well.
         const QRect shown = text.intersected(bar.rect());
-        compare(found, bar, option.text, metrics.size(Qt::TextShowMnemonic, option.text),
+        compare(found, bar, option.text, inkSize(metrics, option.text, Qt::TextShowMnemonic),
                 QSize(std::max(shown.width(), 0), std::max(shown.height(), 0)));
     }
 }
@@ -157,7 +174,7 @@ inline void checkHeader(QStringList& found, const QHeaderView& header) {
         if (header.isSectionHidden(section)) continue;
         const QString text = header.model()->headerData(section, header.orientation()).toString();
         if (text.isEmpty()) continue;
-        const QSize need = metrics.size(0, text) + QSize(2 * margin, 0);
+        const QSize need = inkSize(metrics, text) + QSize(2 * margin, 0);
         const QSize room = header.orientation() == Qt::Horizontal ? QSize(header.sectionSize(section), header.height())
                                                                   : QSize(header.width(), header.sectionSize(section));
         compare(found, header, text, need, room);
@@ -179,7 +196,7 @@ inline void checkItems(QStringList& found, const QAbstractItemView& view) {
             if (!scrollsSideways) rect.setRight(std::min(rect.right(), viewport.right()));
             const QVariant font = index.data(Qt::FontRole);
             const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view.font());
-            QSize need = metrics.size(0, text) + QSize(2 * margin, 0);
+            QSize need = inkSize(metrics, text) + QSize(2 * margin, 0);
             if (!index.data(Qt::DecorationRole).isNull()) need.rwidth() += view.iconSize().isValid() ? view.iconSize().width() + 4 : 20;
             if (index.flags() & Qt::ItemIsUserCheckable) need.rwidth() += 20;
             compare(found, view, text, need, rect.size());
@@ -190,7 +207,7 @@ inline void checkItems(QStringList& found, const QAbstractItemView& view) {
 inline void checkGroupTitle(QStringList& found, const QGroupBox& box) {
     if (box.title().isEmpty()) return;
     const QFontMetrics metrics(box.font());
-    const QSize need = metrics.size(Qt::TextShowMnemonic, box.title()) + QSize(box.isCheckable() ? 24 : 8, 0);
+    const QSize need = inkSize(metrics, box.title(), Qt::TextShowMnemonic) + QSize(box.isCheckable() ? 24 : 8, 0);
     compare(found, box, box.title(), need, QSize(box.width(), box.height()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/UiTextTable.h"
@@ -33,6 +34,13 @@ void ConfigDlg::retranslate() {
 void ConfigDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) retranslate();
     QWidget::changeEvent(event);
+}
+
+void ConfigDlg::showEvent(QShowEvent* event) {
+    layout()->activate();
+    const int needed = layout()->minimumSize().width();
+    if (minimumWidth() < needed) setMinimumWidth(needed);
+    QDialog::showEvent(event);
 }
 
 void ConfigDlg::adjustDlgSize() {
