@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QTabWidget>
 
 #include <functional>
@@ -48,18 +49,27 @@ inline void styleAsWindow(QWidget& dialog) {
     dialog.setStyleSheet(QStringLiteral("QWidget{font-size:%1px;}").arg(UiStateMgr::instance().pixels()[0]));
 }
 
-// Fails with the list of the shown widget's texts that do not fit, and saves its picture as
-// name.png into the folder MONDREL_SHOT_DIR names, when it is set. A widget with tabs is checked
-// and pictured on each tab of its first tab widget (name-tab0.png, ...).
+// Fails with the list of the shown widget's texts that do not fit.
+inline void expectTextsFit(const QWidget& widget, const QString& name) {
+    QCoreApplication::processEvents();
+    const QStringList unfit = unfitTexts(widget);
+    EXPECT_TRUE(unfit.isEmpty()) << name.toStdString() << ":\n  " << unfit.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// Saves the picture as name.png into the folder MONDREL_SHOT_DIR names, when it is set.
+inline void savePicture(const QImage& picture, const QString& name) {
+    const QString folder = qEnvironmentVariable("MONDREL_SHOT_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(name + QStringLiteral(".png")))) << name.toStdString();
+}
+
+// Both for a shown widget, pictured as it draws itself. A widget with tabs is checked and pictured
+// on each tab of its first tab widget (name-tab0.png, ...).
 inline void checkAndShoot(QWidget& widget, const QString& name) {
     const auto checkOne = [&widget](const QString& shot) {
-        QCoreApplication::processEvents();
-        const QStringList unfit = unfitTexts(widget);
-        EXPECT_TRUE(unfit.isEmpty()) << shot.toStdString() << ":\n  " << unfit.join(QStringLiteral("\n  ")).toStdString();
-        const QString folder = qEnvironmentVariable("MONDREL_SHOT_DIR");
-        if (folder.isEmpty()) return;
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(shot + QStringLiteral(".png")))) << shot.toStdString();
+        expectTextsFit(widget, shot);
+        if (!qEnvironmentVariableIsEmpty("MONDREL_SHOT_DIR")) savePicture(widget.grab().toImage(), shot);
     };
     QTabWidget* tabs = widget.findChild<QTabWidget*>();
     if (!tabs || !tabs->isVisible()) {
