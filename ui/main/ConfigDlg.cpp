@@ -37,9 +37,23 @@ void ConfigDlg::changeEvent(QEvent* event) {
 }
 
 void ConfigDlg::showEvent(QShowEvent* event) {
+    // Pages not shown yet (other tabs) take the style sheet's font only when polished, and a hidden
+    // page's layout is not redone on its own: measured without this, they would ask for the room
+    // of the smaller application font.
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        child->ensurePolished();
+        child->updateGeometry();
+    }
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QLayout* own = (*child)->layout()) {
+            own->invalidate();
+            own->activate();
+        }
+    }
+    layout()->invalidate();
     layout()->activate();
-    const int needed = layout()->minimumSize().width();
-    if (minimumWidth() < needed) setMinimumWidth(needed);
+    setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
     QDialog::showEvent(event);
 }
 

@@ -12,8 +12,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    // The minimum widths given per font size level hold the English texts; a longer translation at
-    // a large level widens the dialog to what its layout needs instead of squeezing the texts.
+    // The minimum sizes given per font size level do not always hold the contents (a longer
+    // translation, a taller page at a level): the dialog grows to what its layout needs instead of
+    // squeezing the texts.
     void showEvent(QShowEvent* event) override;
     // After the contents or the font size changed.
     void adjustDlgSize();
