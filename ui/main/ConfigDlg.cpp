@@ -1,5 +1,7 @@
 #include "ConfigDlg.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -53,8 +55,28 @@ void ConfigDlg::showEvent(QShowEvent* event) {
     }
     layout()->invalidate();
     layout()->activate();
-    setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
+    fitToLayout();
     QDialog::showEvent(event);
+}
+
+bool ConfigDlg::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // Contents that grew while shown (a label's font, another tab's page) widen the dialog too.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) fitToLayout();
+    return handled;
+}
+
+void ConfigDlg::fitToLayout() {
+    // The minimum size a level gives the dialog (or its content frame) keeps the layout from
+    // growing it by itself: what the frame's contents need beyond that minimum is added.
+    const QSize contents = frame.minimumSizeHint();
+    const QSize counted(frame.minimumWidth() > 0 ? frame.minimumWidth() : contents.width(),
+                        frame.minimumHeight() > 0 ? frame.minimumHeight() : contents.height());
+    QSize needed = layout()->minimumSize() + (contents - counted).expandedTo(QSize(0, 0));
+    needed = needed.expandedTo(size());
+    if (layout()->hasHeightForWidth())
+        needed.setHeight(std::max(needed.height(), layout()->totalHeightForWidth(needed.width())));
+    if (needed != size()) resize(needed);
 }
 
 void ConfigDlg::adjustDlgSize() {

@@ -23,6 +23,9 @@ struct StartRecord {
     bool adCheckedAfterGuide = false;
     int modelsFromEarlyRequest = 0;
     QStringList earlyRequestEvents;
+    // The machine question's texts that did not fit, and why it lay off the screen (empty: it did not).
+    QStringList machineDialogUnfit;
+    QString machineDialogOffScreen;
 };
 const StartRecord& startRecord();
 
