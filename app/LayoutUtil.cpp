@@ -36,7 +36,7 @@ private:
             if (!label) continue;
             // QRect::right() is left + width - 1, so right - left + 5 is the text width plus 4.
             const QRect box = QFontMetrics(label->font()).boundingRect(label->text());
-            width = std::max(width, box.right() - box.left() + 5 + 2 * label->margin());
+            width = std::max(width, box.right() - box.left() + 5);
         }
         for (const QPointer<QLabel>& label : labels_)
             if (label) label->setFixedWidth(width);

@@ -1,11 +1,11 @@
 #include "ConfigDlg.h"
 
-#include <algorithm>
-
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/UiTextTable.h"
 

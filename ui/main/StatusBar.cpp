@@ -57,7 +57,6 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
 
 void StatusBar::setText(const QString& text) {
     fullText_ = text;
-    textLabel.setToolTip(text);
     fitText();
 }
 

@@ -30,7 +30,7 @@ public slots:
     void onTaskUpdated(TaskBase* task, const TaskStatus& status);
 
     // The text the strip stands for; the label shows it shortened in the middle where the strip
-    // lacks the room (a long file name), and holds it whole as its tool tip.
+    // lacks the room (a long file name).
     QString text() const { return fullText_; }
 
 protected:
