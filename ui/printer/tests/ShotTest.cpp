@@ -109,13 +109,13 @@ TEST(Shots, MachineInformationAfterAFontChangeOpensWithinTheScreen) {
     testkit::forEveryLanguageAndLevel([&](const QString&) {
         styleAsWindow(window);
         info.show();
-        // Placed for the size it has when shown: a dialog that grows afterwards lies off centre,
-        // and a window manager that keeps it centred pushes its title bar up off the screen.
+        // Placed for the size it has when shown: a dialog that grows afterwards no longer lies
+        // where it was placed within the screen.
         const QSize placed = info.size();
         QTest::qWait(50);
         EXPECT_EQ(info.size(), placed);
-        EXPECT_EQ(testkit::offScreen(info), QString());
-        EXPECT_EQ(testkit::unfitTexts(info), QStringList());
+        EXPECT_EQ(testkit::offScreen(info).toStdString(), "");
+        testkit::expectTextsFit(info, QStringLiteral("machine-information"));
         info.hide();
     });
 }

@@ -87,7 +87,7 @@ TEST_F(WindowDialogTest, EveryDialogOfTheWindowFitsItsTextsOnTheScreen) {
                 QTest::qWait(50);
                 const QString name = QStringLiteral("window-%1-").arg(QLatin1String(row.name)) + prefix;
                 testkit::checkAndShoot(*dialog, name);
-                EXPECT_EQ(testkit::offScreen(*dialog), QString()) << name.toStdString();
+                EXPECT_EQ(testkit::offScreen(*dialog).toStdString(), "") << name.toStdString();
                 dialog->reject();
             });
             row.trigger->trigger();
@@ -95,7 +95,7 @@ TEST_F(WindowDialogTest, EveryDialogOfTheWindowFitsItsTextsOnTheScreen) {
         whenModal<MSelectDlg>([&](MSelectDlg* dialog) {
             QTest::qWait(50);
             testkit::checkAndShoot(*dialog, QStringLiteral("window-machine-") + prefix);
-            EXPECT_EQ(testkit::offScreen(*dialog), QString()) << prefix.toStdString();
+            EXPECT_EQ(testkit::offScreen(*dialog).toStdString(), "") << prefix.toStdString();
             dialog->reject();
         });
         QMetaObject::invokeMethod(&window().machineSelectDlg(), "exec");

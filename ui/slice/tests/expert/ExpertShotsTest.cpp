@@ -1,6 +1,6 @@
 // The expert dialog on every tab at font levels 0 to 2 on a one- and a two-extruder machine, in
-// English and German: its texts fit (always checked), and pictures for a person to look at when
-// MONDREL_SHOT_DIR names a folder. Level 2 needs a screen of 1360 x 960 at least.
+// English and German: its texts fit and it lies on the screen (always checked), and pictures for a
+// person to look at when MONDREL_SHOT_DIR names a folder.
 #include <QTest>
 
 #include "ui/slice/SliceDlgExpert.h"
@@ -14,6 +14,7 @@ void shootTabs(const QString& prefix) {
     whenModal<SliceDlgExpert>([&](SliceDlgExpert* d) {
         QTest::qWait(50);
         testkit::checkAndShoot(*d, QStringLiteral("expert-") + prefix);
+        EXPECT_EQ(testkit::offScreen(*d).toStdString(), "");
         d->cancelButton().click();
     });
     dialog.exec(true);
