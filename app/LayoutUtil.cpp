@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QVector>
 
@@ -59,6 +60,25 @@ void setSameLabelWidth(QLabel* const* labels) {
     for (SameLabelWidth* old : labels[0]->findChildren<SameLabelWidth*>(QString(), Qt::FindDirectChildrenOnly))
         delete old;
     new SameLabelWidth(labels, labels[0]);
+}
+
+void refreshLayouts(QWidget* window) {
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        child->ensurePolished();
+        child->updateGeometry();
+    }
+    // findChildren lists parents before their children: backwards, the inner layouts come first.
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QLayout* own = (*child)->layout()) {
+            own->invalidate();
+            own->activate();
+        }
+    }
+    if (QLayout* own = window->layout()) {
+        own->invalidate();
+        own->activate();
+    }
 }
 
 QBoxLayout* newFramedLayout(QWidget* parent, QBoxLayout::Direction direction) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/LayoutUtil.h"
 #include "app/UiTextTable.h"
 
 ConfigDlg::ConfigDlg(QWidget* parent)
@@ -39,22 +40,9 @@ void ConfigDlg::changeEvent(QEvent* event) {
 }
 
 void ConfigDlg::showEvent(QShowEvent* event) {
-    // Pages not shown yet (other tabs) take the style sheet's font only when polished, and a hidden
-    // page's layout is not redone on its own: measured without this, they would ask for the room
-    // of the smaller application font.
-    const QList<QWidget*> children = findChildren<QWidget*>();
-    for (QWidget* child : children) {
-        child->ensurePolished();
-        child->updateGeometry();
-    }
-    for (auto child = children.crbegin(); child != children.crend(); ++child) {
-        if (QLayout* own = (*child)->layout()) {
-            own->invalidate();
-            own->activate();
-        }
-    }
-    layout()->invalidate();
-    layout()->activate();
+    // Pages not shown yet (other tabs) take the style sheet's font only when polished: measured
+    // before that, they would ask for the room of the smaller application font.
+    refreshLayouts(this);
     fitToLayout();
     QDialog::showEvent(event);
 }

@@ -114,6 +114,7 @@ TEST(Shots, MachineInformationAfterAFontChangeOpensWithinTheScreen) {
         const QSize placed = info.size();
         QTest::qWait(50);
         EXPECT_EQ(info.size(), placed);
+        EXPECT_EQ(info.size(), info.sizeHint()) << "sized for the last level's fonts";
         EXPECT_EQ(testkit::offScreen(info).toStdString(), "");
         testkit::expectTextsFit(info, QStringLiteral("machine-information"));
         info.hide();
