@@ -16,15 +16,14 @@
 #include <QLineEdit>
 #include <QPicture>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocument>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
