@@ -1,10 +1,14 @@
 #include "LayoutUtil.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QPushButton>
+#include <QVector>
 
 #include <algorithm>
 
@@ -25,6 +29,42 @@ protected:
         return true;
     }
 };
+
+
+// Holds a group of labels at the width of the widest text, measured again whenever one's font
+// changes: a dialog is laid out before the style sheet that gives the font size level reaches it
+// (on showing, or on a level change later), and a width from the font before that cut the texts.
+class SameLabelWidth : public QObject {
+public:
+    SameLabelWidth(QLabel* const* labels, QObject* owner) : QObject(owner) {
+        for (int i = 0; labels[i]; ++i) {
+            labels_.append(labels[i]);
+            labels[i]->installEventFilter(this);
+        }
+        apply();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange) apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        int width = 0;
+        for (const QPointer<QLabel>& label : labels_) {
+            if (!label) continue;
+            // QRect::right() is left + width - 1, so right - left + 5 is the text width plus 4.
+            const QRect box = QFontMetrics(label->font()).boundingRect(label->text());
+            width = std::max(width, box.right() - box.left() + 5);
+        }
+        for (const QPointer<QLabel>& label : labels_)
+            if (label) label->setFixedWidth(width);
+    }
+
+    QVector<QPointer<QLabel>> labels_;
+};
+
 }  // namespace
 
 void setSameWidth(QWidget* const* widgets) {
@@ -34,13 +74,30 @@ void setSameWidth(QWidget* const* widgets) {
 }
 
 void setSameLabelWidth(QLabel* const* labels) {
-    int width = 0;
-    for (int i = 0; labels[i]; ++i) {
-        // QRect::right() is left + width - 1, so right - left + 5 is the text width plus 4.
-        const QRect box = QFontMetrics(labels[i]->font()).boundingRect(labels[i]->text());
-        width = std::max(width, box.right() - box.left() + 5);
+    if (!labels[0]) return;
+    // A later call (new texts) replaces the group the first label holds.
+    for (SameLabelWidth* old : labels[0]->findChildren<SameLabelWidth*>(QString(), Qt::FindDirectChildrenOnly))
+        delete old;
+    new SameLabelWidth(labels, labels[0]);
+}
+
+void refreshLayouts(QWidget* window) {
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        child->ensurePolished();
+        child->updateGeometry();
     }
-    for (int i = 0; labels[i]; ++i) labels[i]->setFixedWidth(width);
+    // findChildren lists parents before their children: backwards, the inner layouts come first.
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QLayout* own = (*child)->layout()) {
+            own->invalidate();
+            own->activate();
+        }
+    }
+    if (QLayout* own = window->layout()) {
+        own->invalidate();
+        own->activate();
+    }
 }
 
 QBoxLayout* newFramedLayout(QWidget* parent, QBoxLayout::Direction direction) {

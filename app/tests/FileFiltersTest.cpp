@@ -43,6 +43,23 @@ TEST(LayoutUtilTest, SameLabelWidthIsTheWidestTextPlusFour) {
     EXPECT_EQ(shortLabel.width(), text + 4);
 }
 
+// A label's font changes after the widths were given (a style sheet's font size level reaching a
+// dialog laid out before): the group takes the new widest text, and a label gone is left out.
+TEST(LayoutUtilTest, SameLabelWidthFollowsAFontChange) {
+    QLabel caption("Machine Type:");
+    QLabel other("Name:");
+    auto* gone = new QLabel("x");
+    QLabel* const labels[] = {&caption, &other, gone, nullptr};
+    setSameLabelWidth(labels);
+    delete gone;
+    QFont larger = caption.font();
+    larger.setPixelSize(24);
+    caption.setFont(larger);
+    const int text = QFontMetrics(larger).boundingRect(caption.text()).width();
+    EXPECT_EQ(caption.width(), text + 4);
+    EXPECT_EQ(other.width(), text + 4);
+}
+
 TEST(LayoutUtilTest, SameWidthIsTheWidestSizeHint) {
     QLabel a("x");
     QLabel b("a wider label");

@@ -60,6 +60,11 @@ void CutDlg::retranslate() {
 
 void CutDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) retranslate();
+    // The window's style sheet can reach the panel after the level's signal (at the start): the
+    // fields are measured again in the font they have then.
+    if (event->type() == QEvent::FontChange)
+        QMetaObject::invokeMethod(this, "_onFontSizeChanged", Qt::QueuedConnection,
+                                  Q_ARG(int, UiStateMgr::instance().fontSize()), Q_ARG(int, font().pixelSize()));
     EditDlg::changeEvent(event);
 }
 

@@ -190,7 +190,9 @@ void EditMenu::onFontSizeChanged(int size) {
     for (Cell& cell : cells) {
         cell.button->setFixedSize(14 * unit, 12 * unit);
         cell.button->setHitRectSize(12 * unit, 12 * unit);
-        cell.caption.setFixedWidth(16 * unit);
+        // The level's width, or the caption's own where a translation is longer ("Verschieben").
+        cell.caption.setMinimumWidth(16 * unit);
+        cell.caption.setMaximumWidth(QWIDGETSIZE_MAX);
         cell.indent->changeSize(2 * unit, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
     }
     // Now, not when the posted request comes: the overlay lays itself out on this same signal and

@@ -95,5 +95,8 @@ void HideHeightWgt::onFontSizeChanged(int size) {
     const int width = size == 0 ? 44 : size == 1 ? 66 : 88;
     caption_.setFixedWidth(width);
     field_.setFixedWidth(width);
-    setFixedWidth(sizeHint().width());
+    // From the new widths themselves: the centring rows still hold the old ones until the layout
+    // is redone, so a size hint taken now was the last level's and cut the caption and the field.
+    const QMargins margins = layout()->contentsMargins();
+    setFixedWidth(std::max(width, slider_.sizeHint().width()) + margins.left() + margins.right());
 }

@@ -2,8 +2,12 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "app/LayoutUtil.h"
 #include "app/UiTextTable.h"
 
 ConfigDlg::ConfigDlg(QWidget* parent)
@@ -33,6 +37,34 @@ void ConfigDlg::retranslate() {
 void ConfigDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) retranslate();
     QWidget::changeEvent(event);
+}
+
+void ConfigDlg::showEvent(QShowEvent* event) {
+    // Pages not shown yet (other tabs) take the style sheet's font only when polished: measured
+    // before that, they would ask for the room of the smaller application font.
+    refreshLayouts(this);
+    fitToLayout();
+    QDialog::showEvent(event);
+}
+
+bool ConfigDlg::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // Contents that grew while shown (a label's font, another tab's page) widen the dialog too.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) fitToLayout();
+    return handled;
+}
+
+void ConfigDlg::fitToLayout() {
+    // The minimum size a level gives the dialog (or its content frame) keeps the layout from
+    // growing it by itself: what the frame's contents need beyond that minimum is added.
+    const QSize contents = frame.minimumSizeHint();
+    const QSize counted(frame.minimumWidth() > 0 ? frame.minimumWidth() : contents.width(),
+                        frame.minimumHeight() > 0 ? frame.minimumHeight() : contents.height());
+    QSize needed = layout()->minimumSize() + (contents - counted).expandedTo(QSize(0, 0));
+    needed = needed.expandedTo(size());
+    if (layout()->hasHeightForWidth())
+        needed.setHeight(std::max(needed.height(), layout()->totalHeightForWidth(needed.width())));
+    if (needed != size()) resize(needed);
 }
 
 void ConfigDlg::adjustDlgSize() {

@@ -12,6 +12,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The minimum sizes given per font size level do not always hold the contents (a longer
+    // translation, a taller page at a level, a wrapped hint): the dialog grows to what its layout
+    // needs, when shown and when its contents grow, instead of squeezing or overlapping the texts.
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     // After the contents or the font size changed.
     void adjustDlgSize();
 
@@ -21,6 +26,7 @@ protected:
     QPushButton saveBtn;
 
 private:
+    void fitToLayout();
     // Only the three captions: subclasses handle their own texts in their changeEvent.
     void retranslate();
 };

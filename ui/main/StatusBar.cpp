@@ -15,13 +15,16 @@
 StatusBar::StatusBar(MStatusDlg* statusDlg)
     : OverlayDlg(QColor(15, 100, 180, 255)), progressBar(nullptr), mstatusBtn(statusDlg) {
     UiStateMgr& state = UiStateMgr::instance();
-    textLabel.setText(state.machine()->name);
+    // The label takes the room the other parts leave and never asks for more: a long text is
+    // shortened to it rather than cut off.
+    textLabel.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    textLabel.installEventFilter(this);
+    setText(state.machine()->name);
     abortBtn.setText(UiTextTable::text(108));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);
-    layout->addWidget(&textLabel);
-    layout->addStretch();
+    layout->addWidget(&textLabel, 1);
     layout->addWidget(&progressBar);
     layout->addWidget(&abortBtn);
     layout->addItem(new QSpacerItem(4, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
@@ -47,6 +50,21 @@ void StatusBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &textLabel && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) fitText();
+    return OverlayDlg::eventFilter(watched, event);
+}
+
+void StatusBar::setText(const QString& text) {
+    fullText_ = text;
+    fitText();
+}
+
+void StatusBar::fitText() {
+    const QString shown = textLabel.fontMetrics().elidedText(fullText_, Qt::ElideMiddle, textLabel.contentsRect().width());
+    if (shown != textLabel.text()) textLabel.setText(shown);
+}
+
 void StatusBar::onFontSizeChanged(int size, int* pixels) {
     const int level = qBound(0, size, 2);
     setFixedHeight(48 + 24 * level);
@@ -54,27 +72,27 @@ void StatusBar::onFontSizeChanged(int size, int* pixels) {
     textLabel.setStyleSheet(QStringLiteral("font-size:%1px; color:#FFFFFF").arg(pixels[0]));
 }
 
-void StatusBar::onMachineChanged(int machineId) { textLabel.setText(MachineTable::machine(machineId).name); }
+void StatusBar::onMachineChanged(int machineId) { setText(MachineTable::machine(machineId).name); }
 
 void StatusBar::onTaskErrored(TaskBase*, const TaskError& error) {
     MsgBox::show(QMessageBox::Critical, UiTextTable::text(10), error.message, QMessageBox::Ok);
 }
 
 void StatusBar::onTaskStarted(TaskBase* task) {
-    textLabel.setText(task->name());
+    setText(task->name());
     abortBtn.setVisible(task->isAbortable());
     repaint();
 }
 
 void StatusBar::onTaskStoped(TaskBase*) {
-    textLabel.setText(UiStateMgr::instance().machine()->name);
+    setText(UiStateMgr::instance().machine()->name);
     progressBar.hide();
     abortBtn.hide();
     repaint();
 }
 
 void StatusBar::onTaskUpdated(TaskBase*, const TaskStatus& status) {
-    textLabel.setText(status.text);
+    setText(status.text);
     if (status.progress >= 0) {
         progressBar.setValue(status.progress);
         progressBar.show();

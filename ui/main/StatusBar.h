@@ -29,10 +29,19 @@ public slots:
     void onTaskStoped(TaskBase* task);
     void onTaskUpdated(TaskBase* task, const TaskStatus& status);
 
+    // The text the strip stands for; the label shows it shortened in the middle where the strip
+    // lacks the room (a long file name).
+    QString text() const { return fullText_; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setText(const QString& text);
+    void fitText();
+
+    QString fullText_;
     QLabel textLabel;
     ProgressBar progressBar;
     QPushButton abortBtn;

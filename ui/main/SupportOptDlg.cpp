@@ -102,7 +102,7 @@ void SupportOptDlg::showEvent(QShowEvent* event) {
         adjustDlgSize();
         labelsDirty = false;
     }
-    QDialog::showEvent(event);
+    ConfigDlg::showEvent(event);
 }
 
 int SupportOptDlg::exec() {

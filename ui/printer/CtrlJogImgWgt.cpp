@@ -73,6 +73,9 @@ CtrlJogImgWgt::CtrlJogImgWgt() {
             [this] { applyMachineStyle(ComDatMgr::instance()->info.machineId, UiStateMgr::instance().fontSize()); });
     connect(&UiStateMgr::instance(), &UiStateMgr::fontSizeChanged, this,
             [this](int level) { applyMachineStyle(UiStateMgr::instance().machineId(), level); });
+    // The drawing and its size from the start: a panel made while a printer is connected already
+    // gets no information update to size it by.
+    applyMachineStyle(UiStateMgr::instance().machineId(), UiStateMgr::instance().fontSize());
 }
 
 void CtrlJogImgWgt::applyMachineStyle(int machineId, int fontSizeLevel) {

@@ -54,7 +54,9 @@ void _CtrlTempBack::draw(QPainter* painter, const QwtScaleMap& xMap, const QwtSc
     font.setPixelSize(pixelSize_);
     painter->setFont(font);
     painter->setPen(Qt::black);
-    painter->drawText(static_cast<int>(xMap.transform(0) + 2), static_cast<int>(yMap.transform(maximum_) + 14),
+    // Hung from the top of the band by the font's own height: a fixed baseline cut the larger sizes.
+    const QPoint corner(static_cast<int>(xMap.transform(0) + 2), static_cast<int>(yMap.transform(maximum_) + 2));
+    painter->drawText(QRect(corner, QFontMetrics(font).size(0, UiTextTable::text(0))), Qt::AlignLeft | Qt::AlignTop,
                       UiTextTable::text(0));
     painter->restore();
 }

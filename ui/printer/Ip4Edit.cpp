@@ -1,8 +1,11 @@
 #include "Ip4Edit.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+
+#include <algorithm>
 
 #include "Validators.h"
 
@@ -16,8 +19,22 @@ _Ip4PartEdit::_Ip4PartEdit(int maximum, QWidget* parent) : QLineEdit(parent), ma
     setValidator(new IntValidator(0, maximum, this));
     setAlignment(Qt::AlignCenter);
     setFrame(false);
-    setMaximumWidth(12 * digitsOf(maximum) + 4);
+    fitWidth();
     connect(this, &QLineEdit::textEdited, this, &_Ip4PartEdit::onTextEdited);
+}
+
+void _Ip4PartEdit::fitWidth() {
+    // 12 pixels a digit and 4 more, unless the font (a larger font size level) needs more: its
+    // digits, 2 pixels on either side of the text and one for the cursor. Never squeezed below
+    // what the digits need, or the first digit scrolls out of sight.
+    const int needed = fontMetrics().horizontalAdvance(QString(digitsOf(maximum_), QLatin1Char('0'))) + 5;
+    setMinimumWidth(needed);
+    setMaximumWidth(std::max(12 * digitsOf(maximum_) + 4, needed));
+}
+
+void _Ip4PartEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) fitWidth();
+    QLineEdit::changeEvent(event);
 }
 
 void _Ip4PartEdit::offer(const QString& text) {

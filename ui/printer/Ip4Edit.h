@@ -30,8 +30,12 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Room for the widest value in the part's font, which the font size level sets.
+    void fitWidth();
+
     int maximum_;
     // Clear only right after the part was entered by select, so that a habitual "." typed after a
     // full previous part does not skip this one.

@@ -68,6 +68,9 @@ void MInfoDlg::showEvent(QShowEvent* event) {
         QLabel* labels[RowCount + 1] = {};
         for (int row = 0; row < RowCount; ++row) labels[row] = &captions_[row];
         setSameLabelWidth(labels);
+        // Sized from the fonts it has now, not those of the level it was last shown at: a stale
+        // size placed it for one size and showed it at another.
+        refreshLayouts(this);
         if (QWidget* frame = layout()->itemAt(0)->widget()) frame->resize(frame->sizeHint());
         resize(sizeHint());
         adjustPending_ = false;

@@ -1,11 +1,13 @@
 // The pause-height and height-temperature editors, driven as a user drives them: values typed into
 // the fields, "+" and "-" clicked, then OK or Cancel.
 #include <QProcess>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "testkit/ShotKit.h"
 #include "testkit/TempDir.h"
 #include "ui/edit/HeightTempDlg.h"
 #include "ui/edit/PauseEditDlg.h"
@@ -183,6 +185,35 @@ TEST(HeightListDlgLimits, TheHeightFieldsStopAtTheModelsTop) {
     GraphMgr::instance().newProj();
     EXPECT_NEAR(35.2, pause.heightField().maximum(), 0.001);
     MsgBox::stopScript();
+}
+
+}  // namespace
+
+namespace {
+
+// Both list editors, with rows, in English and German at every font size level: their texts fit
+// (and are pictured when MONDREL_SHOT_DIR names a folder).
+TEST(HeightListShots, BothEditorsFitTheirTexts) {
+    testkit::forEveryLanguageAndLevel([](const QString& prefix) {
+        PauseEditDlg pause(nullptr);
+        testkit::styleAsWindow(pause);
+        whenModal<PauseEditDlg>([&](PauseEditDlg* d) {
+            QTest::qWait(50);
+            testkit::checkAndShoot(*d, QStringLiteral("pause-heights-") + prefix);
+            d->reject();
+        });
+        QVector<double> pauses = {12.5, 30};
+        pause.editHeights(pauses);
+        HeightTempDlg temps(nullptr);
+        testkit::styleAsWindow(temps);
+        whenModal<HeightTempDlg>([&](HeightTempDlg* d) {
+            QTest::qWait(50);
+            testkit::checkAndShoot(*d, QStringLiteral("height-temperatures-") + prefix);
+            d->reject();
+        });
+        QVector<QPointF> heightTemps = {{10, 215}, {20, 205}};
+        temps.editHeightTemps(heightTemps);
+    });
 }
 
 }  // namespace

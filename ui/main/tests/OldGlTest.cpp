@@ -1,12 +1,14 @@
 // The OpenGL warning on a driver that reports a version below 2.1: this program runs with Mesa told
 // to report OpenGL 2.0 (MESA_GL_VERSION_OVERRIDE in its test environment).
 #include <QCheckBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "DialogTestKit.h"
 #include "LoadTestKit.h"
+#include "testkit/ShotKit.h"
 #include "ui/main/OglExceptDlg.h"
 
 namespace {
@@ -58,6 +60,24 @@ TEST(OldGlTest, TurnedOffCheckShowsNothing) {
     });
     EXPECT_EQ(dialog.exec(), 1);
     EXPECT_FALSE(shown);
+}
+
+// The warning comes before the window (no font size level reaches it): in English and German its
+// texts fit (and are pictured when MONDREL_SHOT_DIR names a folder).
+TEST(OldGlTest, WarningFitsItsTexts) {
+    testkit::forEveryLanguageAndLevel([](const QString& prefix) {
+        ConfigMgr::instance().general.showOpenGLExcept = true;
+        OglExceptDlg dialog(nullptr);
+        whenModal<QDialog>([&](QDialog* d) {
+            QTest::qWait(50);
+            testkit::checkAndShoot(*d, QStringLiteral("opengl-warning-") + prefix);
+            EXPECT_EQ(testkit::offScreen(*d).toStdString(), "");
+            d->reject();
+        });
+        dialog.exec();
+    });
+    ConfigMgr::instance().general.showOpenGLExcept = true;
+    ConfigMgr::instance().saveGeneral();
 }
 
 }  // namespace

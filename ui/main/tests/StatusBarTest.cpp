@@ -16,6 +16,7 @@
 #include "app/TaskSlice.h"
 #include "app/UiTextTable.h"
 #include "engine/SliceParams.h"
+#include "testkit/ShotKit.h"
 #include "testkit/TempDir.h"
 #include "ui/main/LoadDlgMgr.h"
 #include "ui/main/StatusBar.h"
@@ -46,7 +47,7 @@ struct StripLog {
     // The signal, whether the strip's text is the expected one, and its bar and Abort.
     void note(const char* signal, const QString& expectedText) {
         lines << QStringLiteral("%1 %2 bar:%3 abort:%4")
-                     .arg(QLatin1String(signal), label()->text() == expectedText ? QStringLiteral("text") : "other text:" + label()->text())
+                     .arg(QLatin1String(signal), strip.text() == expectedText ? QStringLiteral("text") : "other text:" + strip.text())
                      .arg(bar()->isVisibleTo(&strip) ? "shown" : "hidden")
                      .arg(abortButton()->isVisibleTo(&strip) ? "shown" : "hidden");
         if (bar()->isVisibleTo(&strip)) lastProgress = bar()->value();
@@ -78,6 +79,7 @@ protected:
 
 TEST_F(StatusBarTest, IdleShowsTheMachineNameAndFollowsAMachineChange) {
     StripLog log(strip);
+    EXPECT_EQ(strip.text(), StripLog::machineName());
     EXPECT_EQ(log.label()->text(), StripLog::machineName());
     EXPECT_TRUE(log.bar()->isHidden());
     EXPECT_TRUE(log.abortButton()->isHidden());
@@ -92,9 +94,9 @@ TEST_F(StatusBarTest, IdleShowsTheMachineNameAndFollowsAMachineChange) {
                                   ? MachineTable::instance().machines.at(1)
                                   : MachineTable::instance().machines.at(0);
     UiStateMgr::instance().setMachineId(other.id, nullptr);
-    EXPECT_EQ(log.label()->text(), other.name);
+    EXPECT_EQ(strip.text(), other.name);
     UiStateMgr::instance().setMachineId(before, nullptr);
-    EXPECT_EQ(log.label()->text(), StripLog::machineName());
+    EXPECT_EQ(strip.text(), StripLog::machineName());
 }
 
 TEST_F(StatusBarTest, ALoadShowsItsNameProgressAndAbortThenTheMachineAgain) {
@@ -111,6 +113,28 @@ TEST_F(StatusBarTest, ALoadShowsItsNameProgressAndAbortThenTheMachineAgain) {
     EXPECT_GE(log.lastProgress, 0);
     EXPECT_EQ(log.lines.last(), "stoped text bar:hidden abort:hidden");
     for (const MsgBox::Asked& asked : MsgBox::asked()) EXPECT_NE(asked.icon, QMessageBox::Critical);
+}
+
+// A load from the command line names its whole path; where the strip lacks the room (a large
+// font level, a narrow window, the running job's bar and Abort beside it) the text is shortened
+// in the middle, keeping its start and the file's name, and never cut off.
+TEST_F(StatusBarTest, ALongTextIsShortenedInTheMiddleNotCut) {
+    const QString text = QStringLiteral("Loading file /tmp/") + QString(QStringLiteral("folder/")).repeated(12) +
+                         QStringLiteral("model.stl");
+    strip.onTaskUpdated(nullptr, TaskStatus{40, text});
+    strip.show();
+    for (const int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        UiStateMgr::instance().setFontSize(level, nullptr);
+        strip.resize(800, strip.height());
+        QCoreApplication::processEvents();
+        testkit::expectTextsFit(strip, QStringLiteral("status strip"));
+        const QString shown = strip.findChild<QLabel*>()->text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Loading"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("model.stl"))) << shown.toStdString();
+        EXPECT_EQ(strip.text(), text);
+    }
+    UiStateMgr::instance().setFontSize(0, nullptr);
 }
 
 TEST_F(StatusBarTest, AFailingLoadGivesOneCriticalBoxAndTheStripReturnsToTheMachine) {

@@ -14,6 +14,7 @@
 #include "app/ConfigMgr.h"
 #include "app/PathTable.h"
 #include "app/UiStateMgr.h"
+#include "testkit/ShotKit.h"
 #include "testkit/TempDir.h"
 #include "ui/online/AdDlg.h"
 #include "ui/online/AdMgr.h"
@@ -182,6 +183,29 @@ TEST_F(AdTest, SizeFollowsTheFontLevel) {
         EXPECT_TRUE(dlg.showIfDue(info));
         EXPECT_EQ(1, answer.count);
     }
+}
+
+// In English and German at every font size level the dialog's texts fit (and are pictured when
+// MONDREL_SHOT_DIR names a folder).
+TEST_F(AdTest, TextsFitAtEveryLevel) {
+    QImage(300, 200, QImage::Format_RGB32).save(cacheDir() + "/ad_en_US.png");
+    QImage(300, 200, QImage::Format_RGB32).save(cacheDir() + "/ad_de_DE.png");
+    AdInfo info;
+    info.id = "ad-1";
+    info.beginTime = QDateTime::currentDateTime().addSecs(-60);
+    info.endTime = QDateTime::currentDateTime().addSecs(3600);
+    info.urls = {{"url_en_US", "http://shop.invalid/en"}, {"url_de_DE", "http://shop.invalid/de"}};
+    info.images = {{"img_en_US", "ad_en_US.png"}, {"img_de_DE", "ad_de_DE.png"}};
+    testkit::forEveryLanguageAndLevel([&](const QString& prefix) {
+        AdDlg dlg(nullptr, cacheDir());
+        testkit::styleAsWindow(dlg);
+        ModalAnswer<AdDlg> answer([&](AdDlg* d) {
+            QTest::qWait(50);
+            testkit::checkAndShoot(*d, QStringLiteral("advertisement-") + prefix);
+            d->reject();
+        });
+        EXPECT_TRUE(dlg.showIfDue(info));
+    });
 }
 
 // A whole start: nothing cached, the worker downloads, the advertisement shows at once; its picture

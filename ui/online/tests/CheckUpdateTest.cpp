@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 
 #include "DialogKit.h"
 #include "TestServer.h"
 #include "app/ConfigMgr.h"
 #include "app/MsgBox.h"
 #include "app/UiTextTable.h"
+#include "testkit/ShotKit.h"
 #include "ui/online/CheckUpdateDlg.h"
 #include "ui/online/UpdateInfoDlg.h"
 
@@ -168,6 +170,21 @@ TEST_F(CheckUpdateTest, OutcomesOfUserStartedAndAutomaticChecks) {
         }
         EXPECT_EQ(row.storedSkipped, config.general.imaginaryVer);
     }
+}
+
+// The offer of a newer version in English and German at every font size level: its texts fit (and
+// it is pictured when MONDREL_SHOT_DIR names a folder).
+TEST_F(CheckUpdateTest, TheOfferFitsItsTextsAtEveryLevel) {
+    testkit::forEveryLanguageAndLevel([](const QString& prefix) {
+        UpdateInfoDlg dlg(nullptr, QStringLiteral("Mondrel 3.27.0\n- Faster slicing\n- Quieter fans"), QStringLiteral("3.27.0"));
+        testkit::styleAsWindow(dlg);
+        ModalAnswer<UpdateInfoDlg> answer([&](UpdateInfoDlg* d) {
+            QTest::qWait(50);
+            testkit::checkAndShoot(*d, QStringLiteral("update-offer-") + prefix);
+            d->reject();
+        });
+        dlg.exec();
+    });
 }
 
 TEST_F(CheckUpdateTest, DownloadPageOtherThanAWebPageIsNotOpened) {

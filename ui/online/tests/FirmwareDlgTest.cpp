@@ -23,6 +23,7 @@
 #include "app/TaskMgr.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
+#include "testkit/ShotKit.h"
 #include "testkit/TempDir.h"
 #include "ui/online/FeedbackDlg.h"
 #include "ui/online/FirmwareDlg.h"
@@ -283,27 +284,24 @@ TEST_F(FirmwareDlgTest, SerialBoardIsFlashedByAvrdudeAfterYes) {
     EXPECT_EQ(image, QByteArray(reinterpret_cast<const char*>(flashed.data()), image.size()));
 }
 
-// The size rule of each font level, and with MONDREL_SHOT_DIR set a picture of each window per level
-// (the test program then runs on the offscreen platform, which draws text).
-TEST_F(FirmwareDlgTest, DialogsFollowTheFontLevel) {
+// The size rule of each font level; in English and German at each level every text fits, and with
+// MONDREL_SHOT_DIR set a picture of each window.
+TEST_F(FirmwareDlgTest, DialogsFollowTheFontLevelAndFitTheirTexts) {
     install("x_20170101", "Faster homing\nQuieter fans\n<a href='https://example.invalid/n'>Release notes</a>");
-    const QByteArray shots = qgetenv("MONDREL_SHOT_DIR");
-    if (!shots.isEmpty()) QDir().mkpath(QString::fromUtf8(shots));
-    const auto save = [&](QWidget* w, const QString& name) {
-        if (!shots.isEmpty()) {
-            EXPECT_TRUE(w->grab().save(QString::fromUtf8(shots) + "/" + name + ".png"));
-        }
+    const auto check = [](QWidget* w, const QString& name) {
+        testkit::expectTextsFit(*w, name);
+        if (!qEnvironmentVariableIsEmpty("MONDREL_SHOT_DIR")) testkit::savePicture(w->grab().toImage(), name);
     };
-    const int saved = UiStateMgr::instance().fontSize();
-    FeedbackDlg feedback;
-    FirmwareDlg firmware;
-    for (int level = 0; level < 3; ++level) {
-        SCOPED_TRACE(level);
-        UiStateMgr::instance().setFontSize(level, nullptr);
+    testkit::forEveryLanguageAndLevel([&](const QString& prefix) {
+        const int level = UiStateMgr::instance().fontSize();
+        FeedbackDlg feedback;
+        FirmwareDlg firmware;
+        testkit::styleAsWindow(feedback);
+        testkit::styleAsWindow(firmware);
         runDialog(firmware, [&](FirmwareDlg* d) {
             const QSize areas[] = {{450, 210}, {625, 305}, {900, 420}};
             EXPECT_EQ(areas[level], d->findChild<QScrollArea*>("notes")->size());
-            save(d, QStringLiteral("firmware-%1").arg(level));
+            check(d, QStringLiteral("firmware-") + prefix);
         });
         feedback.show();
         QCoreApplication::processEvents();
@@ -312,17 +310,16 @@ TEST_F(FirmwareDlgTest, DialogsFollowTheFontLevel) {
             if (b->text() == "+") plus = b;
         }
         EXPECT_EQ(64 + 32 * level, plus->width());
-        save(&feedback, QStringLiteral("feedback-%1").arg(level));
+        check(&feedback, QStringLiteral("feedback-") + prefix);
         feedback.hide();
         auto* progress = feedback.findChild<FeedbackProgDlg*>();
         progress->setProgerss(40);
         progress->show();
         QCoreApplication::processEvents();
         EXPECT_EQ(300 + 150 * level, progress->findChild<QProgressBar*>()->width());
-        save(progress, QStringLiteral("progress-%1").arg(level));
+        check(progress, QStringLiteral("feedback-progress-") + prefix);
         progress->QDialog::done(QDialog::Accepted);
-    }
-    UiStateMgr::instance().setFontSize(saved, nullptr);
+    });
 }
 
 }  // namespace

@@ -16,8 +16,9 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    // Pictures of the dialogs need a platform that draws text.
-    setenv("QT_QPA_PLATFORM", getenv("MONDREL_SHOT_DIR") ? "offscreen" : "minimal", 1);
+    // The dialogs' texts are measured (and pictured) on a platform that has fonts: the test run's own
+    // (the virtual X server of the test command), else offscreen.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::filesystem::path home = usePrivateHome();
     unsetenv("MONDREL_SERVICE_HOST");
     base::waitForOtherThreadsAtExit();

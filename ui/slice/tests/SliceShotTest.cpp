@@ -1,37 +1,28 @@
-// Pictures of the basic slicing dialog, closed up and on each of its tabs, at the three font size
-// levels on a one- and a two-extruder machine, in English and German, for a person to look at:
-// written only when MONDREL_SHOT_DIR names a folder (the test is skipped otherwise).
+// The basic slicing dialog, closed up and on each of its tabs, at the three font size levels on a
+// one- and a two-extruder machine, in English and German: its texts fit (always checked), and
+// pictures for a person to look at when MONDREL_SHOT_DIR names a folder.
 #include <QTest>
 
 #include "SliceTestKit.h"
 
 namespace {
 
-void save(QWidget& widget, const QString& folder, const QString& name) {
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
-    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
-
-// The dialog closed up, then with more options on each tab; names start with prefix.
-void shootDialog(const QString& folder, const QString& prefix) {
+// The dialog closed up, then with more options on each tab.
+void shootDialog(const QString& prefix) {
     SliceDlg dialog(nullptr);
-    // As the main window sets it for all its dialogs.
-    dialog.setStyleSheet(QStringLiteral("QWidget{font-size:%1px;}").arg(UiStateMgr::instance().pixels()[0]));
+    testkit::styleAsWindow(dialog);
     whenModal<SliceDlg>([&](SliceDlg* d) {
-        save(*d, folder, prefix + QStringLiteral("-closed"));
+        QTest::qWait(50);
+        testkit::checkAndShoot(*d, QStringLiteral("slice-%1-closed").arg(prefix));
         d->settings().moreButton().click();
-        SliceMoreTab& tabs = d->settings().moreTab();
-        for (int tab = 0; tab < tabs.count(); ++tab) {
-            tabs.setCurrentIndex(tab);
-            save(*d, folder, prefix + QStringLiteral("-tab%1").arg(tab));
-        }
+        QTest::qWait(50);
+        testkit::checkAndShoot(*d, QStringLiteral("slice-%1-more").arg(prefix));
         d->cancelButton().click();
     });
     dialog.exec();
 }
 
-TEST(SliceShots, TheDialogAtEachFontLevel) {
+TEST(SliceShots, TheDialogFitsItsTextsAtEachFontLevel) {
     ConfigMgr::instance().slice = SliceConfig();
     shootAtEveryLevel(shootDialog);
 }

@@ -15,6 +15,7 @@
 #include "app/UiTextTable.h"
 #include "engine/SliceParamFile.h"
 #include "testkit/CatalogMachines.h"
+#include "testkit/ShotKit.h"
 #include "testkit/TempDir.h"
 #include "ui/main/LoadDlgMgr.h"
 #include "ui/main/tests/LoadTestKit.h"
@@ -167,14 +168,12 @@ inline int checkPrint(const QString& path, const QStringList& arguments) {
                                  arguments);
 }
 
-// Pictures for a person to look at: with a model on the plate (so that the two-extruder machine
-// shows its right extruder's values), shoot(folder, prefix) runs in English and German, on the UNO
-// and the Mondrel 57, at font levels 0 to 2, with prefixes like "de-uno-level2". Skipped unless
-// MONDREL_SHOT_DIR names a folder; afterwards English, level 0 and an empty project are back.
-inline void shootAtEveryLevel(const std::function<void(const QString& folder, const QString& prefix)>& shoot) {
-    const QString folder = qEnvironmentVariable("MONDREL_SHOT_DIR");
-    if (folder.isEmpty()) GTEST_SKIP() << "MONDREL_SHOT_DIR not set";
-    QDir().mkpath(folder);
+// The dialogs in every language, machine and font size level: with a model on the plate (so that
+// the two-extruder machine shows its right extruder's values), shoot(prefix) runs in English and
+// German, on the UNO and the Mondrel 57, at font levels 0 to 2, with prefixes like
+// "de-uno-level2"; it checks that the texts fit and pictures the dialog when MONDREL_SHOT_DIR names
+// a folder. Afterwards English, level 0 and an empty project are back.
+inline void shootAtEveryLevel(const std::function<void(const QString& prefix)>& shoot) {
     ConfigMgr& config = ConfigMgr::instance();
     UiStateMgr& state = UiStateMgr::instance();
     loadOnPlate(dataFile("slicing/cube.stl"));
@@ -184,15 +183,19 @@ inline void shootAtEveryLevel(const std::function<void(const QString& folder, co
         for (const int machineId : {kUno, kMondrel57}) {
             state.setMachineId(machineId, nullptr);
             for (int level = 0; level < 3; ++level) {
+                config.general.fontSize = level;
                 state.setFontSize(level, nullptr);
-                shoot(folder, QStringLiteral("%1-%2-level%3")
-                                  .arg(language.left(2), machineId == kUno ? "uno" : "mondrel57")
-                                  .arg(level));
+                const QString prefix = QStringLiteral("%1-%2-level%3")
+                                           .arg(language.left(2), machineId == kUno ? "uno" : "mondrel57")
+                                           .arg(level);
+                SCOPED_TRACE(prefix.toStdString());
+                shoot(prefix);
             }
         }
     }
     config.general.language = QStringLiteral("en_US");
     UiTextTable::reload();
+    config.general.fontSize = 0;
     state.setFontSize(0, nullptr);
     MsgBox::stopScript();
     GraphMgr::instance().newProj();

@@ -1,10 +1,7 @@
-// Pictures of every preview tool at the three font size levels, for a person to look at: written
-// only when MONDREL_SHOT_DIR names a folder (the test is skipped otherwise).
-#include <QDir>
-
-#include <cstdlib>
-
+// Every preview tool in English and German at the three font size levels: its texts fit (always
+// checked), and pictures for a person to look at when MONDREL_SHOT_DIR names a folder.
 #include "PreviewTestKit.h"
+#include "testkit/ShotKit.h"
 #include "ui/edit/EstimateWeightDlg.h"
 #include "ui/edit/GinfoDlg.h"
 #include "ui/edit/GlayerWgt.h"
@@ -22,9 +19,10 @@ class Shots : public WindowTest {
 protected:
     void save(QWidget& widget, const QString& name) {
         QCoreApplication::processEvents();
-        widget.grab().save(QDir(folder).filePath(QStringLiteral("%1-level%2.png").arg(name).arg(level)));
+        testkit::expectTextsFit(widget, name + prefix);
+        if (!qEnvironmentVariableIsEmpty("MONDREL_SHOT_DIR")) testkit::savePicture(widget.grab().toImage(), name + prefix);
     }
-    // A dialog shown without its own loop, pictured, hidden again.
+    // A dialog shown without its own loop, checked, hidden again.
     void saveShown(QWidget& dialog, const QString& name) {
         dialog.show();
         QTest::qWait(50);
@@ -32,35 +30,32 @@ protected:
         dialog.hide();
     }
     void saveWindow(const QString& name) {
-        windowShot().save(QDir(folder).filePath(QStringLiteral("%1-level%2.png").arg(name).arg(level)));
+        if (!qEnvironmentVariableIsEmpty("MONDREL_SHOT_DIR")) testkit::savePicture(windowShot(), name + prefix);
     }
 
-    QString folder;
-    int level = 0;
+    QString prefix;
     testkit::TempDir dir;
 };
 
-TEST_F(Shots, EveryToolAtEachFontLevel) {
-    const char* env = std::getenv("MONDREL_SHOT_DIR");
-    if (!env) GTEST_SKIP() << "MONDREL_SHOT_DIR not set";
-    folder = QString::fromLocal8Bit(env);
-    QDir().mkpath(folder);
+TEST_F(Shots, EveryToolFitsItsTextsAtEachFontLevel) {
     QImage relief(300, 200, QImage::Format_RGB32);
     for (int x = 0; x < 300; ++x)
         for (int y = 0; y < 200; ++y) relief.setPixel(x, y, qRgb(x * 255 / 300, y * 255 / 200, 128));
     const QString reliefPath = QString::fromStdString((dir.path() / "relief.png").string());
     relief.save(reliefPath);
+    freshPlate();
+    UiStateMgr::instance().setMachineId(12, nullptr);
+    load({kData + "/mesh/openscad-cube.stl"});
+    ASSERT_EQ(1, GraphMgr::instance().modelCount()) << askedTexts().join(" | ").toStdString();
+    const QString output = QString::fromStdString((dir.path() / "cube.gx").string());
+    ASSERT_TRUE(sliceTo(output, dir));
 
-    for (level = 0; level < 3; ++level) {
+    testkit::forEveryLanguageAndLevel([&](const QString& level) {
+        prefix = QLatin1Char('-') + level;
         freshPlate();
-        UiStateMgr::instance().setFontSize(level, nullptr);
-        UiStateMgr::instance().setMachineId(12, nullptr);
-        load({kData + "/mesh/openscad-cube.stl"});
-        ASSERT_EQ(1, GraphMgr::instance().modelCount()) << askedTexts().join(" | ").toStdString();
-        const QString output = QString::fromStdString((dir.path() / ("cube" + std::to_string(level) + ".gx")).string());
-        ASSERT_TRUE(sliceTo(output, dir));
         load({output});
         saveWindow(QStringLiteral("window-preview"));
+        testkit::expectTextsFit(overlay(), QStringLiteral("overlay-preview") + prefix);
         GinfoDlg& panel = *overlayPart<GinfoDlg>();
         save(panel, QStringLiteral("info-panel"));
         save(*overlayPart<GlayerWgt>(), QStringLiteral("layer-slider"));
@@ -74,19 +69,24 @@ TEST_F(Shots, EveryToolAtEachFontLevel) {
         UiStateMgr::instance().setUiMode(0, nullptr);
         GraphMgr::instance().newProj();
         load({kData + "/mesh/openscad-cylinder.stl"});
+        settleOverlay();
+        testkit::expectTextsFit(overlay(), QStringLiteral("overlay-edit") + prefix);
         UiStateMgr::instance().setUiMode(2, nullptr);
         settleOverlay();
         overlayPart<HideHeightWgt>()->findChild<QSlider*>()->setValue(123);
         saveWindow(QStringLiteral("window-height-clip"));
+        testkit::expectTextsFit(overlay(), QStringLiteral("overlay-supports") + prefix);
         save(*overlayPart<HideHeightWgt>(), QStringLiteral("height-clip"));
 
         varLayerHeights() = {{5, 30}, {10, 60}, {15, 100}};
         UiStateMgr::instance().setUiMode(3, nullptr);
         settleOverlay();
         saveWindow(QStringLiteral("window-layer-heights"));
+        testkit::expectTextsFit(overlay(), QStringLiteral("overlay-layer-heights") + prefix);
         save(*overlayPart<LHeightEditWgt>(), QStringLiteral("layer-height-bar"));
         save(*overlayPart<LHeightColorWgt>(), QStringLiteral("layer-height-legend"));
         whenModal<LHeightEditDlg>([this](LHeightEditDlg* d) {
+            QTest::qWait(50);
             save(*d, QStringLiteral("layer-height-table"));
             d->parts().cancel->click();
         });
@@ -109,8 +109,7 @@ TEST_F(Shots, EveryToolAtEachFontLevel) {
         }
         ConfigMgr::instance().img2stl = Img2stlConfig();
         GraphMgr::instance().newProj();
-    }
-    UiStateMgr::instance().setFontSize(0, nullptr);
+    });
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "graph/MeshModel.h"
 #include "graph/Scene.h"
 #include "graph/edit/tests/CutOracles.h"
+#include "testkit/ShotKit.h"
+#include "ui/edit/CutDlg.h"
 #include "ui/edit/CutDlgMgr.h"
 
 namespace {
@@ -192,6 +194,34 @@ TEST_F(CutPanelTest, ASphereMovedWhileItsCutRunsStaysWholeAndMoved) {
     EXPECT_FALSE(gateway().canUndo());
     gateway().pickAll();
     expectSameBox(pickedBox(), before, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// A panel is made before the overlay layer takes it in: it measured its fields in the
+// application's font and took the layer's font only on joining it, where the two differ (at the
+// start) the direction field stayed as narrow as the first font needed ("Draw With Mous").
+TEST(CutPanelFont, FieldsFollowTheFontOfTheLayerThatTakesThePanelIn) {
+    const QFont applicationFont = QApplication::font();
+    QFont small = applicationFont;
+    small.setPixelSize(7);
+    QApplication::setFont(small);
+    CutDlg panel;
+    QCoreApplication::processEvents();  // the panel measures its fields queued
+    QWidget layer;
+    testkit::styleAsWindow(layer);
+    layer.resize(600, 600);
+    panel.setEditable(true);  // the fields, not the hint shown while nothing is picked
+    panel.setParent(&layer);
+    layer.show();
+    panel.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(panel.isVisible());
+    testkit::expectTextsFit(panel, QStringLiteral("cut panel"));
+    panel.setParent(nullptr);
+    QApplication::setFont(applicationFont);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The edit menu in the real window: which buttons the scene allows, the key and click choreography
 // of opening and switching panels, presses on a panel kept from the view, the sizes of every panel
-// at the three font size levels with screenshots of each, and the German captions.
+// at the three font size levels in English and German with their texts checked to fit (and pictured
+// when MONDREL_SHOT_DIR names a folder), and the German captions.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QScreen>
 
 #include "EditPanelsTestKit.h"
 #include "app/SceneTasks.h"
+#include "testkit/ShotKit.h"
 
 namespace {
 
@@ -161,27 +162,24 @@ QImage panelShot(QWidget* widget) {
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
 }
 
-TEST_F(EditMenuTest, SizesFollowTheFontLevelAndEveryPanelIsPhotographed) {
+TEST_F(EditMenuTest, SizesFollowTheFontLevelAndEveryPanelFitsItsTexts) {
     EnglishSmallAfter restore;
     UiStateMgr::instance().setMachineId(12, nullptr);
-    const QString shots = QStringLiteral("/work/shots/edit-panels");
-    const bool saveShots = QDir().mkpath(shots);
     const struct {
         int level;
         QSize panel;
         QSize button;
-        int caption;
         int cutField;
-    } rows[] = {{0, {254, 320}, {56, 48}, 64, 115}, {1, {381, 480}, {84, 72}, 96, 170}, {2, {508, 640}, {112, 96}, 128, 170}};
+    } rows[] = {{0, {254, 320}, {56, 48}, 115}, {1, {381, 480}, {84, 72}, 170}, {2, {508, 640}, {112, 96}, 170}};
     loadPicked(kMeshData + "openscad-cube.stl");
-    // Every level in English; German at the smallest level, where its longer words fit worst.
     const int titleIds[] = {34, 16, 21, 23, 9, 12};
     QStringList english;
     for (const char* language : {"en_US", "de_DE"}) {
         switchLanguage(language);
         for (const auto& row : rows) {
-            if (QString(language) == "de_DE" && row.level != 0) continue;
             SCOPED_TRACE(testing::Message() << language << " level " << row.level);
+            const QString prefix = QStringLiteral("%1-level%2").arg(QString::fromLatin1(language).left(2)).arg(row.level);
+            ConfigMgr::instance().general.fontSize = row.level;
             UiStateMgr::instance().setFontSize(row.level, nullptr);
             QCoreApplication::processEvents();  // the cut panel measures its labels queued
             for (B which : kAll) {
@@ -194,6 +192,9 @@ TEST_F(EditMenuTest, SizesFollowTheFontLevelAndEveryPanelIsPhotographed) {
             EXPECT_EQ(directions->width(), std::max(row.cutField, directions->sizeHint().width()));
             const QPushButton* maximize = panelButton(B::Scale, UiTextTable::text(102));
             EXPECT_GE(maximize->width(), maximize->sizeHint().width());
+            resetMenu();
+            testkit::expectTextsFit(editMenu(), QStringLiteral("edit-menu-") + prefix);
+            testkit::savePicture(panelShot(&editMenu()), QStringLiteral("edit-menu-") + prefix);
             for (int page = 0; page < 2; ++page) {
                 // The hint page while nothing is picked, the content page with the cube picked.
                 if (page == 0) gateway().clearPicked();
@@ -205,12 +206,10 @@ TEST_F(EditMenuTest, SizesFollowTheFontLevelAndEveryPanelIsPhotographed) {
                     if (which == B::View) panel(which)->setEditable(page == 1);
                     ASSERT_TRUE(panel(which)->isVisible());
                     EXPECT_EQ(panel(which)->isEditable(), page == 1);
-                    const QImage shot = panelShot(panel(which));
-                    if (saveShots)
-                        shot.save(QStringLiteral("%1/%2_level%3_%4_%5.png")
-                                      .arg(shots, language)
-                                      .arg(row.level)
-                                      .arg(kNames[which], page ? "content" : "hint"));
+                    const QString name =
+                        QStringLiteral("edit-%1-%2-").arg(kNames[which], page ? "content" : "hint") + prefix;
+                    testkit::expectTextsFit(*panel(which), name);
+                    testkit::savePicture(panelShot(panel(which)), name);
                 }
                 panel(B::View)->setEditable(true);
             }

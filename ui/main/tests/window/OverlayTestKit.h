@@ -56,7 +56,7 @@ bool partShown() {
     return isShown(overlay().findChild<T*>());
 }
 
-inline QLabel* stripText() { return overlayPart<StatusBar>()->findChild<QLabel*>(); }
+inline QString stripText() { return overlayPart<StatusBar>()->text(); }
 inline QProgressBar* stripBar() { return overlayPart<StatusBar>()->findChild<QProgressBar*>(); }
 
 // The layer laid out for what was last asked of it.

@@ -1,10 +1,13 @@
-// The preference, layout, overhang and about dialogs as the window's menus run them, and a language
-// chosen in the preferences reaching the window's menus at once.
+// The preference, layout, overhang, about and machine dialogs as the window's menus run them, their
+// texts fitting at every level in both languages, and a language chosen in the preferences
+// reaching the window's menus at once.
 #include <QComboBox>
+#include <QTest>
 
 #include <functional>
 
 #include "WindowTestKit.h"
+#include "testkit/ShotKit.h"
 #include "ui/main/tests/DialogTestKit.h"
 
 namespace {
@@ -63,6 +66,41 @@ TEST_F(WindowDialogTest, GermanChosenInPreferencesRecaptionsTheMenusAtOnce) {
     switchLanguage("en_US");
     ConfigMgr::instance().saveGeneral();
     EXPECT_NE(findIn(menu("&File"), "Preferences"), nullptr);
+}
+
+// Each dialog as the window runs it (the window's font size level reaching it through its style
+// sheet) in English and German at every level: every text fits and the dialog lies on the screen.
+TEST_F(WindowDialogTest, EveryDialogOfTheWindowFitsItsTextsOnTheScreen) {
+    EnglishSmallAfter restore;
+    runJob([] { LoadDlgMgr::instance().loadFile(QStringList{MONDREL_TEST_DATA "/mesh/openscad-cube.stl"}); });
+    const struct {
+        const char* name;
+        QAction* trigger;
+    } rows[] = {{"preferences", action("Preferences")},
+                {"auto-layout", action("Auto Layout All")},
+                {"overhang", action("Set Overhang Threshold")},
+                {"about", action("About Mondrel")}};
+    testkit::forEveryLanguageAndLevel([&](const QString& prefix) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        for (const auto& row : rows) {
+            whenModal<QDialog>([&](QDialog* dialog) {
+                QTest::qWait(50);
+                const QString name = QStringLiteral("window-%1-").arg(QLatin1String(row.name)) + prefix;
+                testkit::checkAndShoot(*dialog, name);
+                EXPECT_EQ(testkit::offScreen(*dialog).toStdString(), "") << name.toStdString();
+                dialog->reject();
+            });
+            row.trigger->trigger();
+        }
+        whenModal<MSelectDlg>([&](MSelectDlg* dialog) {
+            QTest::qWait(50);
+            testkit::checkAndShoot(*dialog, QStringLiteral("window-machine-") + prefix);
+            EXPECT_EQ(testkit::offScreen(*dialog).toStdString(), "") << prefix.toStdString();
+            dialog->reject();
+        });
+        QMetaObject::invokeMethod(&window().machineSelectDlg(), "exec");
+    });
+    GraphMgr::instance().newProj();
 }
 
 }  // namespace

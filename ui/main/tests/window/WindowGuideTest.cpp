@@ -178,6 +178,8 @@ TEST_F(WindowGuideTest, ALanguageChangeReloadsThePicturesAtTheFontLevelsSize) {
 
 TEST_F(WindowGuideTest, TheFirstStartChoosesTheMachineThenGuidesThenLooksForAdvertisements) {
     EXPECT_TRUE(startRecord().machineAsked);
+    EXPECT_TRUE(startRecord().machineDialogUnfit.isEmpty()) << startRecord().machineDialogUnfit.join("\n").toStdString();
+    EXPECT_EQ(startRecord().machineDialogOffScreen.toStdString(), "");
     EXPECT_EQ(startRecord().guidePageAfterAnswer, 1) << "the guide opens when the machine is chosen";
     EXPECT_TRUE(startRecord().servicesStartedAfterAnswer) << "the firmware thread starts with it";
     EXPECT_FALSE(startRecord().adCheckedWhileGuiding) << "the advertisements wait for the guide";

@@ -165,11 +165,11 @@ struct StripWatch : QObject {
     StripWatch() {
         TaskMgr& tasks = TaskMgr::instance();
         connect(&tasks, &TaskMgr::taskStarted, this, [this](TaskBase* task) {
-            startedText = stripText()->text();
+            startedText = stripText();
             jobName = task->name();
         });
         connect(&tasks, &TaskMgr::taskUpdated, this, [this](TaskBase*, TaskStatus status) {
-            updatesShown += stripText()->text() == status.text;
+            updatesShown += stripText() == status.text;
             barShown |= stripBar()->isVisibleTo(stripBar()->parentWidget());
         });
     }
@@ -194,7 +194,7 @@ TEST_F(WindowOverlayJobTest, AutoSupportsRunsTheSupportJobWhichTheStripFollows) 
     EXPECT_GT(graph().totalSupportCount(), 0);
     ASSERT_EQ(askedTexts(), QStringList{UiTextTable::text(533)});
     EXPECT_EQ(MsgBox::asked().front().title, UiTextTable::text(14));
-    EXPECT_EQ(stripText()->text(), UiStateMgr::instance().machine()->name);
+    EXPECT_EQ(stripText(), UiStateMgr::instance().machine()->name);
     EXPECT_FALSE(stripBar()->isVisible());
 }
 
@@ -274,7 +274,7 @@ TEST_F(WindowOverlayJobTest, AFailingLoadGivesOneBoxAndTheStripShowsTheMachineAg
     ASSERT_EQ(MsgBox::asked().size(), 1u) << askedTexts().join("\n").toStdString();
     EXPECT_EQ(MsgBox::asked().front().icon, QMessageBox::Critical);
     EXPECT_EQ(MsgBox::asked().front().title, UiTextTable::text(10));
-    EXPECT_EQ(stripText()->text(), UiStateMgr::instance().machine()->name);
+    EXPECT_EQ(stripText(), UiStateMgr::instance().machine()->name);
     EXPECT_FALSE(stripBar()->isVisible());
     // A load that works gives no finish message of the support job.
     MsgBox::script({});

@@ -8,7 +8,9 @@
 
 #include "app/MachineTable.h"
 #include "app/PathTable.h"
+#include "testkit/ShotKit.h"
 #include "ui/main/StatusBar.h"
+#include "ui/printer/MInfoDlg.h"
 #include "ui/main/tests/DialogTestKit.h"
 
 namespace {
@@ -94,6 +96,26 @@ TEST_F(WindowPrinterTest, AConnectedPrinterSetsTheMachineAndLocksTheTypeMenu) {
         for (QAction* entry : action("Machine Type")->menu()->actions()) EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
     }
     for (QAction* entry : action("Machine Type")->menu()->actions()) EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+    UiStateMgr::instance().setMachineId(first, nullptr);
+}
+
+// Machine Information, a dialog the window keeps, opened the first time after each change of the
+// font size level (and language): laid out anew, its texts fit and it lies on the screen.
+TEST_F(WindowPrinterTest, MachineInformationAfterAFontChangeFitsAndLiesOnTheScreen) {
+    EnglishSmallAfter restore;
+    const int first = UiStateMgr::instance().machineId();
+    printertest::SimConnection link({QStringLiteral("--machine-type"), QStringLiteral("Mondrel 57")});
+    ASSERT_TRUE(link.connected);
+    QAction* const information = action("Machine Information");
+    testkit::forEveryLanguageAndLevel([&](const QString& prefix) {
+        whenModal<MInfoDlg>([&](MInfoDlg* dialog) {
+            QTest::qWait(50);
+            testkit::checkAndShoot(*dialog, QStringLiteral("window-machine-information-") + prefix);
+            EXPECT_EQ(testkit::offScreen(*dialog).toStdString(), "") << prefix.toStdString();
+            dialog->reject();
+        });
+        information->trigger();
+    });
     UiStateMgr::instance().setMachineId(first, nullptr);
 }
 

@@ -29,6 +29,9 @@ struct StartRecord {
     QStringList earlyRequestEvents;
     // Once the start had settled: pixels of the view on the screen off a frame drawn anew.
     int viewPixelsOffFreshFrame = -1;
+    // The machine question's texts that did not fit, and why it lay off the screen (empty: it did not).
+    QStringList machineDialogUnfit;
+    QString machineDialogOffScreen;
 };
 const StartRecord& startRecord();
 

@@ -7,6 +7,7 @@
 
 #include "WindowTestKit.h"
 #include "WindowTestStart.h"
+#include "testkit/TextFit.h"
 #include "ui/online/AdMgr.h"
 #include "ui/online/FirmwareMgr.h"
 
@@ -24,6 +25,8 @@ MainWindow* startWindow() {
     ConfigMgr::instance().general.autoLayout = true;
     whenModal<MSelectDlg>([](MSelectDlg* dialog) {
         record.machineAsked = true;
+        record.machineDialogUnfit = testkit::unfitTexts(*dialog);
+        record.machineDialogOffScreen = testkit::offScreen(*dialog);
         const bool startedBefore = started(FirmwareMgr::instance());
         dialog->okButton()->click();
         record.servicesStartedAfterAnswer = !startedBefore && started(FirmwareMgr::instance());
