@@ -32,20 +32,20 @@ constexpr int kRestoreDefaults = 2;
 
 QList<ImgRdoBtn*> modeButtons(SupportMenu& menu) { return menu.findChildren<ImgRdoBtn*>(); }
 
-// A letter key clicks its button with a short press animation: the key, then the events until
-// no button is held down any more. The menu is made the active window first: tests running beside
-// each other share one X display, and another test's window may have taken the focus, which would
-// leave the window shortcut unheard.
+// A letter key clicks its button with a short press animation: the key, then the events until the
+// click. Tests running beside each other share one X display, and another test's window may take
+// the focus at any moment: the menu is made the active window so that its shortcut is heard, and
+// the wait is for the click itself, since losing the focus lets the button up before it clicks.
 void pressKey(SupportMenu& menu, Qt::Key key) {
+    int clicks = 0;
+    for (ImgRdoBtn* button : modeButtons(menu))
+        QObject::connect(button, &QAbstractButton::clicked, &menu, [&clicks] { ++clicks; });
     QApplication::setActiveWindow(&menu);
     QTest::keyClick(&menu, key);
-    const QList<ImgRdoBtn*> buttons = modeButtons(menu);
-    const auto anyDown = [&buttons] {
-        return std::any_of(buttons.begin(), buttons.end(), [](ImgRdoBtn* b) { return b->isDown(); });
-    };
     QElapsedTimer guard;  // only keeps a broken test from hanging
     guard.start();
-    while (anyDown() && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (clicks == 0 && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    for (ImgRdoBtn* button : modeButtons(menu)) QObject::disconnect(button, &QAbstractButton::clicked, &menu, nullptr);
 }
 
 int checkedIndex(SupportMenu& menu) {

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest/QTest>
@@ -69,15 +70,18 @@ TEST_F(CtrlPanelTest, StepJogSendsStopPositionMovePosition) {
     open(kUno);
     panel.parts().step->setCurrentIndex(4);  // 10mm
     const int mark = link->mark();
+    QSignalSpy positions(ComDatMgr::instance(), &ComDatMgr::posUpdated);
     QTest::mouseClick(jog()->button(5), Qt::LeftButton);  // Z-
     EXPECT_EQ(sentAfter(mark, QStringLiteral("~M114"), 2),
               QStringList({QStringLiteral("~M112"), QStringLiteral("~M114"), QStringLiteral("~G1 Z-10.000 F800.000"),
                            QStringLiteral("~M114")}));
-    // The simulator starts at Z 3; the query right after the move finds it on its way to -7.
-    ASSERT_TRUE(waitUntil([&] { return panel.parts().coord[3]->text() != QLatin1String("3.0"); }));
-    const double z = panel.parts().coord[3]->text().toDouble();
+    // The simulator starts at Z 3; the query right after the move finds it somewhere on its way to
+    // -7 (still at 3 when it comes at once), and the panel shows that answer.
+    ASSERT_TRUE(waitUntil([&] { return positions.count() >= 2; }));
+    const double z = ComDatMgr::instance()->pos.z;
+    EXPECT_EQ(QString::number(z, 'f', 1), panel.parts().coord[3]->text());
     EXPECT_GE(z, -7.0);
-    EXPECT_LT(z, 3.0);
+    EXPECT_LE(z, 3.0);
     EXPECT_TRUE(panel.parts().coord[3]->isReadOnly());
 }
 
