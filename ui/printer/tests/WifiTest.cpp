@@ -125,7 +125,10 @@ TEST_F(WifiTest, DialogConnectsCachesPollsServesAndDisconnects) {
     EXPECT_EQ(events.connection(),
               (QStringList{"connectDone 1", "connectChanged 1", "disconnectDone", "connectChanged 0"}));
     EXPECT_EQ(sim.transcript().last(), QStringLiteral("~M602"));
-    EXPECT_EQ(ComDatMgr::instance()->temp.rightCurrent, 201);  // kept after the end
+    // The last reading is kept after the end. Once a target was set the simulator heats the right
+    // extruder on from 201 towards its 215, so a poll after that may have read more.
+    EXPECT_GE(ComDatMgr::instance()->temp.rightCurrent, 201);
+    EXPECT_LE(ComDatMgr::instance()->temp.rightCurrent, 215);
     TaskMgr::instance().waitIdle(-1);
 }
 
