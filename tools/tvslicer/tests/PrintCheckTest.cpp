@@ -195,6 +195,12 @@ TEST(PrintCheck, SkinOnSmallTopsAndOverAir) {
          "module m() { hull() { translate([-5, -5, 0]) cube([10, 10, 0.01]); translate([-15, -5, 1.2]) cube([30, 10, 0.01]); } "
          "translate([-15, -5, 1.2]) cube([30, 10, 3.8]); }",
          skin},
+        // Arrows with barbs as sharp as 39 degrees: the loops reach into the barbs.
+        {"relief-tips", 0.8,
+         "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
+         "[7, 0.6], [0, 0.6]]); } module m() { linear_extrude(0.8) for (k = [0:2]) translate([-5, -8 + 7 * k]) "
+         "arrow([40, 60, 90][k]); }",
+         skin},
         {"bridge-between-pillars", 23,
          "module m() { translate([-30, -5, 0]) cube([10, 10, 20]); translate([20, -5, 0]) cube([10, 10, 20]); "
          "translate([-30, -5, 20]) cube([60, 10, 3]); }",
