@@ -226,8 +226,8 @@ TEST(PrintCheck, CheckerRefusesPathsOutsideTheCuts) {
 // Shapes that the fixtures above do not have, each measured by the checker: a flared cup whose 1.2 mm
 // wall is 1.36 mm across each layer, between three and four paths, straight walls from one to
 // nearly four paths wide and a cone's tip, a round wall from four paths across to three, must
-// extrude their walls' volume; a T whose supports reach a little past
-// its arms (as a tree's tips do, or the full support's margin) must keep the Z gap under the arms;
+// extrude their walls' volume; a T whose supports reach a little past its arms (as a tree's tips
+// do, or the full support's margin) must keep the Z gap under the arms;
 // a relief 0.8 mm high with sharp arrow tips must lay no dab with a retraction of its own at the tips.
 TEST(PrintCheck, MeasuresHoldOnNewShapes) {
     using tvslicer::ModelRole;
