@@ -128,8 +128,8 @@ void addIslands(const ClipperLib::PolyNode& node, std::vector<Paths>& out) {
 
 }  // namespace
 
-Paths offsetArea(const Paths& area, double deltaMm) {
-    ClipperLib::ClipperOffset offset(2.0, 0.25 * kMicrons * 0.1);
+Paths offsetArea(const Paths& area, double deltaMm, double miterLimit) {
+    ClipperLib::ClipperOffset offset(miterLimit, 0.25 * kMicrons * 0.1);
     offset.AddPaths(area, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     Paths out;
     offset.Execute(out, deltaMm * kMicrons);

@@ -8,8 +8,9 @@
 
 namespace tvslicer {
 
-// Offsets in millimetres; a negative delta shrinks.
-ClipperLib::Paths offsetArea(const ClipperLib::Paths& area, double deltaMm);
+// Offsets in millimetres; a negative delta shrinks. A corner grown further out than miterLimit
+// times the delta is cut square.
+ClipperLib::Paths offsetArea(const ClipperLib::Paths& area, double deltaMm, double miterLimit = 2.0);
 ClipperLib::Paths clipAreas(const ClipperLib::Paths& a, const ClipperLib::Paths& b, ClipperLib::ClipType type);
 
 double areaMm2(const ClipperLib::Paths& area);

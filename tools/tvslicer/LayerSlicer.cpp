@@ -85,8 +85,64 @@ Paths chainSegments(std::vector<Segment>& segments) {
     return loops;
 }
 
+// How far p lies from the segment (a, b), in units.
+double distanceToSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
+    const double dx = double(b.X - a.X), dy = double(b.Y - a.Y), px = double(p.X - a.X), py = double(p.Y - a.Y);
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+// The ring without the vertices that lie within the tolerance of the ring kept (Douglas-Peucker),
+// so that the contour moves by no more than that anywhere.
+Path simplified(const Path& ring, double tolerance) {
+    const size_t n = ring.size();
+    if (n < 4) return ring;
+    // Split at the first vertex and the one farthest from it; index n stands for the first again.
+    size_t far = 0;
+    double farthest = -1;
+    for (size_t k = 1; k < n; ++k)
+        if (const double d = distanceToSegment(ring[k], ring[0], ring[0]); d > farthest) farthest = d, far = k;
+    std::vector<char> keep(n, 0);
+    keep[0] = keep[far] = 1;
+    std::vector<std::pair<size_t, size_t>> spans = {{0, far}, {far, n}};
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        double worst = tolerance;
+        size_t at = 0;
+        for (size_t k = a + 1; k < b; ++k)
+            if (const double d = distanceToSegment(ring[k], ring[a], ring[b % n]); d > worst) worst = d, at = k;
+        if (at == 0) continue;
+        keep[at] = 1;
+        spans.push_back({a, at});
+        spans.push_back({at, b});
+    }
+    Path out;
+    for (size_t k = 0; k < n; ++k)
+        if (keep[k]) out.push_back(ring[k]);
+    return out;
+}
+
+// The quick cleaning drops vertices one at a time against their next neighbours, so that its
+// moves add up. On a large round section they keep few vertices at little cost to its area, and
+// the parts print fast; but a round section 1.5 mm across became a heptagon that lost a tenth of
+// its area, and its wall, a few paths wide, a tenth of its filament. A contour smaller than
+// kSmallContourMm2 that the cleaning would cost more than kMostAreaLost of its area keeps every
+// vertex that moves it by more than the tolerance instead.
+constexpr double kSmallContourMm2 = 10;
+constexpr double kMostAreaLost = 0.01;
+
 Paths unionOf(Paths loops, ClipperLib::PolyFillType fill, double toleranceMm) {
-    ClipperLib::CleanPolygons(loops, std::max(5.0, toleranceMm * kMicrons));
+    const double tolerance = std::max(5.0, toleranceMm * kMicrons);
+    for (Path& loop : loops) {
+        Path clean;
+        ClipperLib::CleanPolygon(loop, clean, tolerance);
+        const double area = std::abs(ClipperLib::Area(loop));
+        const bool small = area < kSmallContourMm2 * kMicrons * kMicrons;
+        loop = small && std::abs(std::abs(ClipperLib::Area(clean)) - area) > kMostAreaLost * area ? simplified(loop, tolerance)
+                                                                                                  : std::move(clean);
+    }
     ClipperLib::Clipper clipper;
     clipper.AddPaths(loops, ClipperLib::ptSubject, true);
     Paths out;

@@ -459,7 +459,10 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         // outer loops.
         const Paths top = clipAreas(bareOf(walls.thick, island.paths, w), skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop),
                                     ClipperLib::ctIntersection);
-        for (ExtrusionPath& loop : middleLoops(top, w)) island.paths.push_back(std::move(loop));
+        // Each next to the one before: the pieces of such a middle lie at both ends of a part, and in
+        // the order found, the nozzle would cross the part from one end to the other between them.
+        const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
+        for (ExtrusionPath& loop : nearestFirst(middleLoops(top, w), from)) island.paths.push_back(std::move(loop));
         return island;
     }
     const Paths skin = skinOf(layers, i, extruder, inner);

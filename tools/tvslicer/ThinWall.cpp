@@ -22,6 +22,11 @@ double perimeterMm(const Paths& area) {
     return length;
 }
 
+// The sharpest corner, in degrees, into which the shell's loops reach as far as a loop inset from
+// the edge alone would; sharper ones are cut square where the opening would take their point.
+constexpr double kSharpestCorner = 30;
+const double kCornerMiter = 1 / std::sin(kSharpestCorner / 2 * M_PI / 180);
+
 // A piece of wall no longer than this many paths that ends on a wider part is a tip: its loop would be
 // a dab with a travel and a retraction of its own, for what the wider part's outline nearly holds.
 constexpr double kTipPaths = 2;
@@ -39,10 +44,14 @@ double stripWidthMm(const Paths& strip, double shrinkMm) {
 
 double stripLengthMm(const Paths& strip, double widthMm) { return areaMm2(strip) / std::max(widthMm, 1e-9); }
 
+// The piece, grown by a quarter path, overlaps the area.
+bool touches(const Paths& piece, const Paths& area, double pathMm) {
+    return !clipAreas(offsetArea(piece, pathMm / 4), area, ClipperLib::ctIntersection).empty();
+}
+
 // A short piece that touches the rest of its part.
 bool isTip(const Paths& piece, double widthMm, double pathMm, const Paths& rest) {
-    return stripLengthMm(piece, widthMm) < kTipPaths * pathMm &&
-           !clipAreas(offsetArea(piece, pathMm / 4), rest, ClipperLib::ctIntersection).empty();
+    return stripLengthMm(piece, widthMm) < kTipPaths * pathMm && touches(piece, rest, pathMm);
 }
 
 // One loop around the strip's middle, its two passes a quarter of the strip's width in from its
@@ -92,7 +101,9 @@ ShellRings shellRings(const Paths& area, double widthMm, double leastMm, int cou
         // The centre line only where the path fits whole: where the part is narrower than two
         // paths, the loops on its two sides would lie over each other. Nor may they leave a gap
         // between them too thin to print: the strip prints as one loop of its width instead.
-        Paths centre = offsetArea(offsetArea(reach, -(widthMm + leastMm / 2)), (widthMm + leastMm) / 2);
+        // The opening grows the sharp corners back to where the loop would reach without it: a tip
+        // as sharp as an arrow's barb (down to kSharpestCorner) keeps its loop up into it.
+        Paths centre = offsetArea(offsetArea(reach, -(widthMm + leastMm / 2)), (widthMm + leastMm) / 2, kCornerMiter);
         Paths laid = offsetArea(centre, widthMm / 2);
         out.strips.push_back(clipAreas(reach, laid, ClipperLib::ctDifference));
         reach = offsetArea(centre, -widthMm / 2);
@@ -111,8 +122,11 @@ std::vector<ExtrusionPath> stripLoops(const SliceParams& p, const ShellRings& sh
             if (offsetArea(strip, -thinnest / 2).empty()) continue;
             const double width = std::clamp(stripWidthMm(strip, thinnest / 4), thinnest, 2 * w + thinnest);
             if (isTip(strip, width, w, shell.laid[k])) continue;
-            // Inside, a scrap costs a travel and a start for a dab of filament, as a gap's does.
-            if (k > 0 && stripLengthMm(strip, width) < p.shell.fragThresholdRatio * w) continue;
+            // Inside, a scrap at the end of a ring costs a travel and a start for a dab of filament,
+            // as a gap's does. A strip that no loop of its ring reaches is the core of a narrow
+            // part, as at the top of a cone, however short: without it the part is hollow.
+            if (k > 0 && stripLengthMm(strip, width) < p.shell.fragThresholdRatio * w && touches(strip, shell.laid[k], w))
+                continue;
             addMiddleLoop(strip, width, p.shell.fixedThicknessPart ? w : width,
                           k == 0 ? PathRole::OuterShell : PathRole::InnerShell, loops);
         }

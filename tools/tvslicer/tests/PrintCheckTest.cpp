@@ -195,6 +195,12 @@ TEST(PrintCheck, SkinOnSmallTopsAndOverAir) {
          "module m() { hull() { translate([-5, -5, 0]) cube([10, 10, 0.01]); translate([-15, -5, 1.2]) cube([30, 10, 0.01]); } "
          "translate([-15, -5, 1.2]) cube([30, 10, 3.8]); }",
          skin},
+        // Arrows with barbs as sharp as 39 degrees: the loops reach into the barbs.
+        {"relief-tips", 0.8,
+         "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
+         "[7, 0.6], [0, 0.6]]); } module m() { linear_extrude(0.8) for (k = [0:2]) translate([-5, -8 + 7 * k]) "
+         "arrow([40, 60, 90][k]); }",
+         skin},
         {"bridge-between-pillars", 23,
          "module m() { translate([-30, -5, 0]) cube([10, 10, 20]); translate([20, -5, 0]) cube([10, 10, 20]); "
          "translate([-30, -5, 20]) cube([60, 10, 3]); }",
@@ -218,9 +224,10 @@ TEST(PrintCheck, CheckerRefusesPathsOutsideTheCuts) {
 }
 
 // Shapes that the fixtures above do not have, each measured by the checker: a flared cup whose 1.2 mm
-// wall is 1.36 mm across each layer, between three and four paths, and straight walls from one to
-// nearly four paths wide must extrude their walls' volume; a T whose supports reach a little past
-// its arms (as a tree's tips do, or the full support's margin) must keep the Z gap under the arms;
+// wall is 1.36 mm across each layer, between three and four paths, straight walls from one to
+// nearly four paths wide and a cone's tip, a round wall from four paths across to three, must
+// extrude their walls' volume; a T whose supports reach a little past its arms (as a tree's tips
+// do, or the full support's margin) must keep the Z gap under the arms;
 // a relief 0.8 mm high with sharp arrow tips must lay no dab with a retraction of its own at the tips.
 TEST(PrintCheck, MeasuresHoldOnNewShapes) {
     using tvslicer::ModelRole;
@@ -242,6 +249,8 @@ TEST(PrintCheck, MeasuresHoldOnNewShapes) {
         "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
         "[7, 0.6], [0, 0.6]]); } module p() { for (k = [0:2]) translate([-5, -8 + 7 * k]) arrow([40, 60, 90][k]); } "
         "module m() { linear_extrude(0.8) p(); } module s(z) { p(); }";
+    const std::string cone =
+        "module m() { cylinder(h = 10, r1 = 2, r2 = 0.6, $fn = 48); } module s(z) { circle(r = 2 - 0.14 * z, $fn = 48); }";
     const auto fullSupport = [](SliceParams& p) {
         p.fullSupport.enable = true;
         p.fullSupport.margin = 0.15f;
@@ -255,6 +264,7 @@ TEST(PrintCheck, MeasuresHoldOnNewShapes) {
     } rows[] = {
         {"thin-walled cup", {{"cup", cup, 12}}, ModelRole::Model, {}, "--wall-volume 0.95,1.05"},
         {"straight walls 1 to 3.75 paths wide", {{"fins", fins, 3}}, ModelRole::Model, {}, "--wall-volume 0.95,1.05"},
+        {"cone tip", {{"cone", cone, 10}}, ModelRole::Model, {}, "--wall-volume 0.95,1.05"},
         {"T on line supports", {{"tee", tee, 16}, {"props", props, 12}}, ModelRole::LineSupport, {}, "--support-gap 0.2"},
         {"T on tree supports", {{"tee", tee, 16}, {"props", props, 12}}, ModelRole::TreeSupport, {}, "--support-gap 0.2"},
         {"T on full support", {{"tee", tee, 16}}, ModelRole::Model, fullSupport, "--support-clear 0.1 --support-gap 0.2"},
