@@ -240,13 +240,19 @@ std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>
     const size_t faces = mesh.indices.size() / 3;
     std::vector<float> lowZ(faces), highZ(faces);
     std::vector<size_t> order(faces);
+    double volume = 0;  // six times the signed volume: negative for a mesh wound inside out
     for (size_t f = 0; f < faces; ++f) {
         const auto& a = mesh.vertices[mesh.indices[3 * f]];
         const auto& b = mesh.vertices[mesh.indices[3 * f + 1]];
         const auto& c = mesh.vertices[mesh.indices[3 * f + 2]];
         lowZ[f] = std::min({a.z, b.z, c.z});
         highZ[f] = std::max({a.z, b.z, c.z});
+        volume += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+                  double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
     }
+    // Where chains were open, a hole's ring may have lost the outline round it with the faces: it
+    // is air, not material, so only rings that run the material's way count there.
+    const ClipperLib::PolyFillType openFill = volume < 0 ? ClipperLib::pftNegative : ClipperLib::pftPositive;
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lowZ[a] < lowZ[b]; });
     // Faces enter the active list by their lowest point and leave it once the cuts pass their top.
@@ -274,12 +280,13 @@ std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>
                 if (cutFace(v, z, s)) segments.push_back(s);
             }
             Chains chains = chainSegments(segments);
-            if (!chains.open.empty()) {
+            const bool open = !chains.open.empty();
+            if (open) {
                 Closing closing = closeChains(chains.open);
                 chains.loops.insert(chains.loops.end(), closing.rings.begin(), closing.rings.end());
                 openLayer[layer] = closing.acrossHoles;
             }
-            layers[layer] = unionOf(std::move(chains.loops), ClipperLib::pftNonZero, toleranceMm);
+            layers[layer] = unionOf(std::move(chains.loops), open ? openFill : ClipperLib::pftNonZero, toleranceMm);
         }
     });
     if (openLayers) *openLayers = std::move(openLayer);

@@ -312,36 +312,41 @@ TEST(PrintCheck, OpenMeshPrintsEveryLayer) {
     const tvmesh::MeshPtr closed = tvmesh::loadMesh(dir.file("figure.stl"));
     ASSERT_TRUE(closed);
     // By a face's middle: radius from the axis, angle in degrees, height.
-    const struct {
+    struct Hole {
         const char* what;
         double r0, r1, a0, a1, z0, z1;
         bool all;  // every face there, or the first one only
-    } holes[] = {
+    };
+    const std::vector<Hole> holes = {
         {"slot in the base's wall", 8.5, 9.1, 80, 90, 0, 6, true},
         {"strip round the head", 4, 9, -15, 15, 10, 15, true},
         {"face of the bore", 0, 3.1, -100, -80, 0, 19, false},
         {"face on the shoulder", 4, 9, -150, -120, 6, 10, false},
         {"face on the head's top", 4, 9, 130, 180, 15, 19, false},
     };
-    auto holed = std::make_shared<tvmesh::Mesh>();
-    holed->vertices = closed->vertices;
-    std::vector<int> taken(std::size(holes), 0);
-    for (size_t f = 0; f + 2 < closed->indices.size(); f += 3) {
-        tvmesh::Vec3 mid{0, 0, 0};
-        for (int k = 0; k < 3; ++k) {
-            const tvmesh::Vec3& v = closed->vertices[closed->indices[f + k]];
-            mid = {mid.x + v.x / 3, mid.y + v.y / 3, mid.z + v.z / 3};
+    // The closed mesh without the faces that holes name, by their middle.
+    const auto withHoles = [&](const std::vector<Hole>& taking) {
+        auto holed = std::make_shared<tvmesh::Mesh>();
+        holed->vertices = closed->vertices;
+        std::vector<int> taken(taking.size(), 0);
+        for (size_t f = 0; f + 2 < closed->indices.size(); f += 3) {
+            tvmesh::Vec3 mid{0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                const tvmesh::Vec3& v = closed->vertices[closed->indices[f + k]];
+                mid = {mid.x + v.x / 3, mid.y + v.y / 3, mid.z + v.z / 3};
+            }
+            const double r = std::hypot(mid.x, mid.y), a = std::atan2(mid.y, mid.x) * 180 / M_PI;
+            bool keep = true;
+            for (size_t h = 0; h < taking.size() && keep; ++h) {
+                const Hole& c = taking[h];
+                if (r > c.r0 && r < c.r1 && a > c.a0 && a < c.a1 && mid.z > c.z0 && mid.z < c.z1 && (c.all || !taken[h]))
+                    keep = false, ++taken[h];
+            }
+            if (keep) holed->indices.insert(holed->indices.end(), closed->indices.begin() + f, closed->indices.begin() + f + 3);
         }
-        const double r = std::hypot(mid.x, mid.y), a = std::atan2(mid.y, mid.x) * 180 / M_PI;
-        bool keep = true;
-        for (size_t h = 0; h < std::size(holes) && keep; ++h) {
-            const auto& c = holes[h];
-            if (r > c.r0 && r < c.r1 && a > c.a0 && a < c.a1 && mid.z > c.z0 && mid.z < c.z1 && (c.all || !taken[h]))
-                keep = false, ++taken[h];
-        }
-        if (keep) holed->indices.insert(holed->indices.end(), closed->indices.begin() + f, closed->indices.begin() + f + 3);
-    }
-    for (size_t h = 0; h < std::size(holes); ++h) ASSERT_GT(taken[h], 0) << holes[h].what;
+        for (size_t h = 0; h < taking.size(); ++h) EXPECT_GT(taken[h], 0) << taking[h].what;
+        return holed;
+    };
     // Every layer solid, as lines, so that a layer's beads cover its section.
     SliceParams p = fixtureParams();
     p.infill.density = 1;
@@ -360,9 +365,16 @@ TEST(PrintCheck, OpenMeshPrintsEveryLayer) {
     };
     const auto [reference, quiet] = print(closed, "closed");
     EXPECT_EQ("", quiet);
-    const auto [gcode, said] = print(holed, "holed");
+    const auto [gcode, said] = print(withHoles(holes), "holed");
     EXPECT_TRUE(std::regex_match(said, std::regex(R"(tvslicer: \d+ of \d+ layers had open chains .*\n)"))) << said;
     EXPECT_EQ(0, check(gcode, "--tool 0:" + dir.file("figure-cuts.svg") + " --layer-area " + reference + ",3"));
+    // The shoulder's wall gone but for a sixth of the way round: its arc closes across its ends,
+    // away from the bore, whose ring no outline encloses there; the bore stays air.
+    const std::string bare =
+        print(withHoles({{"shoulder's wall but an arc", 4, 10, -180, -30, 6, 10, true}, {"and its other side", 4, 10, 30, 180, 6, 10, true}}),
+              "bare")
+            .first;
+    EXPECT_EQ(0, check(bare, "--tool 0:" + dir.file("figure-cuts.svg")));
 }
 
 }  // namespace
