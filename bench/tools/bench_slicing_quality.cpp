@@ -20,6 +20,9 @@
 // covers, gaps of a tenth of a bead left out, and the share of the bridge lines' length over air
 // whose lines hold on the layer below at both ends. Models of a hundred thousand triangles or more
 // get no cuts (OpenSCAD would take hours).
+// A third table takes faces out of a closed model (strips and single faces at several heights, as a
+// scan not closed has them) and counts, for each print of the holed mesh, the layers of the closed
+// model's sections that print anything, and those that print outside the section (beyond a path).
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -117,6 +120,7 @@ struct Model {
     std::string role;
     int tools = 1;  // two-tool scenes are ours alone: the peers need machine profiles for a second tool
     std::string supportScad = "";  // our support solid from OpenSCAD instead of the test data's
+    bool holed = false;            // printed with faces taken out (holedCopy)
 };
 
 bool tree(const Model& m) { return m.role == "tree-support"; }
@@ -466,6 +470,82 @@ void reportSkin(const Model& m, double pathWidth) {
     std::fflush(stdout);
 }
 
+// The closed model's STL with faces taken out, as a scan not closed has them: a strip round
+// the model at a third and at two thirds of its height (a sixth of the way round), and every
+// 97th face besides. Its path, or "" when the model cannot be read or written.
+std::string holedCopy(const std::string& name, const std::string& stl) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl);
+    if (!mesh) return "";
+    mesh->updateBBox();
+    const double height = mesh->bbox.max.z - mesh->bbox.min.z;
+    std::vector<uint32_t> kept;
+    for (size_t f = 0; f + 2 < mesh->indices.size(); f += 3) {
+        tvmesh::Vec3 mid{0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            const tvmesh::Vec3& v = mesh->vertices[mesh->indices[f + k]];
+            mid = {mid.x + v.x / 3, mid.y + v.y / 3, mid.z + v.z / 3};
+        }
+        const double t = (mid.z - mesh->bbox.min.z) / height, angle = std::atan2(mid.y, mid.x);
+        const bool strip = (std::abs(t - 1.0 / 3) < 0.03 || std::abs(t - 2.0 / 3) < 0.03) && std::abs(angle) < M_PI / 6;
+        if (!strip && f / 3 % 97 != 50) kept.insert(kept.end(), mesh->indices.begin() + long(f), mesh->indices.begin() + long(f) + 3);
+    }
+    mesh->indices = std::move(kept);
+    const fs::path holed = kCache / (name + "-holed.stl");
+    return tvmesh::saveMesh(holed.string(), {{mesh, tvmesh::Mat4()}}, true) == 0 ? holed.string() : "";
+}
+
+// Layers of a holed mesh's prints against the closed model's sections at the layers' middles:
+// those that print anything (of those the sections hold), and those past the first (whose skirt
+// and prime lines lie outside by design) that print outside their section by more than a path,
+// where the model has only air.
+struct LayerCount {
+    int printed = 0, sections = 0, outside = 0;
+};
+
+LayerCount countLayers(const fs::path& gcode, const std::vector<ClipperLib::Paths>& sections,
+                       const std::vector<tvslicer::AreaIndex>& widened, double dx, double dy) {
+    std::vector<char> printed(sections.size(), 0), outside(sections.size(), 0);
+    measure(gcode, [&](double x0, double y0, double x1, double y1, double z, double, bool support) {
+        const long k = std::lround(z / kLayerMm) - 1;
+        if (support || k < 0 || k >= long(sections.size())) return;
+        printed[size_t(k)] = 1;
+        if (k > 0 && !widened[size_t(k)].contains({tvslicer::toUnits((x0 + x1) / 2 - dx), tvslicer::toUnits((y0 + y1) / 2 - dy)}))
+            outside[size_t(k)] = 1;
+    });
+    LayerCount c;
+    for (size_t k = 0; k < sections.size(); ++k) {
+        c.sections += !sections[k].empty();
+        c.printed += !sections[k].empty() && printed[k];
+        c.outside += outside[k];
+    }
+    return c;
+}
+
+void reportLayers(const Model& m, const std::string& closedStl, double pathWidth) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(closedStl);
+    if (!mesh) return;
+    double top = 0;
+    for (const tvmesh::Vec3& v : mesh->vertices) top = std::max(top, double(v.z) + m.liftZ);
+    std::vector<double> cuts;
+    for (double z = kLayerMm / 2; z < top; z += kLayerMm) cuts.push_back(z - m.liftZ);
+    const std::vector<ClipperLib::Paths> sections = tvslicer::sliceMesh(*mesh, cuts, 0.025);
+    std::vector<tvslicer::AreaIndex> widened;
+    for (const ClipperLib::Paths& section : sections) widened.emplace_back(tvslicer::offsetArea(section, pathWidth));
+    const char* suffixes[3] = {"-ours.gcode", "-prusa.gcode", "-cura.gcode"};
+    const double shift[3] = {0, 125, 250};
+    std::string cells[2][3];
+    for (int k = 0; k < 3; ++k) {
+        cells[0][k] = cells[1][k] = "-";
+        if (!fs::exists(kCache / (m.name + suffixes[k]))) continue;
+        const LayerCount c = countLayers(kCache / (m.name + suffixes[k]), sections, widened, shift[k], shift[k]);
+        cells[0][k] = std::to_string(c.printed) + "/" + std::to_string(c.sections);
+        cells[1][k] = std::to_string(c.outside);
+    }
+    std::printf("| %-12s | %7s %7s %7s | %5s %5s %5s |\n", m.name.c_str(), cells[0][0].c_str(), cells[0][1].c_str(),
+                cells[0][2].c_str(), cells[1][0].c_str(), cells[1][1].c_str(), cells[1][2].c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 constexpr const char* kCup =
@@ -476,6 +556,11 @@ constexpr const char* kProps = "for (s = [-1, 1]) translate([s > 0 ? 5.5 : -15.1
 constexpr const char* kRelief =
     "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
     "[7, 0.6], [0, 0.6]]); } linear_extrude(0.8) for (k = [0:2]) translate([-5, -8 + 7 * k]) arrow([40, 60, 90][k]);";
+
+// A figure 60 mm tall: a flared body, a neck and a round head.
+constexpr const char* kFigure =
+    "cylinder(r1 = 14, r2 = 10, h = 30, $fn = 96); translate([0, 0, 30]) cylinder(r1 = 10, r2 = 6, h = 8, $fn = 96); "
+    "translate([0, 0, 48]) sphere(r = 12, $fn = 96);";
 
 int main(int argc, char** argv) {
     fs::create_directories(kCache);
@@ -515,6 +600,8 @@ int main(int argc, char** argv) {
                   "translate([-15, -5, 1.2]) cube([30, 10, 3.8]);", 0, "", ""},
         {"pillars", "translate([-30, -5, 0]) cube([10, 10, 20]); translate([20, -5, 0]) cube([10, 10, 20]); "
                     "translate([-30, -5, 20]) cube([60, 10, 3]);", 0, "", ""},
+        // A mesh with holes, as a scan not closed leaves it.
+        {"holed-figure", kFigure, 0, "", "", 1, "", true},
     };
     // With an argument, only the models whose names it lists (comma-separated).
     const std::string only = argc > 1 ? std::string(",") + argv[1] + "," : "";
@@ -523,7 +610,8 @@ int main(int argc, char** argv) {
                 "| wall volume: ours prusa cura | support gap mm: ours prusa cura |\n");
     for (const Model& m : models) {
         if (!only.empty() && only.find("," + m.name + ",") == std::string::npos) continue;
-        const std::string stl = m.scad.empty() ? data + "t-shape.stl" : scadToStl(m.name, m.scad);
+        const std::string closed = m.scad.empty() ? data + "t-shape.stl" : scadToStl(m.name, m.scad);
+        const std::string stl = m.holed ? holedCopy(m.name, closed) : closed;
         if (!prepare(m.name, stl, m.liftZ, 0, 0, ".tvm") || !prepare(m.name, stl, m.liftZ, 125, 125, ".stl")) return 1;
         const std::string support = m.supportScad.empty() ? data + m.support + ".stl" : scadToStl(m.support, m.supportScad);
         if (!m.support.empty() && !prepare(m.name, support, 0, 0, 0, "-support.tvm")) return 1;
@@ -541,5 +629,9 @@ int main(int argc, char** argv) {
                 "| bridge lines held at both ends %%: ours prusa cura |\n");
     for (const Model& m : models)
         if (only.empty() || only.find("," + m.name + ",") != std::string::npos) reportSkin(m, p.pathWidth);
+    std::printf("\n| model        | layers printed of the sections': ours prusa cura | layers printing outside: ours prusa cura |\n");
+    for (const Model& m : models)
+        if (m.holed && (only.empty() || only.find("," + m.name + ",") != std::string::npos))
+            reportLayers(m, scadToStl(m.name, m.scad), p.pathWidth);
     return 0;
 }

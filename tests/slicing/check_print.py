@@ -27,7 +27,10 @@ Measures (printed on a "measures:" line; checked when their option is given):
     PERCENT, more of either fails;
   - the share of the bridge lines' length over air (beside the cut below) whose lines run at least a
     bead into the cut below at both ends; with --min-anchored PERCENT, less fails, and with
-    --bridge-speed MM/S, every extrusion over air must print at most at that speed.
+    --bridge-speed MM/S, every extrusion over air must print at most at that speed;
+  - with --layer-area REF.gcode,PERCENT, each layer's printed area (the part of its cut that its beads
+    cover, gaps up to two beads wide closed) against the same layer's in the print REF of the same
+    solids; a layer off by more than PERCENT of REF's fails, and so does a layer that one of them lacks.
 With --dialect peer, the file is another slicer's G-code (absolute or relative E, G92, T<n>, layers
 by the height of their extrusions, or with --layer-height MM by that step), moved by --shift X,Y back
 onto the cuts (auto: the middle of its extrusions onto the middle of the cuts); only the measures
@@ -40,7 +43,7 @@ usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support 
                       [--support-gap MM] [--wall-volume LO,HI] [--short-runs MM] [--width MM] [--filament MM]
                       [--top-layers N] [--bottom-layers N] [--max-uncovered PERCENT]
                       [--min-anchored PERCENT] [--bridge-speed MM/S] [--dialect ours|peer] [--shift X,Y|auto]
-                      [--layer-height MM] [--cut-step MM --cut-columns N]
+                      [--layer-height MM] [--cut-step MM --cut-columns N] [--layer-area REF.gcode,PERCENT]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
@@ -461,6 +464,35 @@ def check_skin_and_bridges(replay, tool_cuts, args):
     replay.errors.extend(fast)
 
 
+def layer_areas(replay, cuts, width):
+    """{layer: the area of its cut that its beads (--width wide, a tenth of slack) cover, gaps up to two
+    beads wide closed}: the area a layer prints, solid or dense."""
+    areas = {}
+    for k in range(len(replay.tops)):
+        cover = bead_cover(replay.beads.get(k, []), width * 1.1).buffer(width).buffer(-width)
+        areas[k] = cover.intersection(cuts.get(k, Polygon())).area
+    return areas
+
+
+def check_layer_areas(replay, tool_cuts, args):
+    """Every layer's printed area within PERCENT of the same layer's in the reference print (of the
+    same cuts): a layer lost, printed in part or beyond the reference's fails."""
+    path, percent = args.layer_area.rsplit(',', 1)
+    reference = Replay(tool_cuts, {})
+    for line in gcode_text(path).splitlines():
+        reference.line(line)
+    cuts = layer_cuts(tool_cuts)
+    ours, theirs = layer_areas(replay, cuts, args.width), layer_areas(reference, cuts, args.width)
+    worst, at = 0.0, -1
+    for k in set(ours) | set(theirs):
+        off = 100.0 * abs(ours.get(k, 0.0) - theirs.get(k, 0.0)) / max(theirs.get(k, 0.0), 1e-6)
+        if off > worst:
+            worst, at = off, k
+    print('layers %d against %d of the reference, area off by at most %.2f %% (layer %d)' % (len(ours), len(theirs), worst, at))
+    if worst > float(percent):
+        replay.errors.append('layer %d prints an area %.2f %% off the reference\'s, more than %s %%' % (at, worst, percent))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('file')
@@ -482,6 +514,7 @@ def main():
     parser.add_argument('--layer-height', type=float)
     parser.add_argument('--cut-step', type=float, default=1000.0)
     parser.add_argument('--cut-columns', type=int, default=0)
+    parser.add_argument('--layer-area')
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:
@@ -505,6 +538,8 @@ def main():
         replay.error('the first layer prints nothing')
     check_measures(replay, args)
     check_skin_and_bridges(replay, tool_cuts, args)
+    if args.layer_area:
+        check_layer_areas(replay, tool_cuts, args)
     print('layers %d, %s' % (replay.layer + 1, dict(replay.counts)))
     for e in replay.errors:
         print(e)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 #include "Parallel.h"
@@ -54,7 +55,13 @@ bool cutFace(const tvmesh::Vec3* v, double z, Segment& out) {
     return out.from != out.to;
 }
 
-Paths chainSegments(std::vector<Segment>& segments) {
+// Where the walks of chainSegments end: rings that came back to their first point, and open chains
+// that ran into a hole of the mesh, each from its first segment's start to its last one's end.
+struct Chains {
+    Paths loops, open;
+};
+
+Chains chainSegments(std::vector<Segment>& segments) {
     std::unordered_multimap<IntPoint, size_t, PointHash> byStart;
     byStart.reserve(segments.size());
     for (size_t i = 0; i < segments.size(); ++i) byStart.emplace(segments[i].from, i);
@@ -64,8 +71,7 @@ Paths chainSegments(std::vector<Segment>& segments) {
             if (!segments[it->second].used) return long(it->second);
         return -1;
     };
-    const double closeGap = 0.5 * kMicrons;
-    Paths loops;
+    Chains out;
     for (size_t i = 0; i < segments.size(); ++i) {
         if (segments[i].used) continue;
         Path loop{segments[i].from};
@@ -78,11 +84,86 @@ Paths chainSegments(std::vector<Segment>& segments) {
             segments[size_t(next)].used = true;
             end = segments[size_t(next)].to;
         }
-        const double gap = std::hypot(double(end.X - loop.front().X), double(end.Y - loop.front().Y));
-        if (end != loop.front()) loop.push_back(end);
-        if (gap <= closeGap && loop.size() >= 3) loops.push_back(std::move(loop));
+        if (end != loop.front()) {
+            loop.push_back(end);
+            out.open.push_back(std::move(loop));
+        } else if (loop.size() >= 3) {
+            out.loops.push_back(std::move(loop));
+        }
     }
-    return loops;
+    return out;
+}
+
+// Ends of open chains closer than this are one point that rounding split (in units).
+constexpr double kNearGap = 0.05 * kMicrons;
+// A ring closed across holes that encloses less than this (mm²) is a stray piece of surface.
+constexpr double kLeastRingMm2 = 0.01;
+// The nearest free starts each free end considers in one round of pairing.
+constexpr size_t kCandidates = 8;
+
+struct Closing {
+    Paths rings;
+    bool acrossHoles = false;  // a gap wider than rounding was bridged, or a chain dropped
+};
+
+// Closes the open chains that holes in the mesh leave: each chain's end joins the nearest free
+// chain start, the nearest pairs first, so that ends a rounding split join before any gap is
+// bridged; a chain may close on its own start. A walk that began inside a chain left its pieces
+// end to start at one point, so they join first too. The rings keep the chains' direction, so the
+// non-zero union tells holes from material as for closed loops; a ring that encloses next to
+// nothing (a stray strip of surface) is dropped by itself, never the layer.
+Closing closeChains(const Paths& open) {
+    const size_t n = open.size();
+    std::vector<long> next(n, -1);
+    std::vector<char> startTaken(n, 0);
+    const auto gap2 = [&](size_t end, size_t start) {
+        const double dx = double(open[end].back().X - open[start].front().X), dy = double(open[end].back().Y - open[start].front().Y);
+        return dx * dx + dy * dy;
+    };
+    struct Pair {
+        double gap2;
+        size_t end, start;
+        bool operator<(const Pair& o) const { return std::tie(gap2, end, start) < std::tie(o.gap2, o.end, o.start); }
+    };
+    Closing out;
+    // Each round pairs at least the nearest free end and start; a few candidates per end keep the
+    // rounds short without the square of all pairs in memory.
+    for (size_t left = n; left > 0;) {
+        std::vector<Pair> pairs, mine;
+        for (size_t end = 0; end < n; ++end) {
+            if (next[end] >= 0) continue;
+            mine.clear();
+            for (size_t start = 0; start < n; ++start)
+                if (!startTaken[start]) mine.push_back({gap2(end, start), end, start});
+            const size_t keep = std::min(kCandidates, mine.size());
+            std::partial_sort(mine.begin(), mine.begin() + long(keep), mine.end());
+            pairs.insert(pairs.end(), mine.begin(), mine.begin() + long(keep));
+        }
+        std::sort(pairs.begin(), pairs.end());
+        for (const Pair& p : pairs) {
+            if (next[p.end] >= 0 || startTaken[p.start]) continue;
+            next[p.end] = long(p.start);
+            startTaken[p.start] = 1;
+            --left;
+            if (p.gap2 > kNearGap * kNearGap) out.acrossHoles = true;
+        }
+    }
+    std::vector<char> done(n, 0);
+    for (size_t first = 0; first < n; ++first) {
+        if (done[first]) continue;
+        Path ring;
+        for (size_t k = first; !done[k]; k = size_t(next[k])) {
+            done[k] = 1;
+            for (const IntPoint& p : open[k])
+                if (ring.empty() || ring.back() != p) ring.push_back(p);
+        }
+        if (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
+        if (ring.size() >= 3 && std::abs(ClipperLib::Area(ring)) >= kLeastRingMm2 * kMicrons * kMicrons)
+            out.rings.push_back(std::move(ring));
+        else
+            out.acrossHoles = true;
+    }
+    return out;
 }
 
 // How far p lies from the segment (a, b), in units.
@@ -152,18 +233,26 @@ Paths unionOf(Paths loops, ClipperLib::PolyFillType fill, double toleranceMm) {
 
 }  // namespace
 
-std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm) {
+std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm,
+                             std::vector<char>* openLayers) {
     std::vector<Paths> layers(cutZ.size());
+    std::vector<char> openLayer(cutZ.size(), 0);
     const size_t faces = mesh.indices.size() / 3;
     std::vector<float> lowZ(faces), highZ(faces);
     std::vector<size_t> order(faces);
+    double volume = 0;  // six times the signed volume: negative for a mesh wound inside out
     for (size_t f = 0; f < faces; ++f) {
         const auto& a = mesh.vertices[mesh.indices[3 * f]];
         const auto& b = mesh.vertices[mesh.indices[3 * f + 1]];
         const auto& c = mesh.vertices[mesh.indices[3 * f + 2]];
         lowZ[f] = std::min({a.z, b.z, c.z});
         highZ[f] = std::max({a.z, b.z, c.z});
+        volume += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+                  double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
     }
+    // Where chains were open, a hole's ring may have lost the outline round it with the faces: it
+    // is air, not material, so only rings that run the material's way count there.
+    const ClipperLib::PolyFillType openFill = volume < 0 ? ClipperLib::pftNegative : ClipperLib::pftPositive;
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lowZ[a] < lowZ[b]; });
     // Faces enter the active list by their lowest point and leave it once the cuts pass their top.
@@ -190,9 +279,17 @@ std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>
                 Segment s;
                 if (cutFace(v, z, s)) segments.push_back(s);
             }
-            layers[layer] = unionOf(chainSegments(segments), ClipperLib::pftNonZero, toleranceMm);
+            Chains chains = chainSegments(segments);
+            const bool open = !chains.open.empty();
+            if (open) {
+                Closing closing = closeChains(chains.open);
+                chains.loops.insert(chains.loops.end(), closing.rings.begin(), closing.rings.end());
+                openLayer[layer] = closing.acrossHoles;
+            }
+            layers[layer] = unionOf(std::move(chains.loops), open ? openFill : ClipperLib::pftNonZero, toleranceMm);
         }
     });
+    if (openLayers) *openLayers = std::move(openLayer);
     return layers;
 }
 

@@ -15,9 +15,12 @@ inline ClipperLib::cInt toUnits(double mm) { return static_cast<ClipperLib::cInt
 inline double toMm(ClipperLib::cInt units) { return static_cast<double>(units) / kMicrons; }
 
 // One entry per cut height (ascending), each the union of everything the mesh holds there.
-// Chains that do not close within half a millimetre (holes in the mesh) are dropped. Contours keep
-// no vertex that moves them by less than toleranceMm: fine meshes give no crowds of tiny moves.
-std::vector<ClipperLib::Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm);
+// Where holes in the mesh leave a cut's chains open, they are closed across the shortest gaps, end
+// to start; a ring so closed that encloses next to nothing is dropped alone. openLayers, when
+// given, receives a flag per cut height, set where the cut had open chains. Contours keep no vertex
+// that moves them by less than toleranceMm: fine meshes give no crowds of tiny moves.
+std::vector<ClipperLib::Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm,
+                                         std::vector<char>* openLayers = nullptr);
 
 // The contour layer that covers each cut height, or nothing outside the data's range.
 std::vector<ClipperLib::Paths> sliceContours(const tvmesh::slc_data_t& data, const std::vector<double>& cutZ,

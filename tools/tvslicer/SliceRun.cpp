@@ -252,17 +252,23 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
         layers[i].thickness = tops[i] - (i ? tops[i - 1] : 0.0);
         cuts[i] = tops[i] - layers[i].thickness / 2;
     }
+    std::vector<char> openLayer(tops.size(), 0);
     for (size_t k = 0; k < inputs.size(); ++k) {
         const Input& in = inputs[k];
         // The outlines follow the model within a quarter of the set precision.
         const double tolerance = params.precision / 4;
-        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts, tolerance) : sliceMesh(in.mesh, cuts, tolerance);
+        std::vector<char> open;
+        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts, tolerance) : sliceMesh(in.mesh, cuts, tolerance, &open);
+        for (size_t i = 0; i < open.size(); ++i) openLayer[i] |= open[i];
         for (size_t i = 0; i < layers.size(); ++i) {
             ClipperLib::Paths& target = targetOf(layers[i], *in.modelArg);
             target = target.empty() ? slices[i] : clipAreas(target, slices[i], ClipperLib::ctUnion);
         }
         report.progress(0.05 + 0.45 * double(k + 1) / double(inputs.size()));
     }
+    if (const auto open = std::count(openLayer.begin(), openLayer.end(), 1); open > 0 && report.notice)
+        report.notice(std::to_string(open) + " of " + std::to_string(tops.size()) +
+                      " layers had open chains (holes in the mesh), closed across their shortest gaps");
     // Resin output exposes the outlines as they come: the support of the engine's making is for filament.
     if (options.output != OutputKind::Svg) addFullSupport(params, layers);
     report.stageFinished("slicing");

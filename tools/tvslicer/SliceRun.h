@@ -12,10 +12,12 @@
 
 namespace tvslicer {
 
-// Progress from 0 to 1, and the end of a stage by its name.
+// Progress from 0 to 1, the end of a stage by its name, and (when set) a remark on the input that
+// the print still came through, such as holes in a mesh.
 struct RunReport {
     std::function<void(double)> progress;
     std::function<void(const char*)> stageFinished;
+    std::function<void(const std::string&)> notice = {};
 };
 
 // The layer height at height z for gradual stops (height, layer height) sorted by height: the base

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
             std::printf("%s finished\n", stage);
             std::fflush(stdout);
         };
+        report.notice = [](const std::string& text) { std::fprintf(stderr, "tvslicer: %s\n", text.c_str()); };
         tvslicer::runSlice(options, params, report);
     } catch (const tvslicer::OutsideVolume& e) {
         std::fprintf(stderr, "tvslicer: %s\n", e.what());

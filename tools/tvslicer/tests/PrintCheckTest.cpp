@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
 #include <tuple>
 #include <vector>
 
 #include "SliceRun.h"
+#include "engine/SliceParamFile.h"
 #include "mesh/MeshIo.h"
 #include "mesh/TvmFile.h"
 #include "testkit/TempDir.h"
@@ -285,6 +290,91 @@ TEST(PrintCheck, MeasuresHoldOnNewShapes) {
         if (row.change) row.change(p);
         EXPECT_EQ(0, check(slice(dir, solids, p, dir.file("")), cuts + " " + row.checks));
     }
+}
+
+// A mesh with holes, as a scan not closed or a repair declined leaves it: a slot down the base's
+// wall, a strip of faces round the head, single faces of the bore, the shoulder and the head's top.
+// Every layer prints what the closed solid's layer prints, to a few percent of its area, never
+// the bore filled or a layer left out; the program says on standard error how many layers had
+// open chains, and nothing of the closed solid.
+TEST(PrintCheck, OpenMeshPrintsEveryLayer) {
+    testkit::TempDir dir;
+    // Cones and cylinders, whose sections OpenSCAD draws exactly in a moment.
+    ASSERT_TRUE(makeSolid(dir, "figure",
+                          "function r(z) = z < 6 ? 9 : z < 10 ? 15 - z : z < 15 ? 5 + 0.6 * (z - 10) : 23 - z; "
+                          "module m() { difference() { union() { cylinder(r = 9, h = 6, $fn = 48); "
+                          "translate([0, 0, 6]) cylinder(r1 = 9, r2 = 5, h = 4, $fn = 48); "
+                          "translate([0, 0, 10]) cylinder(r1 = 5, r2 = 8, h = 5, $fn = 48); "
+                          "translate([0, 0, 15]) cylinder(r1 = 8, r2 = 4, h = 4, $fn = 48); } "
+                          "translate([0, 0, -1]) cylinder(r = 3, h = 21, $fn = 24); } } "
+                          "module s(z) { difference() { circle(r = r(z), $fn = 48); circle(r = 3, $fn = 24); } }",
+                          19));
+    const tvmesh::MeshPtr closed = tvmesh::loadMesh(dir.file("figure.stl"));
+    ASSERT_TRUE(closed);
+    // By a face's middle: radius from the axis, angle in degrees, height.
+    struct Hole {
+        const char* what;
+        double r0, r1, a0, a1, z0, z1;
+        bool all;  // every face there, or the first one only
+    };
+    const std::vector<Hole> holes = {
+        {"slot in the base's wall", 8.5, 9.1, 80, 90, 0, 6, true},
+        {"strip round the head", 4, 9, -15, 15, 10, 15, true},
+        {"face of the bore", 0, 3.1, -100, -80, 0, 19, false},
+        {"face on the shoulder", 4, 9, -150, -120, 6, 10, false},
+        {"face on the head's top", 4, 9, 130, 180, 15, 19, false},
+    };
+    // The closed mesh without the faces that holes name, by their middle.
+    const auto withHoles = [&](const std::vector<Hole>& taking) {
+        auto holed = std::make_shared<tvmesh::Mesh>();
+        holed->vertices = closed->vertices;
+        std::vector<int> taken(taking.size(), 0);
+        for (size_t f = 0; f + 2 < closed->indices.size(); f += 3) {
+            tvmesh::Vec3 mid{0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                const tvmesh::Vec3& v = closed->vertices[closed->indices[f + k]];
+                mid = {mid.x + v.x / 3, mid.y + v.y / 3, mid.z + v.z / 3};
+            }
+            const double r = std::hypot(mid.x, mid.y), a = std::atan2(mid.y, mid.x) * 180 / M_PI;
+            bool keep = true;
+            for (size_t h = 0; h < taking.size() && keep; ++h) {
+                const Hole& c = taking[h];
+                if (r > c.r0 && r < c.r1 && a > c.a0 && a < c.a1 && mid.z > c.z0 && mid.z < c.z1 && (c.all || !taken[h]))
+                    keep = false, ++taken[h];
+            }
+            if (keep) holed->indices.insert(holed->indices.end(), closed->indices.begin() + f, closed->indices.begin() + f + 3);
+        }
+        for (size_t h = 0; h < taking.size(); ++h) EXPECT_GT(taken[h], 0) << taking[h].what;
+        return holed;
+    };
+    // Every layer solid, as lines, so that a layer's beads cover its section.
+    SliceParams p = fixtureParams();
+    p.infill.density = 1;
+    p.infill.shape = 0;
+    p.infill.sparseCombineCnt = 1;
+    std::ofstream(dir.file("p.cfg")) << formatSliceParams(p);
+    // The program's G-code of mesh and what it says on standard error.
+    const auto print = [&](const tvmesh::MeshPtr& mesh, const std::string& name) {
+        const std::string model = dir.file(name + ".tvm"), gcode = dir.file(name + ".gcode");
+        EXPECT_EQ(0, tvmesh::TvmFile().save(model, {{mesh, tvmesh::Mat4()}}, nullptr, nullptr));
+        EXPECT_EQ(0, std::system((std::string(TVSLICER_PATH) + " -G " + gcode + " --config " + dir.file("p.cfg") +
+                                  " --maxsize 200x200x200 --model 'file:" + model + "*extruder:0*type:model*format:tvm' > /dev/null 2> " +
+                                  dir.file(name + ".txt"))
+                                     .c_str()));
+        return std::make_pair(gcode, testkit::readFile(dir.file(name + ".txt")));
+    };
+    const auto [reference, quiet] = print(closed, "closed");
+    EXPECT_EQ("", quiet);
+    const auto [gcode, said] = print(withHoles(holes), "holed");
+    EXPECT_TRUE(std::regex_match(said, std::regex(R"(tvslicer: \d+ of \d+ layers had open chains .*\n)"))) << said;
+    EXPECT_EQ(0, check(gcode, "--tool 0:" + dir.file("figure-cuts.svg") + " --layer-area " + reference + ",3"));
+    // The shoulder's wall gone but for a sixth of the way round: its arc closes across its ends,
+    // away from the bore, whose ring no outline encloses there; the bore stays air.
+    const std::string bare =
+        print(withHoles({{"shoulder's wall but an arc", 4, 10, -180, -30, 6, 10, true}, {"and its other side", 4, 10, 30, 180, 6, 10, true}}),
+              "bare")
+            .first;
+    EXPECT_EQ(0, check(bare, "--tool 0:" + dir.file("figure-cuts.svg")));
 }
 
 }  // namespace
