@@ -124,25 +124,12 @@ Path simplified(const Path& ring, double tolerance) {
     return out;
 }
 
-// The quick cleaning drops vertices one at a time against their next neighbours, so that its
-// moves add up. On a large round section they keep few vertices at little cost to its area, and
-// the parts print fast; but a round section 1.5 mm across became a heptagon that lost a tenth of
-// its area, and its wall, a few paths wide, a tenth of its filament. A contour smaller than
-// kSmallContourMm2 that the cleaning would cost more than kMostAreaLost of its area keeps every
-// vertex that moves it by more than the tolerance instead.
-constexpr double kSmallContourMm2 = 10;
-constexpr double kMostAreaLost = 0.01;
-
+// Each ring keeps its shape within the tolerance of the ring as cut. Cleaning that drops vertices
+// one at a time against the ring kept so far lets its moves add up: on a fine mesh, whose edges are
+// all short, whole arcs went and a round section became a square.
 Paths unionOf(Paths loops, ClipperLib::PolyFillType fill, double toleranceMm) {
     const double tolerance = std::max(5.0, toleranceMm * kMicrons);
-    for (Path& loop : loops) {
-        Path clean;
-        ClipperLib::CleanPolygon(loop, clean, tolerance);
-        const double area = std::abs(ClipperLib::Area(loop));
-        const bool small = area < kSmallContourMm2 * kMicrons * kMicrons;
-        loop = small && std::abs(std::abs(ClipperLib::Area(clean)) - area) > kMostAreaLost * area ? simplified(loop, tolerance)
-                                                                                                  : std::move(clean);
-    }
+    for (Path& loop : loops) loop = simplified(loop, tolerance);
     ClipperLib::Clipper clipper;
     clipper.AddPaths(loops, ClipperLib::ptSubject, true);
     Paths out;

@@ -15,8 +15,9 @@ inline ClipperLib::cInt toUnits(double mm) { return static_cast<ClipperLib::cInt
 inline double toMm(ClipperLib::cInt units) { return static_cast<double>(units) / kMicrons; }
 
 // One entry per cut height (ascending), each the union of everything the mesh holds there.
-// Chains that do not close within half a millimetre (holes in the mesh) are dropped. Contours keep
-// no vertex that moves them by less than toleranceMm: fine meshes give no crowds of tiny moves.
+// Chains that do not close within half a millimetre (holes in the mesh) are dropped. Contours lie
+// within toleranceMm of the cut, however short its edges, and drop the vertices that moves within it
+// would skip: fine meshes give no crowds of tiny moves.
 std::vector<ClipperLib::Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm);
 
 // The contour layer that covers each cut height, or nothing outside the data's range.
