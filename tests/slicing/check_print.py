@@ -27,7 +27,14 @@ Measures (printed on a "measures:" line; checked when their option is given):
     PERCENT, more of either fails;
   - the share of the bridge lines' length over air (beside the cut below) whose lines run at least a
     bead into the cut below at both ends; with --min-anchored PERCENT, less fails, and with
-    --bridge-speed MM/S, every extrusion over air must print at most at that speed.
+    --bridge-speed MM/S, every extrusion over air must print at most at that speed;
+  - with --outline MESH.stl (the model where the print lies; binary or ASCII STL), how far each layer's
+    printed outline (the beads' edge, half a --width off their middle) lies off the mesh's own cut at
+    the layer's middle, in mm: along the cut, from the nearest bead's edge, and at the extrusions' ends
+    up to 3 mm out (farther lies a skirt), how far a bead reaches past the cut; pieces of the cut too
+    narrow for a bead left out. The largest (also on the low, middle and high third of the layers) and
+    the mean along the cut; with --max-outline MM, more fails. Without --tool, the mesh alone is
+    measured and no cut checked.
 With --dialect peer, the file is another slicer's G-code (absolute or relative E, G92, T<n>, layers
 by the height of their extrusions, or with --layer-height MM by that step), moved by --shift X,Y back
 onto the cuts (auto: the middle of its extrusions onto the middle of the cuts); only the measures
@@ -486,16 +493,20 @@ def mesh_cut(triangles, z):
 
 
 def nearest_distance(points, segments, reach=3.0):
-    """Each point's distance to the nearest of the segments ((n, 2, 2) array); runs of neighbouring
-    points are compared with the segments within reach of them, and all of them when none is."""
+    """Each point's distance to the nearest of the segments ((n, 2, 2) array); the points of each
+    square of the grid are compared with the segments within reach of it, and with all of them when
+    none is."""
     if len(segments) == 0:
         return np.full(len(points), np.inf)
     a, d = segments[:, 0], segments[:, 1] - segments[:, 0]
     length2 = np.maximum((d * d).sum(1), 1e-30)
     low, high = segments.min(1), segments.max(1)
+    cells = np.floor(points / reach).astype(int)
+    order = np.lexsort((cells[:, 1], cells[:, 0]))
+    starts = np.flatnonzero(np.any(np.diff(cells[order], axis=0) != 0, axis=1)) + 1
     out = np.empty(len(points))
-    for start in range(0, len(points), 256):
-        p = points[start:start + 256]
+    for group in np.split(order, starts):
+        p = points[group]
         near = np.all((low <= p.max(0) + reach) & (high >= p.min(0) - reach), 1)
         for pick in (near, slice(None)):
             q = p[:, None, :] - a[None, pick]
@@ -504,7 +515,7 @@ def nearest_distance(points, segments, reach=3.0):
             found = np.sqrt((off * off).sum(2).min(1)) if off.shape[1] else np.full(len(p), np.inf)
             if np.all(found <= reach):
                 break
-        out[start:start + 256] = found
+        out[group] = found
     return out
 
 
@@ -524,14 +535,17 @@ def outline_distance(replay, triangles, width):
     """(largest, mean, [largest on the low, middle and high third of the layers]) distance in mm between
     each layer's printed outline and the mesh's cut at the layer's middle; None without layers."""
     band = 3.0  # mm inside the cut: the beads of the outline and some
+    triangles = triangles[np.argsort(triangles[:, :, 2].min(1))]
+    lows = triangles[:, :, 2].min(1)
+    tallest = (triangles[:, :, 2].max(1) - lows).max(initial=0)
     worst, total, count = [], 0.0, 0
     for k in range(len(replay.tops)):
-        bottom = replay.tops[k - 1] if k > 0 else 0.0
-        area, edge = mesh_cut(triangles, (bottom + replay.tops[k]) / 2)
-        beads = replay.beads.get(k, [])
+        z = ((replay.tops[k - 1] if k > 0 else 0.0) + replay.tops[k]) / 2
+        area, edge = mesh_cut(triangles[np.searchsorted(lows, z - tallest):np.searchsorted(lows, z)], z)
+        area = unary_union([piece for piece in pieces(area) if not piece.buffer(-width / 2).is_empty])
         if area.is_empty:
             continue
-        segments = np.array([(a, b) for a, b, _ in beads]).reshape(-1, 2, 2)
+        segments = np.array([(a, b) for a, b, _ in replay.beads.get(k, [])]).reshape(-1, 2, 2)
         core = area.buffer(-band)
         if len(segments) and not core.is_empty:
             segments = segments[~(vectorized.contains(core, segments[:, 0, 0], segments[:, 0, 1]) &
@@ -541,7 +555,7 @@ def outline_distance(replay, triangles, width):
         past = np.zeros(1)
         if len(ends):
             inside = nearest_distance(ends, edge) * np.where(vectorized.contains(area, ends[:, 0], ends[:, 1]), 1, -1)
-            past = np.maximum(width / 2 - inside, 0)
+            past = np.append(np.maximum(width / 2 - inside[inside > -band], 0), 0)  # farther out: a skirt, not the model
         worst.append(max(along.max(), past.max()))
         total, count = total + along.sum(), count + len(along)
     if not worst:

@@ -16,8 +16,8 @@ inline double toMm(ClipperLib::cInt units) { return static_cast<double>(units) /
 
 // One entry per cut height (ascending), each the union of everything the mesh holds there.
 // Chains that do not close within half a millimetre (holes in the mesh) are dropped. Contours lie
-// within toleranceMm of the cut, however short its edges, and drop the vertices that moves within it
-// would skip: fine meshes give no crowds of tiny moves.
+// within toleranceMm of the cut, however short its edges, with no more vertices than that needs:
+// fine meshes give no crowds of tiny moves.
 std::vector<ClipperLib::Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm);
 
 // The contour layer that covers each cut height, or nothing outside the data's range.
