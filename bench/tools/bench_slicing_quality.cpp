@@ -19,8 +19,8 @@
 // share of the area needing top and bottom skin (3 layers under a top, over a bottom) that no bead
 // covers, gaps of a tenth of a bead left out, and the share of the bridge lines' length over air
 // whose lines hold on the layer below at both ends. Models of a hundred thousand triangles or more
-// get no cuts (OpenSCAD would take hours). A third table gives how far each print's outline lies off
-// the section (the checker cuts the mesh itself: every model has it).
+// get no cuts (OpenSCAD would take hours). Before it, a table gives how far each print's outline lies
+// off the section (the checker cuts the mesh itself, quickly: every model has it).
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -565,12 +565,12 @@ int main(int argc, char** argv) {
         shapeFigures(m, p.pathWidth, ran, figures);
         report(m, o, ps, c, shapeCells(figures));
     }
+    std::printf("\n| model        | outline off the section, max mm: ours prusa cura | mean mm: ours prusa cura |\n");
+    for (const Model& m : models)
+        if (m.tools == 1 && (only.empty() || only.find("," + m.name + ",") != std::string::npos)) reportOutline(m, p.pathWidth);
     std::printf("\n| model        | uncovered top skin %%: ours prusa cura | uncovered bottom skin %%: ours prusa cura "
                 "| bridge lines held at both ends %%: ours prusa cura |\n");
     for (const Model& m : models)
         if (only.empty() || only.find("," + m.name + ",") != std::string::npos) reportSkin(m, p.pathWidth);
-    std::printf("\n| model        | outline off the section, max mm: ours prusa cura | mean mm: ours prusa cura |\n");
-    for (const Model& m : models)
-        if (m.tools == 1 && (only.empty() || only.find("," + m.name + ",") != std::string::npos)) reportOutline(m, p.pathWidth);
     return 0;
 }
