@@ -23,6 +23,8 @@
 // A third table takes faces out of a closed model (strips and single faces at several heights, as a
 // scan not closed has them) and counts, for each print of the holed mesh, the layers of the closed
 // model's sections that print anything, and those that print outside the section (beyond a path).
+// get no cuts (OpenSCAD would take hours). Before it, a table gives how far each print's outline lies
+// off the section (the checker cuts the mesh itself, quickly: every model has it).
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -546,6 +548,33 @@ void reportLayers(const Model& m, const std::string& closedStl, double pathWidth
     std::fflush(stdout);
 }
 
+// How far each print's outline lies off the model's section, by the print checker against the
+// mesh's own cut at each layer's middle: the largest and the mean along the cut, mm ("-" where a
+// program did not run). The peers' coordinates are moved back onto ours as shapeFigures moves them.
+void reportOutline(const Model& m, double pathWidth) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh((kCache / (m.name + ".tvm")).string());
+    const fs::path placed = kCache / (m.name + "-placed.stl");
+    if (!mesh || tvmesh::saveMesh(placed.string(), {{mesh, tvmesh::Mat4()}}, true) != 0) return;
+    std::string cells[2][3];
+    const char* peers[3] = {"ours", "prusa", "cura"};
+    const char* shifts[3] = {"", " --dialect peer --shift 125,125", " --dialect peer --shift 250,250"};
+    for (int k = 0; k < 3; ++k) {
+        const fs::path gcode = kCache / (m.name + "-" + peers[k] + ".gcode"), out = gcode.string() + ".outline";
+        cells[0][k] = cells[1][k] = "-";
+        if (!fs::exists(gcode)) continue;
+        run("/usr/bin/python3 '" CHECK_PRINT "' '" + gcode.string() + "' --outline '" + placed.string() + "' --width " +
+            num(k == 1 ? roundedWidth(pathWidth * kLayerMm) : pathWidth) + shifts[k] +
+            (k > 0 ? " --layer-height " + num(kLayerMm) : "") + " > '" + out.string() + "' 2>&1");
+        std::ifstream in(out);
+        const std::regex line(R"(outline distance to the section: max ([\d.]+) mm, mean ([\d.]+) mm)");
+        for (std::string text; std::getline(in, text);)
+            if (std::smatch found; std::regex_search(text, found, line)) cells[0][k] = found[1], cells[1][k] = found[2];
+    }
+    std::printf("| %-12s | %6s %6s %6s | %6s %6s %6s |\n", m.name.c_str(), cells[0][0].c_str(), cells[0][1].c_str(),
+                cells[0][2].c_str(), cells[1][0].c_str(), cells[1][1].c_str(), cells[1][2].c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 constexpr const char* kCup =
@@ -625,6 +654,9 @@ int main(int argc, char** argv) {
         shapeFigures(m, p.pathWidth, ran, figures);
         report(m, o, ps, c, shapeCells(figures));
     }
+    std::printf("\n| model        | outline off the section, max mm: ours prusa cura | mean mm: ours prusa cura |\n");
+    for (const Model& m : models)
+        if (m.tools == 1 && (only.empty() || only.find("," + m.name + ",") != std::string::npos)) reportOutline(m, p.pathWidth);
     std::printf("\n| model        | uncovered top skin %%: ours prusa cura | uncovered bottom skin %%: ours prusa cura "
                 "| bridge lines held at both ends %%: ours prusa cura |\n");
     for (const Model& m : models)

@@ -31,6 +31,13 @@ Measures (printed on a "measures:" line; checked when their option is given):
   - with --layer-area REF.gcode,PERCENT, each layer's printed area (the part of its cut that its beads
     cover, gaps up to two beads wide closed) against the same layer's in the print REF of the same
     solids; a layer off by more than PERCENT of REF's fails, and so does a layer that one of them lacks.
+  - with --outline MESH.stl (the model where the print lies; binary or ASCII STL), how far each layer's
+    printed outline (the beads' edge, half a --width off their middle) lies off the mesh's own cut at
+    the layer's middle, in mm: along the cut, from the nearest bead's edge, and at the extrusions' ends
+    up to 3 mm out (farther lies a skirt), how far a bead reaches past the cut; pieces of the cut too
+    narrow for a bead left out. The largest (also on the low, middle and high third of the layers) and
+    the mean along the cut; with --max-outline MM, more fails. Without --tool, the mesh alone is
+    measured and no cut checked.
 With --dialect peer, the file is another slicer's G-code (absolute or relative E, G92, T<n>, layers
 by the height of their extrusions, or with --layer-height MM by that step), moved by --shift X,Y back
 onto the cuts (auto: the middle of its extrusions onto the middle of the cuts); only the measures
@@ -39,11 +46,12 @@ Cuts come from OpenSCAD: one SVG per solid holding all its cuts, cut k moved by 
 y negated as OpenSCAD writes SVG; with --cut-step S --cut-columns C, cut k is moved by (k % C) x S
 along x and (k // C) x S along y instead.
 
-usage: check_print.py FILE --tool N:CUTS.svg [--tool N:CUTS.svg ...] [--support CUTS.svg | --support-clear MM]
+usage: check_print.py FILE [--tool N:CUTS.svg ...] [--support CUTS.svg | --support-clear MM]
                       [--support-gap MM] [--wall-volume LO,HI] [--short-runs MM] [--width MM] [--filament MM]
                       [--top-layers N] [--bottom-layers N] [--max-uncovered PERCENT]
                       [--min-anchored PERCENT] [--bridge-speed MM/S] [--dialect ours|peer] [--shift X,Y|auto]
                       [--layer-height MM] [--cut-step MM --cut-columns N] [--layer-area REF.gcode,PERCENT]
+                      [--outline MESH.stl [--max-outline MM]]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
@@ -53,8 +61,10 @@ import struct
 import sys
 from collections import defaultdict
 
+import numpy as np
+from shapely import vectorized
 from shapely.geometry import LineString, MultiLineString, Point, Polygon
-from shapely.ops import unary_union
+from shapely.ops import polygonize, unary_union
 from shapely.prepared import prep
 
 TOLERANCE = 0.05  # mm: the cuts and the engine work on the same triangles; this covers rounding
@@ -195,6 +205,8 @@ class Replay:
             segment = LineString([start, end])
             if self.all_tool_cut(self.layer).distance(segment) < self.support_clear - TOLERANCE:
                 self.error('support within %.3f mm of the solids: %.3f,%.3f to %.3f,%.3f' % (self.support_clear, *start, *end))
+        elif not self.tool_cuts and not self.support:
+            pass  # measured against a mesh alone (--outline)
         elif area is None or area.is_empty:
             self.error('%s extrudes where its solids have no cross-section' % what)
         elif not area.buffer(TOLERANCE).contains(LineString([start, end])):
@@ -452,6 +464,110 @@ def bridge_anchors(cuts, beads, width, bridge_speed=None):
     return (100.0 * anchored / over_air if over_air > 0 else 100.0), fast
 
 
+def read_stl(path):
+    """The triangles of an STL file, binary or ASCII, as an (n, 3, 3) array."""
+    data = open(path, 'rb').read()
+    if len(data) >= 84 and len(data) == 84 + 50 * struct.unpack_from('<I', data, 80)[0]:
+        record = np.dtype([('normal', '<f4', 3), ('v', '<f4', (3, 3)), ('attr', '<u2')])
+        return np.frombuffer(data, record, offset=84)['v'].astype(float)
+    return np.array(re.findall(rb'vertex\s+(\S+)\s+(\S+)\s+(\S+)', data), dtype=float).reshape(-1, 3, 3)
+
+
+def mesh_cut(triangles, z):
+    """(the mesh's cross-section at height z, its outline as an (n, 2, 2) array of segments). Each edge's
+    crossing is computed from its lower end, so that both faces of an edge give the very same point."""
+    above = triangles[:, :, 2] > z
+    crossing = triangles[(above.sum(1) % 3) != 0]
+    above = crossing[:, :, 2] > z
+    ends = []
+    for i, j in ((0, 1), (1, 2), (2, 0)):
+        lo = np.where(above[:, i, None], crossing[:, j], crossing[:, i])
+        hi = np.where(above[:, i, None], crossing[:, i], crossing[:, j])
+        with np.errstate(invalid='ignore', divide='ignore'):
+            t = (z - lo[:, 2]) / (hi[:, 2] - lo[:, 2])
+        point = lo[:, :2] + t[:, None] * (hi[:, :2] - lo[:, :2])
+        ends.append(np.where((above[:, i] != above[:, j])[:, None], point, np.nan))
+    ends = np.stack(ends, 1)  # two of the three edges cross
+    order = np.argsort(np.isnan(ends[:, :, 0]), axis=1, kind='stable')[:, :2]
+    segments = np.take_along_axis(ends, order[:, :, None], 1)
+    area = Polygon()
+    for face in polygonize([LineString(s) for s in segments.tolist() if s[0] != s[1]]):
+        area = area.symmetric_difference(face)  # holes are faces of their own: even-odd
+    return area, segments
+
+
+def nearest_distance(points, segments, reach=3.0):
+    """Each point's distance to the nearest of the segments ((n, 2, 2) array); the points of each
+    square of the grid are compared with the segments within reach of it, and with all of them when
+    none is."""
+    if len(segments) == 0:
+        return np.full(len(points), np.inf)
+    a, d = segments[:, 0], segments[:, 1] - segments[:, 0]
+    length2 = np.maximum((d * d).sum(1), 1e-30)
+    low, high = segments.min(1), segments.max(1)
+    cells = np.floor(points / reach).astype(int)
+    order = np.lexsort((cells[:, 1], cells[:, 0]))
+    starts = np.flatnonzero(np.any(np.diff(cells[order], axis=0) != 0, axis=1)) + 1
+    out = np.empty(len(points))
+    for group in np.split(order, starts):
+        p = points[group]
+        near = np.all((low <= p.max(0) + reach) & (high >= p.min(0) - reach), 1)
+        for pick in (near, slice(None)):
+            q = p[:, None, :] - a[None, pick]
+            t = np.clip((q * d[None, pick]).sum(2) / length2[None, pick], 0, 1)
+            off = q - t[:, :, None] * d[None, pick]
+            found = np.sqrt((off * off).sum(2).min(1)) if off.shape[1] else np.full(len(p), np.inf)
+            if np.all(found <= reach):
+                break
+        out[group] = found
+    return out
+
+
+def ring_samples(area, step):
+    """Points along the rings of an area, at most step apart."""
+    points = [np.zeros((0, 2))]
+    for polygon in pieces(area):
+        for ring in [polygon.exterior, *polygon.interiors]:
+            xy = np.array(ring.coords)
+            along = np.concatenate([[0], np.cumsum(np.hypot(*np.diff(xy, axis=0).T))])
+            at = np.linspace(0, along[-1], max(2, int(math.ceil(along[-1] / step)) + 1))
+            points.append(np.stack([np.interp(at, along, xy[:, 0]), np.interp(at, along, xy[:, 1])], 1))
+    return np.concatenate(points)
+
+
+def outline_distance(replay, triangles, width):
+    """(largest, mean, [largest on the low, middle and high third of the layers]) distance in mm between
+    each layer's printed outline and the mesh's cut at the layer's middle; None without layers."""
+    band = 3.0  # mm inside the cut: the beads of the outline and some
+    triangles = triangles[np.argsort(triangles[:, :, 2].min(1))]
+    lows = triangles[:, :, 2].min(1)
+    tallest = (triangles[:, :, 2].max(1) - lows).max(initial=0)
+    worst, total, count = [], 0.0, 0
+    for k in range(len(replay.tops)):
+        z = ((replay.tops[k - 1] if k > 0 else 0.0) + replay.tops[k]) / 2
+        area, edge = mesh_cut(triangles[np.searchsorted(lows, z - tallest):np.searchsorted(lows, z)], z)
+        area = unary_union([piece for piece in pieces(area) if not piece.buffer(-width / 2).is_empty])
+        if area.is_empty:
+            continue
+        segments = np.array([(a, b) for a, b, _ in replay.beads.get(k, [])]).reshape(-1, 2, 2)
+        core = area.buffer(-band)
+        if len(segments) and not core.is_empty:
+            segments = segments[~(vectorized.contains(core, segments[:, 0, 0], segments[:, 0, 1]) &
+                                  vectorized.contains(core, segments[:, 1, 0], segments[:, 1, 1]))]
+        along = np.abs(nearest_distance(ring_samples(area, 0.05), segments) - width / 2)
+        ends = segments.reshape(-1, 2)
+        past = np.zeros(1)
+        if len(ends):
+            inside = nearest_distance(ends, edge) * np.where(vectorized.contains(area, ends[:, 0], ends[:, 1]), 1, -1)
+            past = np.append(np.maximum(width / 2 - inside[inside > -band], 0), 0)  # farther out: a skirt, not the model
+        worst.append(max(along.max(), past.max()))
+        total, count = total + along.sum(), count + len(along)
+    if not worst:
+        return None
+    thirds = [float(part.max()) if len(part) else 0.0 for part in np.array_split(np.array(worst), 3)]
+    return max(worst), total / count, thirds
+
+
 def check_skin_and_bridges(replay, tool_cuts, args):
     cuts = layer_cuts(tool_cuts)
     top, bottom = skin_gaps(cuts, replay.beads, args.width, args.top_layers, args.bottom_layers)
@@ -491,6 +607,16 @@ def check_layer_areas(replay, tool_cuts, args):
     print('layers %d against %d of the reference, area off by at most %.2f %% (layer %d)' % (len(ours), len(theirs), worst, at))
     if worst > float(percent):
         replay.errors.append('layer %d prints an area %.2f %% off the reference\'s, more than %s %%' % (at, worst, percent))
+def check_outline(replay, args):
+    found = outline_distance(replay, read_stl(args.outline), args.width)
+    if found is None:
+        replay.errors.append('no layer cuts the outline mesh')
+        return
+    largest, mean, thirds = found
+    print('outline distance to the section: max %.3f mm, mean %.3f mm; max on low, middle, high layers %.3f %.3f %.3f mm'
+          % (largest, mean, *thirds))
+    if args.max_outline is not None and largest > args.max_outline:
+        replay.errors.append('outline %.3f mm off the section, more than %g' % (largest, args.max_outline))
 
 
 def main():
@@ -515,6 +641,8 @@ def main():
     parser.add_argument('--cut-step', type=float, default=1000.0)
     parser.add_argument('--cut-columns', type=int, default=0)
     parser.add_argument('--layer-area')
+    parser.add_argument('--outline')
+    parser.add_argument('--max-outline', type=float)
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:
@@ -540,6 +668,8 @@ def main():
     check_skin_and_bridges(replay, tool_cuts, args)
     if args.layer_area:
         check_layer_areas(replay, tool_cuts, args)
+    if args.outline:
+        check_outline(replay, args)
     print('layers %d, %s' % (replay.layer + 1, dict(replay.counts)))
     for e in replay.errors:
         print(e)

@@ -174,56 +174,42 @@ double distanceToSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b
     return std::hypot(px - t * dx, py - t * dy);
 }
 
-// The ring without the vertices that lie within the tolerance of the ring kept (Douglas-Peucker),
-// so that the contour moves by no more than that anywhere.
+// Whether every vertex of the ring from index a to index b (past the end: from the start again)
+// lies within the tolerance of the chord from a to b.
+bool chordFits(const Path& ring, size_t a, size_t b, double tolerance) {
+    const size_t n = ring.size();
+    for (size_t k = a + 1; k < b; ++k)
+        if (distanceToSegment(ring[k % n], ring[a % n], ring[b % n]) > tolerance) return false;
+    return true;
+}
+
+// The ring with the vertices a greedy walk keeps: from each vertex kept, the chord runs to the
+// farthest vertex that leaves every vertex it skips within the tolerance, so the outline stays within
+// it of the ring as given. (Splitting spans at their farthest vertex keeps up to twice as many on a
+// round section, whose spans halve in powers of two.) The span doubles while it fits, then grows by
+// halving steps: n log n distances at worst.
 Path simplified(const Path& ring, double tolerance) {
     const size_t n = ring.size();
     if (n < 4) return ring;
-    // Split at the first vertex and the one farthest from it; index n stands for the first again.
-    size_t far = 0;
-    double farthest = -1;
-    for (size_t k = 1; k < n; ++k)
-        if (const double d = distanceToSegment(ring[k], ring[0], ring[0]); d > farthest) farthest = d, far = k;
-    std::vector<char> keep(n, 0);
-    keep[0] = keep[far] = 1;
-    std::vector<std::pair<size_t, size_t>> spans = {{0, far}, {far, n}};
-    while (!spans.empty()) {
-        const auto [a, b] = spans.back();
-        spans.pop_back();
-        double worst = tolerance;
-        size_t at = 0;
-        for (size_t k = a + 1; k < b; ++k)
-            if (const double d = distanceToSegment(ring[k], ring[a], ring[b % n]); d > worst) worst = d, at = k;
-        if (at == 0) continue;
-        keep[at] = 1;
-        spans.push_back({a, at});
-        spans.push_back({at, b});
-    }
     Path out;
-    for (size_t k = 0; k < n; ++k)
-        if (keep[k]) out.push_back(ring[k]);
+    for (size_t a = 0; a < n;) {
+        out.push_back(ring[a]);
+        const size_t most = n - a;  // back to the first vertex
+        size_t span = 1;
+        while (span * 2 <= most && chordFits(ring, a, a + span * 2, tolerance)) span *= 2;
+        for (size_t step = span / 2; step > 0; step /= 2)
+            if (span + step <= most && chordFits(ring, a, a + span + step, tolerance)) span += step;
+        a += span;
+    }
     return out;
 }
 
-// The quick cleaning drops vertices one at a time against their next neighbours, so that its
-// moves add up. On a large round section they keep few vertices at little cost to its area, and
-// the parts print fast; but a round section 1.5 mm across became a heptagon that lost a tenth of
-// its area, and its wall, a few paths wide, a tenth of its filament. A contour smaller than
-// kSmallContourMm2 that the cleaning would cost more than kMostAreaLost of its area keeps every
-// vertex that moves it by more than the tolerance instead.
-constexpr double kSmallContourMm2 = 10;
-constexpr double kMostAreaLost = 0.01;
-
+// Each ring keeps its shape within the tolerance of the ring as cut. Cleaning that drops vertices
+// one at a time against the ring kept so far lets its moves add up: on a fine mesh, whose edges are
+// all short, whole arcs went and a round section became a square.
 Paths unionOf(Paths loops, ClipperLib::PolyFillType fill, double toleranceMm) {
     const double tolerance = std::max(5.0, toleranceMm * kMicrons);
-    for (Path& loop : loops) {
-        Path clean;
-        ClipperLib::CleanPolygon(loop, clean, tolerance);
-        const double area = std::abs(ClipperLib::Area(loop));
-        const bool small = area < kSmallContourMm2 * kMicrons * kMicrons;
-        loop = small && std::abs(std::abs(ClipperLib::Area(clean)) - area) > kMostAreaLost * area ? simplified(loop, tolerance)
-                                                                                                  : std::move(clean);
-    }
+    for (Path& loop : loops) loop = simplified(loop, tolerance);
     ClipperLib::Clipper clipper;
     clipper.AddPaths(loops, ClipperLib::ptSubject, true);
     Paths out;

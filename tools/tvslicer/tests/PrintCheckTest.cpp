@@ -377,4 +377,33 @@ TEST(PrintCheck, OpenMeshPrintsEveryLayer) {
     EXPECT_EQ(0, check(bare, "--tool 0:" + dir.file("figure-cuts.svg")));
 }
 
+// However short a mesh's edges, each layer's outline keeps to its section: the checker cuts the mesh
+// itself at each layer's middle and measures how far the outer beads' edge lies off that cut, on
+// every layer from the plate to the top. Allowed: the outline tolerance (a quarter of precision)
+// and a little for the paths' rounding.
+TEST(PrintCheck, OutlineKeepsToTheSectionOfFineMeshes) {
+    const SliceParams p = fixtureParams();
+    const std::string allowed = std::to_string(p.precision / 4 + 0.015);
+    const struct {
+        const char* name;
+        const char* source;
+    } rows[] = {
+        {"sphere $fn=100", "translate([0, 0, 20]) sphere(r = 20, $fn = 100);"},
+        {"sphere $fn=300", "translate([0, 0, 20]) sphere(r = 20, $fn = 300);"},
+        {"sphere $fn=600", "translate([0, 0, 20]) sphere(r = 20, $fn = 600);"},
+        {"cylinder $fn=100", "cylinder(r = 6, h = 3, $fn = 100);"},
+        {"cylinder $fn=300", "cylinder(r = 6, h = 3, $fn = 300);"},
+        {"cylinder $fn=600", "cylinder(r = 6, h = 3, $fn = 600);"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testkit::TempDir dir;
+        const std::string scad = dir.file("solid.scad"), stl = dir.file("solid.stl");
+        std::ofstream(scad) << row.source << "\n";
+        ASSERT_EQ(0, std::system(("openscad --export-format binstl -o " + stl + " " + scad + " > /dev/null 2>&1").c_str()));
+        const std::string print = slice(dir, {{stl, 0, tvslicer::ModelRole::Model}}, p);
+        EXPECT_EQ(0, check(print, "--outline " + stl + " --max-outline " + allowed));
+    }
+}
+
 }  // namespace
