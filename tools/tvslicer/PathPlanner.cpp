@@ -27,9 +27,6 @@ constexpr double kColumnSteps = 4.0;
 constexpr int kThinBandPaths = 12;
 // A band's loop shorter than this many path widths is a scrap.
 constexpr double kShortLoopPaths = 75;
-// A loop enclosing at least its length squared over this is round a compact patch, not a thin
-// piece of band (a square encloses its length squared over 16, a 3 by 1 oblong over 21).
-constexpr double kCompactPatch = 25;
 
 // The island with its outer contour moved by outerMm and its holes widened by holeMm.
 Paths compensated(const Paths& island, double outerMm, double holeMm) {
@@ -125,9 +122,9 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
     return ordered;
 }
 
-// How the loops of a piece of a band's ring fare: a scrap laid back over itself, a compact patch
-// (the top or bottom of a small part, the end of a skin), a band long enough to be worth its
-// travel, or a short one.
+// How the loops of a piece of a band's ring fare: a scrap laid back over itself, a patch of the
+// visible top or bottom (of a small part, of a stroke, the end of a skin), a band long enough to be
+// worth its travel, or a short one.
 enum class LoopFit { Scrap, Patch, Long, Short };
 
 // The laid loops of bands (areas of path centres) stepping a path inwards from their edges, and the
@@ -136,14 +133,14 @@ enum class LoopFit { Scrap, Patch, Long, Short };
 // width instead.
 struct BandLoops {
     std::vector<ExtrusionPath> loops;
-    Paths middles, patchMiddles;  // along bands, and inside compact patches
+    Paths middles, patchMiddles;  // along bands, and inside patches
 };
 
 BandLoops bandLoops(const Paths& bands, double w, int count, const std::function<LoopFit(const Paths&)>& fit) {
     BandLoops out;
     Paths ring = bands, patches;
     for (int k = 0; k < count && !ring.empty(); ++k) {
-        // A small part's top is a compact patch from its first ring inwards, filled whole down to
+        // A visible top or bottom is a patch from its first ring inwards, filled whole down to
         // its middle: every loop inside one is kept. Inside a long loop, a short one rings one of
         // the beads an uneven band's middle breaks into, or a scrap of band at its end: a travel
         // each for a dab that the loops around it mostly hold.
@@ -210,6 +207,20 @@ std::vector<ExtrusionPath> middleLoops(const Paths& middles, double w) {
         }
     }
     return loops;
+}
+
+// What the island's paths leave bare of the surface (its top or bottom) gets loops of its own
+// width, each next to the one before from the last loop: the pieces of such a middle lie at both
+// ends of a part, and in the order found, the nozzle would cross the part between them.
+void fillBareSurface(Island& island, const Paths& area, const Paths& surface, double w) {
+    if (clipAreas(area, surface, ClipperLib::ctIntersection).empty()) return;
+    // A piece no wider than half a path is a crack between beads, which flow closes, not a place for a dab.
+    Paths bare;
+    for (const Paths& piece : splitIslands(clipAreas(bareOf(area, island.paths, w), surface, ClipperLib::ctIntersection)))
+        if (!offsetArea(piece, -w / 4).empty()) bare.insert(bare.end(), piece.begin(), piece.end());
+    const auto last = std::find_if(island.paths.rbegin(), island.paths.rend(), [](const ExtrusionPath& p) { return p.closed; });
+    const IntPoint from = last == island.paths.rend() ? IntPoint() : last->points.front();
+    for (ExtrusionPath& loop : nearestFirst(middleLoops(bare, w), from)) island.paths.push_back(std::move(loop));
 }
 
 // One of the loop's vertices (a sample of a fine one) lies inside the area.
@@ -295,19 +306,20 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel. A loop round less than a quarter path of width is a scrap laid back over
-    // itself. A loop round a compact patch is kept, however short, where the layers around leave
-    // the skin bare up to their outer loops: there it closes the top or bottom of a small part.
+    // itself. Where the layers around leave the skin bare up to their outer loops, every other loop
+    // is kept, however short: there it closes a top or bottom, as of a small part or of a stroke
+    // too narrow for infill, and what it leaves out would show.
     const auto fit = [&](const Paths& piece) {
         const double length = loopLength(piece.front()), mm2 = std::abs(areaMm2(piece));
         double outline = 0;
         for (const Path& loop : piece) outline += loopLength(loop);
         if (mm2 < outline * w / 8) return LoopFit::Scrap;
-        if (mm2 >= length * length / kCompactPatch && !bare.empty() && anyInside(bare, piece.front())) return LoopFit::Patch;
+        if (!bare.empty() && anyInside(bare, piece.front())) return LoopFit::Patch;
         return length >= kShortLoopPaths * w ? LoopFit::Long : LoopFit::Short;
     };
     BandLoops bands = bandLoops(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w), w, kThinBandPaths, fit);
     std::vector<ExtrusionPath> loops = std::move(bands.loops);
-    // The middles inside compact patches all print. Along a band, a middle's loop runs along its
+    // The middles inside patches all print. Along a band, a middle's loop runs along its
     // strip and back: where the band's width wavers, its middle breaks into dabs that hold less than
     // the travel to each costs, so only loops as long as a band's short loop print there.
     for (ExtrusionPath& loop : middleLoops(bands.patchMiddles, w)) loops.push_back(std::move(loop));
@@ -457,12 +469,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         // loops too short to hold) gets the widest loop that fits, not walls round nothing. Such a
         // part has no infill to measure its cover by: the layers around leave it bare up to their
         // outer loops.
-        const Paths top = clipAreas(bareOf(walls.thick, island.paths, w), skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop),
-                                    ClipperLib::ctIntersection);
-        // Each next to the one before: the pieces of such a middle lie at both ends of a part, and in
-        // the order found, the nozzle would cross the part from one end to the other between them.
-        const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
-        for (ExtrusionPath& loop : nearestFirst(middleLoops(top, w), from)) island.paths.push_back(std::move(loop));
+        fillBareSurface(island, walls.thick, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), w);
         return island;
     }
     const Paths skin = skinOf(layers, i, extruder, inner);
@@ -475,7 +482,11 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
                      solidCombined.flow);
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
-    addSolid(island, solid, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), angle);
+    const Paths surface = skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop);
+    addSolid(island, solid, surface, angle);
+    // Where strokes meet or narrow, between their loops, the skin has no room for a band of its own
+    // and the gap none for a loop long enough to keep: on a top or bottom it is filled all the same.
+    fillBareSurface(island, walls.thick, surface, w);
     // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
     // clear of them but for the infill's overlap, as it does of the shell; its rows would otherwise
     // end on the loops' middle and its chords near the edge lie along them.
