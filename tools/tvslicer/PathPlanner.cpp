@@ -485,8 +485,9 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     const Paths surface = skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop);
     addSolid(island, solid, surface, angle);
     // Where strokes meet or narrow, between their loops, the skin has no room for a band of its own
-    // and the gap none for a loop long enough to keep: on a top or bottom it is filled all the same.
-    fillBareSurface(island, walls.thick, surface, w);
+    // and the gap none for a loop long enough to keep: on a top or bottom it is filled all the same,
+    // but for the solid infill that a window of layers shares, printed on the window's top layer.
+    fillBareSurface(island, walls.thick, clipAreas(surface, solidCombined.area, ClipperLib::ctDifference), w);
     // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
     // clear of them but for the infill's overlap, as it does of the shell; its rows would otherwise
     // end on the loops' middle and its chords near the edge lie along them.
