@@ -27,6 +27,9 @@ constexpr double kColumnSteps = 4.0;
 constexpr int kThinBandPaths = 12;
 // A band's loop shorter than this many path widths is a scrap.
 constexpr double kShortLoopPaths = 75;
+// A loop enclosing at least its length squared over this is round a compact patch, not a thin
+// piece of band (a square encloses its length squared over 16, a 3 by 1 oblong over 21).
+constexpr double kCompactPatch = 25;
 
 // The island with its outer contour moved by outerMm and its holes widened by holeMm.
 Paths compensated(const Paths& island, double outerMm, double holeMm) {
@@ -140,7 +143,7 @@ BandLoops bandLoops(const Paths& bands, double w, int count, const std::function
     BandLoops out;
     Paths ring = bands, patches;
     for (int k = 0; k < count && !ring.empty(); ++k) {
-        // A visible top or bottom is a patch from its first ring inwards, filled whole down to
+        // A patch of a visible top or bottom, from its first ring inwards, is filled whole down to
         // its middle: every loop inside one is kept. Inside a long loop, a short one rings one of
         // the beads an uneven band's middle breaks into, or a scrap of band at its end: a travel
         // each for a dab that the loops around it mostly hold.
@@ -209,18 +212,30 @@ std::vector<ExtrusionPath> middleLoops(const Paths& middles, double w) {
     return loops;
 }
 
-// What the island's paths leave bare of the surface (its top or bottom) gets loops of its own
-// width, each next to the one before from the last loop: the pieces of such a middle lie at both
-// ends of a part, and in the order found, the nozzle would cross the part between them.
+// What the island's paths leave bare of the surface (its top or bottom), each piece wider than
+// half a path: a piece narrower than two paths gets a loop of its own width, a wider one loops
+// inside loops down to a middle that takes such a loop. A crack no wider than half a path is closed
+// by the beads' flow, and a dab smaller than a path squared holds less than the travel to it costs.
+// Each next to the one before, from the last loop: the pieces lie at both ends of a part, and in
+// the order found, the nozzle would cross the part between them.
 void fillBareSurface(Island& island, const Paths& area, const Paths& surface, double w) {
     if (clipAreas(area, surface, ClipperLib::ctIntersection).empty()) return;
-    // A piece no wider than half a path is a crack between beads, which flow closes, not a place for a dab.
-    Paths bare;
-    for (const Paths& piece : splitIslands(clipAreas(bareOf(area, island.paths, w), surface, ClipperLib::ctIntersection)))
-        if (!offsetArea(piece, -w / 4).empty()) bare.insert(bare.end(), piece.begin(), piece.end());
-    const auto last = std::find_if(island.paths.rbegin(), island.paths.rend(), [](const ExtrusionPath& p) { return p.closed; });
-    const IntPoint from = last == island.paths.rend() ? IntPoint() : last->points.front();
-    for (ExtrusionPath& loop : nearestFirst(middleLoops(bare, w), from)) island.paths.push_back(std::move(loop));
+    // The middles that the loops of wide pieces leave are found on a second pass.
+    bool wideLeft = true;
+    for (int pass = 0; pass < 2 && wideLeft; ++pass) {
+        wideLeft = false;
+        std::vector<ExtrusionPath> loops;
+        for (const Paths& piece : splitIslands(clipAreas(bareOf(area, island.paths, w), surface, ClipperLib::ctIntersection))) {
+            if (areaMm2(piece) < w * w || offsetArea(piece, -w / 4).empty()) continue;
+            const bool wide = pass == 0 && !offsetArea(piece, -w).empty();
+            for (ExtrusionPath& loop : wide ? loopsInside(piece, PathRole::Solid, w / 2, w, kThinBandPaths) : middleLoops(piece, w))
+                loops.push_back(std::move(loop));
+            wideLeft = wideLeft || wide;
+        }
+        const auto last = std::find_if(island.paths.rbegin(), island.paths.rend(), [](const ExtrusionPath& p) { return p.closed; });
+        const IntPoint from = last == island.paths.rend() ? IntPoint() : last->points.front();
+        for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) island.paths.push_back(std::move(loop));
+    }
 }
 
 // One of the loop's vertices (a sample of a fine one) lies inside the area.
@@ -306,16 +321,19 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel. A loop round less than a quarter path of width is a scrap laid back over
-    // itself. Where the layers around leave the skin bare up to their outer loops, every other loop
-    // is kept, however short: there it closes a top or bottom, as of a small part or of a stroke
-    // too narrow for infill, and what it leaves out would show.
+    // itself. Where the layers around leave the skin bare up to their outer loops, a loop round a
+    // compact patch or round a piece of band too short to be worth its travel elsewhere is kept,
+    // however short: there it closes a top or bottom, as of a small part or of a stroke too narrow
+    // for infill, and what it left out would show.
     const auto fit = [&](const Paths& piece) {
         const double length = loopLength(piece.front()), mm2 = std::abs(areaMm2(piece));
         double outline = 0;
         for (const Path& loop : piece) outline += loopLength(loop);
         if (mm2 < outline * w / 8) return LoopFit::Scrap;
-        if (!bare.empty() && anyInside(bare, piece.front())) return LoopFit::Patch;
-        return length >= kShortLoopPaths * w ? LoopFit::Long : LoopFit::Short;
+        const bool longBand = length >= kShortLoopPaths * w;
+        if ((mm2 >= length * length / kCompactPatch || !longBand) && !bare.empty() && anyInside(bare, piece.front()))
+            return LoopFit::Patch;
+        return longBand ? LoopFit::Long : LoopFit::Short;
     };
     BandLoops bands = bandLoops(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w), w, kThinBandPaths, fit);
     std::vector<ExtrusionPath> loops = std::move(bands.loops);
