@@ -30,6 +30,9 @@ constexpr double kShortLoopPaths = 75;
 // A loop enclosing at least its length squared over this is round a compact patch, not a thin
 // piece of band (a square encloses its length squared over 16, a 3 by 1 oblong over 21).
 constexpr double kCompactPatch = 25;
+// A part narrower than this many paths (raised lettering, ribs, the arrows of a mark) has on its top
+// and bottom no room for skin bands beside its loops: what they leave bare is filled piece by piece.
+constexpr double kNarrowPartPaths = 10;
 
 // The island with its outer contour moved by outerMm and its holes widened by holeMm.
 Paths compensated(const Paths& island, double outerMm, double holeMm) {
@@ -125,9 +128,9 @@ std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoi
     return ordered;
 }
 
-// How the loops of a piece of a band's ring fare: a scrap laid back over itself, a patch of the
-// visible top or bottom (of a small part, of a stroke, the end of a skin), a band long enough to be
-// worth its travel, or a short one.
+// How the loops of a piece of a band's ring fare: a scrap laid back over itself, a compact patch
+// (the top or bottom of a small part, the end of a skin), a band long enough to be worth its
+// travel, or a short one.
 enum class LoopFit { Scrap, Patch, Long, Short };
 
 // The laid loops of bands (areas of path centres) stepping a path inwards from their edges, and the
@@ -136,14 +139,14 @@ enum class LoopFit { Scrap, Patch, Long, Short };
 // width instead.
 struct BandLoops {
     std::vector<ExtrusionPath> loops;
-    Paths middles, patchMiddles;  // along bands, and inside patches
+    Paths middles, patchMiddles;  // along bands, and inside compact patches
 };
 
 BandLoops bandLoops(const Paths& bands, double w, int count, const std::function<LoopFit(const Paths&)>& fit) {
     BandLoops out;
     Paths ring = bands, patches;
     for (int k = 0; k < count && !ring.empty(); ++k) {
-        // A patch of a visible top or bottom, from its first ring inwards, is filled whole down to
+        // A small part's top is a compact patch from its first ring inwards, filled whole down to
         // its middle: every loop inside one is kept. Inside a long loop, a short one rings one of
         // the beads an uneven band's middle breaks into, or a scrap of band at its end: a travel
         // each for a dab that the loops around it mostly hold.
@@ -212,20 +215,25 @@ std::vector<ExtrusionPath> middleLoops(const Paths& middles, double w) {
     return loops;
 }
 
-// What the island's paths leave bare of the surface (its top or bottom), each piece wider than
-// half a path: a piece narrower than two paths gets a loop of its own width, a wider one loops
-// inside loops down to a middle that takes such a loop. A crack no wider than half a path is closed
-// by the beads' flow, and a dab smaller than a path squared holds less than the travel to it costs.
-// Each next to the one before, from the last loop: the pieces lie at both ends of a part, and in
-// the order found, the nozzle would cross the part between them.
+// What the island's paths leave bare of the surface (its top or bottom) where the part is narrower
+// than kNarrowPartPaths, each piece wider than half a path: a piece narrower than two paths gets a
+// loop of its own width, a wider one loops inside loops down to a middle that takes such a loop.
+// A crack no wider than half a path is closed by the beads' flow, and a dab smaller than a path
+// squared holds less than the travel to it costs. On wider parts the skin's bands and rows hold the
+// surface; the scraps they leave out there are left by choice. Each next to the one before, from the
+// last loop: the pieces lie at both ends of a part, and in the order found, the nozzle would cross
+// the part between them.
 void fillBareSurface(Island& island, const Paths& area, const Paths& surface, double w) {
-    if (clipAreas(area, surface, ClipperLib::ctIntersection).empty()) return;
+    const double half = kNarrowPartPaths * w / 2;
+    const Paths narrow = clipAreas(clipAreas(area, offsetArea(offsetArea(area, -half), half), ClipperLib::ctDifference), surface,
+                                   ClipperLib::ctIntersection);
+    if (narrow.empty()) return;
     // The middles that the loops of wide pieces leave are found on a second pass.
     bool wideLeft = true;
     for (int pass = 0; pass < 2 && wideLeft; ++pass) {
         wideLeft = false;
         std::vector<ExtrusionPath> loops;
-        for (const Paths& piece : splitIslands(clipAreas(bareOf(area, island.paths, w), surface, ClipperLib::ctIntersection))) {
+        for (const Paths& piece : splitIslands(clipAreas(bareOf(area, island.paths, w), narrow, ClipperLib::ctIntersection))) {
             if (areaMm2(piece) < w * w || offsetArea(piece, -w / 4).empty()) continue;
             const bool wide = pass == 0 && !offsetArea(piece, -w).empty();
             for (ExtrusionPath& loop : wide ? loopsInside(piece, PathRole::Solid, w / 2, w, kThinBandPaths) : middleLoops(piece, w))
@@ -321,23 +329,19 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     // loop each side. Where a band is uneven, the inner steps break into short scraps, and so do
     // the scraps of band at its ends; they hold little the loops around them do not, and each
     // costs a travel. A loop round less than a quarter path of width is a scrap laid back over
-    // itself. Where the layers around leave the skin bare up to their outer loops, a loop round a
-    // compact patch or round a piece of band too short to be worth its travel elsewhere is kept,
-    // however short: there it closes a top or bottom, as of a small part or of a stroke too narrow
-    // for infill, and what it left out would show.
+    // itself. A loop round a compact patch is kept, however short, where the layers around leave
+    // the skin bare up to their outer loops: there it closes the top or bottom of a small part.
     const auto fit = [&](const Paths& piece) {
         const double length = loopLength(piece.front()), mm2 = std::abs(areaMm2(piece));
         double outline = 0;
         for (const Path& loop : piece) outline += loopLength(loop);
         if (mm2 < outline * w / 8) return LoopFit::Scrap;
-        const bool longBand = length >= kShortLoopPaths * w;
-        if ((mm2 >= length * length / kCompactPatch || !longBand) && !bare.empty() && anyInside(bare, piece.front()))
-            return LoopFit::Patch;
-        return longBand ? LoopFit::Long : LoopFit::Short;
+        if (mm2 >= length * length / kCompactPatch && !bare.empty() && anyInside(bare, piece.front())) return LoopFit::Patch;
+        return length >= kShortLoopPaths * w ? LoopFit::Long : LoopFit::Short;
     };
     BandLoops bands = bandLoops(withoutSlivers(clipAreas(solid, wide, ClipperLib::ctDifference), w), w, kThinBandPaths, fit);
     std::vector<ExtrusionPath> loops = std::move(bands.loops);
-    // The middles inside patches all print. Along a band, a middle's loop runs along its
+    // The middles inside compact patches all print. Along a band, a middle's loop runs along its
     // strip and back: where the band's width wavers, its middle breaks into dabs that hold less than
     // the travel to each costs, so only loops as long as a band's short loop print there.
     for (ExtrusionPath& loop : middleLoops(bands.patchMiddles, w)) loops.push_back(std::move(loop));
@@ -502,9 +506,9 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     }
     const Paths surface = skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop);
     addSolid(island, solid, surface, angle);
-    // Where strokes meet or narrow, between their loops, the skin has no room for a band of its own
-    // and the gap none for a loop long enough to keep: on a top or bottom it is filled all the same,
-    // but for the solid infill that a window of layers shares, printed on the window's top layer.
+    // Between a narrow stroke's loops the skin has no room for a band long enough to keep, nor where
+    // strokes meet the gap for a loop of its own: on a top or bottom it is filled all the same, but
+    // for the solid infill that a window of layers shares, printed on the window's top layer.
     fillBareSurface(island, walls.thick, clipAreas(surface, solidCombined.area, ClipperLib::ctDifference), w);
     // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
     // clear of them but for the infill's overlap, as it does of the shell; its rows would otherwise

@@ -135,8 +135,8 @@ private:
     void cacheFor(const std::vector<LayerRegions>& layers) const;
     // Adds the solid skin: bands a few paths wide as loops that follow the shell (zigzags across
     // them would be short rows with a turn each), the rest as rows. Where surface (the skin that the
-    // layers around leave bare up to their outer loop) lies, the skin (the top or bottom of a small
-    // part, of a narrow stroke) is filled whole, down to its middle, however short its loops.
+    // layers around leave bare up to their outer loop) lies, a compact patch (the top or bottom of a
+    // small part) is filled whole, down to its middle, however short its loops.
     void addSolid(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& surface, double angle,
                   double flow = 1) const;
     bool spiralLayer(size_t i) const;
