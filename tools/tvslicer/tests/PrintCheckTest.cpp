@@ -226,7 +226,7 @@ TEST(PrintCheck, NarrowStrokesFilledOnTopAndBottom) {
         return "module p() { text(\"aRe8\", size = " + std::to_string(size) +
                ", font = \"DejaVu Sans:style=Bold\"); } module m() { linear_extrude(2) p(); } module s(z) { p(); }";
     };
-    // Three bent arrows round a triangle, each a band of the stroke's width with a head.
+    // Three arrows round a triangle, each a band of the stroke's width with a head.
     const auto mark = [](double stroke) {
         return "t = " + std::to_string(stroke) +
                "; module arrow() { polygon([[-9, -t / 2], [6, -t / 2], [6, -t * 1.2], [6 + 1.8 * t, 0], [6, t * 1.2], "
