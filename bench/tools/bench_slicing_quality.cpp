@@ -18,13 +18,13 @@
 // (tests/slicing/check_print.py) against OpenSCAD's cuts of the model at the layers' middles: the
 // share of the area needing top and bottom skin (3 layers under a top, over a bottom) that no bead
 // covers, gaps of a tenth of a bead left out, and the share of the bridge lines' length over air
-// whose lines hold on the layer below at both ends. Models of a hundred thousand triangles or more
-// get no cuts (OpenSCAD would take hours).
-// A third table takes faces out of a closed model (strips and single faces at several heights, as a
-// scan not closed has them) and counts, for each print of the holed mesh, the layers of the closed
-// model's sections that print anything, and those that print outside the section (beyond a path).
+// whose lines hold on the layer below at both ends; the lettering's row is the uncovered skin on
+// strokes too narrow for infill. Models of a hundred thousand triangles or more
 // get no cuts (OpenSCAD would take hours). Before it, a table gives how far each print's outline lies
 // off the section (the checker cuts the mesh itself, quickly: every model has it).
+// A last table takes faces out of a closed model (strips and single faces at several heights, as a
+// scan not closed has them) and counts, for each print of the holed mesh, the layers of the closed
+// model's sections that print anything, and those that print outside the section (beyond a path).
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -582,6 +582,8 @@ constexpr const char* kCup =
     "[r0 + h * tan(t), h], [r0 + h * tan(t) - d, h], [r0 - d + b * tan(t), b], [0, b]]);";
 constexpr const char* kTee = "translate([-5, -5, 0]) cube([10, 10, 12]); translate([-15, -5, 12]) cube([30, 10, 4]);";
 constexpr const char* kProps = "for (s = [-1, 1]) translate([s > 0 ? 5.5 : -15.15, -5.15, 0]) cube([9.65, 10.3, 12]);";
+// Raised lettering whose strokes are about 2.9 mm wide: too narrow for infill between their loops.
+constexpr const char* kLettering = "linear_extrude(2) text(\"aRe8\", size = 13, font = \"DejaVu Sans:style=Bold\");";
 constexpr const char* kRelief =
     "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
     "[7, 0.6], [0, 0.6]]); } linear_extrude(0.8) for (k = [0:2]) translate([-5, -8 + 7 * k]) arrow([40, 60, 90][k]);";
@@ -631,6 +633,7 @@ int main(int argc, char** argv) {
                     "translate([-30, -5, 20]) cube([60, 10, 3]);", 0, "", ""},
         // A mesh with holes, as a scan not closed leaves it.
         {"holed-figure", kFigure, 0, "", "", 1, "", true},
+        {"lettering", kLettering, 0, "", ""},
     };
     // With an argument, only the models whose names it lists (comma-separated).
     const std::string only = argc > 1 ? std::string(",") + argv[1] + "," : "";

@@ -25,6 +25,9 @@ Measures (printed on a "measures:" line; checked when their option is given):
     and bottom skin (the same below; the plate counts as missing) that no extrusion's bead
     (--width wide) covers, leaving out gaps no wider than a tenth of a bead; with --max-uncovered
     PERCENT, more of either fails;
+  - solid layer volume: on the layers whose whole cut needs skin (no cut within --top-layers above, or
+    --bottom-layers below, overlaps it), the extruded volume over the cut's volume, the least and the
+    most of those layers; --solid-volume LO,HI fails on a layer outside;
   - the share of the bridge lines' length over air (beside the cut below) whose lines run at least a
     bead into the cut below at both ends; with --min-anchored PERCENT, less fails, and with
     --bridge-speed MM/S, every extrusion over air must print at most at that speed;
@@ -48,7 +51,7 @@ along x and (k // C) x S along y instead.
 
 usage: check_print.py FILE [--tool N:CUTS.svg ...] [--support CUTS.svg | --support-clear MM]
                       [--support-gap MM] [--wall-volume LO,HI] [--short-runs MM] [--width MM] [--filament MM]
-                      [--top-layers N] [--bottom-layers N] [--max-uncovered PERCENT]
+                      [--top-layers N] [--bottom-layers N] [--max-uncovered PERCENT] [--solid-volume LO,HI]
                       [--min-anchored PERCENT] [--bridge-speed MM/S] [--dialect ours|peer] [--shift X,Y|auto]
                       [--layer-height MM] [--cut-step MM --cut-columns N] [--layer-area REF.gcode,PERCENT]
                       [--outline MESH.stl [--max-outline MM]]
@@ -441,6 +444,27 @@ def skin_gaps(cuts, beads, width, top_count, bottom_count):
     return tuple(100.0 * l / n if n > 0 else 0.0 for l, n in zip(left, need))
 
 
+def solid_volume(replay, cuts, top_count, bottom_count, filament):
+    """{layer: extruded over cut volume} of the layers whose whole cut needs top or bottom skin."""
+    per_mm = math.pi * filament * filament / 4
+    laid = defaultdict(float)
+    for layer, _, support, _, _, de, _ in replay.extrusions:
+        if not support:
+            laid[layer] += de * per_mm
+
+    def exposed(k, count, step):
+        covered = cuts[k]
+        for n in range(1, count + 1):
+            covered = covered.intersection(cuts.get(k + n * step, Polygon()))
+        return covered.area < 1e-6
+    ratios = {}
+    for k in sorted(cuts):
+        if k < len(replay.tops) and cuts[k].area > 1e-6 and (exposed(k, top_count, 1) or exposed(k, bottom_count, -1)):
+            thickness = replay.tops[k] - (replay.tops[k - 1] if k else 0.0)
+            ratios[k] = laid[k] / (cuts[k].area * thickness)
+    return ratios
+
+
 def bridge_anchors(cuts, beads, width, bridge_speed=None):
     """(percent of the bridge lines' length over air whose lines reach a bead into the cut below at
     both ends, [extrusions over air faster than bridge_speed]). A bridge line is a straight bead
@@ -578,6 +602,13 @@ def check_skin_and_bridges(replay, tool_cuts, args):
     if args.min_anchored is not None and anchored < args.min_anchored:
         replay.errors.append('bridge lines anchored at both ends %.1f %%, below %.1f %%' % (anchored, args.min_anchored))
     replay.errors.extend(fast)
+    volumes = solid_volume(replay, cuts, args.top_layers, args.bottom_layers, args.filament)
+    if volumes:
+        print('solid layer volume: %.3f to %.3f' % (min(volumes.values()), max(volumes.values())))
+    if args.solid_volume:
+        low, high = (float(v) for v in args.solid_volume.split(','))
+        replay.errors.extend('layer %d: solid layer volume %.3f outside %g to %g' % (k, v, low, high)
+                             for k, v in volumes.items() if not low <= v <= high)
 
 
 def layer_areas(replay, cuts, width):
@@ -634,6 +665,7 @@ def main():
     parser.add_argument('--bottom-layers', type=int, default=3)
     parser.add_argument('--max-uncovered', type=float)
     parser.add_argument('--min-anchored', type=float)
+    parser.add_argument('--solid-volume')
     parser.add_argument('--bridge-speed', type=float)
     parser.add_argument('--dialect', choices=('ours', 'peer'), default='ours')
     parser.add_argument('--shift', default='0,0')

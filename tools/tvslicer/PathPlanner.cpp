@@ -30,6 +30,9 @@ constexpr double kShortLoopPaths = 75;
 // A loop enclosing at least its length squared over this is round a compact patch, not a thin
 // piece of band (a square encloses its length squared over 16, a 3 by 1 oblong over 21).
 constexpr double kCompactPatch = 25;
+// A part narrower than this many paths (raised lettering, ribs, the arrows of a mark) has on its top
+// and bottom no room for skin bands beside its loops: what they leave bare is filled piece by piece.
+constexpr double kNarrowPartPaths = 10;
 
 // The island with its outer contour moved by outerMm and its holes widened by holeMm.
 Paths compensated(const Paths& island, double outerMm, double holeMm) {
@@ -210,6 +213,37 @@ std::vector<ExtrusionPath> middleLoops(const Paths& middles, double w) {
         }
     }
     return loops;
+}
+
+// What the island's paths leave bare of the surface (its top or bottom) where the part is narrower
+// than kNarrowPartPaths, each piece wider than half a path: a piece narrower than two paths gets a
+// loop of its own width, a wider one loops inside loops down to a middle that takes such a loop.
+// A crack no wider than half a path is closed by the beads' flow, and a dab smaller than a path
+// squared holds less than the travel to it costs. On wider parts the skin's bands and rows hold the
+// surface; the scraps they leave out there are left by choice. Each next to the one before, from the
+// last loop: the pieces lie at both ends of a part, and in the order found, the nozzle would cross
+// the part between them.
+void fillBareSurface(Island& island, const Paths& area, const Paths& surface, double w) {
+    const double half = kNarrowPartPaths * w / 2;
+    const Paths narrow = clipAreas(clipAreas(area, offsetArea(offsetArea(area, -half), half), ClipperLib::ctDifference), surface,
+                                   ClipperLib::ctIntersection);
+    if (narrow.empty()) return;
+    // The middles that the loops of wide pieces leave are found on a second pass.
+    bool wideLeft = true;
+    for (int pass = 0; pass < 2 && wideLeft; ++pass) {
+        wideLeft = false;
+        std::vector<ExtrusionPath> loops;
+        for (const Paths& piece : splitIslands(clipAreas(bareOf(area, island.paths, w), narrow, ClipperLib::ctIntersection))) {
+            if (areaMm2(piece) < w * w || offsetArea(piece, -w / 4).empty()) continue;
+            const bool wide = pass == 0 && !offsetArea(piece, -w).empty();
+            for (ExtrusionPath& loop : wide ? loopsInside(piece, PathRole::Solid, w / 2, w, kThinBandPaths) : middleLoops(piece, w))
+                loops.push_back(std::move(loop));
+            wideLeft = wideLeft || wide;
+        }
+        const auto last = std::find_if(island.paths.rbegin(), island.paths.rend(), [](const ExtrusionPath& p) { return p.closed; });
+        const IntPoint from = last == island.paths.rend() ? IntPoint() : last->points.front();
+        for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) island.paths.push_back(std::move(loop));
+    }
 }
 
 // One of the loop's vertices (a sample of a fine one) lies inside the area.
@@ -457,12 +491,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         // loops too short to hold) gets the widest loop that fits, not walls round nothing. Such a
         // part has no infill to measure its cover by: the layers around leave it bare up to their
         // outer loops.
-        const Paths top = clipAreas(bareOf(walls.thick, island.paths, w), skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop),
-                                    ClipperLib::ctIntersection);
-        // Each next to the one before: the pieces of such a middle lie at both ends of a part, and in
-        // the order found, the nozzle would cross the part from one end to the other between them.
-        const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
-        for (ExtrusionPath& loop : nearestFirst(middleLoops(top, w), from)) island.paths.push_back(std::move(loop));
+        fillBareSurface(island, walls.thick, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), w);
         return island;
     }
     const Paths skin = skinOf(layers, i, extruder, inner);
@@ -475,7 +504,12 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
                      solidCombined.flow);
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
-    addSolid(island, solid, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), angle);
+    const Paths surface = skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop);
+    addSolid(island, solid, surface, angle);
+    // Between a narrow stroke's loops the skin has no room for a band long enough to keep, nor where
+    // strokes meet the gap for a loop of its own: on a top or bottom it is filled all the same, but
+    // for the solid infill that a window of layers shares, printed on the window's top layer.
+    fillBareSurface(island, walls.thick, clipAreas(surface, solidCombined.area, ClipperLib::ctDifference), w);
     // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
     // clear of them but for the infill's overlap, as it does of the shell; its rows would otherwise
     // end on the loops' middle and its chords near the edge lie along them.

@@ -220,6 +220,43 @@ TEST(PrintCheck, SkinOnSmallTopsAndOverAir) {
     }
 }
 
+// Strokes two to three millimetres wide (raised lettering, the arrows of a recycling mark) have no
+// room for infill between their loops: on their top and bottom layers, what the loops leave down the
+// middle must still be filled, so that no more skin is bare than on wider tops and each such layer
+// holds its own volume. The lettering is DejaVu Sans Bold (strokes about 0.22 of its height), which
+// fontconfig, and so OpenSCAD, always has.
+TEST(PrintCheck, NarrowStrokesFilledOnTopAndBottom) {
+    ASSERT_EQ(0, std::system("fc-list | grep -q DejaVuSans-Bold.ttf")) << "OpenSCAD would fall back to another font";
+    const auto lettering = [](double size) {
+        return "module p() { text(\"aRe8\", size = " + std::to_string(size) +
+               ", font = \"DejaVu Sans:style=Bold\"); } module m() { linear_extrude(2) p(); } module s(z) { p(); }";
+    };
+    // Three arrows round a triangle, each a band of the stroke's width with a head.
+    const auto mark = [](double stroke) {
+        return "t = " + std::to_string(stroke) +
+               "; module arrow() { polygon([[-9, -t / 2], [6, -t / 2], [6, -t * 1.2], [6 + 1.8 * t, 0], [6, t * 1.2], "
+               "[6, t / 2], [-9, t / 2]]); } module p() { for (k = [0:2]) rotate(120 * k) translate([0, -7]) arrow(); } "
+               "module m() { linear_extrude(2) p(); } module s(z) { p(); }";
+    };
+    const std::string checks = " --max-uncovered 1.5 --solid-volume 0.95,1.05";
+    const struct {
+        const char* name;
+        std::string source;
+    } rows[] = {
+        {"lettering 10 mm high", lettering(10)},
+        {"lettering 13 mm high", lettering(13)},
+        {"arrow mark of 2.7 mm strokes", mark(2.7)},
+        {"arrow mark of 3 mm strokes", mark(3)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testkit::TempDir dir;
+        ASSERT_TRUE(makeSolid(dir, "strokes", row.source, 2));
+        const std::string print = slice(dir, {{"strokes", 0, tvslicer::ModelRole::Model}}, fixtureParams(), dir.file(""));
+        EXPECT_EQ(0, check(print, "--tool 0:" + dir.file("strokes-cuts.svg") + checks));
+    }
+}
+
 // The checker itself must refuse a print that leaves its solids: the cube's paths against the
 // cylinder's cuts.
 TEST(PrintCheck, CheckerRefusesPathsOutsideTheCuts) {
