@@ -136,29 +136,14 @@ bool prepare(const std::string& name, const std::string& stl, float liftZ, float
     return tvmesh::saveMesh((kCache / (name + suffix)).string(), {{mesh, m}}, true) == 0;
 }
 
-// Every shape mesh of the support and the branches it carries, in place.
-void collectShapes(const support::SupportStructure& s, std::vector<tvmesh::MeshInstance>& out) {
-    out.insert(out.end(), s.meshes.begin(), s.meshes.end());
-    for (const support::SupportStructurePtr& child : s.children) collectShapes(*child, out);
-}
-
 // The program's automatic supports of the kind of the model's role under the model's mesh, saved
 // as our support solid.
 bool generateSupport(const Model& m, const std::string& stl) {
     const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl);
     if (!mesh) return false;
-    support::SupportInput input;
-    input.meshes.push_back({mesh, tvmesh::Mat4(), mesh->bbox});
-    input.bounds = mesh->bbox;
     SupportParams params;
     params.type = tree(m) ? 0 : 1;
-    std::vector<std::vector<support::SupportStructurePtr>> results;
-    support::SupportGenerator generator;
-    generator.reset();
-    generator.generate(results, {0}, input, params, nullptr, nullptr);
-    std::vector<tvmesh::MeshInstance> shapes;
-    for (const auto& list : results)
-        for (const support::SupportStructurePtr& s : list) collectShapes(*s, shapes);
+    const std::vector<tvmesh::MeshInstance> shapes = support::automaticSupportShapes(mesh, params);
     return !shapes.empty() && tvmesh::saveMesh((kCache / (m.name + "-support.tvm")).string(), shapes, true) == 0;
 }
 

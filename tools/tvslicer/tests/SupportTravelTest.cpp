@@ -39,25 +39,11 @@ Travel travelOf(const std::string& gcode) {
     return t;
 }
 
-void collectShapes(const support::SupportStructure& s, std::vector<tvmesh::MeshInstance>& out) {
-    out.insert(out.end(), s.meshes.begin(), s.meshes.end());
-    for (const support::SupportStructurePtr& child : s.children) collectShapes(*child, out);
-}
-
 // The program's automatic supports of the given type (0 tree, 1 line) under the solid, as one file.
 std::string supportsOf(const testkit::TempDir& dir, const tvmesh::MeshPtr& solid, int32_t type) {
-    support::SupportInput input;
-    input.meshes.push_back({solid, tvmesh::Mat4(), solid->bbox});
-    input.bounds = solid->bbox;
     SupportParams params;
     params.type = type;
-    std::vector<std::vector<support::SupportStructurePtr>> results;
-    support::SupportGenerator generator;
-    generator.reset();
-    generator.generate(results, {0}, input, params, nullptr, nullptr);
-    std::vector<tvmesh::MeshInstance> shapes;
-    for (const auto& list : results)
-        for (const support::SupportStructurePtr& s : list) collectShapes(*s, shapes);
+    const std::vector<tvmesh::MeshInstance> shapes = support::automaticSupportShapes(solid, params);
     EXPECT_FALSE(shapes.empty()) << "no supports of type " << type;
     const std::string path = dir.file("supports-" + std::to_string(type) + ".tvm");
     EXPECT_EQ(0, tvmesh::saveMesh(path, shapes, true));
