@@ -119,10 +119,11 @@ struct Model {
     std::string role;
     int tools = 1;  // two-tool scenes are ours alone: the peers need machine profiles for a second tool
     std::string supportScad = "";  // our support solid from OpenSCAD instead of the test data's
-    // Our support solid from the program's support generator (its role's kind, default settings)
-    // instead of a solid of the test data's.
-    bool generated = false;
 };
+
+// The support solid's name for the program's own automatic supports of the role's kind (its support
+// generator at its default settings) instead of a solid of the test data's.
+constexpr const char* kGenerated = "generated";
 
 bool tree(const Model& m) { return m.role == "tree-support"; }
 // The engine's own support under the overhangs, with no support solid of the program's.
@@ -524,8 +525,8 @@ int main(int argc, char** argv) {
         {"tee-tree", kTee, 0, "tee-props", "tree-support", 1, kProps},
         {"tee-full", kTee, 0, "", "full-support"},
         // A shelf 40 mm wide and 10 mm deep at 8 mm on a wall, on the program's own tree and line supports.
-        {"shelf-tree", kShelf, 0, "shelf", "tree-support", 1, "", true},
-        {"shelf-line", kShelf, 0, "shelf", "line-support", 1, "", true},
+        {"shelf-tree", kShelf, 0, kGenerated, "tree-support"},
+        {"shelf-line", kShelf, 0, kGenerated, "line-support"},
         {"relief-tips", kRelief, 0, "", ""},
         // Small tops, skin over air near the plate and a bridge between pillars.
         {"pinnacle", "translate([-1.5, -1.5, 0]) cube([3, 3, 10]);", 0, "", ""},
@@ -546,7 +547,8 @@ int main(int argc, char** argv) {
         const std::string stl = m.scad.empty() ? data + "t-shape.stl" : scadToStl(m.name, m.scad);
         if (!prepare(m.name, stl, m.liftZ, 0, 0, ".tvm") || !prepare(m.name, stl, m.liftZ, 125, 125, ".stl")) return 1;
         const std::string support = m.supportScad.empty() ? data + m.support + ".stl" : scadToStl(m.support, m.supportScad);
-        if (m.generated ? !generateSupport(m, stl) : !m.support.empty() && !prepare(m.name, support, 0, 0, 0, "-support.tvm"))
+        if (m.support == kGenerated ? !generateSupport(m, stl)
+                                    : !m.support.empty() && !prepare(m.name, support, 0, 0, 0, "-support.tvm"))
             return 1;
         if (m.tools == 2 && !prepare("second", scadToStl("second", "translate([30, 0, 0]) cylinder(r = 8, h = 15, $fn = 96);"),
                                      0, 0, 0, ".tvm"))

@@ -115,7 +115,10 @@ constexpr size_t kTourRegions = 400;
 IntPoint middleOf(const Island& island) {
     const ClipperLib::Path& outer = island.paths.front().points;
     IntPoint lo = outer.front(), hi = outer.front();
-    for (const IntPoint& p : outer) lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y)}, hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y)};
+    for (const IntPoint& p : outer) {
+        lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y)};
+        hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y)};
+    }
     return {(lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2};
 }
 
@@ -145,6 +148,7 @@ std::vector<const Island*> supportOrder(const std::vector<const Island*>& island
     if (to) way.push_back(n + 1), at.push_back(*to);
     const size_t last = way.size() - 1;
     const auto d = [&](size_t a, size_t b) { return distanceMm(at[way[a]], at[way[b]]); };
+    // Until no piece turned round shortens the way (each turn shortens it, so this ends).
     for (bool shorter = n <= kTourRegions; shorter;) {
         shorter = false;
         for (size_t i = 1; i < n; ++i)
@@ -562,16 +566,16 @@ void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer, co
             supportHop_ = false;
             left_ = &island->outline;
         }
-        left.clear();
-    }
-    while (!left.empty()) {
-        const auto nearest = std::min_element(left.begin(), left.end(), [&](const Island* a, const Island* b) {
-            return entryDistance(*a, here()) < entryDistance(*b, here());
-        });
-        const Island& island = **nearest;
-        left.erase(nearest);
-        emitIsland({layer, group, island});
-        left_ = &island.outline;
+    } else {
+        while (!left.empty()) {
+            const auto nearest = std::min_element(left.begin(), left.end(), [&](const Island* a, const Island* b) {
+                return entryDistance(*a, here()) < entryDistance(*b, here());
+            });
+            const Island& island = **nearest;
+            left.erase(nearest);
+            emitIsland({layer, group, island});
+            left_ = &island.outline;
+        }
     }
     if (group.support) w_.supportEnd();
     liftCrossing_ = false;

@@ -1,8 +1,8 @@
 #pragma once
-// Walks the planned paths layer by layer and drives a PathWriter: islands in nearest order, fill
-// lines joined along the inside, travel that stays inside an island without retraction, tool
-// changes with retraction and priming, feed rates by path role, and the height events (pauses,
-// temperature changes, fan).
+// Walks the planned paths layer by layer and drives a PathWriter: islands in nearest order (a
+// support's regions in a short way through them), fill lines joined along the inside, travel that
+// stays inside an island without retraction, tool changes with retraction and priming, feed rates
+// by path role, and the height events (pauses, temperature changes, fan).
 #include <optional>
 #include <utility>
 #include <vector>
