@@ -43,4 +43,27 @@ void SupportGenerator::buildMeshes(std::vector<tvmesh::MeshInstance>& instances,
     SupportGeneratorImpl().buildMeshes(instances, structure, params);
 }
 
+namespace {
+
+void appendShapes(const SupportStructure& s, std::vector<tvmesh::MeshInstance>& out) {
+    out.insert(out.end(), s.meshes.begin(), s.meshes.end());
+    for (const SupportStructurePtr& child : s.children) appendShapes(*child, out);
+}
+
+}  // namespace
+
+std::vector<tvmesh::MeshInstance> automaticSupportShapes(const tvmesh::MeshPtr& mesh, const SupportParams& params) {
+    SupportInput input;
+    input.meshes.push_back({mesh, tvmesh::Mat4(), mesh->bbox});
+    input.bounds = mesh->bbox;
+    std::vector<std::vector<SupportStructurePtr>> results;
+    SupportGenerator generator;
+    generator.reset();
+    generator.generate(results, {0}, input, params, nullptr, nullptr);
+    std::vector<tvmesh::MeshInstance> shapes;
+    for (const auto& list : results)
+        for (const SupportStructurePtr& s : list) appendShapes(*s, shapes);
+    return shapes;
+}
+
 }  // namespace support

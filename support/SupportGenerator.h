@@ -38,4 +38,8 @@ public:
                      const SupportParams& params);
 };
 
+// The shape meshes, in place, of the automatic supports under one mesh as it stands: every support's
+// and every branch's, as the engine takes them for a support solid.
+std::vector<tvmesh::MeshInstance> automaticSupportShapes(const tvmesh::MeshPtr& mesh, const SupportParams& params);
+
 }  // namespace support

@@ -12,7 +12,8 @@
 // without interface layers, lines lineSupport.pathStep apart, line supports at their
 // extrusionRatio, as ours do; so the figures compare paths, not settings. The "t-full" row is our
 // own full support (the fullSupport section's defaults) against the peers' automatic support at
-// its overhang angle, line spacing, speed and solid top layers. Each keeps its own
+// its overhang angle, line spacing, speed and solid top layers. The "shelf" rows' supports are
+// the program's own, from its support generator at its default settings. Each keeps its own
 // cooling slow-down (a minimum layer time), for which our parameter file has no value.
 // A second table measures each print's skin and bridges with the print checker
 // (tests/slicing/check_print.py) against OpenSCAD's cuts of the model at the layers' middles: the
@@ -50,6 +51,7 @@
 #include "graph/GraphFactory.h"
 #include "graph/io/ModelManager.h"
 #include "mesh/MeshIo.h"
+#include "support/SupportGenerator.h"
 
 namespace {
 
@@ -125,6 +127,10 @@ struct Model {
     bool holed = false;            // printed with faces taken out (holedCopy)
 };
 
+// The support solid's name for the program's own automatic supports of the role's kind (its support
+// generator at its default settings) instead of a solid of the test data's.
+constexpr const char* kGenerated = "generated";
+
 bool tree(const Model& m) { return m.role == "tree-support"; }
 // The engine's own support under the overhangs, with no support solid of the program's.
 bool full(const Model& m) { return m.role == "full-support"; }
@@ -135,6 +141,17 @@ bool prepare(const std::string& name, const std::string& stl, float liftZ, float
     if (!mesh) return false;
     const tvmesh::Mat4 m = tvmesh::Mat4::translation({x, y, liftZ});
     return tvmesh::saveMesh((kCache / (name + suffix)).string(), {{mesh, m}}, true) == 0;
+}
+
+// The program's automatic supports of the kind of the model's role under the model's mesh, saved
+// as our support solid.
+bool generateSupport(const Model& m, const std::string& stl) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl);
+    if (!mesh) return false;
+    SupportParams params;
+    params.type = tree(m) ? 0 : 1;
+    const std::vector<tvmesh::MeshInstance> shapes = support::automaticSupportShapes(mesh, params);
+    return !shapes.empty() && tvmesh::saveMesh((kCache / (m.name + "-support.tvm")).string(), shapes, true) == 0;
 }
 
 std::string scadToStl(const std::string& name, const std::string& scad) {
@@ -584,6 +601,7 @@ constexpr const char* kTee = "translate([-5, -5, 0]) cube([10, 10, 12]); transla
 constexpr const char* kProps = "for (s = [-1, 1]) translate([s > 0 ? 5.5 : -15.15, -5.15, 0]) cube([9.65, 10.3, 12]);";
 // Raised lettering whose strokes are about 2.9 mm wide: too narrow for infill between their loops.
 constexpr const char* kLettering = "linear_extrude(2) text(\"aRe8\", size = 13, font = \"DejaVu Sans:style=Bold\");";
+constexpr const char* kShelf = "translate([-20, -7, 0]) { cube([40, 4, 12]); translate([0, 4, 8]) cube([40, 10, 2]); }";
 constexpr const char* kRelief =
     "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
     "[7, 0.6], [0, 0.6]]); } linear_extrude(0.8) for (k = [0:2]) translate([-5, -8 + 7 * k]) arrow([40, 60, 90][k]);";
@@ -622,6 +640,9 @@ int main(int argc, char** argv) {
         {"tee-line", kTee, 0, "tee-props", "line-support", 1, kProps},
         {"tee-tree", kTee, 0, "tee-props", "tree-support", 1, kProps},
         {"tee-full", kTee, 0, "", "full-support"},
+        // A shelf 40 mm wide and 10 mm deep at 8 mm on a wall, on the program's own tree and line supports.
+        {"shelf-tree", kShelf, 0, kGenerated, "tree-support"},
+        {"shelf-line", kShelf, 0, kGenerated, "line-support"},
         {"relief-tips", kRelief, 0, "", ""},
         // Small tops, skin over air near the plate and a bridge between pillars.
         {"pinnacle", "translate([-1.5, -1.5, 0]) cube([3, 3, 10]);", 0, "", ""},
@@ -646,7 +667,9 @@ int main(int argc, char** argv) {
         const std::string stl = m.holed ? holedCopy(m.name, closed) : closed;
         if (!prepare(m.name, stl, m.liftZ, 0, 0, ".tvm") || !prepare(m.name, stl, m.liftZ, 125, 125, ".stl")) return 1;
         const std::string support = m.supportScad.empty() ? data + m.support + ".stl" : scadToStl(m.support, m.supportScad);
-        if (!m.support.empty() && !prepare(m.name, support, 0, 0, 0, "-support.tvm")) return 1;
+        if (m.support == kGenerated ? !generateSupport(m, stl)
+                                    : !m.support.empty() && !prepare(m.name, support, 0, 0, 0, "-support.tvm"))
+            return 1;
         if (m.tools == 2 && !prepare("second", scadToStl("second", "translate([30, 0, 0]) cylinder(r = 8, h = 15, $fn = 96);"),
                                      0, 0, 0, ".tvm"))
             return 1;

@@ -235,7 +235,7 @@ bool AreaIndex::contains(const IntPoint& p) const {
     return winding > 0;
 }
 
-bool AreaIndex::containsSegment(const IntPoint& a, const IntPoint& b) const {
+bool AreaIndex::crossesContour(const IntPoint& a, const IntPoint& b) const {
     const cInt minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X), minY = std::min(a.Y, b.Y),
                maxY = std::max(a.Y, b.Y);
     for (size_t i = 0; i < area_.size(); ++i) {
@@ -248,10 +248,18 @@ bool AreaIndex::containsSegment(const IntPoint& a, const IntPoint& b) const {
             if (std::max(p.X, q.X) < minX || std::min(p.X, q.X) > maxX || std::max(p.Y, q.Y) < minY ||
                 std::min(p.Y, q.Y) > maxY)
                 continue;
-            if (segmentsCross(a, b, p, q)) return false;
+            if (segmentsCross(a, b, p, q)) return true;
         }
     }
-    return contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
+    return false;
+}
+
+bool AreaIndex::containsSegment(const IntPoint& a, const IntPoint& b) const {
+    return !crossesContour(a, b) && contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
+}
+
+bool AreaIndex::meetsSegment(const IntPoint& a, const IntPoint& b) const {
+    return crossesContour(a, b) || contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
 }
 
 std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, double maxLength, size_t maxCorners) const {

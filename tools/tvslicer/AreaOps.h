@@ -33,6 +33,8 @@ public:
     explicit AreaIndex(ClipperLib::Paths area);
     // The open segment a-b crosses no contour and its middle lies inside the area.
     bool containsSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
+    // Some point of the segment a-b lies inside the area.
+    bool meetsSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
     bool contains(const ClipperLib::IntPoint& p) const;
     // The shortest way from a to b inside the area, bending only round the area's inward corners
     // (those of its holes and notches): the corners passed, in order (none for a straight way).
@@ -48,6 +50,8 @@ private:
     struct Box {
         ClipperLib::cInt minX, minY, maxX, maxY;
     };
+    bool crossesContour(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
+
     ClipperLib::Paths area_;
     std::vector<Box> boxes_;
     std::vector<bool> outer_;

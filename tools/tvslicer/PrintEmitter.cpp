@@ -107,6 +107,63 @@ bool joinable(const FillArea& fill, const IntPoint& from, const IntPoint& to) {
     return !fill.core.contains(IntPoint((from.X + to.X) / 2, (from.Y + to.Y) / 2)) && fill.inside.containsSegment(from, to);
 }
 
+// Up to this many regions of a support are ordered as a whole; more keep the nearest-first order,
+// as reordering costs the square of their number.
+constexpr size_t kTourRegions = 400;
+
+// The middle of an island's box, for the order of small regions such as a tree's branches.
+IntPoint middleOf(const Island& island) {
+    const ClipperLib::Path& outer = island.paths.front().points;
+    IntPoint lo = outer.front(), hi = outer.front();
+    for (const IntPoint& p : outer) {
+        lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y)};
+        hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y)};
+    }
+    return {(lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2};
+}
+
+// The regions of a support in the order in which the way through them from `from` (and on to `to`,
+// when given) is short: each the nearest to the one before, then pieces of the way turned round
+// while that shortens it. Nearest-first alone leaves the last regions strewn over the plate, with
+// long hops between them and a long way back to where the next layer begins.
+std::vector<const Island*> supportOrder(const std::vector<const Island*>& islands, const IntPoint& from,
+                                        const std::optional<IntPoint>& to) {
+    std::vector<IntPoint> at;
+    for (const Island* island : islands) at.push_back(middleOf(*island));
+    const size_t n = islands.size();
+    // way[0] is the start, way[1..n] the regions, way[n + 1] the end when there is one.
+    std::vector<size_t> way = {n};
+    std::vector<bool> taken(n, false);
+    IntPoint here = from;
+    for (size_t k = 0; k < n; ++k) {
+        size_t best = 0;
+        double bestD = std::numeric_limits<double>::max();
+        for (size_t j = 0; j < n; ++j)
+            if (!taken[j] && distanceMm(at[j], here) < bestD) bestD = distanceMm(at[j], here), best = j;
+        taken[best] = true;
+        way.push_back(best);
+        here = at[best];
+    }
+    at.push_back(from);
+    if (to) way.push_back(n + 1), at.push_back(*to);
+    const size_t last = way.size() - 1;
+    const auto d = [&](size_t a, size_t b) { return distanceMm(at[way[a]], at[way[b]]); };
+    // Until no piece turned round shortens the way (each turn shortens it, so this ends).
+    for (bool shorter = n <= kTourRegions; shorter;) {
+        shorter = false;
+        for (size_t i = 1; i < n; ++i)
+            for (size_t j = i + 1; j <= n; ++j) {
+                // The way from i to j turned round: its ends join the way at the other sides.
+                const double before = d(i - 1, i) + (j < last ? d(j, j + 1) : 0);
+                const double after = d(i - 1, j) + (j < last ? d(i, j + 1) : 0);
+                if (after < before - 1e-6) std::reverse(way.begin() + long(i), way.begin() + long(j) + 1), shorter = true;
+            }
+    }
+    std::vector<const Island*> ordered;
+    for (size_t k = 1; k <= n; ++k) ordered.push_back(islands[way[k]]);
+    return ordered;
+}
+
 }  // namespace
 
 PrintEmitter::PrintEmitter(const SliceParams& params, const Options& options, PathWriter& writer)
@@ -264,7 +321,13 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
             crossing = false;
         }
     }
-    if (liftNext_ || (distance >= kMinRetractTravelMm && crossing && (!outline || p_.retract.interiorEnable))) retract();
+    // From one region of a support to the next, straight over no part and shorter than the hops
+    // that lift: what oozes on the way strings through the support's own air and comes off with
+    // it, where a retraction at each of a tree's many branches would cost more time than the branch.
+    const bool hop = supportHop_ && !liftNext_ && distance < p_.travel.minLiftDist && !crossesPart(here(), p);
+    supportHop_ = false;
+    if (liftNext_ || (!hop && distance >= kMinRetractTravelMm && crossing && (!outline || p_.retract.interiorEnable)))
+        retract();
     // Like lifting when crossing an outline, a group's lifted crossings leave out hops shorter than
     // minLiftDist: they pass over little, and each lift costs two slow moves of the plate.
     const bool liftCrossing = p_.travel.travelLift == 2 || liftCrossing_;
@@ -279,6 +342,10 @@ void PrintEmitter::travelTo(const IntPoint& p, double z, const AreaIndex* outlin
     // it flowing, so the run goes on at the speed it had.
     if (retracted_[tool_] > 0 || std::abs(z - fromZ) > 1e-9) runMm_ = 0;
     pieceStart_.reset();
+}
+
+bool PrintEmitter::crossesPart(const IntPoint& a, const IntPoint& b) const {
+    return std::any_of(parts_.begin(), parts_.end(), [&](const AreaIndex* part) { return part->meetsSegment(a, b); });
 }
 
 void PrintEmitter::leaveTowards(const IntPoint& p, const AreaIndex* outline) {
@@ -385,10 +452,10 @@ void PrintEmitter::changeTool(int tool) {
     liftNext_ = positioned_;
 }
 
-size_t PrintEmitter::seamOf(const ExtrusionPath& path) const {
+size_t PrintEmitter::seamOf(const ExtrusionPath& path, const IntPoint& nozzle) const {
     const ClipperLib::Path& loop = path.points;
     const bool shell = path.role == PathRole::OuterShell || path.role == PathRole::InnerShell;
-    if (!shell) return nearestVertex(loop, here());
+    if (!shell) return nearestVertex(loop, nozzle);
     std::optional<size_t> corner;
     switch (p_.shell.startMode) {
     case 0: return nearestVertex(loop, IntPoint(toUnits(p_.shell.startClosestX), toUnits(p_.shell.startClosestY)));
@@ -402,11 +469,11 @@ size_t PrintEmitter::seamOf(const ExtrusionPath& path) const {
         return size_t(std::llround(z_ * 1000) * 7919 + static_cast<long long>(loop.size()) * 104729 + loop[0].X) %
                loop.size();
     }
-    return corner ? *corner : nearestVertex(loop, here());
+    return corner ? *corner : nearestVertex(loop, nozzle);
 }
 
 void PrintEmitter::emitLoop(const ExtrusionPath& path, const PathContext& at) {
-    const size_t start = seamOf(path);
+    const size_t start = seamOf(path, here());
     const double perMm = perMmFor(path, at), feed = feedFor(path, at.layer);
     travelTo(path.points[start], at.layer.z, &at.island.outline);
     ClipperLib::Path run;
@@ -470,21 +537,45 @@ void PrintEmitter::emitIsland(const PathContext& at) {
     emitOpenPaths(at);
 }
 
-void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer) {
+IntPoint PrintEmitter::entryOf(const ToolPaths& group, const IntPoint& from) const {
+    const Island* nearest = nullptr;
+    for (const Island& island : group.islands)
+        if (!island.paths.empty() && (!nearest || entryDistance(island, from) < entryDistance(*nearest, from))) nearest = &island;
+    if (!nearest) return from;
+    const ExtrusionPath& first = nearest->paths.front();
+    if (first.closed) return first.points[seamOf(first, from)];
+    return distanceMm(first.points.front(), from) <= distanceMm(first.points.back(), from) ? first.points.front()
+                                                                                          : first.points.back();
+}
+
+void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer, const ToolPaths* next) {
     changeTool(group.extruder);
     liftCrossing_ = group.liftTravel;
     if (group.support) w_.supportStart();
     std::vector<const Island*> left;
     for (const Island& island : group.islands)
         if (!island.paths.empty()) left.push_back(&island);
-    while (!left.empty()) {
-        const auto nearest = std::min_element(left.begin(), left.end(), [&](const Island* a, const Island* b) {
-            return entryDistance(*a, here()) < entryDistance(*b, here());
-        });
-        const Island& island = **nearest;
-        left.erase(nearest);
-        emitIsland({layer, group, island});
-        left_ = &island.outline;
+    if (group.support) {
+        // Towards where the next group begins; the last group of a layer ends where its way ends,
+        // and the next layer begins with whichever group lies nearest there.
+        const std::optional<IntPoint> towards = next ? std::optional<IntPoint>(entryOf(*next, here())) : std::nullopt;
+        const std::vector<const Island*> ordered = supportOrder(left, here(), towards);
+        for (const Island* island : ordered) {
+            supportHop_ = island != ordered.front();
+            emitIsland({layer, group, *island});
+            supportHop_ = false;
+            left_ = &island->outline;
+        }
+    } else {
+        while (!left.empty()) {
+            const auto nearest = std::min_element(left.begin(), left.end(), [&](const Island* a, const Island* b) {
+                return entryDistance(*a, here()) < entryDistance(*b, here());
+            });
+            const Island& island = **nearest;
+            left.erase(nearest);
+            emitIsland({layer, group, island});
+            left_ = &island.outline;
+        }
     }
     if (group.support) w_.supportEnd();
     liftCrossing_ = false;
@@ -503,9 +594,19 @@ void PrintEmitter::emitLayer(const LayerPaths& layer) {
     std::vector<const ToolPaths*> order;
     for (const ToolPaths& g : layer.groups)
         if (g.extruder == tool_) order.push_back(&g);
+    // Its supports go first when they lie nearer than its parts: a support whose regions reach far
+    // from where the parts begin is then crossed once a layer, out on one layer and back on the next.
+    const auto support = std::find_if(order.begin(), order.end(), [](const ToolPaths* g) { return g->support; });
+    if (positioned_ && support != order.end() && support != order.begin() &&
+        distanceMm(entryOf(**support, here()), here()) < distanceMm(entryOf(*order.front(), here()), here()))
+        std::rotate(order.begin(), support, support + 1);
     for (const ToolPaths& g : layer.groups)
         if (g.extruder != tool_) order.push_back(&g);
-    for (const ToolPaths* g : order) emitGroup(*g, layer);
+    parts_.clear();
+    for (const ToolPaths& g : layer.groups)
+        if (!g.support)
+            for (const Island& island : g.islands) parts_.push_back(&island.outline);
+    for (size_t k = 0; k < order.size(); ++k) emitGroup(*order[k], layer, k + 1 < order.size() ? order[k + 1] : nullptr);
     left_ = nullptr;
     if (layer.stage != LayerStage::Prime) ++printed_;
 }

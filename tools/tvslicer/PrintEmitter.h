@@ -1,8 +1,8 @@
 #pragma once
-// Walks the planned paths layer by layer and drives a PathWriter: islands in nearest order, fill
-// lines joined along the inside, travel that stays inside an island without retraction, tool
-// changes with retraction and priming, feed rates by path role, and the height events (pauses,
-// temperature changes, fan).
+// Walks the planned paths layer by layer and drives a PathWriter: islands in nearest order (a
+// support's regions in a short way through them), fill lines joined along the inside, travel that
+// stays inside an island without retraction, tool changes with retraction and priming, feed rates
+// by path role, and the height events (pauses, temperature changes, fan).
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,10 +33,13 @@ private:
         const ToolPaths& group;
         const Island& island;
     };
-    void emitGroup(const ToolPaths& group, const LayerPaths& layer);
+    // next: the group printed after it in the layer, if any.
+    void emitGroup(const ToolPaths& group, const LayerPaths& layer, const ToolPaths* next);
+    // Where the group would begin with the nozzle at from: its nearest island's entry.
+    ClipperLib::IntPoint entryOf(const ToolPaths& group, const ClipperLib::IntPoint& from) const;
     void emitIsland(const PathContext& at);
-    // Where a loop starts, by the shell section's start mode.
-    size_t seamOf(const ExtrusionPath& path) const;
+    // Where a loop starts, by the shell section's start mode, with the nozzle at nozzle.
+    size_t seamOf(const ExtrusionPath& path, const ClipperLib::IntPoint& nozzle) const;
     void emitLoop(const ExtrusionPath& path, const PathContext& at);
     void emitSpiral(const ExtrusionPath& path, const PathContext& at);
     void emitOpenPaths(const PathContext& at);
@@ -44,6 +47,8 @@ private:
     void changeTool(int tool);
     // outline: the island the nozzle is in, or null when the travel leaves it.
     void travelTo(const ClipperLib::IntPoint& p, double z, const AreaIndex* outline);
+    // Whether the straight way from a to b passes over a part of the layer.
+    bool crossesPart(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
     // Travels inside the island just printed to where its outline is nearest p.
     void leaveTowards(const ClipperLib::IntPoint& p, const AreaIndex* outline);
     // Travels at the current height through the stops, as they are.
@@ -78,6 +83,8 @@ private:
     bool liftNext_ = false;  // the next travel goes at the lifted height (after a tool change)
     bool liftCrossing_ = false;  // the group's retracted travels go lifted, as when crossing outlines
     const AreaIndex* left_ = nullptr;  // the outline of the island last printed in this layer
+    std::vector<const AreaIndex*> parts_;  // the outlines of the layer's parts (not its supports)
+    bool supportHop_ = false;  // the next travel goes from one region of a support to another
     bool fanOn_ = false;
     int tempAdjust_ = 0;
     size_t printed_ = 0;  // layers printed so far
