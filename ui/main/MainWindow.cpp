@@ -1,8 +1,8 @@
 #include "MainWindow.h"
 
 #include <QCloseEvent>
-#include <QGraphicsProxyWidget>
 #include <QCoreApplication>
+#include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>

@@ -1,9 +1,9 @@
 // The main window on a screen of one size (the program is built once for each screen size it is
-// tried on), started for the first time as on a new machine: the level that start picks, and at
-// that level, the small one and, on a screen that holds it, every other, in English and German:
-// the window within the screen's free area at the level's size, and every button and caption of the
-// overlay (the edit column, the status strip) within the window. Pictures of the screen go to
-// MONDREL_SHOT_DIR when it is set.
+// tried on), started for the first time as on a new machine: the level that start picks; then the
+// levels listed for the screen (the small one, and every level on a screen of 1080 lines), each a
+// change, in English and German: the window within the screen's free area at the level's size, and
+// every shown button and caption of the overlay within the view, the overlay scrolled to it where
+// the view is lower than the overlay. Pictures of the screen go to MONDREL_SHOT_DIR when it is set.
 #include <QComboBox>
 #include <QGraphicsProxyWidget>
 #include <QGuiApplication>
@@ -14,10 +14,10 @@
 
 #include "OverlayTestKit.h"
 #include "WindowTestStart.h"
-#include "ui/main/GraphicsScene.h"
 #include "testkit/CatalogMachines.h"
 #include "testkit/ShotKit.h"
 #include "testkit/TextFit.h"
+#include "ui/main/GraphicsScene.h"
 #include "ui/printer/MSelectDlg.h"
 
 namespace {
@@ -46,7 +46,7 @@ QRect available() { return QGuiApplication::primaryScreen()->availableGeometry()
 int titleBar() { return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight); }
 
 // Where a part of the overlay shows in the window, the overlay scrolled as it stands.
-QRect inWindow(const QWidget& part) {
+QRect shownInWindow(const QWidget& part) {
     GraphicsView& view = window().view();
     const QPointF inScene = overlay().graphicsProxyWidget()->mapToScene(QPointF(part.mapTo(&overlay(), QPoint())));
     return QRect(view.viewport()->mapTo(&window(), view.mapFromScene(inScene)), part.size());
@@ -74,7 +74,7 @@ QStringList outsideTheView() {
             const QRect inOverlay(part->mapTo(&overlay(), QPoint()), part->size());
             scroll->setValue(std::min(inOverlay.top(), inOverlay.bottom() + 1 - view.height()));
         }
-        const QRect shown = inWindow(*part);
+        const QRect shown = shownInWindow(*part);
         if (shownView.contains(shown) && available().contains(shown.translated(window().geometry().topLeft()))) continue;
         outside << QStringLiteral("%1 \"%2\" at %3,%4 size %5x%6 in the window")
                        .arg(QString::fromLatin1(part->metaObject()->className()), part->objectName())
@@ -85,6 +85,18 @@ QStringList outsideTheView() {
     }
     if (scroll) scroll->setValue(0);
     return outside;
+}
+
+// Pictures of the screen: as it stands and, where the overlay scrolls, scrolled to its end.
+void shoot(const QString& name) {
+    if (qEnvironmentVariableIsEmpty("MONDREL_SHOT_DIR")) return;
+    testkit::savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name);
+    QScrollBar* scroll = overlayScroll();
+    if (!scroll || !scroll->isVisible()) return;
+    scroll->setValue(scroll->maximum());
+    QCoreApplication::processEvents();
+    testkit::savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name + QStringLiteral("-scrolled"));
+    scroll->setValue(0);
 }
 
 // Waits until the window has taken the size asked for (the X server answers a resize later).
@@ -119,11 +131,12 @@ TEST(MONDREL_TEST_SUITE, AtEachLevelTheWindowAndItsButtonsLieOnTheScreen) {
             for (const int mode : {0, 2}) {
                 SCOPED_TRACE(mode == 0 ? "model editing" : "support editing");
                 UiStateMgr::instance().setUiMode(mode, nullptr);
+                // The layer lays itself out, and the window fits it to the view after that.
+                settleOverlay();
                 QCoreApplication::processEvents();
                 const QStringList outside = outsideTheView();
                 EXPECT_TRUE(outside.isEmpty()) << outside.join(QStringLiteral("\n")).toStdString();
-                testkit::savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                                     QStringLiteral("%1-mode%2").arg(name).arg(mode));
+                shoot(QStringLiteral("%1-mode%2").arg(name).arg(mode));
             }
             UiStateMgr::instance().setUiMode(0, nullptr);
         }
