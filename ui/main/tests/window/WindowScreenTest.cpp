@@ -94,6 +94,7 @@ void shoot(const QString& name) {
     QScrollBar* scroll = overlayScroll();
     if (!scroll || !scroll->isVisible()) return;
     scroll->setValue(scroll->maximum());
+    window().view().viewport()->repaint();
     QCoreApplication::processEvents();
     testkit::savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name + QStringLiteral("-scrolled"));
     scroll->setValue(0);
