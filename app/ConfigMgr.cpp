@@ -385,11 +385,33 @@ void ConfigMgr::flush(const char* group) {
 
 int fontSizeForDpi(double dpi) { return dpi > 144 ? 2 : dpi > 96 ? 1 : 0; }
 
+QSize usableWindowSize(const QSize& available, int titleBarHeight) {
+    return {available.width() - 16, available.height() - 2 * titleBarHeight};
+}
+
+QSize windowMinimumFor(int fontSizeLevel) {
+    static const QSize kMinimums[3] = {{800, 600}, {1200, 900}, {1600, 1200}};
+    return kMinimums[std::clamp(fontSizeLevel, 0, 2)];
+}
+
+int fontSizeForScreen(double dpi, const QSize& available, int titleBarHeight) {
+    const QSize usable = usableWindowSize(available, titleBarHeight);
+    int level = fontSizeForDpi(dpi);
+    while (level > 0 && windowMinimumFor(level).boundedTo(usable) != windowMinimumFor(level)) --level;
+    return level;
+}
+
 int defaultFontSize() {
-    // Without a screen (no GUI application, or none attached) the usual 96 DPI are assumed.
+    // Without a screen (no GUI application, or none attached) the usual 96 DPI are assumed. The
+    // level's window must fit the screen: the middle level's does not fit a laptop screen of 768
+    // pixels, whose dots per inch ask for it.
     const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     const QList<QScreen*> screens = gui ? QGuiApplication::screens() : QList<QScreen*>();
-    return fontSizeForDpi(screens.isEmpty() ? 96.0 : screens.first()->logicalDotsPerInch());
+    if (screens.isEmpty()) return fontSizeForDpi(96.0);
+    const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    const int titleBar = widgets ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    const QScreen* first = screens.first();
+    return fontSizeForScreen(first->logicalDotsPerInch(), first->availableGeometry().size(), titleBar);
 }
 
 QString languageForLocale(const QStringList& codes, const QString& localeName) {
@@ -404,9 +426,9 @@ QString defaultLanguage() {
 
 QRect windowRectFor(const QSize& available, int titleBarHeight, int fontSizeLevel) {
     static const QSize kCaps[3] = {{960, 720}, {1440, 1080}, {1920, 1440}};
-    const QSize cap = kCaps[fontSizeLevel];
-    const int w = std::min(available.width() - 16, cap.width());
-    const int h = std::min(available.height() - 2 * titleBarHeight, cap.height());
+    const QSize size = usableWindowSize(available, titleBarHeight).boundedTo(kCaps[fontSizeLevel]);
+    const int w = size.width();
+    const int h = size.height();
     return QRect((available.width() - w) / 2, (available.height() - h) / 2, w, h);
 }
 

@@ -161,6 +161,14 @@ QString defaultLanguage();
 QRect defaultWindowRect();
 // The default rectangle on an available screen area of the given size.
 QRect windowRectFor(const QSize& available, int titleBarHeight, int fontSizeLevel);
+// What of an available screen area a main window may take: room for the frame at the sides and for
+// the title bar above and as much again below.
+QSize usableWindowSize(const QSize& available, int titleBarHeight);
+// The main window's least size at a font size level, before any screen holds it smaller.
+QSize windowMinimumFor(int fontSizeLevel);
+// The level for a screen of the given logical dots per inch, lowered until the level's least window
+// size fits the usable part of the available area (the small level when none does).
+int fontSizeForScreen(double dpi, const QSize& available, int titleBarHeight);
 // The stored window rectangle fitted to the screens' available areas (the desktops less task bars)
 // with room for the title bar above it: on the area it overlaps most, shrunk to that area and moved
 // into it. A null rectangle when it overlaps none (a screen that is gone) or is empty.

@@ -313,6 +313,28 @@ TEST(ConfigDefaultsTest, FontSizeLevelByDpi) {
     for (const auto& row : rows) EXPECT_EQ(fontSizeForDpi(row.dpi), row.level) << row.dpi;
 }
 
+// The level the dots per inch ask for, where its least window size (800 x 600, 1200 x 900,
+// 1600 x 1200) fits the available area less the frame (16 across) and twice the title bar.
+TEST(ConfigDefaultsTest, FontSizeLevelFitsTheScreen) {
+    const struct {
+        const char* name;
+        double dpi;
+        QSize available;
+        int level;
+    } rows[] = {
+        {"a laptop screen whose dots ask for the middle level", 100, {1366, 768}, 0},
+        {"a laptop screen whose dots ask for the largest level", 150, {1366, 768}, 0},
+        {"a screen of 1024 lines", 100, {1280, 1024}, 1},
+        {"1080 lines whose dots ask for the largest level", 150, {1920, 1080}, 1},
+        {"1080 lines at the usual dots", 96, {1920, 1080}, 0},
+        {"a screen that holds the largest level", 150, {2560, 1440}, 2},
+        {"the middle level's height exactly", 100, {1216, 960}, 1},
+        {"a pixel short of it", 100, {1216, 959}, 0},
+        {"smaller than the small level's size", 150, {640, 480}, 0},
+    };
+    for (const auto& row : rows) EXPECT_EQ(fontSizeForScreen(row.dpi, row.available, 30), row.level) << row.name;
+}
+
 TEST(ConfigDefaultsTest, WindowRectCentredAndCapped) {
     EXPECT_EQ(windowRectFor({1366, 728}, 30, 0), QRect(203, 30, 960, 668));
     EXPECT_EQ(windowRectFor({1920, 1080}, 30, 0), QRect(480, 180, 960, 720));

@@ -2,8 +2,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGraphicsProxyWidget>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
+#include <QStyle>
 
+#include <algorithm>
 #include <memory>
 
 #include "GraphMgr.h"
@@ -95,7 +100,14 @@ void MainWindow::setupView() {
     setCentralWidget(&view_);
     // A proxy without window flags: the layer floats over the 3D picture and sees the mouse first.
     view_.scene()->addWidget(&overlayMenu_);
-    // The guide above it, so that it takes the clicks while it shows.
+    // Over the layer's right margin, for the part of it that a view lower than its content hides.
+    view_.scene()->addWidget(&overlayScroll_);
+    overlayScroll_.hide();
+    connect(&overlayScroll_, &QScrollBar::valueChanged, this,
+            [this](int value) { overlayMenu_.graphicsProxyWidget()->setPos(0, -value); });
+    // A level, a language or a mode changes what the layer needs; it lays itself out anew then.
+    overlayMenu_.installEventFilter(this);
+    // The guide above them, so that it takes the clicks while it shows.
     view_.scene()->addWidget(&wizardMenu_);
     // A stored rectangle larger than the screens or on a screen that is gone would put the window
     // off the screen, or past what the window system can allocate.
@@ -103,8 +115,27 @@ void MainWindow::setupView() {
 }
 
 void MainWindow::fitOverlays() {
-    overlayMenu_.setFixedSize(view_.size());
-    wizardMenu_.setFixedSize(view_.size());
+    const QSize shown = view_.size();
+    wizardMenu_.setFixedSize(shown);
+    // Squeezed, the layer's buttons would lie on one another and the status strip past the view's
+    // edge: a large font size level on a low screen.
+    const int height = std::max(shown.height(), overlayMenu_.layout()->totalMinimumSize().height());
+    overlayMenu_.setFixedSize(shown.width(), height);
+    const int hidden = height - shown.height();
+    overlayScroll_.setRange(0, hidden);
+    overlayScroll_.setPageStep(shown.height());
+    overlayScroll_.setSingleStep(shown.height() / 10);
+    overlayScroll_.setFixedHeight(shown.height());
+    overlayScroll_.graphicsProxyWidget()->setPos(shown.width() - overlayScroll_.width(), 0);
+    overlayScroll_.setVisible(hidden > 0);
+    overlayMenu_.graphicsProxyWidget()->setPos(0, -overlayScroll_.value());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // After the layer has laid itself out, which it does on this same event.
+    if (watched == &overlayMenu_ && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &MainWindow::fitOverlays, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -136,17 +167,21 @@ void MainWindow::updateWindowTitle() {
 
 void MainWindow::onFontSizeChanged(int size, int* pixels) {
     setStyleSheet(QStringLiteral("QWidget{font-size:%1px;}").arg(pixels[0]));
-    switch (size) {
-        case 0:
-            setMinimumSize(800, 600);
-            break;
-        case 1:
-            setMinimumSize(1200, 900);
-            break;
-        default:
-            setMinimumSize(1600, 1200);
-            break;
-    }
+    // Never larger than the screen can show: the larger levels' least sizes do not fit a laptop
+    // screen (nor the largest a screen of 1080 pixels), and a window past the screen's edge hides
+    // the status strip; the overlay scrolls what does not fit.
+    const int level = std::clamp(size, 0, 2);
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), windowMinimumFor(level));
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    setMinimumSize(windowMinimumFor(level).boundedTo(usableWindowSize(available.size(), titleBar)));
+    // A level chosen while the window shows takes the level's size, as a first start at that level
+    // would, where the window stands as far as the screen allows; a maximised window keeps filling
+    // the screen. At construction the stored size holds.
+    if (!isVisible() || isMaximized() || isFullScreen()) return;
+    const QRect levelRect = windowRectFor(available.size(), titleBar, level);
+    const QRect moved = fitWindowRect(QRect(geometry().topLeft(), levelRect.size()), {available}, titleBar);
+    setGeometry(moved.isNull() ? levelRect : moved);
 }
 
 void MainWindow::onMachineChosen(bool veryFirstStart) {

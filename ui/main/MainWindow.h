@@ -5,6 +5,7 @@
 // closing. It is the parent of every message box. GUI thread only.
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <utility>
 #include <vector>
@@ -56,6 +57,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void onNewProj();
@@ -83,7 +85,8 @@ private:
     static bool registerSides();
 
     void setupView();
-    // The layers over the view cover exactly the view.
+    // The layers over the view cover the view; the overlay tool bar is never squeezed below what its
+    // content needs, and scrolls where the view is lower than that.
     void fitOverlays();
     void connectSignals();
     void updateWindowTitle();
@@ -112,6 +115,7 @@ private:
     GraphicsView view_;
     const bool sidesRegistered_;
     OverlayMenu overlayMenu_;
+    QScrollBar overlayScroll_;
     WizardMenu wizardMenu_;
     AutoLayoutDlg autoLayoutDlg_;
     FeedbackDlg feedbackDlg_;

@@ -41,16 +41,17 @@ inline void closeFirstGuide(MainWindow& window, const std::function<void()>& whi
     for (int i = 0; i < 1000 && guide.isVisible(); ++i) QTest::qWait(10);
 }
 
-// The test program's main: `start` builds the window before the first test; the program sees its
-// own arguments followed by `extraArguments`. The window is closed and deleted after the last test.
+// The test program's main: `start` builds the window before the first test, on a screen of the
+// given size; the program sees its own arguments followed by `extraArguments`. The window is closed
+// and deleted after the last test.
 inline int runWindowTests(int argc, char** argv, const std::vector<const char*>& extraArguments,
-                          const std::function<MainWindow*()>& start) {
+                          const std::function<MainWindow*()>& start, const char* screen = "1920x1440x24") {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::filesystem::path home = usePrivateHome();
-    const testkit::OwnXServer server;
+    const testkit::OwnXServer server(screen);
     if (server.display().empty()) qWarning("no X server of our own; the shared one is used");
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
