@@ -67,10 +67,12 @@ inline void expectTextsFit(const QWidget& widget, const QString& name) {
     EXPECT_TRUE(unfit.isEmpty()) << name.toStdString() << ":\n  " << unfit.join(QStringLiteral("\n  ")).toStdString();
 }
 
-// Saves the picture as name.png into the folder MONDREL_SHOT_DIR names, when it is set.
+// Saves the picture as name.png into the folder MONDREL_SHOT_DIR names, when it is set (into its
+// sub-folder named by the screen size of a run on a screen of its own).
 inline void savePicture(const QImage& picture, const QString& name) {
-    const QString folder = qEnvironmentVariable("MONDREL_SHOT_DIR");
+    QString folder = qEnvironmentVariable("MONDREL_SHOT_DIR");
     if (folder.isEmpty()) return;
+    if (qEnvironmentVariableIsSet("MONDREL_TEST_SCREEN")) folder += QLatin1Char('/') + qEnvironmentVariable("MONDREL_TEST_SCREEN");
     QDir().mkpath(folder);
     EXPECT_TRUE(picture.save(QDir(folder).filePath(name + QStringLiteral(".png")))) << name.toStdString();
 }

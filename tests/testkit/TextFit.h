@@ -336,20 +336,19 @@ inline QStringList unreachableControls(QWidget& window) {
                 scrolled << scroll;
             }
         }
-        QRect rect = control->rect();
-        QPoint offset;
-        for (const QWidget* child = control; child != &window; child = child->parentWidget()) {
-            offset += child->pos();
-            const QRect inParent = rect.translated(offset);
-            const QRect kept = inParent.intersected(child->parentWidget()->rect());
-            if (kept != inParent) {
-                found << QStringLiteral("%1 out of reach beyond the edge of %2: %3 of %4 shown")
-                             .arg(textfit::describe(*control, textfit::shownText(*control)),
-                                  QString::fromLatin1(child->parentWidget()->metaObject()->className()),
-                                  textfit::sizeText(kept.size()), textfit::sizeText(inParent.size()));
-                break;
-            }
+        // What shows of it within every ancestor; one larger than the view it scrolls in shows
+        // as much as the view does.
+        QRect shown(control->mapTo(&window, QPoint(0, 0)), control->size());
+        QSize view = control->size();
+        for (const QWidget* ancestor = control->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            shown &= QRect(ancestor->mapTo(&window, QPoint(0, 0)), ancestor->size());
+            if (const auto* scroll = qobject_cast<const QScrollArea*>(ancestor)) view = view.boundedTo(scroll->viewport()->size());
+            if (ancestor == &window) break;
         }
+        if (shown.width() < view.width() || shown.height() < view.height())
+            found << QStringLiteral("%1 out of reach: %2 of %3 shown")
+                         .arg(textfit::describe(*control, textfit::shownText(*control)), textfit::sizeText(shown.size()),
+                              textfit::sizeText(control->size()));
     }
     for (QScrollArea* scroll : scrolled) {
         scroll->horizontalScrollBar()->setValue(0);
