@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -26,7 +27,11 @@ void resizeWithinScreen(QWidget* window, QSize size) {
     // wherever the screen has the room.
     if (window->minimumSize().boundedTo(room) != window->minimumSize())
         window->setMinimumSize(window->minimumSize().boundedTo(room));
-    window->resize(size.boundedTo(room));
+    size = size.boundedTo(room);
+    // Contents that trade height for width (wrapped texts) take the height of the width they get.
+    if (const QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(std::min(room.height(), std::max(size.height(), layout->totalHeightForWidth(size.width()))));
+    window->resize(size);
     if (!window->isVisible()) return;
     // Moved as little as lets the frame lie within the area: a window that grew downwards or to
     // the right moves up or left, by its growth at most.
@@ -66,17 +71,24 @@ QSize FitScrollArea::minimumSizeHint() const {
 }
 
 QSize FitScrollArea::withScrollBars(QSize size) const {
-    // Content that scrolls one way needs the bar's breadth the other way too: else the bar covers
-    // its edge and it scrolls both ways.
-    if (verticalScrollBar()->maximum() > 0) size.rwidth() += verticalScrollBar()->sizeHint().width();
-    if (horizontalScrollBar()->maximum() > 0) size.rheight() += horizontalScrollBar()->sizeHint().height();
+    // Content that scrolls one way because the window cannot grow further needs the bar's breadth
+    // the other way too: else the bar covers its edge and it scrolls both ways. (A bar that shows
+    // only until the window has grown to the content takes nothing.)
+    const QSize room = roomOnScreen(window());
+    if (verticalScrollBar()->maximum() > 0 && window()->height() >= room.height())
+        size.rwidth() += verticalScrollBar()->sizeHint().width();
+    if (horizontalScrollBar()->maximum() > 0 && window()->width() >= room.width())
+        size.rheight() += horizontalScrollBar()->sizeHint().height();
     return size;
 }
 
 bool FitScrollArea::hasHeightForWidth() const { return widget() && widget()->hasHeightForWidth(); }
 
 int FitScrollArea::heightForWidth(int width) const {
-    return widget() ? widget()->heightForWidth(width) : QScrollArea::heightForWidth(width);
+    const QWidget* content = widget();
+    if (!content) return QScrollArea::heightForWidth(width);
+    // Content narrower than it can be scrolls sideways at its least width.
+    return content->heightForWidth(std::max(width, contentMinimum(*content).width()));
 }
 
 bool FitScrollArea::viewportEvent(QEvent* event) {

@@ -15,9 +15,10 @@ QRect availableArea(const QWidget* window);
 // borders, once the desktop has given it them).
 QSize roomOnScreen(const QWidget* window);
 
-// Resizes the window to size held to the room on its screen, and holds its minimum size there too
-// (a minimum size from the font size level's table may be larger than a small screen). A shown
-// window is then moved up and left as far as needed to lie wholly within the available area.
+// Resizes the window to size held to the room on its screen (and at least as tall as its layout
+// needs at that width, where the room lets it), and holds its minimum size there too (a minimum
+// size from the font size level's table may be larger than a small screen). A shown window is then
+// moved up and left as far as needed to lie wholly within the available area.
 void resizeWithinScreen(QWidget* window, QSize size);
 
 // Scrolls its content where the window around it is held smaller than the content; asks the

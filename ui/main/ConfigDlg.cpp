@@ -5,8 +5,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "app/LayoutUtil.h"
 #include "app/ScreenFit.h"
 #include "app/UiTextTable.h"
@@ -68,10 +66,7 @@ void ConfigDlg::fitToLayout() {
     const QSize counted(frame.minimumWidth() > 0 ? frame.minimumWidth() : contents.width(),
                         frame.minimumHeight() > 0 ? frame.minimumHeight() : contents.height());
     QSize needed = layout()->minimumSize() + (contents - counted).expandedTo(QSize(0, 0));
-    needed = needed.expandedTo(size());
-    if (layout()->hasHeightForWidth())
-        needed.setHeight(std::max(needed.height(), layout()->totalHeightForWidth(needed.width())));
-    resizeWithinScreen(this, needed);
+    resizeWithinScreen(this, needed.expandedTo(size()));
 }
 
 void ConfigDlg::adjustDlgSize() {
