@@ -1,8 +1,9 @@
 #pragma once
 // The dialogs and panels in English and German at the three font size levels: each one's texts
 // checked to fit and its window to lie within the screen with every control in reach (always), and
-// its picture saved for a person to look at (when MONDREL_SHOT_DIR names a folder). For the test programs of the UI layers; the German translation must lie in the
-// data folder beside the test program.
+// its picture saved for a person to look at (when MONDREL_SHOT_DIR names a folder). For the test
+// programs of the UI layers; the German translation must lie in the data folder beside the test
+// program.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
