@@ -37,3 +37,24 @@ function(mondrel_add_test)
     "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ${properties})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
 endfunction()
+
+# mondrel_add_screen_tests(TARGET name FILTER gtest-filter [LABELS ...])
+# The tests of the program that the filter names, run again each on an X server of its own at a
+# common screen size: 1920 x 1080 at every font size level, 1366 x 768 at the small and the middle
+# level (the levels a first start picks there). The test command's own server (1280 x 1024) runs
+# them at every level with the other tests.
+function(mondrel_add_screen_tests)
+  if(NOT MONDREL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "TARGET;FILTER" "LABELS" ${ARGN})
+  foreach(screen IN ITEMS 1920x1080/012 1366x768/01)
+    string(REPLACE "/" ";" parts ${screen})
+    list(GET parts 0 size)
+    list(GET parts 1 levels)
+    add_test(NAME ${T_TARGET}_on_${size} COMMAND ${T_TARGET} --gtest_filter=${T_FILTER})
+    set_tests_properties(${T_TARGET}_on_${size} PROPERTIES
+      LABELS "${T_TARGET};${T_LABELS}"
+      ENVIRONMENT "LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true;MONDREL_TEST_SCREEN=${size};MONDREL_TEST_LEVELS=${levels}")
+  endforeach()
+endfunction()

@@ -1,7 +1,8 @@
 #pragma once
 // The body of a test program that runs the real task thread: a private home folder, a real OpenGL
-// widget whose context the task thread's shares (under the X server of the test run), then the
-// tests; the task thread is stopped and the home folder removed afterwards.
+// widget whose context the task thread's shares (under the X server of the test run, or one of the
+// screen size the run names), then the tests; the task thread is stopped and the home folder
+// removed afterwards.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include "TestHome.h"
 #include "app/TaskMgr.h"
 #include "base/ThreadsAtExit.h"
+#include "testkit/OwnXServer.h"
 
 // `ready` runs with the widget's context current, before the first test. App is the application
 // class that the tests need.
@@ -25,6 +27,7 @@ int runTestsWithTaskThread(int argc, char** argv, const std::function<void(QGLWi
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::filesystem::path home = usePrivateHome();
+    const auto screen = testkit::screenOfTheRun();
     base::waitForOtherThreadsAtExit();
     App app(argc, argv);
     QGLFormat format;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace testkit {
@@ -66,5 +67,15 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// For a test program run once per screen size: a server of the size MONDREL_TEST_SCREEN names
+// ("1366x768"), on which the program's widgets show; none when the variable is not set.
+inline std::unique_ptr<OwnXServer> screenOfTheRun() {
+    const char* size = std::getenv("MONDREL_TEST_SCREEN");
+    if (!size || !*size) return nullptr;
+    auto server = std::make_unique<OwnXServer>((std::string(size) + "x24").c_str());
+    if (!server->display().empty()) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return server;
+}
 
 }  // namespace testkit

@@ -3,11 +3,13 @@
 // button, combo box item, field, tab, list or table item, column header and group title under a
 // widget whose text (by the widget's own font metrics and its style's content rectangle) is wider or
 // taller than the room the widget gives it, is clipped by an ancestor, or lies under a sibling. Also
-// whether a window lies within its screen. For the tests of every UI layer, over the dialogs and
-// panels they build anyway.
+// whether a window lies within its screen and every control of it can be reached. For the tests of
+// every UI layer, over the dialogs and panels they build anyway.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -256,6 +259,19 @@ inline void checkPlace(QStringList& found, const QWidget& widget, const QWidget&
     }
 }
 
+// Scrolls as little as brings the whole widget into the scroll area's view, or its top left where
+// it is larger. (QScrollArea::ensureWidgetVisible brings only a field's text cursor.)
+inline void scrollTo(QScrollArea& scroll, const QWidget& widget) {
+    const QRect rect(widget.mapTo(scroll.widget(), QPoint(0, 0)), widget.size());
+    const QSize view = scroll.viewport()->size();
+    const auto bring = [](QScrollBar* bar, int start, int length, int viewLength) {
+        if (start + length > bar->value() + viewLength) bar->setValue(start + length - viewLength);
+        if (start < bar->value()) bar->setValue(start);
+    };
+    bring(scroll.horizontalScrollBar(), rect.x(), rect.width(), view.width());
+    bring(scroll.verticalScrollBar(), rect.y(), rect.height(), view.height());
+}
+
 }  // namespace textfit
 
 // Every text under root (root included) that does not fit, one line each naming the widget's class,
@@ -296,6 +312,49 @@ inline QString offScreen(const QWidget& window) {
         .arg(area.x())
         .arg(area.y())
         .arg(textfit::sizeText(area.size()));
+}
+
+// Every control of a shown window that the user cannot reach: a button, field, list or slider that
+// lies partly beyond the window's edge or an ancestor's, also after each scroll area around it has
+// scrolled to it. One line each, empty when all can be reached; the scroll areas are left scrolled
+// back to their start. Whether the window lies on its screen is offScreen's question.
+inline QStringList unreachableControls(QWidget& window) {
+    QStringList found;
+    QList<QScrollArea*> scrolled;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        const bool isControl = qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
+                               qobject_cast<QAbstractSpinBox*>(control) ||
+                               (qobject_cast<QAbstractSlider*>(control) && !qobject_cast<QScrollBar*>(control)) ||
+                               (qobject_cast<QLineEdit*>(control) && !qobject_cast<QAbstractSpinBox*>(control->parentWidget()) &&
+                                !qobject_cast<QComboBox*>(control->parentWidget()));
+        if (!isControl || !control->isVisible() || control->window() != &window) continue;
+        // Controls a widget of Qt's own manages (a tab bar's scroll buttons) are reached through it.
+        if (control->parentWidget() && qobject_cast<QTabBar*>(control->parentWidget())) continue;
+        for (QWidget* ancestor = control->parentWidget(); ancestor && ancestor != &window; ancestor = ancestor->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(ancestor)) {
+                textfit::scrollTo(*scroll, *control);
+                scrolled << scroll;
+            }
+        }
+        // What shows of it within every ancestor; one larger than the view it scrolls in shows
+        // as much as the view does.
+        QRect shown(control->mapTo(&window, QPoint(0, 0)), control->size());
+        QSize view = control->size();
+        for (const QWidget* ancestor = control->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            shown &= QRect(ancestor->mapTo(&window, QPoint(0, 0)), ancestor->size());
+            if (const auto* scroll = qobject_cast<const QScrollArea*>(ancestor)) view = view.boundedTo(scroll->viewport()->size());
+            if (ancestor == &window) break;
+        }
+        if (shown.width() < view.width() || shown.height() < view.height())
+            found << QStringLiteral("%1 out of reach: %2 of %3 shown")
+                         .arg(textfit::describe(*control, textfit::shownText(*control)), textfit::sizeText(shown.size()),
+                              textfit::sizeText(control->size()));
+    }
+    for (QScrollArea* scroll : scrolled) {
+        scroll->horizontalScrollBar()->setValue(0);
+        scroll->verticalScrollBar()->setValue(0);
+    }
+    return found;
 }
 
 }  // namespace testkit

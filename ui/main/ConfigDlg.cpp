@@ -5,9 +5,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "app/LayoutUtil.h"
+#include "app/ScreenFit.h"
 #include "app/UiTextTable.h"
 
 ConfigDlg::ConfigDlg(QWidget* parent)
@@ -15,15 +14,21 @@ ConfigDlg::ConfigDlg(QWidget* parent)
       frame(this),
       okBtn(this),
       cancelBtn(this),
-      saveBtn(this) {
+      saveBtn(this),
+      content_(new FitScrollArea(this)) {
     frame.setFrameStyle(QFrame::StyledPanel);
+    // Contents taller or wider than the screen scroll; the buttons below stay in view.
+    content_->setWidget(&frame);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(&okBtn);
     buttons->addWidget(&cancelBtn);
     buttons->addWidget(&saveBtn);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(&frame);
+    // The dialog sizes itself (fitToLayout), within the screen; the layout would hold it at the
+    // whole content's size.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(content_);
     layout->addLayout(buttons);
     retranslate();
 }
@@ -61,15 +66,14 @@ void ConfigDlg::fitToLayout() {
     const QSize counted(frame.minimumWidth() > 0 ? frame.minimumWidth() : contents.width(),
                         frame.minimumHeight() > 0 ? frame.minimumHeight() : contents.height());
     QSize needed = layout()->minimumSize() + (contents - counted).expandedTo(QSize(0, 0));
-    needed = needed.expandedTo(size());
-    if (layout()->hasHeightForWidth())
-        needed.setHeight(std::max(needed.height(), layout()->totalHeightForWidth(needed.width())));
-    if (needed != size()) resize(needed);
+    resizeWithinScreen(this, needed.expandedTo(size()));
 }
 
 void ConfigDlg::adjustDlgSize() {
     frame.adjustSize();
     adjustSize();
+    // The size adjusted to may lie beyond the screen's edge (a dialog that grew).
+    fitToLayout();
 }
 
 int prefDlgWidth(int level) { return level == 0 ? 320 : level == 1 ? 480 : 640; }

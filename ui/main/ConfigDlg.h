@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QPushButton>
 
+class FitScrollArea;
+
 class ConfigDlg : public QDialog {
 public:
     explicit ConfigDlg(QWidget* parent);
@@ -17,7 +19,8 @@ protected:
     // needs, when shown and when its contents grow, instead of squeezing or overlapping the texts.
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
-    // After the contents or the font size changed.
+    // After the contents or the font size changed. Held, like every size the dialog takes, to the
+    // available area of its screen, within which it stays.
     void adjustDlgSize();
 
     QFrame frame;
@@ -27,6 +30,8 @@ protected:
 
 private:
     void fitToLayout();
+    // Holds the frame; scrolls it where the screen is smaller than the frame's contents.
+    FitScrollArea* content_;
     // Only the three captions: subclasses handle their own texts in their changeEvent.
     void retranslate();
 };

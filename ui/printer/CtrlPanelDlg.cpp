@@ -27,6 +27,7 @@
 #include "app/LayoutUtil.h"
 #include "app/MachineTable.h"
 #include "app/MsgBox.h"
+#include "app/ScreenFit.h"
 #include "app/TaskMgr.h"
 #include "app/TaskStartPrint.h"
 #include "app/UiStateMgr.h"
@@ -215,10 +216,19 @@ void CtrlPanelDlg::createLayout() {
     right->addWidget(tempGroup_);
     right->addStretch();
 
-    auto* layout = new QHBoxLayout(this);
+    auto* panel = new QWidget;
+    auto* columns = new QHBoxLayout(panel);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addLayout(left);
+    columns->addLayout(right);
+    // At the larger font levels the panel is wider than many screens: it scrolls there.
+    auto* scroll = new FitScrollArea;
+    scroll->setWidget(panel);
+    auto* layout = new QVBoxLayout(this);
+    // The panel sizes itself, within the screen; the layout would hold it at the whole content's size.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setMenuBar(menuBar_);
-    layout->addLayout(left);
-    layout->addLayout(right);
+    layout->addWidget(scroll);
 }
 
 void CtrlPanelDlg::createConnections() {
@@ -321,7 +331,12 @@ void CtrlPanelDlg::requestAdjust() {
 
 void CtrlPanelDlg::adjustSize() {
     p_.note->setFixedHeight(p_.note->sizeHint().height());
-    QDialog::adjustSize();
+    // The scrolled contents tell the panel's layout their new size only later, by an event.
+    refreshLayouts(this);
+    // As QWidget::adjustSize sizes a window (its size hint, at most two thirds of the screen unless
+    // its layout needs more), then held to the screen.
+    const QSize hint = sizeHint().boundedTo(availableArea(this).size() * 2 / 3).expandedTo(layout()->minimumSize());
+    resizeWithinScreen(this, hint);
 }
 
 void CtrlPanelDlg::showEvent(QShowEvent* event) {
@@ -330,6 +345,15 @@ void CtrlPanelDlg::showEvent(QShowEvent* event) {
         adjustPending_ = false;
     }
     QDialog::showEvent(event);
+}
+
+bool CtrlPanelDlg::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // Contents that grew while shown (a longer text, a scroll bar that came) grow the panel as far
+    // as the screen lets it.
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        resizeWithinScreen(this, size().expandedTo(layout()->minimumSize()));
+    return handled;
 }
 
 void CtrlPanelDlg::hideEvent(QHideEvent* event) {

@@ -2,10 +2,8 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -211,10 +209,9 @@ void SliceDlgExpert::onFontSizeChanged(int size) {
     const int level = std::max(0, std::min(size, 2));
     profiles_.setFixedWidth(220 + 110 * level);
     const QSize minimum[] = {{680, 480}, {1020, 640}, {1360, 960}};
-    // Never larger than the screen's free area (the largest level's size does not fit a screen of
-    // 1280 pixels): the contents need less, and a dialog wider than the screen cannot be seen whole.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    setMinimumSize(screen ? minimum[level].boundedTo(screen->availableGeometry().size()) : minimum[level]);
+    // The dialog base holds it to the screen's free area when the dialog shows (the largest level's
+    // size does not fit a screen of 1280 pixels).
+    setMinimumSize(minimum[level]);
 }
 
 void SliceDlgExpert::onMachineIdChanged() {

@@ -9,6 +9,7 @@ namespace {
 class PlainDlg : public ConfigDlg {
 public:
     PlainDlg() : ConfigDlg(nullptr) { saveBtn.setVisible(false); }
+    const QFrame& contentFrame() const { return frame; }
 };
 
 QStringList captions(QDialog* dialog) {
@@ -22,10 +23,9 @@ TEST(ConfigDlgTest, ButtonRowSitsBottomRightUnderTheFrame) {
     dialog.show();
     const QList<QPushButton*> buttons = dialogButtons(&dialog);
     ASSERT_EQ(buttons.size(), 3);
-    const QFrame* frame = dialog.findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->frameShape(), QFrame::StyledPanel);
-    EXPECT_GT(buttons[0]->y(), frame->geometry().bottom());
+    const QFrame& frame = dialog.contentFrame();
+    EXPECT_EQ(frame.frameShape(), QFrame::StyledPanel);
+    EXPECT_GT(buttons[0]->y(), frame.mapTo(&dialog, frame.rect().bottomLeft()).y());
     EXPECT_LT(buttons[0]->x(), buttons[1]->x());
     EXPECT_GT(buttons[1]->x(), dialog.width() / 2);
     EXPECT_FALSE(buttons[2]->isVisible());

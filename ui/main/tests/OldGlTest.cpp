@@ -71,7 +71,6 @@ TEST(OldGlTest, WarningFitsItsTexts) {
         whenModal<QDialog>([&](QDialog* d) {
             QTest::qWait(50);
             testkit::checkAndShoot(*d, QStringLiteral("opengl-warning-") + prefix);
-            EXPECT_EQ(testkit::offScreen(*d).toStdString(), "");
             d->reject();
         });
         dialog.exec();

@@ -2,6 +2,7 @@
 // language and font level changes they cause, and their sizes per font level.
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -240,7 +241,7 @@ TEST(PreferenceDialogsTest, FontLevelResizesTheDialogs) {
     PrefDlg pref(nullptr);
     OverhangPrefDlg overhang(nullptr);
     AutoLayoutDlg layout(nullptr);
-    const QFrame* prefFrame = pref.findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+    const QWidget* prefFrame = pref.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->widget();
     const struct {
         const char* name;
         int level;

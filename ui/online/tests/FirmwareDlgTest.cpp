@@ -288,10 +288,7 @@ TEST_F(FirmwareDlgTest, SerialBoardIsFlashedByAvrdudeAfterYes) {
 // MONDREL_SHOT_DIR set a picture of each window.
 TEST_F(FirmwareDlgTest, DialogsFollowTheFontLevelAndFitTheirTexts) {
     install("x_20170101", "Faster homing\nQuieter fans\n<a href='https://example.invalid/n'>Release notes</a>");
-    const auto check = [](QWidget* w, const QString& name) {
-        testkit::expectTextsFit(*w, name);
-        if (!qEnvironmentVariableIsEmpty("MONDREL_SHOT_DIR")) testkit::savePicture(w->grab().toImage(), name);
-    };
+    const auto check = [](QWidget* w, const QString& name) { testkit::checkAndShoot(*w, name); };
     testkit::forEveryLanguageAndLevel([&](const QString& prefix) {
         const int level = UiStateMgr::instance().fontSize();
         FeedbackDlg feedback;

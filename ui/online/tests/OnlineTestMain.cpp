@@ -12,12 +12,15 @@
 #include "app/TaskMgr.h"
 #include "ui/printer/ComMgr.h"
 #include "base/ThreadsAtExit.h"
+#include "testkit/OwnXServer.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    // The dialogs' texts are measured (and pictured) on a platform that has fonts: the test run's own
-    // (the virtual X server of the test command), else offscreen.
+    // The dialogs' texts are measured (and pictured) on a platform that has fonts: a screen of the
+    // size the run names, or the test run's own (the virtual X server of the test command), else
+    // offscreen.
+    const auto screen = testkit::screenOfTheRun();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::filesystem::path home = usePrivateHome();
     unsetenv("MONDREL_SERVICE_HOST");

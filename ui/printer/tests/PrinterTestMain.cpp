@@ -10,6 +10,7 @@
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
 #include "base/ThreadsAtExit.h"
+#include "testkit/OwnXServer.h"
 #include "ui/printer/ComMgr.h"
 
 int main(int argc, char** argv) {
@@ -22,8 +23,9 @@ int main(int argc, char** argv) {
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-    // The test run's own platform when it names one (the virtual X server of the test command), else
-    // offscreen: nothing is ever shown on a real screen.
+    // A screen of the size the run names, or the test run's own platform when it names one (the
+    // virtual X server of the test command), else offscreen: nothing is ever shown on a real screen.
+    const auto screen = testkit::screenOfTheRun();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     base::waitForOtherThreadsAtExit();
     QApplication app(argc, argv);

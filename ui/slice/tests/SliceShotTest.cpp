@@ -14,6 +14,9 @@ void shootDialog(const QString& prefix) {
     whenModal<SliceDlg>([&](SliceDlg* d) {
         QTest::qWait(50);
         testkit::checkAndShoot(*d, QStringLiteral("slice-%1-closed").arg(prefix));
+        // In the bottom right corner, where a user may have moved it: growing, it must move.
+        const QRect area = d->screen()->availableGeometry();
+        d->move(area.x() + area.width() - d->frameGeometry().width(), area.y() + area.height() - d->frameGeometry().height());
         d->settings().moreButton().click();
         QTest::qWait(50);
         testkit::checkAndShoot(*d, QStringLiteral("slice-%1-more").arg(prefix));

@@ -170,7 +170,7 @@ inline int checkPrint(const QString& path, const QStringList& arguments) {
 
 // The dialogs in every language, machine and font size level: with a model on the plate (so that
 // the two-extruder machine shows its right extruder's values), shoot(prefix) runs in English and
-// German, on the UNO and the Mondrel 57, at font levels 0 to 2, with prefixes like
+// German, on the UNO and the Mondrel 57, at the font levels of the run (0 to 2), with prefixes like
 // "de-uno-level2"; it checks that the texts fit and pictures the dialog when MONDREL_SHOT_DIR names
 // a folder. Afterwards English, level 0 and an empty project are back.
 inline void shootAtEveryLevel(const std::function<void(const QString& prefix)>& shoot) {
@@ -182,7 +182,7 @@ inline void shootAtEveryLevel(const std::function<void(const QString& prefix)>& 
         UiTextTable::reload();
         for (const int machineId : {kUno, kMondrel57}) {
             state.setMachineId(machineId, nullptr);
-            for (int level = 0; level < 3; ++level) {
+            for (const int level : testkit::levelsOfTheRun()) {
                 config.general.fontSize = level;
                 state.setFontSize(level, nullptr);
                 const QString prefix = QStringLiteral("%1-%2-level%3")

@@ -27,6 +27,7 @@ protected:
         dialog.show();
         QTest::qWait(50);
         save(dialog, name);
+        testkit::expectWithinScreen(dialog, name + prefix);
         dialog.hide();
     }
     void saveWindow(const QString& name) {

@@ -87,7 +87,6 @@ TEST_F(WindowDialogTest, EveryDialogOfTheWindowFitsItsTextsOnTheScreen) {
                 QTest::qWait(50);
                 const QString name = QStringLiteral("window-%1-").arg(QLatin1String(row.name)) + prefix;
                 testkit::checkAndShoot(*dialog, name);
-                EXPECT_EQ(testkit::offScreen(*dialog).toStdString(), "") << name.toStdString();
                 dialog->reject();
             });
             row.trigger->trigger();
@@ -95,7 +94,6 @@ TEST_F(WindowDialogTest, EveryDialogOfTheWindowFitsItsTextsOnTheScreen) {
         whenModal<MSelectDlg>([&](MSelectDlg* dialog) {
             QTest::qWait(50);
             testkit::checkAndShoot(*dialog, QStringLiteral("window-machine-") + prefix);
-            EXPECT_EQ(testkit::offScreen(*dialog).toStdString(), "") << prefix.toStdString();
             dialog->reject();
         });
         QMetaObject::invokeMethod(&window().machineSelectDlg(), "exec");

@@ -14,7 +14,6 @@ void shootTabs(const QString& prefix) {
     whenModal<SliceDlgExpert>([&](SliceDlgExpert* d) {
         QTest::qWait(50);
         testkit::checkAndShoot(*d, QStringLiteral("expert-") + prefix);
-        EXPECT_EQ(testkit::offScreen(*d).toStdString(), "");
         d->cancelButton().click();
     });
     dialog.exec(true);
