@@ -66,19 +66,25 @@ FileDlg::FileDlg(QWidget* parent, const QString& caption, const QString& directo
     const QTreeView* files = findChild<QTreeView*>();
     if (auto* model = files ? qobject_cast<QFileSystemModel*>(files->model()) : nullptr)
         connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
-            if (isVisible()) fitToTexts();
+            if (isVisible()) fitToTexts(true);
         });
 }
 
 void FileDlg::showEvent(QShowEvent* event) {
     refreshLayouts(this);
     const int pixel = QFontInfo(font()).pixelSize();
-    resize(size().expandedTo(QSize(kWidthEm * pixel, kHeightEm * pixel)));
-    fitToTexts();
+    resize(size().expandedTo(QSize(kWidthEm * pixel, kHeightEm * pixel)).boundedTo(screenRoom()));
+    fitToTexts(false);
+    // Centres the dialog over its parent as it is now.
     QFileDialog::showEvent(event);
 }
 
-void FileDlg::fitToTexts() {
+QSize FileDlg::screenRoom() const {
+    const QSize frame = frameGeometry().size() - size();
+    return screen() ? screen()->availableGeometry().size() - frame : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void FileDlg::fitToTexts(bool placed) {
     int wider = 0;
     auto* files = findChild<QTreeView*>();
     auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
@@ -86,9 +92,13 @@ void FileDlg::fitToTexts() {
     if (files) wider = widenColumns(*files);
     if (splitter && places) wider = std::max(wider, 0) + widenPlaces(*splitter, *places);
     if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) wider = std::max(wider, widenTypes(*types));
-    if (wider <= 0) return;
     // Held to the screen: what still does not fit there is elided.
-    const int frame = frameGeometry().width() - width();
-    const int most = screen() ? screen()->availableGeometry().width() - frame : width() + wider;
-    resize(std::max(width(), std::min(width() + wider, most)), height());
+    const int width = std::min(this->width() + wider, screenRoom().width());
+    if (width <= this->width()) return;
+    resize(width, height());
+    // Grown after it was placed: moved back within the screen when it now runs past its right edge.
+    if (!placed || !screen()) return;
+    const QRect area = screen()->availableGeometry();
+    const int past = x() + frameGeometry().width() - size().width() + width - (area.right() + 1);
+    if (past > 0) move(std::max(area.left(), x() - past), y());
 }

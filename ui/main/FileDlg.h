@@ -13,6 +13,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Widens what the texts need (never narrows what the user chose), and the dialog around them.
-    void fitToTexts();
+    // Widens what the texts need (never narrows what the user chose), and the dialog around them;
+    // placed: the dialog is on the screen already (a folder's rows came).
+    void fitToTexts(bool placed);
+    // The largest size whose frame lies within the screen's available area.
+    QSize screenRoom() const;
 };
