@@ -112,7 +112,13 @@ inline void checkButton(QStringList& found, const QAbstractButton& button) {
     else if (!qobject_cast<const QPushButton*>(&button)) return;  // picture buttons draw no text
     if (const auto* push = qobject_cast<const QPushButton*>(&button); push && push->isDefault())
         option.features |= QStyleOptionButton::DefaultButton;
-    const QRect room = button.style()->subElementRect(contents, &option, &button);
+    QRect room = button.style()->subElementRect(contents, &option, &button);
+    // A push button keeps its style's margin between the text and the bevel (its size hint has it):
+    // a text that runs into the bevel shows cut, or as if cut, even where its glyphs still fit.
+    if (contents == QStyle::SE_PushButtonContents) {
+        const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
+        room.adjust(margin / 2, margin / 2, -(margin - margin / 2), -(margin - margin / 2));
+    }
     const QSize need = textSize(QFontMetrics(button.font()), button.text(), button.icon(), button.iconSize());
     compare(found, button, button.text(), need, room.size());
 }

@@ -42,11 +42,13 @@ ScaleDlg::ScaleDlg() : EditDlg(97), placeholderLabel(QStringLiteral("W:")) {
     layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(&unitBtn);
+    // Held at the size its caption asks for in the font it has: the font of the level reaches the
+    // panel only when it is first shown in the window, after it was made.
+    maximizeBtn.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     buttons->addWidget(&maximizeBtn);
     layout->addLayout(buttons);
     setContentLayout(layout);
     retranslate();
-    fitMaximizeButton();
 
     void (ScaleDlg::*scalers[3])() = {&ScaleDlg::onScaleX, &ScaleDlg::onScaleY, &ScaleDlg::onScaleZ};
     for (int i = 0; i < 3; ++i) {
@@ -74,23 +76,12 @@ void ScaleDlg::retranslate() {
 }
 
 void ScaleDlg::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        fitMaximizeButton();
-    }
+    if (event->type() == QEvent::LanguageChange) retranslate();
     EditDlg::changeEvent(event);
 }
 
 void ScaleDlg::onFontSizeChanged(int, const int* pixels) {
     styleAxisLabels({&axes[0].label, &axes[1].label, &axes[2].label, &placeholderLabel}, pixels[1]);
-    // The button keeps the size of its caption, measured once the level's font has reached it.
-    QMetaObject::invokeMethod(this, [this] { fitMaximizeButton(); }, Qt::QueuedConnection);
-}
-
-void ScaleDlg::fitMaximizeButton() {
-    maximizeBtn.setMinimumSize(0, 0);
-    maximizeBtn.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    maximizeBtn.setFixedSize(maximizeBtn.sizeHint());
 }
 
 void ScaleDlg::refreshFields() {

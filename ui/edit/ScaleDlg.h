@@ -39,7 +39,6 @@ private:
     void scale(int axis);
     // Size fields from the scene, percent fields from the references.
     void refreshFields();
-    void fitMaximizeButton();
 
     Axis axes[3];  // X, Y, Z
     QLabel placeholderLabel;

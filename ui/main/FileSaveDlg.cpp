@@ -19,7 +19,7 @@ QString firstSuffix(const QString& filter) {
 }  // namespace
 
 FileSaveDlg::FileSaveDlg(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
-    : QFileDialog(parent, caption, directory, filter) {
+    : FileDlg(parent, caption, directory, filter) {
     QVector<QStringList> lists;
     filterSuffixes(filter, lists);
     for (const QStringList& list : lists) {

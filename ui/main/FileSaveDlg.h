@@ -2,10 +2,11 @@
 // The program's save dialog: keeps the default suffix in step with the chosen name filter, appends
 // the filter's suffix to a name that has no known suffix, and asks before that longer name
 // overwrites a file (the dialog itself only asks about the name as typed).
-#include <QFileDialog>
 #include <QStringList>
 
-class FileSaveDlg : public QFileDialog {
+#include "FileDlg.h"
+
+class FileSaveDlg : public FileDlg {
     Q_OBJECT
 public:
     // The filter is a list of "*.suffix" pattern groups joined by ";;".

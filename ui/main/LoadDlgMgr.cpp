@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QScopedValueRollback>
 
+#include "FileDlg.h"
 #include "FileSaveDlg.h"
 #include "GraphMgr.h"
 #include "app/Application.h"
@@ -108,8 +109,9 @@ bool LoadDlgMgr::loadFile() {
         filters = joinFilters(all, further);
     }
     HistoryConfig& history = ConfigMgr::instance().history;
-    const QStringList chosen =
-        QFileDialog::getOpenFileNames(MsgBox::parent(), UiTextTable::text(24), history.loadFileDir, filters);
+    FileDlg dialog(MsgBox::parent(), UiTextTable::text(24), history.loadFileDir, filters);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     const QStringList files = filterFiles(chosen);
     if (!chosen.isEmpty() && files.isEmpty()) {
         // A typed name may carry a suffix that nothing here reads: that is what the box then says.

@@ -1,5 +1,6 @@
 // The shared check that finds cut and covered texts, on widgets made to fit or not to fit: each
-// kind of widget it looks at, the edge of a parent, a sibling on top, and a hidden widget left out.
+// kind of widget it looks at, a button's text running into its bevel, the edge of a parent, a
+// sibling on top, and a hidden widget left out.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,24 @@ TEST(TextFitCheck, FindsWhatDoesNotFitAndNothingElse) {
         {"a button narrower than its caption",
          [](QWidget& root) { (new QPushButton(QStringLiteral("Make current position zero"), &root))->setGeometry(0, 0, 60, 30); },
          "QPushButton \"Make current position zero\" needs"},
+        {"a button at its size hint in a large font",
+         [](QWidget& root) {
+             auto* button = new QPushButton(QStringLiteral("Maximun"), &root);
+             button->setStyleSheet(QStringLiteral("font-size:24px"));
+             button->setGeometry(QRect(QPoint(), button->sizeHint()));
+         },
+         ""},
+        {"a button whose text runs into its bevel",
+         [](QWidget& root) {
+             // The glyphs fit between the frame's edges, the style's margin around them does not.
+             auto* button = new QPushButton(QStringLiteral("Maximun"), &root);
+             button->setStyleSheet(QStringLiteral("font-size:18px"));
+             button->ensurePolished();
+             const QSize text = testkit::textfit::inkSize(button->fontMetrics(), button->text());
+             const int frame = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+             button->setGeometry(0, 0, text.width() + frame, text.height() + frame);
+         },
+         "QPushButton \"Maximun\" needs"},
         {"a label past its parent's edge", [](QWidget& root) { label(root, "Z", 40)->move(280, 0); },
          "QLabel \"Z\" cut by the edge of QWidget"},
         {"a label under a sibling",

@@ -1,10 +1,13 @@
 // The edit menu in the real window: which buttons the scene allows, the key and click choreography
 // of opening and switching panels, presses on a panel kept from the view, the sizes of every panel
 // at the three font size levels in English and German with their texts checked to fit (and pictured
-// when MONDREL_SHOT_DIR names a folder), and the German captions.
+// when MONDREL_SHOT_DIR names a folder), also when first shown at the level they were made at, and
+// the German captions.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScreen>
+
+#include <memory>
 
 #include "EditPanelsTestKit.h"
 #include "app/SceneTasks.h"
@@ -227,6 +230,29 @@ TEST_F(EditMenuTest, SizesFollowTheFontLevelAndEveryPanelFitsItsTexts) {
         else
             for (int i = 0; i < titles.size(); ++i) EXPECT_NE(titles[i], english[i]) << "re-captioned in German";
     }
+}
+
+// The menu makes its panels hidden and without a parent; one reaches the window's style sheet, and
+// with it the font of the level, only when its button first opens it. Each kind of panel made at
+// a level and then first shown in the window fits its texts there as well.
+TEST_F(EditMenuTest, APanelFirstShownAtTheLevelItWasMadeAtFitsItsTexts) {
+    EnglishSmallAfter restore;
+    const std::function<EditDlg*()> makers[] = {
+        [] { return new ViewDlg; },  [] { return new MoveDlg; }, [] { return new RotateDlg; },
+        [] { return new ScaleDlg; }, [] { return new CutDlg; },  [] { return new ExtruderDlg; }};
+    testkit::forEveryLanguageAndLevel([&](const QString& prefix) {
+        for (B which : kAll) {
+            SCOPED_TRACE(kNames[which]);
+            const std::unique_ptr<EditDlg> fresh(makers[which]());
+            fresh->setEditable(true);
+            QCoreApplication::processEvents();  // what the panel measures queued, while still on its own
+            fresh->setParent(&editMenu());
+            fresh->show();
+            QCoreApplication::processEvents();
+            const QString name = QStringLiteral("edit-first-%1-").arg(QLatin1String(kNames[which])) + prefix;
+            testkit::checkAndShoot(*fresh, name);
+        }
+    });
 }
 
 }  // namespace

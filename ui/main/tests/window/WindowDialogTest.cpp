@@ -1,13 +1,17 @@
-// The preference, layout, overhang, about and machine dialogs as the window's menus run them, their
-// texts fitting at every level in both languages, and a language chosen in the preferences
-// reaching the window's menus at once.
+// The preference, layout, overhang, about, machine, open and save dialogs as the window's menus run
+// them, their texts fitting at every level in both languages, and a language chosen in the
+// preferences reaching the window's menus at once.
 #include <QComboBox>
+#include <QFileDialog>
 #include <QTest>
+#include <QTreeView>
 
+#include <filesystem>
 #include <functional>
 
 #include "WindowTestKit.h"
 #include "testkit/ShotKit.h"
+#include "testkit/TempDir.h"
 #include "ui/main/tests/DialogTestKit.h"
 
 namespace {
@@ -98,6 +102,46 @@ TEST_F(WindowDialogTest, EveryDialogOfTheWindowFitsItsTextsOnTheScreen) {
         });
         QMetaObject::invokeMethod(&window().machineSelectDlg(), "exec");
     });
+    GraphMgr::instance().newProj();
+}
+
+// The open and save dialogs as the window's File menu runs them, over a folder of the program's
+// files, in English and German at every level: the column headers, names, sizes, types and dates,
+// the places and the file types fit, and the dialog lies on the screen.
+TEST_F(WindowDialogTest, TheOpenAndSaveDialogsFitTheirTextsOnTheScreen) {
+    EnglishSmallAfter restore;
+    const testkit::TempDir folder;
+    std::filesystem::create_directory(folder.path() / "models");
+    for (const char* name : {"openscad-cube.stl", "Project1.3mf", "openscad-cube.gcode"})
+        testkit::writeFile(folder.file(name), std::string(123456, 'x'));
+    const QString kept = ConfigMgr::instance().history.loadFileDir;
+    ConfigMgr::instance().history.loadFileDir = QString::fromStdString(folder.path().string());
+    // A model on the plate: Save As offers the model types as well.
+    runJob([] { LoadDlgMgr::instance().loadFile(QStringList{MONDREL_TEST_DATA "/mesh/openscad-cube.stl"}); });
+    const struct {
+        const char* name;
+        QAction* trigger;
+        int rows;  // the folder and the files the dialog's filter shows
+    } rows[] = {{"open", action("Load File..."), 4}, {"save-as", action("Save As..."), 3}};
+    testkit::forEveryLanguageAndLevel([&](const QString& prefix) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        for (const auto& row : rows) {
+            const QString name = QStringLiteral("window-%1-").arg(QLatin1String(row.name)) + prefix;
+            whenModal<QFileDialog>([&](QFileDialog* dialog) {
+                // The folder's rows come from a thread of the dialog's model, and the dialog fits
+                // itself to them once they are there (the window system answers its resize later).
+                const QTreeView* files = dialog->findChild<QTreeView*>();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) == row.rows; }))
+                    << name.toStdString();
+                (void)QTest::qWaitFor([dialog] { return testkit::unfitTexts(*dialog).isEmpty(); });
+                testkit::checkAndShoot(*dialog, name);
+                EXPECT_EQ(testkit::offScreen(*dialog).toStdString(), "") << name.toStdString();
+                dialog->reject();
+            });
+            row.trigger->trigger();
+        }
+    });
+    ConfigMgr::instance().history.loadFileDir = kept;
     GraphMgr::instance().newProj();
 }
 
