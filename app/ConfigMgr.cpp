@@ -29,6 +29,10 @@ const struct {
     {10, "GORSK PLA"},  {7, "Ostrel PLA"},     {8, "Ostrel II PLA"},
 };
 
+// The groups the store reads and writes; the version reset empties them.
+const char* const kOwnedGroups[] = {"general_", "history", "slice",    "sliceExpert",
+                                    "img2stl",  "support", "solution", "solutionExpert"};
+
 // The old version goes into a file name: anything but a plain version text is replaced.
 QString versionForFileName(const QString& version) {
     QString safe;
@@ -358,7 +362,9 @@ bool ConfigMgr::keepWhatReads() {
 void ConfigMgr::resetOnVersionChange() {
     general.showOpenGLExcept = true;
     history.windowRect = defaultWindowRect();
-    settings_->clear();
+    // Only what the store owns goes: a group the installer put there, such as the feedback mail
+    // account, is no setting of a program version and stays as it was.
+    for (const char* group : kOwnedGroups) settings_->remove(QLatin1String(group));
     settings_->setValue(QStringLiteral("version"), version);
     saveGeneral();
     saveHistory();

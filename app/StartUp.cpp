@@ -63,10 +63,18 @@ bool openLogFile() {
     return openLogFileAt(joinPath(folder, QStringLiteral("ui.log")));
 }
 
-void removeStaleTempFiles(const QString& folder) {
+bool removeStaleTempFiles(const QString& folder) {
+    // The sweep writes its lock and removes files: in a folder that others could have planted
+    // links or files in, it does neither, as the log is not opened there either.
+    std::string why;
+    if (!base::isPrivateFolder(QFile::encodeName(folder).toStdString(), &why)) {
+        std::printf("temporary files of ended copies left alone: %s\n", why.c_str());
+        return false;
+    }
     TempFileMgr* temp = TempFileMgr::instance();
     temp->setDir(folder);
     temp->purgeStale(QStringLiteral("TVTemp"));
+    return true;
 }
 
 QString textOr(TextId id, const char* fallback) {

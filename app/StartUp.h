@@ -21,8 +21,9 @@ bool openLogFile();
 bool openLogFileAt(const QString& path);
 
 // Marks this process alive in the temp work folder and removes the slicing runs' temporary files
-// that processes no longer running left there (a crash, a kill); running copies keep theirs.
-void removeStaleTempFiles(const QString& folder);
+// that processes no longer running left there (a crash, a kill); running copies keep theirs. Only
+// in a private folder (as the log file's): false, touching nothing, in any other.
+bool removeStaleTempFiles(const QString& folder);
 
 // The critical box for an exception that reached main; null stands for any other exception.
 void showFatalError(const std::exception* error);

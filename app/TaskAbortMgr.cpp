@@ -26,7 +26,14 @@ bool TaskAbortMgr::abortAll() {
     if (!runningTask_) return true;
     // Saving is not abortable: on Yes the caller goes on while it runs.
     if (dynamic_cast<TaskSaveFile*>(runningTask_)) return confirmAbort(UiTextTable::text(470));
-    if (dynamic_cast<TaskSlice*>(runningTask_)) return confirmAbort(UiTextTable::text(471));
+    if (auto* slice = dynamic_cast<TaskSlice*>(runningTask_)) {
+        // While the user decides, the slice may end but not put its print file in place: Yes then
+        // still finds it unfinished and leaves neither a new print file nor a preview.
+        if (!slice->holdFinish()) return true;  // already in place: the slice has finished
+        const bool goOn = confirmAbort(UiTextTable::text(471));
+        slice->releaseFinish();
+        return goOn;
+    }
     // Stopping a load loses nothing, so nobody is asked; it ends at its next progress report.
     if (dynamic_cast<TaskLoadFile*>(runningTask_)) {
         TaskMgr::instance().abortTask();

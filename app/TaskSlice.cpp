@@ -51,11 +51,50 @@ void TaskSlice::setJob(const SliceJob& job, const QString& outputFile, QImage* t
         }
     }
     hasJob_ = true;
+    std::lock_guard<std::mutex> lock(finishMutex_);
+    finishHeld_ = abortRequested_ = finished_ = false;
 }
 
 QString TaskSlice::name() const { return UiTextTable::text(194); }
 
-void TaskSlice::abort() { SliceMgr::instance()->abort(); }
+void TaskSlice::abort() {
+    {
+        std::lock_guard<std::mutex> lock(finishMutex_);
+        if (finished_) return;
+        abortRequested_ = true;
+    }
+    finishChanged_.notify_all();
+    SliceMgr::instance()->abort();
+}
+
+bool TaskSlice::holdFinish() {
+    std::lock_guard<std::mutex> lock(finishMutex_);
+    finishHeld_ = !finished_;
+    return finishHeld_;
+}
+
+bool TaskSlice::isWaitingToFinish() {
+    std::lock_guard<std::mutex> lock(finishMutex_);
+    return waiting_;
+}
+
+void TaskSlice::releaseFinish() {
+    {
+        std::lock_guard<std::mutex> lock(finishMutex_);
+        finishHeld_ = false;
+    }
+    finishChanged_.notify_all();
+}
+
+bool TaskSlice::mayFinish(void* job) {
+    auto* self = static_cast<TaskSlice*>(job);
+    std::unique_lock<std::mutex> lock(self->finishMutex_);
+    self->waiting_ = true;
+    self->finishChanged_.wait(lock, [self] { return !self->finishHeld_ || self->abortRequested_; });
+    self->waiting_ = false;
+    self->finished_ = !self->abortRequested_;
+    return self->finished_;
+}
 
 void TaskSlice::onProgress(int percent, void* job) {
     auto* self = static_cast<TaskSlice*>(job);
@@ -65,7 +104,7 @@ void TaskSlice::onProgress(int percent, void* job) {
 void TaskSlice::run() {
     reportProgress(0, name());
     const int result = SliceMgr::instance()->slice(models_, job_, hasThumbnail_ ? &thumbnail_ : nullptr, outputFile_,
-                                                   &TaskSlice::onProgress, this);
+                                                   &TaskSlice::onProgress, this, &TaskSlice::mayFinish);
     if (result == engine::kAborted) emit aborted();
     else if (result != engine::kDone) reportError(8, failureText(result, job_, outputFile_));
 }

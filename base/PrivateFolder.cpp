@@ -30,12 +30,14 @@ bool makePrivateFolder(const std::string& path, std::string* error) {
     if (!path.empty() && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return fail(error, path + ": " + std::strerror(errno));
     // A folder of the user's own that others may read (made by hand, or by an umask) is closed
-    // rather than refused. Opened without following a link and changed through that handle, so
-    // nothing swapped in between is touched.
+    // rather than refused; one that anybody could write in may hold what others planted there, and
+    // stays refused. Opened without following a link and changed through that handle, so nothing
+    // swapped in between is touched.
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 07777) != 0700)
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 07777) != 0700 &&
+            !(st.st_mode & S_IWOTH))
             fchmod(fd, 0700);
         close(fd);
     }

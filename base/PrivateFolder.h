@@ -9,8 +9,8 @@ namespace base {
 // True when path is such a folder; otherwise false with the reason in error (when given).
 bool isPrivateFolder(const std::string& path, std::string* error = nullptr);
 // Creates path (mode 0700) when missing, sets an existing real folder of the user's own to 0700,
-// then checks it as isPrivateFolder does. A link, or a folder of another user, is never changed:
-// it fails the check.
+// then checks it as isPrivateFolder does. A link, a folder of another user, or one that anybody
+// may write in is never changed: it fails the check.
 bool makePrivateFolder(const std::string& path, std::string* error = nullptr);
 
 }  // namespace base

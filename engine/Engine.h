@@ -18,6 +18,10 @@ class SceneManager;
 namespace engine {
 
 using ProgressCallback = void (*)(int percent, void* userData);
+// Asked, with the progress callback's user pointer, right before a run puts its print file in place:
+// true lets it, false ends the run as aborted. It may wait (for the user's answer to a question
+// about aborting the slice); the run then waits with it.
+using FinishCheck = bool (*)(void* userData);
 
 // The results of a run. The user is told which of the failures it was; the log holds the details.
 enum Result {
@@ -55,12 +59,14 @@ public:
     virtual int resume();
     virtual void setUserData(void* userData) { userData_ = userData; }
     virtual void setCallback(ProgressCallback callback) { callback_ = callback; }
+    void setFinishCheck(FinishCheck check) { finishCheck_ = check; }
     virtual void resetManagers();
 
 protected:
     std::atomic<bool> aborted_{false};
     std::atomic<bool> paused_{false};
     ProgressCallback callback_ = nullptr;
+    FinishCheck finishCheck_ = nullptr;
     void* userData_ = nullptr;
     graph::SceneManager* sceneMgr_ = nullptr;
     graph::ModelManager* modelMgr_ = nullptr;

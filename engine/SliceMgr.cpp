@@ -3,15 +3,15 @@
 SliceMgr::SliceMgr() : slicer_(engine::createSlicer()) {}
 
 int SliceMgr::slice(const graph::ModelPtrs& models, const SliceJob& job, const QImage* image, const QString& outPath,
-                    engine::ProgressCallback cb, void* userData) {
-    return sliceWithTwoImages(models, job, image, nullptr, outPath, cb, userData);
+                    engine::ProgressCallback cb, void* userData, engine::FinishCheck finish) {
+    return sliceWithTwoImages(models, job, image, nullptr, outPath, cb, userData, finish);
 }
 
 int SliceMgr::sliceWithTwoImages(const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
                                  const QImage* image2, const QString& outPath, engine::ProgressCallback cb,
-                                 void* userData) {
+                                 void* userData, engine::FinishCheck finish) {
     // Without a slicer every slice fails as an unknown failure, with its usual text.
-    const int result = slicer_ ? slicer_->slice(outPath, models, job, image1, image2, cb, userData) : -1;
+    const int result = slicer_ ? slicer_->slice(outPath, models, job, image1, image2, cb, userData, finish) : -1;
     if (static_cast<unsigned>(result) > 1)
         lastError_ = slicer_ ? slicer_->errorText(result) : QStringLiteral("Unknown Fail");
     else

@@ -10,10 +10,12 @@
 
 class SliceMgr : public QObject, public base::Singleton<SliceMgr> {
 public:
+    // finish, when given, decides whether the finished slice puts its print file in place.
     int slice(const graph::ModelPtrs& models, const SliceJob& job, const QImage* image, const QString& outPath,
-              engine::ProgressCallback cb, void* userData);
+              engine::ProgressCallback cb, void* userData, engine::FinishCheck finish = nullptr);
     int sliceWithTwoImages(const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
-                           const QImage* image2, const QString& outPath, engine::ProgressCallback cb, void* userData);
+                           const QImage* image2, const QString& outPath, engine::ProgressCallback cb, void* userData,
+                           engine::FinishCheck finish = nullptr);
     // Does nothing when no slicer could be made.
     int abort();
     // The text of the last result; empty after 0 and 1.

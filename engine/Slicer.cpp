@@ -35,10 +35,11 @@ void SlicerImpl::initErrorTexts() {
 }
 
 int SlicerImpl::slice(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
-                      const QImage* image2, ProgressCallback cb, void* userData) {
+                      const QImage* image2, ProgressCallback cb, void* userData, FinishCheck finish) {
     auto engine = std::make_shared<TVEngine>();
     engine->setUserData(userData);
     engine->setCallback(cb);
+    engine->setFinishCheck(finish);
     std::shared_ptr<Engine> previous;
     {
         std::lock_guard<std::mutex> lock(engineMutex_);

@@ -13,8 +13,9 @@ namespace engine {
 class Slicer {
 public:
     virtual ~Slicer() = default;
+    // finish, when given, is asked before the print file takes its name (see FinishCheck).
     virtual int slice(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
-                      const QImage* image2, ProgressCallback cb, void* userData) = 0;
+                      const QImage* image2, ProgressCallback cb, void* userData, FinishCheck finish = nullptr) = 0;
     // From another thread than slice: asks the running slice to stop; 0.
     virtual int abort() = 0;
     // Empty for a code without text.
@@ -26,7 +27,7 @@ public:
     SlicerImpl();
     ~SlicerImpl() override;
     int slice(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,
-              const QImage* image2, ProgressCallback cb, void* userData) override;
+              const QImage* image2, ProgressCallback cb, void* userData, FinishCheck finish) override;
     int abort() override;
     QString errorText(int code) const override;
 

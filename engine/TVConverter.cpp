@@ -80,7 +80,7 @@ void TVConverter::patchGxHeader(QByteArray& header, const Estimate& e) {
     put32(header, 36, clampU32(e.filament2 * 1000.0f));
 }
 
-qint64 TVConverter::copyBody(QIODevice& device, const QString& path, const std::atomic<bool>* cancel) {
+qint64 TVConverter::copyBody(std::ostream& out, const QString& path, const std::atomic<bool>* cancel) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) return -1;
     const qint64 expected = in.size();
@@ -91,54 +91,54 @@ qint64 TVConverter::copyBody(QIODevice& device, const QString& path, const std::
         const qint64 n = in.read(block, sizeof block);
         if (n < 0) return -1;
         if (n == 0) break;
-        if (device.write(block, n) != n) return -1;
+        if (!out.write(block, n)) return -1;
         total += n;
     }
     return total == expected ? total : -1;
 }
 
-bool TVConverter::writeTemp(const QString& tmp, const QString& outPath, const QString& engineOutput,
-                            const uint8_t flags[6], const SliceJob& job, const QString& image1Path,
-                            const QString& image2Path) {
+bool TVConverter::writeWhole(std::ostream& out, const QString& outPath, const QString& engineOutput,
+                             const uint8_t flags[6], const SliceJob& job, const QString& image1Path,
+                             const QString& image2Path) {
     const bool gx = endsWith(outPath, ".gx"), svgx = endsWith(outPath, ".svgx");
     // A missing or empty engine output is a failed run, never an empty print file.
     if (!QFileInfo(engineOutput).isFile() || QFileInfo(engineOutput).size() == 0) return false;
     for (const QString& image : {image1Path, image2Path})
         if (!image.isEmpty() && !QFileInfo(image).isFile()) return false;
-    QFile file(tmp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const qint64 size1 = sizeOf(image1Path), size2 = sizeOf(image2Path);
     QByteArray header;
     if (gx) header = writeGxHeader(job, size1, size2, extruderFlags(flags));
     else if (svgx) header = writeSvgxHeader(size1, size2);
-    if (file.write(header) != header.size()) return false;
+    if (!out.write(header.constData(), header.size())) return false;
     if (gx || svgx)
         for (const QString& image : {image1Path, image2Path})
-            if (!image.isEmpty() && copyBody(file, image, cancel_) < 0) return false;
-    if (copyBody(file, engineOutput, cancel_) < 0) return false;
+            if (!image.isEmpty() && copyBody(out, image, cancel_) < 0) return false;
+    if (copyBody(out, engineOutput, cancel_) < 0) return false;
     if (gx) {
         Estimate estimate;
         if (estimator_) estimator_(engineOutput, job.toolChangeTime, cancel_, estimate);
         if (cancel_ && *cancel_) return false;
         patchGxHeader(header, estimate);
-        if (!file.seek(0) || file.write(header) != header.size()) return false;
+        if (!out.seekp(0) || !out.write(header.constData(), header.size())) return false;
     }
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    return static_cast<bool>(out.flush());
+}
+
+std::unique_ptr<base::ReplacingFile> TVConverter::write(const QString& outPath, const QString& engineOutput,
+                                                        const uint8_t flags[6], const SliceJob& job,
+                                                        const QString& image1Path, const QString& image2Path) {
+    try {
+        auto file = std::make_unique<base::ReplacingFile>(QFile::encodeName(outPath).toStdString(), true);
+        if (file->isOpen() && writeWhole(file->stream(), outPath, engineOutput, flags, job, image1Path, image2Path))
+            return file;
+    } catch (...) {
+        std::printf("[%s, %d]: Unknown Exception!\n", __FILE__, __LINE__);
+    }
+    return nullptr;
 }
 
 bool TVConverter::convert(const QString& outPath, const QString& engineOutput, const uint8_t flags[6],
                           const SliceJob& job, const QString& image1Path, const QString& image2Path) {
-    const QString tmp = outPath + ".tmp";
-    try {
-        // The complete file takes the name in one step, replacing an earlier print of that name:
-        // until then the earlier one stays whole, and a failure above leaves it as it was.
-        if (writeTemp(tmp, outPath, engineOutput, flags, job, image1Path, image2Path) &&
-            std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(outPath).constData()) == 0)
-            return true;
-    } catch (...) {
-        std::printf("[%s, %d]: Unknown Exception!\n", __FILE__, __LINE__);
-    }
-    QFile::remove(tmp);
-    return false;
+    const std::unique_ptr<base::ReplacingFile> file = write(outPath, engineOutput, flags, job, image1Path, image2Path);
+    return file && file->commit();
 }

@@ -2,15 +2,17 @@
 // Turns the engine's output into the print file: ".gx" gets a 58-byte header with the preview
 // images, the print time, the filament and a summary of the job in front of the G-code; ".svgx" a
 // 28-byte header and the images in front of the SVG slices; anything else is a plain copy. The file
-// is written under outPath + ".tmp" and renamed only when everything was written whole; the rename
-// replaces an earlier print of that name in one step, and a failure leaves that print as it was.
+// is written beside outPath under a temporary name and takes its name only when it is committed:
+// that replaces an earlier print of the name in one step, and until then that print stays as it was.
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <ostream>
 
 #include "SliceJob.h"
+#include "base/FileUtil.h"
 
 class TVConverter {
 public:
@@ -31,9 +33,13 @@ public:
     explicit TVConverter(Estimator estimator = nullptr, const std::atomic<bool>* cancel = nullptr)
         : estimator_(estimator), cancel_(cancel) {}
 
-    // False when anything could not be opened, read or written whole, the rename failed or the
-    // conversion was cancelled; the temporary file is gone then, and outPath too when this
-    // conversion had created it.
+    // The whole print file under its temporary name, for the caller to commit when the slice has
+    // finished (dropping it removes it). Null when anything could not be opened, read or written
+    // whole, or the conversion was cancelled.
+    std::unique_ptr<base::ReplacingFile> write(const QString& outPath, const QString& engineOutput,
+                                               const uint8_t flags[6], const SliceJob& job, const QString& image1Path,
+                                               const QString& image2Path);
+    // write and commit at once. False when either failed; outPath is then as it was.
     bool convert(const QString& outPath, const QString& engineOutput, const uint8_t flags[6], const SliceJob& job,
                  const QString& image1Path, const QString& image2Path);
 
@@ -46,11 +52,11 @@ public:
     static void patchGxHeader(QByteArray& header, const Estimate& estimate);
     // Appends the whole file in blocks of 4096 bytes; the bytes written, or -1 when the file could
     // not be opened, read or written whole, or *cancel was set.
-    static qint64 copyBody(QIODevice& device, const QString& path, const std::atomic<bool>* cancel = nullptr);
+    static qint64 copyBody(std::ostream& out, const QString& path, const std::atomic<bool>* cancel = nullptr);
 
 private:
-    bool writeTemp(const QString& tmp, const QString& outPath, const QString& engineOutput, const uint8_t flags[6],
-                   const SliceJob& job, const QString& image1Path, const QString& image2Path);
+    bool writeWhole(std::ostream& out, const QString& outPath, const QString& engineOutput, const uint8_t flags[6],
+                    const SliceJob& job, const QString& image1Path, const QString& image2Path);
 
     Estimator estimator_;
     const std::atomic<bool>* cancel_;

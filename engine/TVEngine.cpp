@@ -72,7 +72,8 @@ int TVEngine::run(const QString& outPath, const graph::ModelPtrs& models, const 
         if (!caller_.succeeded()) return engineFailure(models, job);
         report(99);
         checkOutputVolume(job);
-        convertOutput(outPath, job);
+        const std::unique_ptr<base::ReplacingFile> printFile = convertOutput(outPath, job);
+        putInPlace(*printFile);
         report(100);
         return kDone;
     } catch (const RunAborted&) {
@@ -211,7 +212,7 @@ bool TVEngine::pollProgress(int base, int span) {
     }
 }
 
-void TVEngine::convertOutput(const QString& outPath, const SliceJob& job) {
+std::unique_ptr<base::ReplacingFile> TVEngine::convertOutput(const QString& outPath, const SliceJob& job) {
     uint8_t flags[6] = {};
     for (const ModelFile& file : files_) {
         flags[file.extruder == 1 ? 1 : 0] = 1;
@@ -221,10 +222,19 @@ void TVEngine::convertOutput(const QString& outPath, const SliceJob& job) {
     const int mode = sceneMgr_->extruderMode();
     flags[4] = mode == 1;
     flags[5] = mode == 2;
-    const bool converted =
-        TVConverter(estimateWithModelManager, &aborted_).convert(outPath, engineOutput_, flags, job, thumb1_, thumb2_);
+    std::unique_ptr<base::ReplacingFile> printFile =
+        TVConverter(estimateWithModelManager, &aborted_).write(outPath, engineOutput_, flags, job, thumb1_, thumb2_);
     checkAborted();
-    if (!converted) throw Exception{kConversionFailed, "TVConverter Fail!"};
+    if (!printFile) throw Exception{kConversionFailed, "TVConverter Fail!"};
+    return printFile;
+}
+
+void TVEngine::putInPlace(base::ReplacingFile& printFile) {
+    // The last moment an abort counts: until the file takes its name the folder the user chose is
+    // as it was, an earlier print of the name included. After it the slice has finished.
+    if (finishCheck_ && !finishCheck_(userData_)) throw RunAborted{};
+    checkAborted();
+    if (!printFile.commit()) throw Exception{kConversionFailed, "TVConverter Fail!"};
 }
 
 void TVEngine::removeTempFiles() {

@@ -2,11 +2,16 @@
 // The slice run with our engine program: the scene models go out as temporary mesh and
 // slice-contour files, the engine program computes the paths while the run follows its progress,
 // and the converter turns its output into the print file.
+#include <memory>
 #include <vector>
 
 #include "Engine.h"
 #include "ModelFile.h"
 #include "TVCaller.h"
+
+namespace base {
+class ReplacingFile;
+}
 
 namespace engine {
 
@@ -33,7 +38,10 @@ private:
     // exception through and leave no half-written file).
     static void abortPoint(unsigned percent, void* engine);
     void checkOutputVolume(const SliceJob& job);
-    void convertOutput(const QString& outPath, const SliceJob& job);
+    // The print file, complete under its temporary name.
+    std::unique_ptr<base::ReplacingFile> convertOutput(const QString& outPath, const SliceJob& job);
+    // Gives the print file its name, unless the run was aborted or the finish check refuses.
+    void putInPlace(base::ReplacingFile& printFile);
     void removeTempFiles();
     void report(int percent) const {
         if (callback_) callback_(percent, userData_);

@@ -107,7 +107,8 @@ TEST_F(ConfigMgrTest, VersionChangeKeepsGeneralAndHistoryAndBacksUpTheOldFile) {
                 "[general_]\nlanguage=de_DE\nshowOpenGLExcept=false\nexpertMode=true\n"
                 "[history]\nwindowRect=@Rect(1 2 3 4)\nmachineId=10\nrecentFile=a.stl, b.stl\n"
                 "[slice]\nraft=0\n[support]\ntype=1\n[img2stl]\nshape=2\n[sliceExpert]\nprefName_9=mine\n"
-                "[solution]\nsingle9_1_0=0.3 0.3 2 3 3 10 1 1 80 100 210 210 50\n");
+                "[solution]\nsingle9_1_0=0.3 0.3 2 3 3 10 1 1 80 100 210 210 50\n"
+                "[feedback]\nhost=mail.example.org\nport=587\nmailbox=fb@example.org\npassword=\"s3cret; =x\"\n");
     const std::string before = testkit::readFile(dir_.file("config"));
     const auto config = open();
     EXPECT_FALSE(config->firstRun);
@@ -125,7 +126,12 @@ TEST_F(ConfigMgrTest, VersionChangeKeepsGeneralAndHistoryAndBacksUpTheOldFile) {
 
     QSettings file(path(), QSettings::IniFormat);
     EXPECT_EQ(file.value("version").toString(), "3.26.3");
-    EXPECT_EQ(file.childGroups(), (QStringList{"general_", "history"}));
+    // The mail account the installer put there is no setting of a program version: it stays.
+    EXPECT_EQ(file.childGroups(), (QStringList{"feedback", "general_", "history"}));
+    EXPECT_EQ(file.value("feedback/host").toString(), "mail.example.org");
+    EXPECT_EQ(file.value("feedback/port").toInt(), 587);
+    EXPECT_EQ(file.value("feedback/mailbox").toString(), "fb@example.org");
+    EXPECT_EQ(file.value("feedback/password").toString(), "s3cret; =x");
     EXPECT_EQ(testkit::readFile(dir_.file("config.3.20.0.bak")), before);
 }
 

@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "testkit/TempDir.h"
 
@@ -18,13 +24,14 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     }
 
-    // Runs the program with the given test hook; returns its exit code.
-    int run(const QString& hook) {
+    // Runs the program with the given test hook (in the given home folder); returns its exit code.
+    int run(const QString& hook) { return runIn(home(), hook); }
+    static int runIn(const QString& home, const QString& hook) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home());
-        env.insert("XDG_CONFIG_HOME", home() + "/.config");
-        env.insert("XDG_CACHE_HOME", home() + "/.cache");
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_CACHE_HOME", home + "/.cache");
         env.insert("MONDREL_TEST_HOOK", hook);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -67,6 +74,70 @@ TEST_F(ProgramTest, EscapingExceptionsEndInTheFatalBoxAndAFailureCode) {
         EXPECT_EQ(run(row.hook), 1) << row.hook;
         EXPECT_EQ(log().rfind(kHeader, 0), 0u);
         EXPECT_NE(log().find(row.message), std::string::npos) << log();
+    }
+}
+
+// Every file of a folder with its contents, sorted by name.
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = testkit::readFile(entry.path().string());
+    return files;
+}
+
+// The start removes the slicing files of copies that ended, and takes a lock of its own, only in a
+// temp work folder that is private. One that others could have planted things in (a link in its
+// place, a folder of another user, one that anybody may write in) is left exactly as it was, and
+// so is the folder a link points to.
+TEST_F(ProgramTest, TheStartTouchesNoTempWorkFolderThatIsNotPrivate) {
+    struct Row {
+        const char* name;
+        bool throughLink;  // the watched folder is another one, which a link in place of the folder names
+        // Makes the temp work folder at path; false when this machine cannot make the case.
+        std::function<bool(const std::string& path, const std::string& target)> make;
+        bool used;
+    };
+    const Row rows[] = {
+        {"private", false, [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700) == 0; }, true},
+        {"a link planted in its place", true,
+         [](const std::string& p, const std::string& target) {
+             return mkdir(target.c_str(), 0700) == 0 && symlink(target.c_str(), p.c_str()) == 0;
+         },
+         false},
+        // Only root can hand a folder to another user (nobody).
+        {"a folder of another user", false,
+         [](const std::string& p, const std::string&) {
+             return geteuid() == 0 && mkdir(p.c_str(), 0700) == 0 && chown(p.c_str(), 65534, 65534) == 0;
+         },
+         false},
+        {"a folder anybody may write in", false,
+         [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 01777) == 0; },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testkit::TempDir home;
+        const std::string path = home.file(".cache/Mondrel");
+        std::filesystem::create_directories(home.file(".cache"));
+        const std::string target = row.throughLink ? home.file("elsewhere") : path;
+        if (!row.make(path, target)) {
+            ADD_FAILURE() << "cannot make the case here";
+            continue;
+        }
+        // What a copy of the program that died while slicing left, lock file included.
+        testkit::writeFile(target + "/TVTemp_2147483646.gcode", "G1 X1\n");
+        testkit::writeFile(target + "/SV_2147483646.lock", "");
+        const std::map<std::string, std::string> before = filesIn(target);
+
+        ASSERT_EQ(runIn(QString::fromStdString(home.path().string()), "quit"), 0);
+        const std::map<std::string, std::string> after = filesIn(target);
+        if (!row.used) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(after.count("TVTemp_2147483646.gcode"), 0u);
+        EXPECT_EQ(after.count("SV_2147483646.lock"), 0u);
+        EXPECT_EQ(after.count("ui.log"), 1u);
     }
 }
 

@@ -1,4 +1,5 @@
-// The private folder of the logs: made, tightened when it is the user's own, refused otherwise.
+// The private folder of the logs: made, tightened when it is the user's own and nobody else could
+// write in it, refused otherwise.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,8 +28,9 @@ const FolderRow kRows[] = {
     {"private", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }, true, "", 0700},
     {"openToOthers", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 0755) == 0; },
      true, "", 0700},
+    // Anybody may have planted links or files in it: refused, and left as it was.
     {"writableByAll", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 01777) == 0; },
-     true, "", 0700},
+     false, "open to other users", 01777},
     {"symbolicLink",
      [](const std::string& p) { return mkdir((p + ".real").c_str(), 0700) == 0 && symlink((p + ".real").c_str(), p.c_str()) == 0; },
      false, "symbolic link", 0},

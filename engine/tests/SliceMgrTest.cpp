@@ -192,8 +192,7 @@ TEST_P(SliceFailure, EndsWithItsCodeAndTextAndLeavesNoTemporaryFile) {
     const QString path = out("cube.gx");
     EXPECT_EQ(row.code, slice({fixtureModel("cube", 0)}, path));
     EXPECT_EQ(row.text, SliceMgr::instance()->lastError());
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(QFile::exists(path + ".tmp"));
+    EXPECT_TRUE(QDir(out("")).entryList({"cube.gx*"}, QDir::Files | QDir::Hidden).isEmpty()) << "no print file, whole or part";
     if (!row.tempDirIsAFile) {
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
     }
@@ -232,13 +231,21 @@ TEST_F(SliceMgrTest, GarbageProgressStaysWithinTheRun) {
     }
 }
 
-// An abort asked for when the run reports a percentage: the run stops in that phase, reports
-// nothing after it, writes no print file and leaves no temporary file, whatever the engine had
-// written by then.
+// An abort in each phase of a run: asked for when the run reports a percentage, or when the print
+// file is complete and about to take its name (the finish check). The run stops in that phase,
+// reports nothing after it, and leaves the chosen folder as it was, an earlier print of the name
+// byte for byte, with no temporary file anywhere.
+enum class AtFinish {
+    Pass,         // the finish check lets the file take its name
+    AbortAndPass, // an abort arrives as the file is about to take its name
+    Refuse,       // the finish check refuses, as the user's Yes to aborting does
+};
+
 struct AbortRow {
     const char* name;
     const char* fault;
-    int at;  // the first percentage at or above which the abort comes
+    int at;  // the first percentage at or above which the abort comes; 0 for none
+    AtFinish atFinish;
 };
 
 class SliceAbort : public SliceMgrTest, public testing::WithParamInterface<AbortRow> {
@@ -246,36 +253,55 @@ protected:
     static void abortAt(int percent, void* user) {
         auto* self = static_cast<SliceAbort*>(user);
         self->progress.push_back(percent);
-        if (percent >= self->GetParam().at && !self->asked) {
+        if (self->GetParam().at > 0 && percent >= self->GetParam().at && !self->asked) {
             self->asked = true;
             SliceMgr::instance()->abort();
         }
     }
+    static bool mayFinish(void* user) {
+        auto* self = static_cast<SliceAbort*>(user);
+        self->finishAsked = true;
+        if (self->GetParam().atFinish == AtFinish::AbortAndPass) SliceMgr::instance()->abort();
+        return self->GetParam().atFinish != AtFinish::Refuse;
+    }
     bool asked = false;
+    bool finishAsked = false;
 };
 
-TEST_P(SliceAbort, EndsThePhaseAndLeavesNoFile) {
+TEST_P(SliceAbort, EndsThePhaseAndLeavesTheFolderAsItWas) {
     const AbortRow& row = GetParam();
     FaultMode fault(row.fault);
-    testkit::writeFile(dir.file("cube.gx"), "an earlier print");
-    const int result =
-        SliceMgr::instance()->slice({fixtureModel("cube", 0)}, job, nullptr, out("cube.gx"), &SliceAbort::abortAt, this);
+    // An earlier print of the name: a header, a zero byte and a line end that a text copy would change.
+    static const char kEarlier[] = "xgcode 1.0\n\0\0\0\x3a\r\nG1 X1\n";
+    const std::string earlier(kEarlier, sizeof kEarlier - 1);
+    testkit::writeFile(dir.file("cube.gx"), earlier);
+    QDir().mkpath(temp());
+    const auto entries = [this] {
+        return QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
+    };
+    const std::string before = entries();
+    const int result = SliceMgr::instance()->slice({fixtureModel("cube", 0)}, job, nullptr, out("cube.gx"),
+                                                   &SliceAbort::abortAt, this, &SliceAbort::mayFinish);
     EXPECT_EQ(1, result);
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(row.at > 0, asked);
+    EXPECT_EQ(row.at == 0, finishAsked) << "the finish is asked only of a run that got that far";
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), *std::max_element(progress.begin(), progress.end()));
     EXPECT_GE(progress.back(), row.at);
     EXPECT_NE(100, progress.back());
     EXPECT_EQ("", SliceMgr::instance()->lastError());
-    EXPECT_EQ("an earlier print", testkit::readFile(dir.file("cube.gx")));
-    EXPECT_FALSE(QFile::exists(out("cube.gx.tmp")));
+    EXPECT_TRUE(earlier == testkit::readFile(dir.file("cube.gx"))) << "the earlier print was changed";
+    EXPECT_EQ(before, entries());
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, SliceAbort,
-                         testing::Values(AbortRow{"WhileTheEngineRuns", "slow", 1},
-                                         AbortRow{"AfterTheEngineBeforeTheFileIsWritten", "", 99}),
-                         [](const testing::TestParamInfo<AbortRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Phases, SliceAbort,
+    testing::Values(AbortRow{"WhileTheEngineRuns", "slow", 1, AtFinish::Pass},
+                    AbortRow{"AfterTheEngineBeforeTheFileIsWritten", "", 99, AtFinish::Pass},
+                    AbortRow{"WhenTheFileIsCompleteBeforeItTakesItsName", "", 0, AtFinish::AbortAndPass},
+                    AbortRow{"WhenTheFinishIsRefused", "", 0, AtFinish::Refuse}),
+    [](const testing::TestParamInfo<AbortRow>& info) { return std::string(info.param.name); });
 
 // An abort that reaches the run before it began (the user was quicker than the task thread) is not
 // lost: the run stops before it writes its models or starts the engine.

@@ -2,10 +2,12 @@
 // plain copies, the estimate in the header, and failures that must never leave a print file.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 #include <atomic>
 #include <cmath>
+#include <sstream>
 
 #include "engine/TVConverter.h"
 #include "testkit/TempDir.h"
@@ -17,6 +19,11 @@ uint32_t u32(const std::string& bytes, size_t offset) {
 }
 uint16_t u16(const std::string& bytes, size_t offset) {
     return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(bytes.data() + offset));
+}
+
+// Files a conversion left beside its print file under a temporary name.
+QStringList temporaryFiles(const testkit::TempDir& dir) {
+    return QDir(QString::fromStdString(dir.path().string())).entryList({"*.tmp", "*.part*"}, QDir::Files | QDir::Hidden);
 }
 
 SliceJob sampleJob() {
@@ -66,7 +73,7 @@ TEST_P(ConverterLayout, HeaderOffsetsAndBody) {
     const QString out = QString::fromStdString(dir.file(row.outName));
     ASSERT_TRUE(converter.convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), images[0],
                                   images[1]));
-    EXPECT_FALSE(QFile::exists(out + ".tmp"));
+    EXPECT_TRUE(temporaryFiles(dir).isEmpty()) << temporaryFiles(dir).join(" ").toStdString();
     const std::string file = testkit::readFile(out.toStdString());
     if (row.headerSize == 0) {
         EXPECT_EQ(body, file);
@@ -141,7 +148,7 @@ TEST_P(ConverterFailure, LeavesNoPrintFileAndKeepsWhatWasThere) {
     const uint8_t flags[6] = {};
     const QString out = QString::fromStdString(dir.file("a.gx"));
     EXPECT_FALSE(TVConverter().convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), image, {}));
-    EXPECT_FALSE(QFile::exists(out + ".tmp"));
+    EXPECT_TRUE(temporaryFiles(dir).isEmpty()) << temporaryFiles(dir).join(" ").toStdString();
     EXPECT_EQ(row.outputExists, QFile::exists(out));
     if (row.outputExists) EXPECT_EQ("old print", testkit::readFile(out.toStdString()));
 }
@@ -163,7 +170,7 @@ TEST(Converter, ACompleteFileReplacesAnEarlierPrintOfItsName) {
     const QString out = QString::fromStdString(dir.file("a.gcode"));
     ASSERT_TRUE(TVConverter().convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), {}, {}));
     EXPECT_EQ(";layer:0.2\nG1 X0 Y0 Z0.2 F1200 E1\n", testkit::readFile(out.toStdString()));
-    EXPECT_FALSE(QFile::exists(out + ".tmp"));
+    EXPECT_TRUE(temporaryFiles(dir).isEmpty()) << temporaryFiles(dir).join(" ").toStdString();
 }
 
 // An abort that arrives while the print file is written or its estimate read: the conversion ends
@@ -178,16 +185,15 @@ bool abortingEstimate(const QString&, float, const std::atomic<bool>* cancel, TV
 }
 
 // A print file being written that receives the abort with its first block.
-class AbortingFile : public QFile {
+class AbortingBuffer : public std::stringbuf {
 public:
-    using QFile::QFile;
     int blocks = 0;
 
 protected:
-    qint64 writeData(const char* data, qint64 size) override {
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
         ++blocks;
         abortRequest = true;
-        return QFile::writeData(data, size);
+        return std::stringbuf::xsputn(data, size);
     }
 };
 
@@ -201,25 +207,25 @@ TEST(Converter, AnAbortDuringTheEstimateLeavesNoPrintFile) {
     EXPECT_FALSE(TVConverter(abortingEstimate, &abortRequest)
                      .convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), {}, {}));
     EXPECT_EQ("old print", testkit::readFile(out.toStdString()));
-    EXPECT_FALSE(QFile::exists(out + ".tmp"));
+    EXPECT_TRUE(temporaryFiles(dir).isEmpty()) << temporaryFiles(dir).join(" ").toStdString();
 }
 
 TEST(Converter, AnAbortWhileCopyingStopsAtTheNextBlock) {
     testkit::TempDir dir;
     testkit::writeFile(dir.file("big"), std::string(4096 * 10, 'x'));
     abortRequest = false;
-    AbortingFile out(QString::fromStdString(dir.file("copy")));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    AbortingBuffer buffer;
+    std::ostream out(&buffer);
     EXPECT_EQ(-1, TVConverter::copyBody(out, QString::fromStdString(dir.file("big")), &abortRequest));
-    EXPECT_EQ(1, out.blocks);
+    EXPECT_EQ(1, buffer.blocks);
 }
 
 TEST(Converter, CopyBodyCountsEveryByte) {
     testkit::TempDir dir;
     testkit::writeFile(dir.file("big"), std::string(4096 * 3 + 17, 'x'));
-    QFile out(QString::fromStdString(dir.file("copy")));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    std::ostringstream out;
     EXPECT_EQ(4096 * 3 + 17, TVConverter::copyBody(out, QString::fromStdString(dir.file("big"))));
+    EXPECT_EQ(std::string(4096 * 3 + 17, 'x'), out.str());
     EXPECT_EQ(-1, TVConverter::copyBody(out, QString::fromStdString(dir.file("none"))));
 }
 

@@ -206,6 +206,28 @@ TEST_F(FeedbackTest, WithoutAnAccountFeedbackSaysSoAndContactsNothing) {
     EXPECT_EQ(QStringList({UiTextTable::text(680)}), askedTexts());
 }
 
+// An update resets the settings of the older version; the account the installer put beside them
+// is no such setting, and Feedback goes on working with it.
+TEST_F(FeedbackTest, TheAccountSurvivesTheSettingsResetOfANewVersion) {
+    auto server = startServer();
+    ASSERT_NE(0, server->port());
+    {
+        QSettings older(configFile(), QSettings::IniFormat);
+        older.setValue(QStringLiteral("version"), QStringLiteral("3.20.0"));
+        older.setValue(QStringLiteral("slice/raft"), 0);
+    }
+    const ConfigMgr updated(configFile());
+    EXPECT_TRUE(updated.versionChanged);
+    EXPECT_EQ(1, updated.slice.raft) << "the older version's settings are reset";
+    QFile::remove(joinPath(PathTable::path(ConfigDir), QStringLiteral("config.3.20.0.bak")));
+
+    FeedbackDlg dlg;
+    int shown = -1;
+    runDialog(dlg, [](FeedbackDlg*) {}, &shown);
+    EXPECT_EQ(1, shown) << askedTexts().join("|").toStdString();
+    EXPECT_TRUE(askedTexts().isEmpty()) << askedTexts().join("|").toStdString();
+}
+
 TEST_F(FeedbackTest, UnreachableServerGivesTheServerErrorAndNoForm) {
     int port = 0;
     {

@@ -1,13 +1,18 @@
 // The main window's Print button on the overlay: the basic slicing dialog, our engine, the preview,
 // and the dialog's stored choices across runs of the real program.
+#include "OverlayTestKit.h"
 #include "WindowTestKit.h"
 #include "ui/slice/tests/SliceTestKit.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 
 #include "app/PathTable.h"
+#include "app/TaskSlice.h"
 #include "testkit/CatalogMachines.h"
 #include "testkit/RunningInstance.h"
 
@@ -59,6 +64,90 @@ TEST_F(WindowTest, PrintOnTheOverlaySlicesTheCubeAndPreviewsIt) {
     ASSERT_GT(file.size(), 58);
     EXPECT_EQ("BM", file.mid(static_cast<int>(u32At(file, 16)), 2));
     EXPECT_GT(GraphMgr::instance().previewLayerCount(), 0);
+}
+
+// The user asks to abort a slice, and while the question is open the slice ends. Yes means what it
+// says: no preview, and in the chosen folder no new print file, the earlier print of the name kept
+// byte for byte.
+TEST_F(WindowTest, YesToAbortingASliceThatEndedMeanwhileLeavesNoPreviewAndTheEarlierFile) {
+    UiStateMgr::instance().setMachineId(9, nullptr);
+    ConfigMgr::instance().slice = SliceConfig();
+    const testkit::TempDir dir;
+    const QString output = QString::fromStdString(dir.file("cube.gx"));
+    static const char kEarlier[] = "xgcode 1.0\n\0\0\0\x3a\r\nan earlier print\n";
+    const QByteArray earlier(kEarlier, sizeof kEarlier - 1);
+    {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+    }
+    ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(dataFile("slicing/cube.stl")); })
+                    .contains(QStringLiteral("finished")));
+    bool replaceAsked = false;
+    whenModal<SliceDlg>([&](SliceDlg* d) {
+        // The save dialog's own question whether to replace the file of that name.
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            replaceAsked = true;
+            box->button(QMessageBox::Yes)->click();
+        });
+        nameInSaveDialog(output);
+        d->okButton().click();
+    });
+
+    QSemaphore questionOpen;
+    TaskRecorder recorder;
+    bool abortClicked = false;
+    QString question;
+    bool endedWhileAsked = false;
+    QMetaObject::Connection running = QObject::connect(
+        &TaskMgr::instance(), &TaskMgr::taskUpdated, &window(), [&](TaskBase* task, TaskStatus) {
+            if (task != &TaskSlice::instance() || abortClicked) return;
+            abortClicked = true;
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                question = box->text();
+                questionOpen.release();
+                QElapsedTimer guard;
+                guard.start();
+                while (!TaskSlice::instance().isWaitingToFinish() && !recorder.events.contains(QStringLiteral("stoped")) &&
+                       !guard.hasExpired(60000))
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                endedWhileAsked = TaskSlice::instance().isWaitingToFinish() ||
+                                  recorder.events.contains(QStringLiteral("finished"));
+                box->button(QMessageBox::Yes)->click();
+            });
+            MsgBox::stopScript();  // the question is a real box
+            overlayPart<StatusBar>()->findChild<QPushButton*>()->click();
+        });
+    // The slice's first report holds the task thread until the question is open, so that the whole
+    // slice runs while it is asked, however late the window gets to the click. Connected after the
+    // window's handler, so that the report is posted to the window before the thread waits.
+    QMetaObject::Connection holding = QObject::connect(
+        &TaskMgr::instance(), &TaskMgr::taskUpdated, &TaskMgr::instance(),
+        [&questionOpen](TaskBase* task, TaskStatus status) {
+            if (task == &TaskSlice::instance() && status.progress == 0) questionOpen.tryAcquire(1, 60000);
+        },
+        Qt::DirectConnection);
+    printButton()->click();
+    recorder.waitStoped();
+    QObject::disconnect(running);
+    QObject::disconnect(holding);
+    // Whatever the slice's end set going (a preview load) has ended too.
+    QElapsedTimer guard;
+    guard.start();
+    while (TaskMgr::instance().isBusy() && !guard.hasExpired(60000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(replaceAsked);
+    EXPECT_EQ(UiTextTable::text(471), question);
+    EXPECT_TRUE(endedWhileAsked);
+    EXPECT_TRUE(recorder.events.contains(QStringLiteral("aborted"))) << recorder.events.join('|').toStdString();
+    EXPECT_FALSE(recorder.events.contains(QStringLiteral("finished"))) << recorder.events.join('|').toStdString();
+    EXPECT_EQ(0, UiStateMgr::instance().uiMode()) << "no preview";
+    EXPECT_TRUE(earlier == contents(output)) << "the earlier print was changed";
+    EXPECT_EQ("cube.gx", QDir(QString::fromStdString(dir.path().string()))
+                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                             .join(' ')
+                             .toStdString());
 }
 
 // A failed slice in the real window: the status bar's error box names the cause under the general
