@@ -490,8 +490,9 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         // A top or bottom too narrow for infill: the middle that its loops leave bare (its inner
         // loops too short to hold) gets the widest loop that fits, not walls round nothing. Such a
         // part has no infill to measure its cover by: the layers around leave it bare up to their
-        // outer loops.
-        fillBareSurface(island, walls.thick, skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), w);
+        // outer loops. With infill as dense as skin, no middle is meant to stay bare.
+        fillBareSurface(island, walls.thick,
+                        p_.infill.density >= 1 ? walls.thick : skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), w);
         return island;
     }
     const Paths skin = skinOf(layers, i, extruder, inner);
@@ -522,6 +523,11 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         sparse = clipAreas(sparse, combined.area, ClipperLib::ctDifference);
     }
     addInfill(island, withoutSlivers(sparse, w), PathRole::Sparse, p_.infill.density, angle);
+    // Infill as dense as skin is meant to leave no void: the middles its rows are too short to hold
+    // are filled as a surface's are, but for the infill and skin that a window of layers shares.
+    if (p_.infill.density >= 1)
+        fillBareSurface(island, walls.thick,
+                        clipAreas(walls.thick, clipAreas(combined.area, solidCombined.area, ClipperLib::ctUnion), ClipperLib::ctDifference), w);
     return island;
 }
 
