@@ -249,8 +249,11 @@ TEST_F(EditMenuTest, APanelFirstShownAtTheLevelItWasMadeAtFitsItsTexts) {
             fresh->setParent(&editMenu());
             fresh->show();
             QCoreApplication::processEvents();
+            // Only its texts: the panel lies loose on the menu here, not where the menu places it, so
+            // the reach of its controls is checked where the menu shows its panels.
             const QString name = QStringLiteral("edit-first-%1-").arg(QLatin1String(kNames[which])) + prefix;
-            testkit::checkAndShoot(*fresh, name);
+            testkit::expectTextsFit(*fresh, name);
+            if (!qEnvironmentVariableIsEmpty("MONDREL_SHOT_DIR")) testkit::savePicture(fresh->grab().toImage(), name);
         }
     });
 }
