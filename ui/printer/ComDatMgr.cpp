@@ -5,6 +5,8 @@
 #include "app/UiStateMgr.h"
 
 namespace {
+constexpr int kReady = 0;
+constexpr int kBusy = 1;  // such as a move under way
 constexpr int kHoming = 3;
 }
 
@@ -40,8 +42,11 @@ void ComDatMgr::onPrintInfoUpdated(ComPrintInfo newPrintInfo) {
 }
 
 void ComDatMgr::onStatusUpdated(ComStatus newStatus) {
-    // The positions shown after homing must be the new ones.
-    if (status.state == kHoming && newStatus.state != kHoming) ComMgr::instance()->addCmd(new ComGetPos, 3, false);
+    // The positions shown after homing or a move must be where the printer came to rest: one read
+    // while it moved is out of date once it stops.
+    const bool homed = status.state == kHoming && newStatus.state != kHoming;
+    const bool moved = status.state == kBusy && newStatus.state == kReady;
+    if (homed || moved) ComMgr::instance()->addCmd(new ComGetPos, 3, false);
     status = newStatus;
     emit statusUpdated();
 }

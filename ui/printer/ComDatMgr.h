@@ -2,7 +2,8 @@
 // What the connected printer last reported, for the GUI thread: the latest record of each kind,
 // re-announced by a parameterless signal, read directly without a lock. The records keep the values
 // of the last connection until the next connection's first queries replace them. It also makes the
-// connected printer's model the current machine and refreshes the positions after homing.
+// connected printer's model the current machine and refreshes the positions once the printer comes
+// to rest after homing or a move.
 #include <QObject>
 
 #include "ComRet.h"

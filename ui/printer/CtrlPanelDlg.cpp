@@ -396,6 +396,9 @@ void CtrlPanelDlg::onClickJog(int jogType) {
         float axes[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
         axes[jogType / 2] = distance;
         queue(new ComJog(axes[0], axes[1], axes[2], FLT_MAX, axisSpeed(jogType)));
+        // A status read after the move tells the cache whether it still runs; when it does, the
+        // cache reads the position again once the printer reports it at rest, where the step ended.
+        queue(new ComGetStatus);
     }
     queue(new ComGetPos);
 }
@@ -410,6 +413,10 @@ void CtrlPanelDlg::onPressJog(int jogType) {
 }
 
 void CtrlPanelDlg::onStopJog() {
+    // A button reports its release before its click: in step mode a stop for the release would
+    // reach the printer before the step's own move and cut short a step still running. A release
+    // ends only the continuous jog that its press began.
+    if (!jogging_ && qobject_cast<CtrlJogImgWgt*>(sender())) return;
     jogging_ = false;
     queue(new ComStopJog);
     queue(new ComGetPos);

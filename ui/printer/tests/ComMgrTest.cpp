@@ -48,19 +48,21 @@ protected:
         if (!mgr->requestConnectUsb(devices[0])) return false;
         return events.waitFor(QStringLiteral("connectDone 1")) && events.waitFor(QStringLiteral("connectChanged 1"));
     }
-    // Queues a command and waits until the printer received its line (plus a temperature query
-    // behind it, so that everything queued before has run).
-    int countAfterMarker(const std::string& prefix) {
+    // The lines with the prefix that the printer received before a temperature query queued now
+    // (so that everything queued before has run, and nothing queued after it counts).
+    int countUpToMarker(const std::string& prefix) {
         const size_t before = factory->printer.commands().size();
         mgr->addCmd(new ComGetTemp, 3, false);
+        size_t marker = 0;
         waitUntil([&] {
             const auto all = factory->printer.commands();
-            for (size_t i = before; i < all.size(); ++i)
-                if (all[i].rfind("~M105", 0) == 0) return true;
+            for (marker = before; marker < all.size(); ++marker)
+                if (all[marker].rfind("~M105", 0) == 0) return true;
             return false;
         });
+        const auto all = factory->printer.commands();
         int n = 0;
-        for (const auto& line : factory->printer.commands()) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        for (size_t i = 0; i < marker && i < all.size(); ++i) n += all[i].rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
 
@@ -148,33 +150,36 @@ INSTANTIATE_TEST_SUITE_P(Policy, UsbFailures,
                          testing::Values(FailureRow{"threeThenSuccess", 3, true}, FailureRow{"four", 4, false}),
                          [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
-// After homing the positions are asked for again, exactly once.
-struct HomingRow {
+// Once the printer comes to rest after homing or a move the positions are asked for again, exactly
+// once.
+struct RestRow {
     const char* name;
     int before;
     int after;
     int queries;
 };
 
-class HomingEnd : public UsbMgrTest, public testing::WithParamInterface<HomingRow> {};
+class ComingToRest : public UsbMgrTest, public testing::WithParamInterface<RestRow> {};
 
-TEST_P(HomingEnd, AsksForThePositionOnce) {
+TEST_P(ComingToRest, AsksForThePositionOnce) {
     ComEvents events;
     ASSERT_TRUE(connectUsb(events));
     ComDatMgr* data = ComDatMgr::instance();
-    const int initial = countAfterMarker("~M114");
+    const int initial = countUpToMarker("~M114");
     ComStatus status;
     status.state = GetParam().before;
     data->onStatusUpdated(status);
     status.state = GetParam().after;
     data->onStatusUpdated(status);
-    EXPECT_EQ(countAfterMarker("~M114") - initial, GetParam().queries);
+    EXPECT_EQ(countUpToMarker("~M114") - initial, GetParam().queries);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, HomingEnd,
-                         testing::Values(HomingRow{"homingThenReady", 3, 0, 1}, HomingRow{"readyThenHoming", 0, 3, 0},
-                                         HomingRow{"homingThenHoming", 3, 3, 0}),
-                         [](const testing::TestParamInfo<HomingRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, ComingToRest,
+                         testing::Values(RestRow{"homingThenReady", 3, 0, 1}, RestRow{"readyThenHoming", 0, 3, 0},
+                                         RestRow{"homingThenHoming", 3, 3, 0}, RestRow{"movingThenReady", 1, 0, 1},
+                                         RestRow{"movingThenMoving", 1, 1, 0}, RestRow{"readyThenMoving", 0, 1, 0},
+                                         RestRow{"movingThenPrinting", 1, 6, 0}),
+                         [](const testing::TestParamInfo<RestRow>& info) { return std::string(info.param.name); });
 
 TEST_F(UsbMgrTest, CacheFollowsTheMachineAndKeepsTheLastState) {
     ComDatMgr* data = ComDatMgr::instance();

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest/QTest>
@@ -66,23 +65,64 @@ protected:
     std::unique_ptr<SimConnection> link;
 };
 
-TEST_F(CtrlPanelTest, StepJogSendsStopPositionMovePosition) {
+// Two quick steps of X +20 mm, the second clicked while the first move runs: a button reports its
+// release before its click, so a stop sent for the release would reach the printer before the
+// step's own move and cut the move before it short. Both moves run in full, and the panel ends
+// showing where they ended, not a position read on the way.
+TEST_F(CtrlPanelTest, QuickStepsAddUpAndShowWhereTheyEnded) {
     open(kUno);
-    panel.parts().step->setCurrentIndex(4);  // 10mm
+    const auto& p = panel.parts();
+    p.step->setCurrentIndex(5);  // 20mm
+    // The simulator starts at X 1.5; at 2000 mm/min a step of 20 mm takes 0.6 s.
+    ASSERT_TRUE(waitUntil([&] { return p.coord[0]->text() == QLatin1String("1.5"); }));
     const int mark = link->mark();
-    QSignalSpy positions(ComDatMgr::instance(), &ComDatMgr::posUpdated);
-    QTest::mouseClick(jog()->button(5), Qt::LeftButton);  // Z-
-    EXPECT_EQ(sentAfter(mark, QStringLiteral("~M114"), 2),
-              QStringList({QStringLiteral("~M112"), QStringLiteral("~M114"), QStringLiteral("~G1 Z-10.000 F800.000"),
-                           QStringLiteral("~M114")}));
-    // The simulator starts at Z 3; the query right after the move finds it somewhere on its way to
-    // -7 (still at 3 when it comes at once), and the panel shows that answer.
-    ASSERT_TRUE(waitUntil([&] { return positions.count() >= 2; }));
-    const double z = ComDatMgr::instance()->pos.z;
-    EXPECT_EQ(QString::number(z, 'f', 1), panel.parts().coord[3]->text());
-    EXPECT_GE(z, -7.0);
-    EXPECT_LE(z, 3.0);
-    EXPECT_TRUE(panel.parts().coord[3]->isReadOnly());
+    const QString move = QStringLiteral("~G1 X20.000 F2000.000");
+    QTest::mouseClick(jog()->button(0), Qt::LeftButton);  // X+
+    ASSERT_TRUE(waitUntil([&] { return link->since(mark).contains(move); }));
+    QTest::mouseClick(jog()->button(0), Qt::LeftButton);
+    waitUntil([&] { return link->since(mark).count(move) == 2 && p.coord[0]->text() == QLatin1String("41.5"); });
+    const QStringList sent = link->since(mark);
+    EXPECT_EQ(sent.count(move), 2) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(sent.count(QStringLiteral("~M112")), 0) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(p.coord[0]->text(), QStringLiteral("41.5"));
+    EXPECT_FLOAT_EQ(ComDatMgr::instance()->pos.x, 41.5f);
+    EXPECT_TRUE(p.coord[0]->isReadOnly());
+}
+
+// What a jog button's click and the Stop button send in each jog mode: a release stops only the
+// continuous jog that its press began; Stop stops in either mode.
+TEST_F(CtrlPanelTest, ReleaseStopsOnlyAContinuousJog) {
+    open(kUno);
+    const auto& p = panel.parts();
+    const auto click = [&] { QTest::mouseClick(jog()->button(3), Qt::LeftButton); };  // Y-
+    const auto stop = [&] { p.stop->click(); };
+    const struct {
+        const char* name;
+        int step;  // index in the step list
+        std::function<void()> act;
+        QStringList lines;
+    } rows[] = {
+        {"step click", 4, click, {QStringLiteral("~G1 Y-10.000 F2000.000"), QStringLiteral("~M114")}},
+        {"continuous click", 7, click,
+         {QStringLiteral("~G1 Y-200.000 F2000.000"), QStringLiteral("~M112"), QStringLiteral("~M114")}},
+        {"Stop in step mode", 4, stop, {QStringLiteral("~M112"), QStringLiteral("~M114")}},
+        {"Stop in continuous mode", 7, stop, {QStringLiteral("~M112"), QStringLiteral("~M114")}},
+    };
+    const QString fence = QStringLiteral("~M17");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The position read once the printer has come to rest after the row before may come first.
+        waitUntil([] { return ComDatMgr::instance()->status.state == 0; });
+        p.step->setCurrentIndex(row.step);
+        const int mark = link->mark();
+        row.act();
+        // What the row sent, fenced off by a command of another control queued after it.
+        p.motor[0]->click();
+        QStringList sent = sentAfter(mark, fence);
+        while (!sent.isEmpty() && sent.first() == QLatin1String("~M114") && row.lines.first() != sent.first())
+            sent.removeFirst();
+        EXPECT_EQ(sent.mid(0, sent.indexOf(fence)), row.lines);
+    }
 }
 
 TEST_F(CtrlPanelTest, ContinuousJogCrossesTheBuildVolumeUntilReleased) {
