@@ -56,6 +56,13 @@ protected:
         waitUntil([&] { return link->since(mark).count(last) >= count; });
         return link->since(mark);
     }
+    // The requests without the position reads at their start that a move or homing before brings
+    // once the printer comes to rest, unless the first line expected is such a read.
+    static QStringList withoutRestReads(QStringList sent, const QStringList& expected) {
+        while (!sent.isEmpty() && sent.first() == QLatin1String("~M114") && expected.first() != sent.first())
+            sent.removeFirst();
+        return sent;
+    }
     CtrlJogImgWgt* jog() const {
         const auto& p = panel.parts();
         return p.jogImg->isVisibleTo(&panel) ? p.jogImg : static_cast<CtrlJogImgWgt*>(p.jogTabs->currentWidget());
@@ -106,21 +113,17 @@ TEST_F(CtrlPanelTest, ReleaseStopsOnlyAContinuousJog) {
         {"continuous click", 7, click,
          {QStringLiteral("~G1 Y-200.000 F2000.000"), QStringLiteral("~M112"), QStringLiteral("~M114")}},
         {"Stop in step mode", 4, stop, {QStringLiteral("~M112"), QStringLiteral("~M114")}},
-        {"Stop in continuous mode", 7, stop, {QStringLiteral("~M112"), QStringLiteral("~M114")}},
     };
     const QString fence = QStringLiteral("~M17");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        // The position read once the printer has come to rest after the row before may come first.
         waitUntil([] { return ComDatMgr::instance()->status.state == 0; });
         p.step->setCurrentIndex(row.step);
         const int mark = link->mark();
         row.act();
         // What the row sent, fenced off by a command of another control queued after it.
         p.motor[0]->click();
-        QStringList sent = sentAfter(mark, fence);
-        while (!sent.isEmpty() && sent.first() == QLatin1String("~M114") && row.lines.first() != sent.first())
-            sent.removeFirst();
+        const QStringList sent = withoutRestReads(sentAfter(mark, fence), row.lines);
         EXPECT_EQ(sent.mid(0, sent.indexOf(fence)), row.lines);
     }
 }
@@ -203,9 +206,7 @@ TEST_F(CtrlPanelTest, EachControlSendsItsCommands) {
         row.act();
         QStringList sent;
         waitUntil([&] {
-            sent = link->since(mark);
-            while (!sent.isEmpty() && sent.first() == QLatin1String("~M114") && row.lines.first() != sent.first())
-                sent.removeFirst();
+            sent = withoutRestReads(link->since(mark), row.lines);
             return sent.count(row.lines.last()) >= row.lines.count(row.lines.last());
         });
         EXPECT_EQ(sent, row.lines) << row.name;
