@@ -57,21 +57,33 @@ void backUpSettingsFile(const QString& path, const QString& oldVersion) {
                 qUtf8Printable(backup));
 }
 
-// A line QSettings would continue into the next one: a quote left open at its end, or a backslash
-// escaping the line end. An unquoted semicolon starts a comment that runs to the line end.
-bool swallowsNextLine(const QByteArray& line) {
+// A line as QSettings reads it: a backslash escapes the character after it (the line end too),
+// quotes hide what they enclose, and an unquoted semicolon starts a comment that runs to the line end.
+struct LineScan {
+    bool swallowsNext = false;  // a quote left open at its end, or a backslash escaping the line end
+    bool hasKey = false;        // an '=' neither quoted, escaped nor in a comment
+};
+
+LineScan scanLine(const QByteArray& line) {
+    LineScan scan;
     bool quoted = false;
     for (int i = 0; i < line.size(); ++i) {
         const char c = line.at(i);
         if (c == '\\') {
-            if (++i == line.size()) return true;
+            if (++i == line.size()) {
+                scan.swallowsNext = true;
+                return scan;
+            }
         } else if (c == '"') {
             quoted = !quoted;
         } else if (c == ';' && !quoted) {
-            return false;
+            return scan;
+        } else if (c == '=' && !quoted) {
+            scan.hasKey = true;
         }
     }
-    return quoted;
+    scan.swallowsNext = quoted;
+    return scan;
 }
 
 // The program writes printable ASCII only (QSettings escapes the rest); a tab or text in UTF-8
@@ -82,11 +94,16 @@ bool hasControlCharacters(const QByteArray& line) {
     return false;
 }
 
+// QSettings passes over a line that is neither blank, a comment nor a section and holds no key: its
+// text is gone from the file at the next write.
+bool passedOver(const QByteArray& line, const LineScan& scan) {
+    const QByteArray text = line.trimmed();
+    return !text.isEmpty() && !text.startsWith(';') && !text.startsWith('[') && !scan.hasKey;
+}
+
 bool readsAsWritten(const QByteArray& line) {
     const QByteArray text = line.trimmed();
-    if (text.isEmpty() || text.startsWith(';')) return true;
-    if (text.startsWith('[')) return text.endsWith(']');
-    return text.contains('=');
+    return !text.startsWith('[') || text.endsWith(']');
 }
 
 }  // namespace
@@ -102,7 +119,8 @@ SettingsText readableSettingsText(const QByteArray& data) {
         start = end + 1;
         ++number;
         if (line.endsWith('\r')) line.chop(1);
-        if (!terminated || swallowsNextLine(line) || hasControlCharacters(line)) {
+        const LineScan scan = scanLine(line);
+        if (!terminated || scan.swallowsNext || hasControlCharacters(line) || passedOver(line, scan)) {
             text.leftOut << number;
             text.clean = false;
             continue;

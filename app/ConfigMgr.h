@@ -143,9 +143,10 @@ private:
 
 // What of a settings file reads as the program wrote it. QSettings takes a line with an unclosed
 // quote or an escaped line end on into the lines after it, up to the end of the file: such lines are
-// left out, as are lines with control characters (junk) and an unterminated last line (a file cut
-// short). `clean` is false also when a line is kept that the program does not write (no key, a
-// section without its closing bracket).
+// left out, as are lines with control characters (junk), an unterminated last line (a file cut
+// short) and lines QSettings passes over (no key: no '=' outside quotes, escapes and comments).
+// `clean` is false also when a line is kept that the program does not write (a section without its
+// closing bracket).
 struct SettingsText {
     QByteArray readable;
     QVector<int> leftOut;  // line numbers, from 1

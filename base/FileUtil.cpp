@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 
@@ -73,11 +75,27 @@ void logPrintf(const char* file, int line, const char* format, ...) {
     va_end(args);
 }
 
+namespace {
+
+// "<name>.part<pid>-<n>" beside the target. A name near the file system's limit is cut short so the
+// temporary one stays within it too, never inside a UTF-8 character; pid and number keep it unique.
+std::string tempNameBeside(const std::string& target, unsigned number) {
+    const std::string tag = ".part" + std::to_string(getpid()) + "-" + std::to_string(number);
+    const size_t slash = target.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t nameEnd = std::min(target.size(), nameStart + (NAME_MAX - tag.size()));
+    while (nameEnd > nameStart && nameEnd < target.size() && (static_cast<unsigned char>(target[nameEnd]) & 0xC0) == 0x80)
+        --nameEnd;
+    return target.substr(0, nameEnd) + tag;
+}
+
+}  // namespace
+
 ReplacingFile::ReplacingFile(std::string target, bool binary) : target_(std::move(target)) {
     static std::atomic<unsigned> counter{0};
     // O_EXCL and O_NOFOLLOW: never write through a name someone else placed there.
     for (int attempt = 0; attempt < 100 && temp_.empty(); ++attempt) {
-        std::string name = target_ + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        std::string name = tempNameBeside(target_, counter++);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);

@@ -231,6 +231,52 @@ TEST_F(ConfigMgrTest, ADamagedFileKeepsWhatReadsAndIsBackedUp) {
     }
 }
 
+// Every line that the rewritten file goes without is named in the log: for each row the damaged
+// file is read and one group written, and each line of it is either named or still in the file.
+TEST_F(ConfigMgrTest, TheLogNamesEveryLineLeftOut) {
+    const std::string head = "[General]\nversion=3.26.3\n\n[feedback]\nhost=mail.example\n";
+    const std::string tail = "port=25\nmailbox=m@example\n";
+    const struct {
+        const char* name;
+        std::string damaged;  // lines between head and tail
+        const char* named;    // what the log says of the lines left out
+    } rows[] = {
+        {"words without '='", "just words\n", "6"},
+        {"a hash comment", "# the mail account\n", "6"},
+        {"an escaped '='", "password\\=secret\n", "6"},
+        {"a quoted '='", "pass\"=\"word\n", "6"},
+        {"'=' after a comment's start", "password ;=secret\n", "6"},
+        {"an unclosed quote", "password=\"secret\n", "6"},
+        {"a control character", "password=sec\x01ret\n", "6"},
+        {"several", "just words\npassword=secret\n\tmore words\nuser=\"me\n", "6, 8, 9"},
+    };
+    int fileNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = head + row.damaged + tail;
+        writeConfig(text, "words" + std::to_string(++fileNumber));
+        testing::internal::CaptureStdout();
+        const auto config = open();
+        const std::string log = testing::internal::GetCapturedStdout();
+        const size_t from = log.find("(lines left out: "), to = log.find(')', from);
+        EXPECT_NE(to, std::string::npos) << "the log names no line: " << log;
+        if (to == std::string::npos) continue;
+        const std::string namedText = log.substr(from + 17, to - from - 17);
+        EXPECT_EQ(namedText, row.named);
+        config->saveHistory();
+
+        const std::string written = testkit::readFile(path().toStdString());
+        const QStringList named = QString::fromStdString(namedText).split(QStringLiteral(", "));
+        const QList<QByteArray> lines = QByteArray::fromStdString(text).split('\n');
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            if (line.isEmpty() || line.startsWith('[') || named.contains(QString::number(i + 1))) continue;
+            EXPECT_NE(written.find(line.toStdString() + "\n"), std::string::npos)
+                << "line " << i + 1 << " is neither named nor kept: " << line.toStdString() << "\n" << written;
+        }
+    }
+}
+
 // Lines as QSettings reads them: a quote or a line end is escaped by a backslash, and an unquoted
 // semicolon starts a comment.
 TEST(SettingsTextTest, LinesThatWouldRunIntoTheNextAreLeftOut) {
@@ -242,7 +288,8 @@ TEST(SettingsTextTest, LinesThatWouldRunIntoTheNextAreLeftOut) {
         {"a=\\\"b", false, true},  {"a=\"b;c\"", false, true}, {"a=b ;\"c", false, true},
         {"; a \" comment", false, true}, {"a=\"b", true, false}, {"a=b\\", true, false},
         {"a=b\\\\", false, true}, {"a=\x01", true, false},     {"[section", false, false},
-        {"just words", false, false},
+        {"just words", true, false}, {"a\\=b", true, false},        {"a\"=\"b", true, false},
+        {"a ;=b", true, false},      {"=b", false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

@@ -8,6 +8,7 @@
 
 #include "base/FileUtil.h"
 #include "base/NumberText.h"
+#include "testkit/LongNames.h"
 #include "testkit/TempDir.h"
 
 using namespace base;
@@ -99,6 +100,37 @@ TEST(FileUtil, ReplacingFileLeavesTargetUntilCommit) {
     ReplacingFile nowhere(dir.file("no/such/folder/x"), true);
     EXPECT_FALSE(nowhere.isOpen());
     EXPECT_FALSE(nowhere.commit());
+}
+
+// The temporary name beside a target of up to 255 bytes stays within that limit: its name is cut
+// short, at a character's start, and two writes of the same target at once still get names apart.
+TEST(FileUtil, ReplacingFileTakesNamesUpToTheLimit) {
+    for (const testkit::LongName& row : testkit::longFileNames(".stl")) {
+        SCOPED_TRACE(row.label);
+        TempDir dir;
+        const std::string target = dir.file(row.name);
+        {
+            ReplacingFile first(target, true);
+            ReplacingFile second(target, true);
+            EXPECT_TRUE(first.isOpen() && second.isOpen());
+            if (!first.isOpen() || !second.isOpen()) continue;
+            const std::vector<std::string> temps = testkit::namesIn(dir.path());
+            ASSERT_EQ(temps.size(), 2u);
+            for (const std::string& temp : temps) {
+                EXPECT_LE(temp.size(), 255u) << temp;
+                const size_t tag = temp.rfind(".part");
+                ASSERT_NE(tag, std::string::npos) << temp;
+                EXPECT_EQ(row.name.compare(0, tag, temp, 0, tag), 0) << temp;
+                const unsigned char cutAt = tag < row.name.size() ? static_cast<unsigned char>(row.name[tag]) : 0;
+                EXPECT_NE(cutAt & 0xC0, 0x80) << "a character split: " << temp;
+            }
+            first.stream() << "first";
+            second.stream() << "second";
+            EXPECT_TRUE(first.commit());
+        }
+        EXPECT_EQ(testkit::namesIn(dir.path()), std::vector<std::string>{row.name});
+        EXPECT_EQ(testkit::readFile(target), "first");
+    }
 }
 
 TEST(NumberText, ParsesLikeStrtofInTheCLocale) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/TVConverter.h"
+#include "testkit/LongNames.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -171,6 +172,30 @@ TEST(Converter, ACompleteFileReplacesAnEarlierPrintOfItsName) {
     ASSERT_TRUE(TVConverter().convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), {}, {}));
     EXPECT_EQ(";layer:0.2\nG1 X0 Y0 Z0.2 F1200 E1\n", testkit::readFile(out.toStdString()));
     EXPECT_TRUE(temporaryFiles(dir).isEmpty()) << temporaryFiles(dir).join(" ").toStdString();
+}
+
+// A print file named up to the file system's limit is written under its name, with or without the
+// header, and leaves no temporary file beside it.
+TEST(Converter, NamesUpToTheLimitAreWritten) {
+    testkit::TempDir engine, dir;
+    const std::string body = ";layer:0.2\nG1 X0 Y0 Z0.2 F1200 E1\n";
+    testkit::writeFile(engine.file("engine.out"), body);
+    const uint8_t header[6] = {1, 0, 1, 1, 0, 0}, plain[6] = {};
+    for (const char* suffix : {".gx", ".gcode"}) {
+        for (const testkit::LongName& row : testkit::longFileNames(suffix)) {
+            SCOPED_TRACE(row.label + " " + suffix);
+            const std::string out = dir.file(row.name);
+            const bool written = TVConverter(fixedEstimate).convert(QString::fromStdString(out),
+                                                                    QString::fromStdString(engine.file("engine.out")),
+                                                                    std::string(suffix) == ".gx" ? header : plain, sampleJob(), {}, {});
+            EXPECT_TRUE(written);
+            if (!written) continue;
+            EXPECT_EQ(testkit::namesIn(dir.path()), std::vector<std::string>{row.name});
+            const std::string file = testkit::readFile(out);
+            EXPECT_EQ(file.substr(file.size() - std::min(file.size(), body.size())), body);
+            std::filesystem::remove(out);
+        }
+    }
 }
 
 // An abort that arrives while the print file is written or its estimate read: the conversion ends

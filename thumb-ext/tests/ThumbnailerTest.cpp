@@ -8,10 +8,14 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "Fixtures.h"
 #include "ProviderHost.h"
@@ -25,8 +29,10 @@ namespace {
 const std::string dataDir = std::string(MONDREL_SOURCE_DIR) + "/thumb-ext/thumbnailer/data";
 const std::string programDir = std::filesystem::path(THUMBNAILER).parent_path().string();
 
-// Runs a command line split at blanks, without a shell, with the program's folder on PATH.
-int runArgs(const QStringList& args) {
+// Runs a command line split at blanks, without a shell, with the program's folder on PATH. A run
+// still going after the guard's time is killed and gives -1, so a hang fails its test rather than
+// holding up the suite.
+int runArgs(const QStringList& args, std::chrono::seconds guard = std::chrono::minutes(10)) {
     if (args.isEmpty()) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -40,7 +46,15 @@ int runArgs(const QStringList& args) {
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto until = std::chrono::steady_clock::now() + guard;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -148,6 +162,21 @@ TEST_F(Thumbnailer, FailuresLeaveNoOutput) {
     EXPECT_EQ(runArgs({"mondrel-thumbnailer", "-s", "big", "a.gx", "b.png"}), 2);
     EXPECT_EQ(runArgs({"mondrel-thumbnailer", "--unregister", THUMB_GXPEEK}), 0);
     EXPECT_EQ(runArgs({"mondrel-thumbnailer", "--unregister", THUMB_GXPEEK}), 1);
+}
+
+// Anything but a regular file is refused at once: the open of a fifo would wait for a writer that
+// never comes, until the file browser kills the thumbnailer.
+TEST_F(Thumbnailer, AFifoIsRefusedAtOnce) {
+    for (const char* name : {"pipe.stl", "pipe.gx", "pipe.svp", "pipe.svgx"}) {
+        SCOPED_TRACE(name);
+        const std::string fifo = dir_.file(name);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const std::string output = dir_.file(std::string(name) + ".png");
+        EXPECT_EQ(runArgs({"mondrel-thumbnailer", "-s", "64", QString::fromStdString(fifo), QString::fromStdString(output)},
+                          std::chrono::seconds(60)),
+                  1);
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace thumbhost {
 
 class FileStream final : public thumb::IStream {
 public:
-    // Null when the file cannot be opened; the stream starts with one reference.
+    // Null when the file cannot be opened or is no regular file (a fifo, a device, a folder); the
+    // stream starts with one reference.
     static FileStream* open(const std::string& path);
 
     thumb::HRESULT QueryInterface(const thumb::GUID& iid, void** out) override;

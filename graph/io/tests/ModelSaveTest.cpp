@@ -17,6 +17,7 @@
 #include "graph/Support.h"
 #include "graph/edit/SupportEditor.h"
 #include "mesh/MeshIo.h"
+#include "testkit/LongNames.h"
 
 using graph::MeshModel;
 using graph::ModelManagerImpl;
@@ -200,6 +201,25 @@ TEST_F(Plate, GatheringFailureIsAStatusWhenSavingModelsButReachesTheCallerOfSave
     EXPECT_FALSE(std::filesystem::exists(dir.file("plate.stl")));
     EXPECT_THROW(manager.saveSupports(QString::fromStdString(dir.file("s.stl")), models, true, nullptr, nullptr),
                  std::runtime_error);
+}
+
+// A model named up to the file system's limit saves in every format under its name, and leaves no
+// temporary file beside it.
+TEST_F(Plate, NamesUpToTheLimitSave) {
+    const size_t triangles = worldTriangles(instancesOf(models, true)).size();
+    for (const char* suffix : {".stl", ".obj", ".tvm", ".3mf"}) {
+        for (const testkit::LongName& row : testkit::longFileNames(suffix)) {
+            SCOPED_TRACE(row.label + " " + suffix);
+            const int status = save(row.name, true);
+            EXPECT_EQ(status, 0);
+            if (status != 0) continue;
+            EXPECT_EQ(testkit::namesIn(dir.path()), std::vector<std::string>{row.name});
+            const size_t loaded = std::string(suffix) == ".tvm" ? tvmesh::loadMesh(dir.file(row.name))->triangleCount()
+                                                                 : loadedTriangles(row.name).size();
+            EXPECT_EQ(loaded, triangles);
+            std::filesystem::remove(dir.file(row.name));
+        }
+    }
 }
 
 TEST_F(Plate, UnknownSuffixIsRefused) {

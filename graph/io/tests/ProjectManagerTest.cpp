@@ -10,6 +10,7 @@
 #include "graph/Selection.h"
 #include "graph/SvgxPreview.h"
 #include "graph/edit/SupportEditor.h"
+#include "testkit/LongNames.h"
 
 namespace {
 
@@ -202,6 +203,23 @@ TEST_F(ProjectTest, SaveWritesOnlyWhatChangedAndNeedsAName) {
     EXPECT_NE(testkit::readFile(dir.file("named.svp")), first);
     EXPECT_FALSE(manager.isModified());
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"named.svp"});
+}
+
+// A project named up to the file system's limit saves under its name, leaves no temporary file
+// beside it and loads back.
+TEST_F(ProjectTest, NamesUpToTheLimitSave) {
+    project_test::buildPlate(scene);
+    for (const testkit::LongName& row : testkit::longFileNames(".svp")) {
+        SCOPED_TRACE(row.label);
+        const int status = save(row.name, project_test::smallPicture());
+        EXPECT_EQ(status, 0);
+        if (status != 0) continue;
+        EXPECT_EQ(manager.projectName(), path(row.name));
+        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{row.name});
+        ProjectPtr project;
+        EXPECT_EQ(load(dir.file(row.name), project), 0);
+        std::filesystem::remove(dir.file(row.name));
+    }
 }
 
 TEST_F(ProjectTest, AFailedSaveKeepsTheOldFileTheNameAndTheFlags) {
