@@ -23,6 +23,7 @@ QString TaskSlice::failureText(int result, const SliceJob& job, const QString& o
     case engine::kEngineFailed: cause = UiTextTable::text(685); break;
     case engine::kModelsOutsideVolume: cause = UiTextTable::text(686); break;
     case engine::kOutputOutsideVolume: cause = UiTextTable::text(490); break;
+    case engine::kNothingToPrint: cause = UiTextTable::text(690); break;
     default: break;
     }
     return withCause(cause);

@@ -697,6 +697,7 @@ const UiTextSource kTexts[kTextCount] = {
     {"def", QT_TRANSLATE_NOOP("def", "The folder %1 cannot be written to. Choose another folder.")},  // 687
     {"def", QT_TRANSLATE_NOOP("def", "The temporary files could not be written in %1.")},  // 688
     {"def", QT_TRANSLATE_NOOP("def", "The print file %1 could not be written.")},  // 689
+    {"def", QT_TRANSLATE_NOOP("def", "The models leave nothing to print above the build plate, so no print file was written.")},  // 690
 };
 
 }  // namespace

@@ -36,6 +36,7 @@ enum Result {
     kEngineFailed = 7,        // the engine program ended with a non-zero exit code
     kModelsOutsideVolume = 8, // the engine refused models that lie outside the machine's volume
     kOutputOutsideVolume = 9, // the engine wrote moves outside the machine's volume
+    kNothingToPrint = 10,     // the models leave no layer that prints anything
 };
 
 // A failure inside a run: the run prints the message and returns the code.

@@ -32,6 +32,7 @@ void SlicerImpl::initErrorTexts() {
     texts.insert(kEngineFailed, QStringLiteral("Engine Failed"));
     texts.insert(kModelsOutsideVolume, QStringLiteral("Models Out Of Volume"));
     texts.insert(kOutputOutsideVolume, QStringLiteral("Print File Out Of Volume"));
+    texts.insert(kNothingToPrint, QStringLiteral("Nothing To Print"));
 }
 
 int SlicerImpl::slice(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "EngineExit.h"
 #include "PrintVolume.h"
 #include "TVConverter.h"
 #include "TempFileMgr.h"
@@ -104,6 +105,7 @@ int TVEngine::engineFailure(const graph::ModelPtrs& models, const SliceJob& job)
         return kEngineCrashed;
     }
     std::printf("tvslicer exit code %d\n", caller_.exitCode());
+    if (caller_.exitCode() == kExitNothingToPrint) return kNothingToPrint;
     // The engine refuses models outside the volume it is given: that is the failure to name then.
     return modelsWithinVolume(models, job) ? kEngineFailed : kModelsOutsideVolume;
 }

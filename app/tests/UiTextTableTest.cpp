@@ -69,6 +69,9 @@ TEST(UiTextTableTest, SwitchingLanguageLoadsItsTranslation) {
     EXPECT_EQ(UiTextTable::text(28), "Drucken");
     EXPECT_EQ(UiTextTable::text(110), "Druck starten");  // same English text, other context
     EXPECT_EQ(UiTextTable::textWithColon(162), QString::fromUtf8(u8"Geschätztes Material:"));
+    // A cause in the box of a failed slice.
+    EXPECT_EQ(UiTextTable::text(690), QString::fromUtf8(u8"Die Modelle lassen über der Bauplatte nichts zu drucken, darum "
+                                                        u8"wurde keine Druckdatei geschrieben."));
     EXPECT_EQ(UiTextTable::text(4), "About Mondrel");  // not in the file: the English source
     EXPECT_EQ(UiTextTable::text(0), QString::fromUtf8(u8"\u2103"));
     EXPECT_EQ(UiTextTable::text(3), "<a href=\"http://www.tornvale.de\">www.tornvale.de");

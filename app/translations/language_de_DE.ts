@@ -40,6 +40,10 @@
         <translation>Die Druckdatei %1 konnte nicht geschrieben werden.</translation>
     </message>
     <message>
+        <source>The models leave nothing to print above the build plate, so no print file was written.</source>
+        <translation>Die Modelle lassen über der Bauplatte nichts zu drucken, darum wurde keine Druckdatei geschrieben.</translation>
+    </message>
+    <message>
         <source>Something went wrong during slicing!</source>
         <translation>Beim Slicen ist etwas schiefgegangen!</translation>
     </message>

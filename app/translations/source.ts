@@ -2118,6 +2118,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The models leave nothing to print above the build plate, so no print file was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>You can change the machine type via [Print]-&gt;[Machine Type] on the menu bar.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -93,6 +93,24 @@ ClipperLib::Paths& targetOf(LayerRegions& layer, const ModelArg& m) {
     return (m.role == ModelRole::TreeSupport ? layer.tree : layer.support)[m.extruder];
 }
 
+constexpr char kNothingToPrint[] = "nothing to print: the models leave no layer above the plate with anything to print";
+
+// Whether a layer holds anything to print, either tool, models or supports.
+bool hasRegions(const LayerRegions& layer) {
+    for (int e = 0; e < 2; ++e)
+        if (!layer.model[e].empty() || !layer.support[e].empty() || !layer.tree[e].empty() || !layer.full[e].empty())
+            return true;
+    return false;
+}
+
+bool extrudes(const LayerPaths& layer) {
+    for (const ToolPaths& group : layer.groups)
+        for (const Island& island : group.islands)
+            for (const ExtrusionPath& path : island.paths)
+                if (path.points.size() >= 2) return true;
+    return false;
+}
+
 // Everything a layer prints, both tools, models and supports.
 ClipperLib::Paths footprintOf(const LayerRegions& layer) {
     ClipperLib::Paths all;
@@ -136,9 +154,7 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     // The top of the print: a last cut through the models' top faces prints nothing.
     double top = 0;
     for (const LayerRegions& layer : layers)
-        for (int e = 0; e < 2; ++e)
-            if (!layer.model[e].empty() || !layer.support[e].empty() || !layer.tree[e].empty() || !layer.full[e].empty())
-                top = layer.z;
+        if (hasRegions(layer)) top = layer.z;
     // Planned a batch at a time, the next batch while the emitter writes this one in order; a batch
     // of a few layers per thread keeps the threads busy without holding many layers' paths.
     const unsigned threads = workerThreads();
@@ -149,6 +165,7 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     };
     std::future<std::vector<LayerPaths>> next = planBatch(0);
     std::vector<LayerPaths> planned;
+    bool anyExtruded = false;
     for (size_t i = 0; i < layers.size(); ++i) {
         if (i % batch == 0) {
             planned = next.get();
@@ -158,6 +175,7 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         applyLiningShell(params, top, layer);
         layer.z += base;
         if (i == 0) liftOffRaft(params, layer);
+        anyExtruded = anyExtruded || extrudes(layer);
         const ClipperLib::Paths printed = footprintOf(layers[i]);
         // Below the deceleration area a layer slows in proportion, down to the least speed.
         const double area = areaMm2(printed);
@@ -170,6 +188,9 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
             emitter.wait(params.delay.maxDelayMsec * (1 - area / params.delay.delayMM2));
         report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
     }
+    // Areas too thin for a path leave only the start and end code, which a printer would run as a
+    // print that prints nothing; the file is dropped uncommitted.
+    if (!anyExtruded) throw NothingToPrint(kNothingToPrint);
     emitter.end();
     report.stageFinished("path planning");
 }
@@ -272,6 +293,8 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
     // Resin output exposes the outlines as they come: the support of the engine's making is for filament.
     if (options.output != OutputKind::Svg) addFullSupport(params, layers);
     report.stageFinished("slicing");
+    // Checked before the output is opened, so that the folder stays as it was.
+    if (std::none_of(layers.begin(), layers.end(), hasRegions)) throw NothingToPrint(kNothingToPrint);
 
     base::ReplacingFile file(options.outPath, true);
     if (!file.isOpen()) throw std::runtime_error("cannot write " + options.outPath);

@@ -34,9 +34,16 @@ struct OutsideVolume : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws std::runtime_error with the reason when an input cannot be read or the output written, and
+// A run whose models leave no layer that prints anything: an empty mesh, a lone facet, a mesh below
+// the plate. No print file is written.
+struct NothingToPrint : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws std::runtime_error with the reason when an input cannot be read or the output written;
 // OutsideVolume, before anything is written, when the models do not fit in the volume given by
-// --maxsize (width x depth about the plate's centre, height over the plate).
+// --maxsize (width x depth about the plate's centre, height over the plate); NothingToPrint, with the
+// output left as it was, when no layer extrudes.
 void runSlice(const Options& options, const SliceParams& params, const RunReport& report);
 
 }  // namespace tvslicer

@@ -1,5 +1,8 @@
 // tvslicer: the slicing engine. Reads the parameter file and the model files named on its command
 // line, writes G-code (-G), x3g (-X) or resin SVG slices (-S), and reports "progress:" lines.
+// Standard output carries only those lines (and the stages' ends); every reason the run fails or
+// refuses, and every remark on its input, goes to standard error, which the program keeps. Exit
+// codes are in engine/EngineExit.h.
 //
 // For tests, TVSLICER_FAULT (comma-separated) makes it misbehave: crash, hang, slow, exit
 // (non-zero exit), garbage (malformed and out-of-range progress), silent (no output at all),
@@ -7,6 +10,8 @@
 // TVSLICER_KEEP_CONFIG names a file that receives a copy of the parameter file, and
 // TVSLICER_KEEP_OPTIONS one that receives the command line as read (the "echo" lines), so that tests
 // can read what the program handed over.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +24,31 @@
 
 #include "Options.h"
 #include "SliceRun.h"
+#include "engine/EngineExit.h"
 #include "engine/SliceParamFile.h"
 
 namespace {
 
-// The exit code of a run refused because its models do not fit in the --maxsize volume; 1 is any
-// other failure of the run, 2 a bad command line.
-constexpr int kOutsideVolume = 4;
+// Where the caller reads progress. The libraries below report why they refuse a file with printf,
+// for the program's log; here that belongs with the run's other reasons.
+FILE* progressOut = stdout;
+
+// Moves standard output to a stream of its own for the progress lines and points descriptor 1 at
+// standard error, so that whatever else is printed there reaches the error output, in order.
+void separateProgress() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int fd = dup(STDOUT_FILENO);
+    FILE* own = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!own) {
+        if (fd >= 0) close(fd);
+        return;
+    }
+    if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fclose(own);
+        return;
+    }
+    progressOut = own;
+}
 
 std::set<std::string> faultModes() {
     std::set<std::string> modes;
@@ -37,8 +60,8 @@ std::set<std::string> faultModes() {
 }
 
 void progressLine(double fraction) {
-    std::printf("progress:%.4f\n", fraction);
-    std::fflush(stdout);
+    std::fprintf(progressOut, "progress:%.4f\n", fraction);
+    std::fflush(progressOut);
 }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -46,17 +69,17 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 // Returns true when the run should go on to the real work.
 bool actOnFaults(const std::set<std::string>& modes, const std::vector<std::string>& args, int& exitCode) {
     if (modes.count("echo"))
-        for (const std::string& arg : args) std::printf("arg:%s\n", arg.c_str());
+        for (const std::string& arg : args) std::fprintf(progressOut, "arg:%s\n", arg.c_str());
     if (modes.count("flood"))
         for (int i = 0; i < 20000; ++i) {
-            std::printf("flood line %d on standard output, long enough to fill pipes quickly\n", i);
+            std::fprintf(progressOut, "flood line %d on standard output, long enough to fill pipes quickly\n", i);
             std::fprintf(stderr, "flood line %d on standard error, long enough to fill pipes quickly\n", i);
         }
     if (modes.count("garbage")) {
-        std::printf("progress:abc\nprogress: 7\nprogress:-3\nnot progress:0.9\nprogress:nan\n");
-        std::fflush(stdout);
+        std::fprintf(progressOut, "progress:abc\nprogress: 7\nprogress:-3\nnot progress:0.9\nprogress:nan\n");
+        std::fflush(progressOut);
     }
-    std::fflush(stdout);
+    std::fflush(progressOut);
     if (modes.count("silent")) {
         exitCode = 0;
         return false;
@@ -85,6 +108,7 @@ bool actOnFaults(const std::set<std::string>& modes, const std::vector<std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
+    separateProgress();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::set<std::string> modes = faultModes();
     int exitCode = 0;
@@ -94,9 +118,9 @@ int main(int argc, char** argv) {
     const std::string error = tvslicer::parseOptions(args, options);
     if (!error.empty()) {
         std::fprintf(stderr, "tvslicer: %s\n", error.c_str());
-        return 2;
+        return engine::kExitBadCommandLine;
     }
-    if (modes.count("echo")) std::printf("%s", tvslicer::describeOptions(options).c_str());
+    if (modes.count("echo")) std::fprintf(progressOut, "%s", tvslicer::describeOptions(options).c_str());
     if (const char* keep = std::getenv("TVSLICER_KEEP_CONFIG")) {
         std::ifstream from(options.configPath, std::ios::binary);
         std::ofstream(keep, std::ios::binary) << from.rdbuf();
@@ -111,17 +135,20 @@ int main(int argc, char** argv) {
         tvslicer::RunReport report;
         report.progress = progressLine;
         report.stageFinished = [](const char* stage) {
-            std::printf("%s finished\n", stage);
-            std::fflush(stdout);
+            std::fprintf(progressOut, "%s finished\n", stage);
+            std::fflush(progressOut);
         };
         report.notice = [](const std::string& text) { std::fprintf(stderr, "tvslicer: %s\n", text.c_str()); };
         tvslicer::runSlice(options, params, report);
     } catch (const tvslicer::OutsideVolume& e) {
         std::fprintf(stderr, "tvslicer: %s\n", e.what());
-        return kOutsideVolume;
+        return engine::kExitOutsideVolume;
+    } catch (const tvslicer::NothingToPrint& e) {
+        std::fprintf(stderr, "tvslicer: %s\n", e.what());
+        return engine::kExitNothingToPrint;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tvslicer: %s\n", e.what());
-        return 1;
+        return engine::kExitFailed;
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 #include "SliceTestKit.h"
 
 #include "app/PathTable.h"
+#include "mesh/MeshIo.h"
+#include "mesh/Simple3DObject.h"
 
 namespace {
 
@@ -169,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EngineFolderCase>& info) { return std::string(info.param.name); });
 
 // Why a slice failed, in the failure box after the general text: the slice job's message for an
-// engine that cannot start, crashes, ends with an error, refuses models outside the volume, or
-// writes a print file outside it.
+// engine that cannot start, crashes, ends with an error, refuses models outside the volume, writes
+// a print file outside it, or finds nothing to print.
 struct RunFailureCase {
     const char* name;
     const char* fault;   // of our engine
@@ -178,6 +180,7 @@ struct RunFailureCase {
     bool executable;
     float size;  // the machine's size along every axis as the job gives it to the engine
     TextId reason;
+    float thickness = 0;  // of a 20 mm square sheet on the plate instead of the 20 mm cube, when given
 };
 
 class RunFailureTest : public testing::TestWithParam<RunFailureCase> {
@@ -193,7 +196,14 @@ protected:
 
 TEST_P(RunFailureTest, TheBoxSaysWhatWentWrong) {
     const RunFailureCase& c = GetParam();
-    loadOnPlate(dataFile("slicing/cube.stl"));
+    if (c.thickness > 0) {
+        const std::string sheet = dir.file("sheet.stl");
+        ASSERT_EQ(0, tvmesh::saveMesh(sheet, {{Simple3DObject::makeCube(20), tvmesh::Mat4::scaling({1, 1, c.thickness / 20})}},
+                                      true));
+        loadOnPlate(QString::fromStdString(sheet));
+    } else {
+        loadOnPlate(dataFile("slicing/cube.stl"));
+    }
     SliceJob job;
     ASSERT_TRUE(SliceDlgAid::get().buildJob(job));
     if (c.fault) qputenv("TVSLICER_FAULT", c.fault);
@@ -225,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RunFailureCase{"EngineRefusesModelsOutsideTheVolume", nullptr,
                                    "echo 'model outside --maxsize' >&2; exit 2", true, 5, 686},
                     RunFailureCase{"PrintFileOutsideTheVolume", nullptr, "cp \"$(dirname \"$0\")/outside.gcode\" \"$2\"",
-                                   true, 0, 490}),
+                                   true, 0, 490},
+                    // A sheet thinner than half the first layer: the first layer's cut passes above it.
+                    RunFailureCase{"ModelsLeaveNothingToPrint", nullptr, nullptr, false, 0, 690, 0.05f}),
     [](const testing::TestParamInfo<RunFailureCase>& info) { return std::string(info.param.name); });
 
 struct TempCase {

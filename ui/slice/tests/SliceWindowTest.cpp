@@ -152,8 +152,8 @@ TEST_F(WindowTest, YesToAbortingASliceThatEndedMeanwhileLeavesNoPreviewAndTheEar
 
 // A failed slice in the real window: the status bar's error box names the cause under the general
 // text, and Enter and Escape close it. With MONDREL_SHOT_DIR set, the boxes of a crashed engine, of
-// a print file outside the machine and of a folder that cannot take the file are photographed in
-// English and German at each font level.
+// a print file outside the machine, of nothing to print and of a folder that cannot take the file
+// are photographed in English and German at each font level.
 TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
     UiStateMgr& state = UiStateMgr::instance();
     ConfigMgr& config = ConfigMgr::instance();
@@ -166,6 +166,9 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
     testkit::writeFile(dir.file("outside.gcode"), ";layer:0.3\nG1 X0 Y0 Z0.3 F1200\nG1 X10 Y0 E1\nG1 X900 Y0 E2\n");
     testkit::writeFile(dir.file("engine.sh"), "#!/bin/sh\ncp \"$(dirname \"$0\")/outside.gcode\" \"$2\"\n");
     QFile::setPermissions(QString::fromStdString(dir.file("engine.sh")), QFile::ReadOwner | QFile::ExeOwner);
+    // As our engine ends when the models leave nothing to print.
+    testkit::writeFile(dir.file("nothing.sh"), "#!/bin/sh\necho 'tvslicer: nothing to print' >&2\nexit 5\n");
+    QFile::setPermissions(QString::fromStdString(dir.file("nothing.sh")), QFile::ReadOwner | QFile::ExeOwner);
     const QString shots = qEnvironmentVariable("MONDREL_SHOT_DIR");
     if (!shots.isEmpty()) QDir().mkpath(shots);
 
@@ -196,6 +199,8 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
     EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(684), failedBox({}, "crash", Qt::Key_Return, {}));
     EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(490),
               failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Escape, {}));
+    EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(690),
+              failedBox(QString::fromStdString(dir.file("nothing.sh")), "", Qt::Key_Return, {}));
     if (shots.isEmpty()) return;
 
     for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
@@ -206,6 +211,7 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
             const QString prefix = QStringLiteral("failure-%1-level%2-").arg(language.left(2)).arg(level);
             failedBox({}, "crash", Qt::Key_Return, prefix + "crash");
             failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Return, prefix + "outside");
+            failedBox(QString::fromStdString(dir.file("nothing.sh")), "", Qt::Key_Return, prefix + "nothing");
             whenModal<FileSaveDlg>([](FileSaveDlg* d) {
                 d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("/proc/cube.gx"));
                 QMetaObject::invokeMethod(d, "accept");
