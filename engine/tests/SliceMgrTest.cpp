@@ -386,7 +386,8 @@ TEST_F(SliceMgrTest, NoFileOfTheSliceIsWrittenThroughALinkOfItsName) {
     for (int i = 0; i < names.size(); ++i) {
         const QString target = out("targets") + "/" + names[i];
         EXPECT_EQ(existed(i), QFile::exists(target)) << target.toStdString();
-        EXPECT_EQ(existed(i) ? "planted" : "", testkit::readFile(target.toStdString())) << target.toStdString();
+        // Compared as a truth: a picture written through the link would flood the report.
+        EXPECT_TRUE(testkit::readFile(target.toStdString()) == (existed(i) ? "planted" : "")) << target.toStdString();
     }
 }
 
