@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "base/PrivateFolder.h"
 #include "com/ComLog.h"
@@ -83,10 +84,25 @@ PathTable::PathTable(const QString& home, const QString& configHome, const QStri
     // Logs and slicing temp files go here: other users must not read them or plant files or links.
     QDir().mkpath(cacheHome);
     std::string why;
-    if (!base::makePrivateFolder(QFile::encodeName(paths_[TempDir]).toStdString(), &why))
-        // Said on standard error: the log that would hold it lives in this very folder.
-        std::fprintf(stderr, "temp work folder unusable, so there is no log: %s\n", why.c_str());
+    if (!base::makePrivateFolder(QFile::encodeName(paths_[TempDir]).toStdString(), &why)) useFreshTempFolder(why);
     makeFolder(paths_[DocumentsDir]);
+}
+
+PathTable::PathTable(PathTable&&) noexcept = default;
+PathTable::~PathTable() = default;
+
+void PathTable::useFreshTempFolder(const std::string& why) {
+    // mkdtemp in the system's temp folder: nobody can have prepared a folder of a name not yet
+    // chosen, and that folder's sticky bit keeps others from swapping it away.
+    ownTemp_ = std::make_unique<base::FreshPrivateFolder>(QFile::encodeName(QDir::tempPath()).toStdString(), "Mondrel-");
+    if (ownTemp_->path().empty())
+        throw std::runtime_error("temp work folder not private (" + why + ") and no private one could be made: " +
+                                 ownTemp_->error());
+    paths_[TempDir] = QFile::decodeName(ownTemp_->path().c_str());
+    tempNote_ = QStringLiteral("temp work folder not private (%1), left as it is: this run works in %2")
+                    .arg(QFile::decodeName(why.c_str()), paths_[TempDir]);
+    // Also said where the program was started, for a user who never reads a log that goes with the run.
+    std::fprintf(stderr, "%s\n", qUtf8Printable(tempNote_));
 }
 
 const PathTable& PathTable::instance() {
@@ -101,6 +117,8 @@ const PathTable& PathTable::instance() {
 }
 
 QString PathTable::path(PathId id) { return instance().at(id); }
+
+QString PathTable::tempFolderNote() { return instance().note(); }
 
 QString joinPath(const QString& first, const QString& second) {
     return endsWithSeparator(first) ? first + second : first + kSeparator + second;

@@ -3,6 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+namespace base {
+class FreshPrivateFolder;
+}
+
 enum PathId {
     AdDir = 0,
     ConfigDir = 1,
@@ -23,20 +29,34 @@ enum PathId {
 // On Linux the per-user settings folder lies in the XDG config home, the temp work folder is a
 // private folder in the XDG cache home, and the program's own folders lie beside the program.
 // The first use also tells the printer library where its link logs go (the temp work folder).
+//
+// The temp work folder is always private: one that others could have prepared (a link in its
+// place, another user's, one that its group or anybody may write in) is left exactly as it is, and
+// the run works in a folder made for it alone in the system's temp folder instead, removed with the
+// table. When not even that can be made, the table throws std::runtime_error with the reason.
 class PathTable {
 public:
     static QString path(PathId id);
+    // Why the run does not work in the usual temp work folder; empty when it does.
+    static QString tempFolderNote();
 
     // The table for a given home, config home, cache home and program folder (creating the per-user
     // folders as the real table does); instance() passes what Qt and the environment say.
     PathTable(const QString& home, const QString& configHome, const QString& cacheHome, const QString& appDir);
+    PathTable(PathTable&&) noexcept;
+    ~PathTable();
     QString at(PathId id) const { return paths_[id]; }
+    QString note() const { return tempNote_; }
 
     static constexpr int kCount = 13;
 
 private:
     static const PathTable& instance();
+    void useFreshTempFolder(const std::string& why);
+
     QString paths_[kCount];
+    QString tempNote_;
+    std::unique_ptr<base::FreshPrivateFolder> ownTemp_;
 };
 
 // first + separator + second; no separator when first already ends with '/' or '\\'.

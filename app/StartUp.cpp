@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "PathTable.h"
-#include "base/PrivateFolder.h"
 #include "UiTextTable.h"
 #include "engine/TempFileMgr.h"
 
@@ -43,38 +42,29 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
     }
 }
 
-bool openLogFileAt(const QString& path) {
+bool openLogFileAt(const QString& path, const QString& firstLine) {
     std::fflush(stdout);
-    // Never follow a link planted in place of the log; the folder itself is checked to be private.
+    // Never follow a link in place of the log, though nobody else can write in its folder.
     const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const bool switched = dup2(fd, STDOUT_FILENO) >= 0;
     close(fd);
     if (!switched) return false;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (!firstLine.isEmpty()) std::printf("%s\n", qUtf8Printable(firstLine));
     std::printf("Linux\n");
     std::printf("version %s, %d bits\n", qUtf8Printable(appVersion()), static_cast<int>(sizeof(void*) * 8));
     return true;
 }
 
 bool openLogFile() {
-    const QString folder = PathTable::path(TempDir);
-    if (!base::isPrivateFolder(QFile::encodeName(folder).toStdString())) return false;
-    return openLogFileAt(joinPath(folder, QStringLiteral("ui.log")));
+    return openLogFileAt(joinPath(PathTable::path(TempDir), QStringLiteral("ui.log")), PathTable::tempFolderNote());
 }
 
-bool removeStaleTempFiles(const QString& folder) {
-    // The sweep writes its lock and removes files: in a folder that others could have planted
-    // links or files in, it does neither, as the log is not opened there either.
-    std::string why;
-    if (!base::isPrivateFolder(QFile::encodeName(folder).toStdString(), &why)) {
-        std::printf("temporary files of ended copies left alone: %s\n", why.c_str());
-        return false;
-    }
+void removeStaleTempFiles(const QString& folder) {
     TempFileMgr* temp = TempFileMgr::instance();
     temp->setDir(folder);
     temp->purgeStale(QStringLiteral("TVTemp"));
-    return true;
 }
 
 QString textOr(TextId id, const char* fallback) {

@@ -15,15 +15,16 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 // The line messageHandler prints, or false when the message is dropped.
 bool logLineFor(const QString& message, QByteArray* line);
 
-// Reopens standard output on "ui.log" (replacing the last run's log) and writes the header.
-// False when the file could not be opened; diagnostics are then lost.
+// Reopens standard output on "ui.log" in the temp work folder (replacing the last run's log) and
+// writes the header, after the folder table's note on that folder when it has one. False when the
+// file could not be opened; diagnostics are then lost.
 bool openLogFile();
-bool openLogFileAt(const QString& path);
+bool openLogFileAt(const QString& path, const QString& firstLine = QString());
 
-// Marks this process alive in the temp work folder and removes the slicing runs' temporary files
-// that processes no longer running left there (a crash, a kill); running copies keep theirs. Only
-// in a private folder (as the log file's): false, touching nothing, in any other.
-bool removeStaleTempFiles(const QString& folder);
+// Marks this process alive in the temp work folder (private: the folder table gives no other) and
+// removes the slicing runs' temporary files that processes no longer running left there (a crash,
+// a kill); running copies keep theirs.
+void removeStaleTempFiles(const QString& folder);
 
 // The critical box for an exception that reached main; null stands for any other exception.
 void showFatalError(const std::exception* error);

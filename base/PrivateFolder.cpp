@@ -1,8 +1,10 @@
 #include "PrivateFolder.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,18 +32,39 @@ bool makePrivateFolder(const std::string& path, std::string* error) {
     if (!path.empty() && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return fail(error, path + ": " + std::strerror(errno));
     // A folder of the user's own that others may read (made by hand, or by an umask) is closed
-    // rather than refused; one that anybody could write in may hold what others planted there, and
-    // stays refused. Opened without following a link and changed through that handle, so nothing
+    // rather than refused; one that its group or anybody could write in may hold what others
+    // planted there, and stays refused. Opened without following a link and changed through that handle, so nothing
     // swapped in between is touched.
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 07777) != 0700 &&
-            !(st.st_mode & S_IWOTH))
+            !(st.st_mode & (S_IWGRP | S_IWOTH)))
             fchmod(fd, 0700);
         close(fd);
     }
     return isPrivateFolder(path, error);
+}
+
+FreshPrivateFolder::FreshPrivateFolder(const std::string& parent, const std::string& prefix) {
+    std::string name = parent + "/" + prefix + "XXXXXX";
+    if (!mkdtemp(name.data())) {
+        error_ = name + ": " + std::strerror(errno);
+        return;
+    }
+    path_ = std::move(name);
+}
+
+FreshPrivateFolder::~FreshPrivateFolder() {
+    if (path_.empty()) return;
+    // remove_all takes links as they are: nothing outside the folder is touched.
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+int createNewFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 }  // namespace base

@@ -8,9 +8,33 @@ namespace base {
 
 // True when path is such a folder; otherwise false with the reason in error (when given).
 bool isPrivateFolder(const std::string& path, std::string* error = nullptr);
-// Creates path (mode 0700) when missing, sets an existing real folder of the user's own to 0700,
-// then checks it as isPrivateFolder does. A link, a folder of another user, or one that anybody
-// may write in is never changed: it fails the check.
+// Creates path (mode 0700) when missing, sets an existing real folder of the user's own that nobody
+// else could write in to 0700, then checks it as isPrivateFolder does. A link, a folder of another
+// user, or one that its group or anybody may write in is never changed: it fails the check.
 bool makePrivateFolder(const std::string& path, std::string* error = nullptr);
+
+// A folder made anew under parent as mkdtemp makes it (prefix + six random characters, mode 0700
+// from its first moment), so that nobody can have prepared it; removed with all it holds when the
+// object goes.
+class FreshPrivateFolder {
+public:
+    FreshPrivateFolder(const std::string& parent, const std::string& prefix);
+    ~FreshPrivateFolder();
+    FreshPrivateFolder(const FreshPrivateFolder&) = delete;
+    FreshPrivateFolder& operator=(const FreshPrivateFolder&) = delete;
+
+    // Empty when the folder could not be made; error() then says why.
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
+
+// Creates the file at path anew for writing (mode 0600) and returns its descriptor, or -1 with errno
+// set. Whatever had the name before (an earlier run's file, a link) is unlinked, never followed, and
+// the file is made with O_EXCL | O_NOFOLLOW: nothing written through it can land elsewhere.
+int createNewFile(const std::string& path);
 
 }  // namespace base

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <unistd.h>
 
 #include "EngineExit.h"
 #include "PrintVolume.h"
 #include "TVConverter.h"
 #include "TempFileMgr.h"
+#include "base/PrivateFolder.h"
 #include "graph/GraphFactory.h"
 #include "graph/SceneManager.h"
 #include "graph/edit/EditManager.h"
@@ -53,6 +55,15 @@ bool modelsWithinVolume(const graph::ModelPtrs& models, const SliceJob& job) {
         if (model) box.merge(model->worldBoundingBox());
     return box.isEmpty() ||
            (withinVolume(box.min.x, box.min.y, box.min.z, job) && withinVolume(box.max.x, box.max.y, box.max.z, job));
+}
+
+// The picture as a BMP file made anew at path, never written through a link of that name.
+bool saveThumbnail(const QImage* image, const QString& path) {
+    if (!image) return false;
+    const int fd = base::createNewFile(QFile::encodeName(path).toStdString());
+    if (fd < 0) return false;
+    QFile file;
+    return file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) && image->save(&file, "BMP");
 }
 
 }  // namespace
@@ -135,7 +146,11 @@ void TVEngine::prepare(const graph::ModelPtrs& models, const SliceJob& job, cons
     SliceJob engineJob = job;
     engineJob.configPath = configPath_;
     const int supportType = editMgr_->supportType();
-    caller_.setErrorFile(engineErrors_);
+    // The engine's process opens its error file by name (truncating it): made here first, so
+    // that it is a file of ours and no link that had the name.
+    const int errors = base::createNewFile(QFile::encodeName(engineErrors_).toStdString());
+    if (errors >= 0) ::close(errors);
+    caller_.setErrorFile(errors >= 0 ? engineErrors_ : QString());
     try {
         if (caller_.start(engineOutput_, files_, engineJob, supportType) != 0)
             throw Exception{kStartFailed, "tvslicer Caller Start Fail!"};
@@ -144,8 +159,8 @@ void TVEngine::prepare(const graph::ModelPtrs& models, const SliceJob& job, cons
         throw Exception{kParamsFailed, "Fail To Write The Engine Parameter File!"};
     }
     // The engine does not read the pictures, so they are written while it works.
-    if (!image1 || !image1->save(thumb1_)) thumb1_.clear();
-    if (!image2 || !image2->save(thumb2_)) thumb2_.clear();
+    if (!saveThumbnail(image1, thumb1_)) thumb1_.clear();
+    if (!saveThumbnail(image2, thumb2_)) thumb2_.clear();
 }
 
 void TVEngine::makeTempNames() {

@@ -19,7 +19,8 @@ QString ownPid() { return QString::number(QCoreApplication::applicationPid()); }
 // (-EWOULDBLOCK when another process holds the lock).
 int tryLock(const QString& path, bool create) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    // Never through a link: the lock is taken on a plain file of the folder or not at all.
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (fd < 0) return -errno;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -91,25 +92,40 @@ QString pidOf(const QString& entry) {
     return underscore < 0 ? base : base.mid(underscore + 1);
 }
 
+// The entries of the folder that start with prefix and are plain files of this user, looked at
+// without following links: a link, or another user's file, is never ours to remove.
+QStringList ownFiles(const QString& dir, const QString& prefix) {
+    QStringList files;
+    for (const QString& entry : QDir(dir).entryList({prefix + "*"}, QDir::Files)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(dir + "/" + entry).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            files << entry;
+    }
+    return files;
+}
+
+void removeEntry(const QString& dir, const QString& entry) { ::unlink(QFile::encodeName(dir + "/" + entry).constData()); }
+
 }  // namespace
 
 void TempFileMgr::removeOwn(const QString& prefix) {
-    const QDir folder(dir_);
-    for (const QString& entry : folder.entryList({prefix + "*"}, QDir::Files))
-        if (pidOf(entry) == ownPid()) QFile::remove(folder.filePath(entry));
+    for (const QString& entry : ownFiles(dir_, prefix))
+        if (pidOf(entry) == ownPid()) removeEntry(dir_, entry);
 }
 
 void TempFileMgr::purgeStale(const QString& prefix) {
     const QDir folder(dir_);
-    for (const QString& entry : folder.entryList({prefix + "*"}, QDir::Files))
-        if (!isAlive(pidOf(entry))) QFile::remove(folder.filePath(entry));
+    for (const QString& entry : ownFiles(dir_, prefix))
+        if (!isAlive(pidOf(entry))) removeEntry(dir_, entry);
     // Lock files of ended processes go while we hold their lock, so no starting process loses its own.
-    for (const QString& entry : folder.entryList({"SV_*.lock"}, QDir::Files)) {
+    for (const QString& entry : ownFiles(dir_, QStringLiteral("SV_"))) {
+        if (!entry.endsWith(QLatin1String(".lock"))) continue;
         const QString pid = entry.mid(3, entry.size() - 3 - 5);
         if (pid == ownPid()) continue;
         const int fd = tryLock(folder.filePath(entry), false);
         if (fd < 0) continue;
-        if (stillNamed(fd, folder.filePath(entry))) QFile::remove(folder.filePath(entry));
+        if (stillNamed(fd, folder.filePath(entry))) removeEntry(dir_, entry);
         ::close(fd);
     }
 }

@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestHome.h"
 #include "base/PrivateFolder.h"
@@ -58,7 +62,7 @@ TEST(PathTableTest, FolderTableLiesInTheHomeAndBesideTheProgram) {
     EXPECT_EQ(com::logFolder(), PathTable::path(TempDir).toStdString());  // printer link logs go there too
 }
 
-TEST(PathTableTest, TempWorkFolderOfTheUsersOwnIsClosedAndAnythingElseRefusedAloud) {
+TEST(PathTableTest, TempWorkFolderOfTheUsersOwnIsClosedAndUsed) {
     testkit::TempDir dir;
     const QString root = q(dir.path().string());
     QDir().mkpath(root + "/cache/Mondrel");
@@ -68,15 +72,70 @@ TEST(PathTableTest, TempWorkFolderOfTheUsersOwnIsClosedAndAnythingElseRefusedAlo
     testing::internal::CaptureStderr();
     const PathTable own(root + "/home", root + "/config", root + "/cache", root + "/app");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(own.at(TempDir), root + "/cache/Mondrel");
     EXPECT_TRUE(base::isPrivateFolder(own.at(TempDir).toStdString()));
+    EXPECT_EQ(own.note(), "");
+}
 
-    QDir(root + "/cache/Mondrel").removeRecursively();
-    ASSERT_TRUE(QFile::link(root + "/home", root + "/cache/Mondrel"));
-    testing::internal::CaptureStderr();
-    const PathTable linked(root + "/home", root + "/config", root + "/cache", root + "/app");
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("temp work folder unusable"), std::string::npos) << said;
-    EXPECT_NE(said.find("symbolic link"), std::string::npos) << said;
+// A temp work folder that others could have prepared is left exactly as it is: the run works in a
+// private folder made for it in the system's temp folder, says why, and that folder goes with the
+// table.
+TEST(PathTableTest, TempWorkFolderThatIsNotPrivateIsLeftAndAFreshPrivateOneUsed) {
+    struct Row {
+        const char* name;
+        std::function<bool(const std::string& path)> make;  // false: this machine cannot make the case
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a link in its place",
+         [](const std::string& p) { return mkdir((p + "-real").c_str(), 0700) == 0 && symlink((p + "-real").c_str(), p.c_str()) == 0; },
+         "symbolic link"},
+        {"another user's", [](const std::string& p) {
+             return geteuid() == 0 && mkdir(p.c_str(), 0700) == 0 && chown(p.c_str(), 65534, 65534) == 0;
+         },
+         "another user"},
+        {"writable by anybody", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 01777) == 0; },
+         "open to other users"},
+        {"writable by its group", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 0770) == 0; },
+         "open to other users"},
+    };
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testkit::TempDir dir;
+        const QString root = q(dir.path().string());
+        QDir().mkpath(root + "/cache");
+        QDir().mkpath(root + "/tmp");
+        const std::string folder = dir.file("cache/Mondrel");
+        if (!row.make(folder)) {
+            ADD_FAILURE() << "cannot make the case here";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(lstat(folder.c_str(), &before), 0);
+        qputenv("TMPDIR", (root + "/tmp").toUtf8());
+        QString fresh;
+        {
+            testing::internal::CaptureStderr();
+            const PathTable table(root + "/home", root + "/config", root + "/cache", root + "/app");
+            const std::string said = testing::internal::GetCapturedStderr();
+            fresh = table.at(TempDir);
+            EXPECT_TRUE(fresh.startsWith(root + "/tmp/Mondrel-")) << fresh.toStdString();
+            EXPECT_TRUE(base::isPrivateFolder(fresh.toStdString()));
+            EXPECT_NE(table.note().indexOf(row.reason), -1) << table.note().toStdString();
+            EXPECT_NE(table.note().indexOf(fresh), -1) << table.note().toStdString();
+            EXPECT_EQ(said, table.note().toStdString() + "\n");
+            EXPECT_EQ(1, QDir(root + "/tmp").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+        }
+        qputenv("TMPDIR", tmpBefore);
+        if (tmpBefore.isNull()) qunsetenv("TMPDIR");
+        EXPECT_FALSE(QFileInfo::exists(fresh)) << "removed with the table";
+        struct stat after {};
+        ASSERT_EQ(lstat(folder.c_str(), &after), 0);
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ(before.st_uid, after.st_uid);
+        EXPECT_TRUE(QDir(q(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).isEmpty());
+    }
 }
 
 TEST(PathTableTest, DocumentsFolderIsMadeOneLevelOnly) {

@@ -1,4 +1,5 @@
 // The real program, started under the test run's X server with a private home folder.
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "testkit/FolderEntries.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -26,17 +28,21 @@ protected:
 
     // Runs the program with the given test hook (in the given home folder); returns its exit code.
     int run(const QString& hook) { return runIn(home(), hook); }
-    static int runIn(const QString& home, const QString& hook) {
+    // With a temp folder given, the system's temp folder (TMPDIR) is that one; what the program said
+    // on standard error goes into `said` when given, else to the test's own.
+    static int runIn(const QString& home, const QString& hook, const QString& tmp = QString(), QByteArray* said = nullptr) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
         env.insert("XDG_CONFIG_HOME", home + "/.config");
         env.insert("XDG_CACHE_HOME", home + "/.cache");
         env.insert("MONDREL_TEST_HOOK", hook);
+        if (!tmp.isEmpty()) env.insert("TMPDIR", tmp);
         program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(said ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(MONDREL_BINARY_DIR "/ui/main/mondrel"), QStringList());
         EXPECT_TRUE(program.waitForFinished(60000)) << "program did not end";
+        if (said) *said = program.readAllStandardError();
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
@@ -77,18 +83,12 @@ TEST_F(ProgramTest, EscapingExceptionsEndInTheFatalBoxAndAFailureCode) {
     }
 }
 
-// Every file of a folder with its contents, sorted by name.
-std::map<std::string, std::string> filesIn(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = testkit::readFile(entry.path().string());
-    return files;
-}
-
-// The start removes the slicing files of copies that ended, and takes a lock of its own, only in a
-// temp work folder that is private. One that others could have planted things in (a link in its
-// place, a folder of another user, one that anybody may write in) is left exactly as it was, and
-// so is the folder a link points to.
+// The start removes the slicing files that copies that ended left, and takes a lock of its own, only
+// in a temp work folder that is private, and there only plain files of the user's own. One that
+// others could have planted things in (a link in its place, a folder of another user, one that its
+// group or anybody may write in) is left exactly as it was, and so is the folder a link points to,
+// and what links planted there name: the run works in a private folder of its own in the system's
+// temp folder, says why, and removes that folder as it ends.
 TEST_F(ProgramTest, TheStartTouchesNoTempWorkFolderThatIsNotPrivate) {
     struct Row {
         const char* name;
@@ -113,28 +113,46 @@ TEST_F(ProgramTest, TheStartTouchesNoTempWorkFolderThatIsNotPrivate) {
         {"a folder anybody may write in", false,
          [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 01777) == 0; },
          false},
+        {"a folder its group may write in", false,
+         [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 0770) == 0; },
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         testkit::TempDir home;
         const std::string path = home.file(".cache/Mondrel");
         std::filesystem::create_directories(home.file(".cache"));
+        std::filesystem::create_directories(home.file("tmp"));
         const std::string target = row.throughLink ? home.file("elsewhere") : path;
         if (!row.make(path, target)) {
             ADD_FAILURE() << "cannot make the case here";
             continue;
         }
-        // What a copy of the program that died while slicing left, lock file included.
+        // What a copy of the program that died while slicing left, lock file included; one of another
+        // user (only root can make it); and a link in place of the log.
         testkit::writeFile(target + "/TVTemp_2147483646.gcode", "G1 X1\n");
         testkit::writeFile(target + "/SV_2147483646.lock", "");
-        const std::map<std::string, std::string> before = filesIn(target);
+        testkit::writeFile(target + "/TVTempConf_2147483645.cfg", "another user's\n");
+        if (geteuid() == 0) ASSERT_EQ(chown((target + "/TVTempConf_2147483645.cfg").c_str(), 65534, 65534), 0);
+        const std::string logTarget = home.file("log-target");
+        testkit::writeFile(logTarget, "not the log\n");
+        if (!row.used) ASSERT_EQ(symlink(logTarget.c_str(), (target + "/ui.log").c_str()), 0);
+        const std::map<std::string, std::string> before = testkit::entriesIn(target);
 
-        ASSERT_EQ(runIn(QString::fromStdString(home.path().string()), "quit"), 0);
-        const std::map<std::string, std::string> after = filesIn(target);
+        QByteArray said;
+        ASSERT_EQ(runIn(QString::fromStdString(home.path().string()), "quit", QString::fromStdString(home.file("tmp")), &said),
+                  0);
+        const std::map<std::string, std::string> after = testkit::entriesIn(target);
+        EXPECT_EQ(0, QDir(QString::fromStdString(home.file("tmp"))).entryList({"Mondrel-*"}, QDir::AllEntries | QDir::System).size())
+            << "the run's own folder is removed as it ends";
+        EXPECT_EQ(testkit::readFile(logTarget), "not the log\n");
+        EXPECT_EQ(after.count("TVTempConf_2147483645.cfg"), 1u) << "another user's file stays";
         if (!row.used) {
             EXPECT_EQ(after, before);
+            EXPECT_NE(said.indexOf("temp work folder not private"), -1) << said.toStdString();
             continue;
         }
+        EXPECT_EQ(said.indexOf("temp work folder"), -1) << said.toStdString();
         EXPECT_EQ(after.count("TVTemp_2147483646.gcode"), 0u);
         EXPECT_EQ(after.count("SV_2147483646.lock"), 0u);
         EXPECT_EQ(after.count("ui.log"), 1u);

@@ -141,6 +141,13 @@ TEST_F(LogFileTest, EachStartReplacesTheLogAndQtMessagesLandInIt) {
               "Linux\nversion 3.26.3, 64 bits\na debug message\nQGLShader::link: \"No Errors.\"\n");
 }
 
+// Where the run works in a folder other than the usual one, the log says why first.
+TEST_F(LogFileTest, TheFolderNoteComesFirst) {
+    const QString path = QString::fromStdString(dir_.file("ui.log"));
+    ASSERT_TRUE(openLogFileAt(path, QStringLiteral("temp work folder not private")));
+    EXPECT_EQ(testkit::readFile(path.toStdString()), "temp work folder not private\nLinux\nversion 3.26.3, 64 bits\n");
+}
+
 TEST_F(LogFileTest, LinkInPlaceOfTheLogIsNotFollowed) {
     const std::string target = dir_.file("elsewhere");
     testkit::writeFile(target, "keep");

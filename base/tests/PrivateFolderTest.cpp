@@ -1,7 +1,10 @@
 // The private folder of the logs: made, tightened when it is the user's own and nobody else could
-// write in it, refused otherwise.
+// write in it, refused otherwise; a fresh one made for a run; files made anew in it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,9 @@ const FolderRow kRows[] = {
     // Anybody may have planted links or files in it: refused, and left as it was.
     {"writableByAll", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 01777) == 0; },
      false, "open to other users", 01777},
+    // A member of the group may have planted links in it before it would be closed.
+    {"writableByGroup", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0 && chmod(p.c_str(), 0770) == 0; },
+     false, "open to other users", 0770},
     {"symbolicLink",
      [](const std::string& p) { return mkdir((p + ".real").c_str(), 0700) == 0 && symlink((p + ".real").c_str(), p.c_str()) == 0; },
      false, "symbolic link", 0},
@@ -66,5 +72,69 @@ TEST_P(PrivateFolder, IsMadeOrTightenedOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrivateFolder, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FreshPrivateFolderTest, IsMadePrivateAndRemovedWithWhatItHoldsButNotWhatItsLinksName) {
+    TempDir dir;
+    const std::string outside = dir.file("outside");
+    testkit::writeFile(outside, "kept");
+    std::string made;
+    {
+        const base::FreshPrivateFolder fresh(dir.path().string(), "run-");
+        ASSERT_FALSE(fresh.path().empty()) << fresh.error();
+        made = fresh.path();
+        EXPECT_EQ(made.rfind(dir.file("run-"), 0), 0u) << made;
+        EXPECT_TRUE(base::isPrivateFolder(made));
+        testkit::writeFile(made + "/ui.log", "lines");
+        ASSERT_EQ(symlink(outside.c_str(), (made + "/link").c_str()), 0);
+        const base::FreshPrivateFolder second(dir.path().string(), "run-");
+        EXPECT_NE(second.path(), made);
+    }
+    struct stat st;
+    EXPECT_NE(lstat(made.c_str(), &st), 0) << "removed at the end";
+    EXPECT_EQ(testkit::readFile(outside), "kept");
+
+    const base::FreshPrivateFolder failed(dir.file("missing"), "run-");
+    EXPECT_TRUE(failed.path().empty());
+    EXPECT_NE(failed.error().find("missing"), std::string::npos) << failed.error();
+}
+
+// Whatever had the name goes (a link is removed, its target kept as it was); the new file is
+// written, and a folder of that name makes the creation fail.
+TEST(CreateNewFileTest, NeverWritesThroughWhatHadTheName) {
+    TempDir dir;
+    const std::string target = dir.file("target");
+    testkit::writeFile(target, "target");
+    const std::string dangling = dir.file("dangling-target");
+    struct Row {
+        const char* name;
+        std::function<void(const std::string&)> before;
+        bool made;
+    };
+    const Row rows[] = {
+        {"missing", [](const std::string&) {}, true},
+        {"earlier file", [](const std::string& p) { testkit::writeFile(p, "earlier run"); }, true},
+        {"link to a file", [&](const std::string& p) { ASSERT_EQ(symlink(target.c_str(), p.c_str()), 0); }, true},
+        {"dangling link", [&](const std::string& p) { ASSERT_EQ(symlink(dangling.c_str(), p.c_str()), 0); }, true},
+        {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = dir.file(std::string("new-") + row.name);
+        row.before(path);
+        const int fd = base::createNewFile(path);
+        EXPECT_EQ(fd >= 0, row.made) << std::strerror(errno);
+        if (fd < 0) continue;
+        ASSERT_EQ(write(fd, "new", 3), 3);
+        close(fd);
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(testkit::readFile(path), "new");
+    }
+    EXPECT_EQ(testkit::readFile(target), "target");
+    struct stat st;
+    EXPECT_NE(lstat(dangling.c_str(), &st), 0) << "no file made where a dangling link pointed";
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // result codes and texts of every failure, and the temporary files named and removed.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -357,6 +358,38 @@ TEST(SlicerTexts, CodesAndTexts) {
     EXPECT_EQ("Models Out Of Volume", slicer->errorText(8));
     EXPECT_EQ("Print File Out Of Volume", slicer->errorText(9));
     EXPECT_EQ("Nothing To Print", slicer->errorText(10));
+}
+
+// Links under the names of a slice's files in its temp folder (such a folder is private, but the
+// files are made as if it were not): what they name keeps its bytes, and where they dangle nothing
+// is made.
+TEST_F(SliceMgrTest, NoFileOfTheSliceIsWrittenThroughALinkOfItsName) {
+    ASSERT_TRUE(QDir().mkpath(temp()));
+    ASSERT_TRUE(QDir().mkpath(out("targets")));
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QStringList names;
+    for (const char* base : {"TVTemp", "TVTempThumb0", "TVTempThumb1", "TVTempConf", "TVTempErr", "TVTemp0"})
+        for (const char* suffix : {".gcode", ".bmp", ".cfg", ".log", ".tvm"}) names << base + ("_" + pid) + suffix;
+    names.insert(1, "SV_" + pid + ".lock");
+    // Links of even rows name a file, those of odd rows (the lock's among them) nothing.
+    const auto existed = [](int row) { return row % 2 == 0; };
+    for (int i = 0; i < names.size(); ++i) {
+        const QString target = out("targets") + "/" + names[i];
+        if (existed(i)) testkit::writeFile(target.toStdString(), "planted");
+        ASSERT_TRUE(QFile::link(target, temp() + "/" + names[i]));
+    }
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    EXPECT_EQ(0, slice({fixtureModel("cube", 0)}, out("cube.gx"), &image, &image));
+    const std::string file = testkit::readFile(out("cube.gx").toStdString());
+    ASSERT_GT(file.size(), 58u);
+    EXPECT_EQ("BM", file.substr(u32(file, 16), 2));
+    for (int i = 0; i < names.size(); ++i) {
+        const QString target = out("targets") + "/" + names[i];
+        EXPECT_EQ(existed(i), QFile::exists(target)) << target.toStdString();
+        // Compared as a truth: a picture written through the link would flood the report.
+        EXPECT_TRUE(testkit::readFile(target.toStdString()) == (existed(i) ? "planted" : "")) << target.toStdString();
+    }
 }
 
 }  // namespace

@@ -86,10 +86,7 @@ void AdMgr::run() {
 
 bool AdMgr::downloadOnce() {
     const QString infoPath = QDir(tempDir_).filePath(kInfoName);
-    {
-        QFile infoFile(infoPath);
-        if (!fetchUrlToFile(infoFile, serviceUrl(kInfoName), &requests_)) return false;
-    }
+    if (!fetchUrlToFile(infoPath, serviceUrl(kInfoName), &requests_)) return false;
     QSettings ini(infoPath, QSettings::IniFormat);
     if (ini.value("version").toString() != QLatin1String(kVersion) || ini.value("id").toString() == currentId())
         return false;

@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "base/PrivateFolder.h"
+
 #ifndef MONDREL_SERVICE_HOST
 #define MONDREL_SERVICE_HOST ""
 #endif
@@ -109,10 +111,12 @@ FetchResult fetchUrl(const QString& url, RequestControl* control) {
     return result;
 }
 
-bool fetchUrlToFile(QFile& file, const QString& url, RequestControl* control) {
+bool fetchUrlToFile(const QString& path, const QString& url, RequestControl* control) {
     const FetchResult result = fetchUrl(url, control);
     if (!result.ok) return false;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const int fd = base::createNewFile(QFile::encodeName(path).toStdString());
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return false;
     const bool written = !result.body.isEmpty() && file.write(result.body) == result.body.size();
     file.close();
     return written;

@@ -11,7 +11,6 @@
 #include <memory>
 
 class QEventLoop;
-class QFile;
 
 // Bounds the requests of one worker. The transfer time-out restarts with every byte received, so a
 // slow body that keeps arriving completes while a stalled server is given up on; stop() may be
@@ -55,9 +54,9 @@ QString serviceUrl(const QString& fileName);
 // a request, since the URLs come from downloaded descriptions. An HTTP error status, a network error,
 // the time-out, a stop or an oversized body fail.
 FetchResult fetchUrl(const QString& url, RequestControl* control = nullptr);
-// The same request, the body written into the file (opened write-only, truncated): true only when
-// the body is not empty and was written whole.
-bool fetchUrlToFile(QFile& file, const QString& url, RequestControl* control = nullptr);
+// The same request, the body written into a file made anew at path (never through a link that had
+// the name; see base::createNewFile): true only when the body is not empty and was written whole.
+bool fetchUrlToFile(const QString& path, const QString& url, RequestControl* control = nullptr);
 
 // A settings reader over downloaded bytes; the temporary file it reads lives as long as the reader.
 class IniBytes {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <memory>
@@ -119,13 +120,27 @@ TEST_F(ServiceAccessTest, OversizedBodyFails) {
 
 TEST_F(ServiceAccessTest, FetchToFileWritesOnlyANonEmptyBody) {
     testkit::TempDir out;
-    QFile file(QString::fromStdString(out.file("got")));
-    EXPECT_TRUE(fetchUrlToFile(file, files->url("/hello.txt")));
+    const QString path = QString::fromStdString(out.file("got"));
+    EXPECT_TRUE(fetchUrlToFile(path, files->url("/hello.txt")));
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ("hello body", file.readAll());
     file.close();
-    EXPECT_FALSE(fetchUrlToFile(file, files->url("/empty")));
-    EXPECT_FALSE(fetchUrlToFile(file, files->url("/missing")));
+    EXPECT_FALSE(fetchUrlToFile(path, files->url("/empty")));
+    EXPECT_FALSE(fetchUrlToFile(path, files->url("/missing")));
+}
+
+// A link under the file's name is replaced, never written through: its target keeps its bytes.
+TEST_F(ServiceAccessTest, FetchToFileNeverWritesThroughALink) {
+    testkit::TempDir out;
+    const std::string target = out.file("target");
+    testkit::writeFile(target, "kept");
+    const QString path = QString::fromStdString(out.file("got"));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(target), path));
+    EXPECT_TRUE(fetchUrlToFile(path, files->url("/hello.txt")));
+    EXPECT_EQ("kept", testkit::readFile(target));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ("hello body", testkit::readFile(path.toStdString()));
 }
 
 TEST(IniBytesTest, ReadsTopLevelSectionsListsAndDates) {
