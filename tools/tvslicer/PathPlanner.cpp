@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "LayerSlicer.h"
@@ -372,22 +373,35 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
 void PathPlanner::fillBareSolid(Island& island, const Paths& solid, double angle, double flow) const {
     if (solid.empty()) return;
     const double w = p_.pathWidth;
-    // Rows first; the middles too narrow for a row, and the slivers the rows' grid leaves along a
-    // piece's sides, take a loop of their own width on the second pass.
-    for (int pass = 0; pass < 2; ++pass) {
-        Paths rows;
-        std::vector<ExtrusionPath> loops;
-        // A crack no wider than half a path closes by the beads' flow.
-        for (const Paths& piece : splitIslands(withoutSlivers(bareOf(solid, island.paths, w, w / 2), w / 2))) {
-            if (areaMm2(piece) < kSpeckPaths * w * w) continue;
-            if (pass == 0 && !offsetArea(piece, -w).empty()) rows.insert(rows.end(), piece.begin(), piece.end());
-            else if (pass == 1)
-                for (ExtrusionPath& loop : middleLoops(piece, w)) loops.push_back(std::move(loop));
-        }
-        for (ExtrusionPath& loop : loops) loop.flow = flow;
-        appendLoops(island, std::move(loops));
-        addInfill(island, rows, PathRole::Solid, p_.infill.solidDensity, angle, 0, flow);
+    // The pieces of bare area worth a path: a crack no wider than half a path closes by the beads' flow.
+    const auto pieces = [&](const Paths& bare) {
+        std::vector<Paths> kept;
+        for (Paths& piece : splitIslands(withoutSlivers(bare, w / 2)))
+            if (areaMm2(piece) >= kSpeckPaths * w * w) kept.push_back(std::move(piece));
+        return kept;
+    };
+    // The shell's beads end short of the area's depth (it reaches into them by the infill's overlap,
+    // less than a path) and the sparse infill keeps clear of it: growing their beads, long loops of
+    // fine meshes and many rows, would only cost time.
+    std::vector<ExtrusionPath> laid;
+    std::copy_if(island.paths.begin(), island.paths.end(), std::back_inserter(laid), [](const ExtrusionPath& path) {
+        return path.role != PathRole::Sparse && path.role != PathRole::OuterShell && path.role != PathRole::InnerShell;
+    });
+    Paths rows;
+    std::vector<ExtrusionPath> loops;
+    for (Paths& piece : pieces(bareOf(solid, laid, w, w / 2))) {
+        if (!offsetArea(piece, -w).empty()) rows.insert(rows.end(), piece.begin(), piece.end());
+        else
+            for (ExtrusionPath& loop : middleLoops(piece, w)) loops.push_back(std::move(loop));
     }
+    const size_t before = island.paths.size();
+    addInfill(island, rows, PathRole::Solid, p_.infill.solidDensity, angle, 0, flow);
+    // The rows' area was bare: what their grid leaves of it along the sides is bare of the rows alone.
+    const std::vector<ExtrusionPath> added(island.paths.begin() + long(before), island.paths.end());
+    for (Paths& piece : pieces(bareOf(rows, added, w, 0)))
+        for (ExtrusionPath& loop : middleLoops(piece, w)) loops.push_back(std::move(loop));
+    for (ExtrusionPath& loop : loops) loop.flow = flow;
+    appendLoops(island, std::move(loops));
 }
 
 bool PathPlanner::spiralLayer(size_t i) const {
