@@ -606,6 +606,21 @@ constexpr const char* kRelief =
     "module arrow(a) { h = 2.5 * tan(a / 2); polygon([[0, -0.6], [7, -0.6], [7, -0.6 - h], [9.5, 0], [7, 0.6 + h], "
     "[7, 0.6], [0, 0.6]]); } linear_extrude(0.8) for (k = [0:2]) translate([-5, -8 + 7 * k]) arrow([40, 60, 90][k]);";
 
+// Parts of middling width, whose skin loops from the edges and round the holes leave middles too
+// wide for one loop: a plate 20 x 8 x 3 mm with holes of 2, 1.2 and 0.8 mm (and at three times
+// the size), a strip tapering from 1.5 to 6 mm, a ring 3.2 mm wide, a nut with a 9 mm bore, and
+// a mark of three arrows with shafts 4 mm wide, four layers high.
+constexpr const char* kHoledPlate =
+    "difference() { translate([-10, -4, 0]) cube([20, 8, 3]); for (h = [[-6, 2], [0, 1.2], [6, 0.8]]) "
+    "translate([h[0], 0, -1]) cylinder(d = h[1], h = 5, $fn = 48); }";
+constexpr const char* kTaper = "linear_extrude(3) polygon([[0, -0.75], [30, -3], [30, 3], [0, 0.75]]);";
+constexpr const char* kRing = "difference() { cylinder(r = 10, h = 3, $fn = 96); translate([0, 0, -1]) cylinder(r = 6.8, h = 5, $fn = 96); }";
+constexpr const char* kNut =
+    "difference() { cylinder(r = 16 / sqrt(3), h = 6, $fn = 6); translate([0, 0, -1]) cylinder(d = 9, h = 8, $fn = 96); }";
+constexpr const char* kArrows =
+    "linear_extrude(0.8) for (k = [0:2]) rotate(120 * k) translate([0, -9.6]) polygon([[-12, -2], [8, -2], [8, -4], "
+    "[13.6, 0], [8, 4], [8, 2], [-12, 2]]);";
+
 // A figure 60 mm tall: a flared body, a neck and a round head.
 constexpr const char* kFigure =
     "cylinder(r1 = 14, r2 = 10, h = 30, $fn = 96); translate([0, 0, 30]) cylinder(r1 = 10, r2 = 6, h = 8, $fn = 96); "
@@ -655,6 +670,12 @@ int main(int argc, char** argv) {
         // A mesh with holes, as a scan not closed leaves it.
         {"holed-figure", kFigure, 0, "", "", 1, "", true},
         {"lettering", kLettering, 0, "", ""},
+        {"holed-plate", kHoledPlate, 0, "", ""},
+        {"holed-plate-3x", std::string("scale(3) ") + kHoledPlate, 0, "", ""},
+        {"taper", kTaper, 0, "", ""},
+        {"ring", kRing, 0, "", ""},
+        {"nut", kNut, 0, "", ""},
+        {"arrows", kArrows, 0, "", ""},
     };
     // With an argument, only the models whose names it lists (comma-separated).
     const std::string only = argc > 1 ? std::string(",") + argv[1] + "," : "";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <map>
 
 #include "LayerSlicer.h"
 #include "SupportInterface.h"
@@ -33,6 +35,9 @@ constexpr double kCompactPatch = 25;
 // A part narrower than this many paths (raised lettering, ribs, the arrows of a mark) has on its top
 // and bottom no room for skin bands beside its loops: what they leave bare is filled piece by piece.
 constexpr double kNarrowPartPaths = 10;
+// A bare piece of solid skin smaller than this many paths squared is a speck: the beads around it
+// close most of it, and the travel to it costs more than it holds.
+constexpr double kSpeckPaths = 2;
 
 // The island with its outer contour moved by outerMm and its holes widened by holeMm.
 Paths compensated(const Paths& island, double outerMm, double holeMm) {
@@ -177,19 +182,22 @@ BandLoops bandLoops(const Paths& bands, double w, int count, const std::function
     return out;
 }
 
-// What the paths' beads leave bare of the area, deeper than a path from its edge (the corners
-// outside the outer loop are the loop's own), without gaps of a tenth of a path.
-Paths bareOf(const Paths& area, const std::vector<ExtrusionPath>& paths, double w) {
-    ClipperLib::ClipperOffset beads(2.0, 0.25 * kMicrons * 0.1);
+// What the paths' beads leave bare of the area, deeper than depthMm from its edge, without gaps of
+// a tenth of a path.
+Paths bareOf(const Paths& area, const std::vector<ExtrusionPath>& paths, double w, double depthMm) {
+    // The beads of one width are grown at once: a layer's rows are many.
+    std::map<double, std::vector<const ExtrusionPath*>> byWidth;
+    for (const ExtrusionPath& path : paths) byWidth[path.widthMm > 0 ? path.widthMm : w].push_back(&path);
     Paths covered;
-    for (const ExtrusionPath& path : paths) {
-        beads.Clear();
-        beads.AddPath(path.points, ClipperLib::jtRound, path.closed ? ClipperLib::etClosedLine : ClipperLib::etOpenRound);
+    for (const auto& [width, group] : byWidth) {
+        ClipperLib::ClipperOffset beads(2.0, 0.25 * kMicrons * 0.1);
+        for (const ExtrusionPath* path : group)
+            beads.AddPath(path->points, ClipperLib::jtRound, path->closed ? ClipperLib::etClosedLine : ClipperLib::etOpenRound);
         Paths bead;
-        beads.Execute(bead, (path.widthMm > 0 ? path.widthMm : w) / 2 * kMicrons);
+        beads.Execute(bead, width / 2 * kMicrons);
         covered.insert(covered.end(), bead.begin(), bead.end());
     }
-    const Paths bare = clipAreas(offsetArea(area, -w), covered, ClipperLib::ctDifference);
+    const Paths bare = clipAreas(offsetArea(area, -depthMm), covered, ClipperLib::ctDifference);
     return offsetArea(offsetArea(bare, -w / 20), w / 20);
 }
 
@@ -215,14 +223,21 @@ std::vector<ExtrusionPath> middleLoops(const Paths& middles, double w) {
     return loops;
 }
 
+// Adds loops to the island's, each next to the one before, from the last loop: loops print in
+// their order, before the fill paths, and in the order found the nozzle would cross the part
+// between pieces that lie at both ends of it.
+void appendLoops(Island& island, std::vector<ExtrusionPath> loops) {
+    const auto last = std::find_if(island.paths.rbegin(), island.paths.rend(), [](const ExtrusionPath& p) { return p.closed; });
+    const IntPoint from = last == island.paths.rend() ? IntPoint() : last->points.front();
+    for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) island.paths.push_back(std::move(loop));
+}
+
 // What the island's paths leave bare of the surface (its top or bottom) where the part is narrower
 // than kNarrowPartPaths, each piece wider than half a path: a piece narrower than two paths gets a
 // loop of its own width, a wider one loops inside loops down to a middle that takes such a loop.
 // A crack no wider than half a path is closed by the beads' flow, and a dab smaller than a path
-// squared holds less than the travel to it costs. On wider parts the skin's bands and rows hold the
-// surface; the scraps they leave out there are left by choice. Each next to the one before, from the
-// last loop: the pieces lie at both ends of a part, and in the order found, the nozzle would cross
-// the part between them.
+// squared holds less than the travel to it costs. On wider parts fillBareSolid closes what the
+// skin's bands and rows leave.
 void fillBareSurface(Island& island, const Paths& area, const Paths& surface, double w) {
     const double half = kNarrowPartPaths * w / 2;
     const Paths narrow = clipAreas(clipAreas(area, offsetArea(offsetArea(area, -half), half), ClipperLib::ctDifference), surface,
@@ -233,16 +248,15 @@ void fillBareSurface(Island& island, const Paths& area, const Paths& surface, do
     for (int pass = 0; pass < 2 && wideLeft; ++pass) {
         wideLeft = false;
         std::vector<ExtrusionPath> loops;
-        for (const Paths& piece : splitIslands(clipAreas(bareOf(area, island.paths, w), narrow, ClipperLib::ctIntersection))) {
+        // Deeper than a path: the corners outside the outer loop are the loop's own.
+        for (const Paths& piece : splitIslands(clipAreas(bareOf(area, island.paths, w, w), narrow, ClipperLib::ctIntersection))) {
             if (areaMm2(piece) < w * w || offsetArea(piece, -w / 4).empty()) continue;
             const bool wide = pass == 0 && !offsetArea(piece, -w).empty();
             for (ExtrusionPath& loop : wide ? loopsInside(piece, PathRole::Solid, w / 2, w, kThinBandPaths) : middleLoops(piece, w))
                 loops.push_back(std::move(loop));
             wideLeft = wideLeft || wide;
         }
-        const auto last = std::find_if(island.paths.rbegin(), island.paths.rend(), [](const ExtrusionPath& p) { return p.closed; });
-        const IntPoint from = last == island.paths.rend() ? IntPoint() : last->points.front();
-        for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) island.paths.push_back(std::move(loop));
+        appendLoops(island, std::move(loops));
     }
 }
 
@@ -354,6 +368,40 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
         island.paths.push_back(std::move(loop));
     }
     addInfill(island, wide, PathRole::Solid, p_.infill.solidDensity, angle, 0, flow);
+}
+
+void PathPlanner::fillBareSolid(Island& island, const Paths& solid, double angle, double flow) const {
+    if (solid.empty()) return;
+    const double w = p_.pathWidth;
+    // The pieces of bare area worth a path: a crack no wider than half a path closes by the beads' flow.
+    const auto pieces = [&](const Paths& bare) {
+        std::vector<Paths> kept;
+        for (Paths& piece : splitIslands(withoutSlivers(bare, w / 2)))
+            if (areaMm2(piece) >= kSpeckPaths * w * w) kept.push_back(std::move(piece));
+        return kept;
+    };
+    // The shell's beads end short of the area's depth (it reaches into them by the infill's overlap,
+    // less than a path) and the sparse infill keeps clear of it: growing their beads, long loops of
+    // fine meshes and many rows, would only cost time.
+    std::vector<ExtrusionPath> laid;
+    std::copy_if(island.paths.begin(), island.paths.end(), std::back_inserter(laid), [](const ExtrusionPath& path) {
+        return path.role != PathRole::Sparse && path.role != PathRole::OuterShell && path.role != PathRole::InnerShell;
+    });
+    Paths rows;
+    std::vector<ExtrusionPath> loops;
+    for (Paths& piece : pieces(bareOf(solid, laid, w, w / 2))) {
+        if (!offsetArea(piece, -w).empty()) rows.insert(rows.end(), piece.begin(), piece.end());
+        else
+            for (ExtrusionPath& loop : middleLoops(piece, w)) loops.push_back(std::move(loop));
+    }
+    const size_t before = island.paths.size();
+    addInfill(island, rows, PathRole::Solid, p_.infill.solidDensity, angle, 0, flow);
+    // The rows' area was bare: what their grid leaves of it along the sides is bare of the rows alone.
+    const std::vector<ExtrusionPath> added(island.paths.begin() + long(before), island.paths.end());
+    for (Paths& piece : pieces(bareOf(rows, added, w, 0)))
+        for (ExtrusionPath& loop : middleLoops(piece, w)) loops.push_back(std::move(loop));
+    for (ExtrusionPath& loop : loops) loop.flow = flow;
+    appendLoops(island, std::move(loops));
 }
 
 bool PathPlanner::spiralLayer(size_t i) const {
@@ -499,10 +547,12 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
     Paths solid = withoutSlivers(clipAreas(inner, skin, ClipperLib::ctIntersection), w);
     if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
+    Paths sharedSolid;
     if (!solidCombined.area.empty()) {
-        if (solidCombined.printsHere)
-            addSolid(island, clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection), {}, angle,
-                     solidCombined.flow);
+        if (solidCombined.printsHere) {
+            sharedSolid = clipAreas(solid, solidCombined.area, ClipperLib::ctIntersection);
+            addSolid(island, sharedSolid, {}, angle, solidCombined.flow);
+        }
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
     const Paths surface = skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop);
@@ -511,6 +561,8 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
     // strokes meet the gap for a loop of its own: on a top or bottom it is filled all the same, but
     // for the solid infill that a window of layers shares, printed on the window's top layer.
     fillBareSurface(island, walls.thick, clipAreas(surface, solidCombined.area, ClipperLib::ctDifference), w);
+    fillBareSolid(island, sharedSolid, angle, solidCombined.flow);
+    fillBareSolid(island, solid, angle);
     // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
     // clear of them but for the infill's overlap, as it does of the shell; its rows would otherwise
     // end on the loops' middle and its chords near the edge lie along them.

@@ -139,6 +139,11 @@ private:
     // small part) is filled whole, down to its middle, however short its loops.
     void addSolid(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& surface, double angle,
                   double flow = 1) const;
+    // What the island's paths leave bare of a solid area (a top, a bottom, solid infill), deeper
+    // than half a path from its edge, at any width of part: the bands' loops too short to keep and
+    // the middles round holes that no loop reaches. Pieces wider than two paths get rows, narrower
+    // ones a loop of their own width; specks are left.
+    void fillBareSolid(Island& island, const ClipperLib::Paths& solid, double angle, double flow = 1) const;
     bool spiralLayer(size_t i) const;
     // The shell loops of the rings inside the area left for them, without inner loops too short to hold.
     std::vector<ExtrusionPath> shellLoops(const std::vector<ClipperLib::Paths>& rings) const;

@@ -257,6 +257,51 @@ TEST(PrintCheck, NarrowStrokesFilledOnTopAndBottom) {
     }
 }
 
+// Tops and bottoms of parts of middling width, from a few paths to a few dozen: the skin's loops
+// from the edges and round holes leave middles of every width, too wide for one loop and too short
+// for a band's; all of them must be filled, so that no more skin is bare than on wide tops, and
+// the holes stay open. Each a flat shape extruded, its cut the shape itself.
+TEST(PrintCheck, SolidSkinFilledAtAnyWidth) {
+    const auto extruded = [](const std::string& shape, double height, double scale = 1) {
+        return "module p() { scale(" + std::to_string(scale) + ") " + shape + " } module m() { linear_extrude(" +
+               std::to_string(height) + ") p(); } module s(z) { p(); }";
+    };
+    const std::string plate =
+        "difference() { square([20, 8], center = true); for (h = [[-6, 2], [0, 1.2], [6, 0.8]]) translate([h[0], 0]) "
+        "circle(d = h[1], $fn = 48); }";
+    const auto ring = [](double width) {
+        return "difference() { circle(r = 10, $fn = 96); circle(r = " + std::to_string(10 - width) + ", $fn = 96); }";
+    };
+    // Three arrows round a triangle, shafts as wide as the stroke.
+    const auto mark = [](double stroke) {
+        return "let (t = " + std::to_string(stroke) +
+               ") for (k = [0:2]) rotate(120 * k) translate([0, -2.4 * t]) polygon([[-3 * t, -t / 2], [2 * t, -t / 2], "
+               "[2 * t, -t], [3.4 * t, 0], [2 * t, t], [2 * t, t / 2], [-3 * t, t / 2]]);";
+    };
+    const struct {
+        const char* name;
+        std::string source;
+        double height;
+    } rows[] = {
+        {"plate with holes, 3 mm", extruded(plate, 3), 3},
+        {"plate with holes, 1.5 mm", extruded(plate, 1.5), 1.5},
+        {"plate with holes at three times the size", extruded(plate, 3, 3), 3},
+        {"strip tapering from 1.5 to 6 mm", extruded("polygon([[0, -0.75], [30, -3], [30, 3], [0, 0.75]]);", 3), 3},
+        {"ring 2.5 mm wide", extruded(ring(2.5), 3), 3},
+        {"ring 3.2 mm wide", extruded(ring(3.2), 3), 3},
+        {"ring 4 mm wide", extruded(ring(4), 3), 3},
+        {"arrow mark of 4 mm shafts", extruded(mark(4), 0.8), 0.8},
+        {"arrow mark of 6 mm shafts", extruded(mark(6), 1.3), 1.3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testkit::TempDir dir;
+        ASSERT_TRUE(makeSolid(dir, "part", row.source, row.height));
+        const std::string print = slice(dir, {{"part", 0, tvslicer::ModelRole::Model}}, fixtureParams(), dir.file(""));
+        EXPECT_EQ(0, check(print, "--tool 0:" + dir.file("part-cuts.svg") + " --max-uncovered 1.5"));
+    }
+}
+
 // The checker itself must refuse a print that leaves its solids: the cube's paths against the
 // cylinder's cuts.
 TEST(PrintCheck, CheckerRefusesPathsOutsideTheCuts) {
