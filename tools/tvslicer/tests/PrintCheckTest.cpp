@@ -414,6 +414,56 @@ TEST(PrintCheck, OpenMeshPrintsEveryLayer) {
     EXPECT_EQ(0, check(bare, "--tool 0:" + dir.file("figure-cuts.svg")));
 }
 
+// A box (clear of the prime line) whose front and back walls are gone below 1 mm: there each layer's cut is two lone pieces,
+// the side walls, each end as near to its own start as to the other wall's. Together they enclose
+// the section, so the print starts on the first layer, as the closed box's does, and prints nothing
+// outside it.
+TEST(PrintCheck, OpenSectionOfLonePiecesPrintsFromTheFirstLayer) {
+    testkit::TempDir dir;
+    // Corners k = 0..3 counter-clockwise at heights 0, 1 and 6; each side a quad per band.
+    ASSERT_TRUE(makeSolid(dir, "box",
+                          "c = [[-5, 5], [5, 5], [5, 15], [-5, 15]]; zs = [0, 1, 6]; "
+                          "module m() { polyhedron([for (z = zs) for (p = c) [p[0], p[1], z]], "
+                          "concat([[0, 1, 2, 3], [11, 10, 9, 8]], [for (l = [0:1]) for (i = [0:3]) "
+                          "[4 * l + i, 4 * l + 4 + i, 4 * l + 4 + (i + 1) % 4, 4 * l + (i + 1) % 4]])); } "
+                          "module s(z) { translate([-5, 5]) square(10); }",
+                          6));
+    const tvmesh::MeshPtr closed = tvmesh::loadMesh(dir.file("box.stl"));
+    ASSERT_TRUE(closed);
+    auto open = std::make_shared<tvmesh::Mesh>(*closed);
+    open->indices.clear();
+    for (size_t f = 0; f + 2 < closed->indices.size(); f += 3) {
+        double y = 0, z = 0;
+        for (int k = 0; k < 3; ++k) {
+            y += closed->vertices[closed->indices[f + k]].y / 3;
+            z += closed->vertices[closed->indices[f + k]].z / 3;
+        }
+        if (!(z < 1 && std::abs(std::abs(y - 10) - 5) < 1e-3))
+            open->indices.insert(open->indices.end(), closed->indices.begin() + long(f), closed->indices.begin() + long(f) + 3);
+    }
+    ASSERT_EQ(closed->indices.size() - 4 * 3, open->indices.size()) << "two faces of each wall's lowest band";
+    SliceParams p = fixtureParams();
+    p.infill.density = 1;
+    p.infill.shape = 0;
+    p.infill.sparseCombineCnt = 1;
+    std::ofstream(dir.file("p.cfg")) << formatSliceParams(p);
+    const auto print = [&](const tvmesh::MeshPtr& mesh, const std::string& name) {
+        const std::string model = dir.file(name + ".tvm"), gcode = dir.file(name + ".gcode");
+        EXPECT_EQ(0, tvmesh::TvmFile().save(model, {{mesh, tvmesh::Mat4()}}, nullptr, nullptr));
+        EXPECT_EQ(0, std::system((std::string(TVSLICER_PATH) + " -G " + gcode + " --config " + dir.file("p.cfg") +
+                                  " --maxsize 200x200x200 --model 'file:" + model + "*extruder:0*type:model*format:tvm' > /dev/null 2>&1")
+                                     .c_str()));
+        return gcode;
+    };
+    const std::string reference = print(closed, "closed"), gcode = print(open, "open");
+    // The first layer's first extrusion, past the prime line, lies on the first layer.
+    const std::string text = testkit::readFile(gcode);
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(text, first, std::regex(R"(;layer:[\d.]+\n(?:G0 [^\n]*\n)*G1 X[-\d.]+ Y[-\d.]+ Z([\d.]+))")));
+    EXPECT_NEAR(p.firstLayerHeight, std::stod(first[1]), 1e-4);
+    EXPECT_EQ(0, check(gcode, "--tool 0:" + dir.file("box-cuts.svg") + " --layer-area " + reference + ",3"));
+}
+
 // However short a mesh's edges, each layer's outline keeps to its section: the checker cuts the mesh
 // itself at each layer's middle and measures how far the outer beads' edge lies off that cut, on
 // every layer from the plate to the top. Allowed: the outline tolerance (a quarter of precision)
