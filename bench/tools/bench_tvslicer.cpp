@@ -159,9 +159,10 @@ tvmesh::MeshPtr soup(uint32_t facets) {
     return mesh;
 }
 
-std::string secondsOf(const bench::ChildRun& r) {
+// peer: stopped at kPeerCap.
+std::string secondsOf(const bench::ChildRun& r, bool peer) {
     char text[48];
-    if (r.seconds >= kPeerCap) std::snprintf(text, sizeof text, "> %d s (stopped)", kPeerCap);
+    if (peer && r.seconds >= kPeerCap) std::snprintf(text, sizeof text, "> %d s (stopped)", kPeerCap);
     else std::snprintf(text, sizeof text, "%.2f s%s", r.seconds, r.ok ? "" : " (failed)");
     return text;
 }
@@ -174,8 +175,8 @@ void compareOpenChains(const fs::path& defs) {
     } rows[] = {
         {"cylinder", [] { return cylinder(false); }},
         {"cylinder-holed", [] { return cylinder(true); }},
-        {"soup-200k", [] { return soup(200'000); }},
-        {"soup-400k", [] { return soup(400'000); }},
+        {"soup-50k", [] { return soup(50'000); }},
+        {"soup-100k", [] { return soup(100'000); }},
     };
     for (const auto& row : rows) {
         const tvmesh::MeshPtr mesh = row.make();
@@ -198,8 +199,8 @@ void compareOpenChains(const fs::path& defs) {
                                                       "infill_sparse_density=15", "-s", "infill_pattern=lines", "-s",
                                                       "machine_width=250", "-s", "machine_depth=250", "-s",
                                                       "machine_height=250", "-l", stl, "-o", out + "cura.gcode"});
-        std::printf("| %s | %zu | %s | %s | %s |\n", row.name, mesh->triangleCount(), secondsOf(ours).c_str(),
-                    secondsOf(prusa).c_str(), secondsOf(cura).c_str());
+        std::printf("| %s | %zu | %s | %s | %s |\n", row.name, mesh->triangleCount(), secondsOf(ours, false).c_str(),
+                    secondsOf(prusa, true).c_str(), secondsOf(cura, true).c_str());
         std::fflush(stdout);
     }
 }
