@@ -1,8 +1,10 @@
 // Our engine program against Debian's CuraEngine on the same STL, same layer height, shells and
 // infill, no supports: the T shape of the support fixtures and a one-million-triangle OpenSCAD
 // sphere. Each program runs three times in turn; the best wall time of each counts. Then the
-// conversion of a G-code file of at least 50 MB into a ".gx" print file with its estimate.
-//   bench_tvslicer      (needs cura-engine, openscad and apt-get download for Cura's definitions)
+// conversion of a G-code file of at least 50 MB into a ".gx" print file with its estimate. Last,
+// meshes of many open chains (compareOpenChains) against CuraEngine and prusa-slicer.
+//   bench_tvslicer [open]   (needs cura-engine, openscad and apt-get download for Cura's definitions;
+//                            with "open", the meshes of many open chains only)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
 #include <algorithm>
