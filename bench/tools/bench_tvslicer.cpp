@@ -1,15 +1,20 @@
 // Our engine program against Debian's CuraEngine on the same STL, same layer height, shells and
 // infill, no supports: the T shape of the support fixtures and a one-million-triangle OpenSCAD
 // sphere. Each program runs three times in turn; the best wall time of each counts. Then the
-// conversion of a G-code file of at least 50 MB into a ".gx" print file with its estimate.
-//   bench_tvslicer      (needs cura-engine, openscad and apt-get download for Cura's definitions)
+// conversion of a G-code file of at least 50 MB into a ".gx" print file with its estimate. Last,
+// meshes of many open chains (compareOpenChains) against CuraEngine and prusa-slicer.
+//   bench_tvslicer [open]   (needs cura-engine, openscad and apt-get download for Cura's definitions;
+//                            with "open", the meshes of many open chains only)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 
 #include "../ChildRun.h"
@@ -111,14 +116,111 @@ void compare(const std::string& name, const fs::path& defs) {
                 ours ? "" : " (failed)", tCura, cura ? "" : " (failed)", tOurs / tCura);
 }
 
+// Meshes whose layers leave many open chains to close: a fine cylinder (r 100 mm, 10 mm high, its
+// wall of single triangles from bottom to top, 779,996 facets), closed and with 100,000 one-triangle
+// holes (every other wall triangle of one orientation and every 78th of the top), and soups of
+// separate triangles of up to 2 mm strewn through 100 x 100 x 20 mm, whose every crossing is a lone
+// piece. Each program runs once, a peer stopped after kPeerCap seconds.
+constexpr int kPeerCap = 300;
+
+tvmesh::MeshPtr cylinder(bool holed) {
+    constexpr uint32_t around = 195000;
+    constexpr double r = 100, h = 10;
+    auto mesh = std::make_shared<tvmesh::Mesh>();
+    for (const double z : {0.0, h})
+        for (uint32_t k = 0; k < around; ++k) {
+            const double a = 2 * M_PI * k / around;
+            mesh->vertices.push_back({float(r * std::cos(a)), float(r * std::sin(a)), float(z)});
+        }
+    const auto face = [&](uint32_t a, uint32_t b, uint32_t c) { mesh->indices.insert(mesh->indices.end(), {a, b, c}); };
+    for (uint32_t k = 0; k < around; ++k) {
+        const uint32_t b0 = k, b1 = (k + 1) % around, t0 = around + k, t1 = around + b1;
+        if (!holed || k % 2) face(b0, b1, t1);
+        face(b0, t1, t0);
+    }
+    for (uint32_t k = 1; k + 1 < around; ++k) {
+        face(0, k + 1, k);
+        if (!holed || k % 78 != 1) face(around, around + k, around + k + 1);
+    }
+    mesh->computeFaceNormals();
+    return mesh;
+}
+
+tvmesh::MeshPtr soup(uint32_t facets) {
+    std::mt19937 random(facets);
+    const auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
+    auto mesh = std::make_shared<tvmesh::Mesh>();
+    for (uint32_t f = 0; f < facets; ++f) {
+        const double x = uniform(-49, 49), y = uniform(-49, 49), z = uniform(1, 19);
+        for (int k = 0; k < 3; ++k) {
+            mesh->vertices.push_back({float(x + uniform(-1, 1)), float(y + uniform(-1, 1)), float(z + uniform(-1, 1))});
+            mesh->indices.push_back(3 * f + uint32_t(k));
+        }
+    }
+    mesh->computeFaceNormals();
+    return mesh;
+}
+
+// peer: stopped at kPeerCap.
+std::string secondsOf(const bench::ChildRun& r, bool peer) {
+    char text[48];
+    if (peer && r.seconds >= kPeerCap) std::snprintf(text, sizeof text, "> %d s (stopped)", kPeerCap);
+    else std::snprintf(text, sizeof text, "%.2f s%s", r.seconds, r.ok ? "" : " (failed)");
+    return text;
+}
+
+void compareOpenChains(const fs::path& defs) {
+    std::printf("\n| mesh | facets | tvslicer | prusa-slicer | CuraEngine |\n");
+    const struct {
+        const char* name;
+        std::function<tvmesh::MeshPtr()> make;
+    } rows[] = {
+        {"cylinder", [] { return cylinder(false); }},
+        {"cylinder-holed", [] { return cylinder(true); }},
+        {"soup-50k", [] { return soup(50'000); }},
+        {"soup-100k", [] { return soup(100'000); }},
+    };
+    for (const auto& row : rows) {
+        const tvmesh::MeshPtr mesh = row.make();
+        const std::string stl = (kCache / (std::string(row.name) + ".stl")).string(),
+                          tvm = (kCache / (std::string(row.name) + ".tvm")).string();
+        if (tvmesh::saveMesh(stl, {{mesh, tvmesh::Mat4::translation({125, 125, 0})}}, true) != 0 ||
+            tvmesh::saveMesh(tvm, {{mesh, tvmesh::Mat4()}}, true) != 0)
+            return;
+        const std::string out = (kCache / (std::string(row.name) + "-")).string(), cap = std::to_string(kPeerCap);
+        const bench::ChildRun ours = bench::runChild({TVSLICER_PATH, "-G", out + "ours.gcode", "--config",
+                                                      (kCache / "tvslicer.cfg").string(), "--maxsize", "250x250x250",
+                                                      "--model", "file:" + tvm + "*extruder:0*type:model*format:tvm"});
+        const bench::ChildRun prusa = bench::runChild({"timeout", cap, "prusa-slicer", "--export-gcode", "--layer-height", "0.2",
+                                                       "--first-layer-height", "0.2", "--perimeters", "2", "--fill-density",
+                                                       "15%", "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange",
+                                                       "-o", out + "prusa.gcode", stl});
+        const bench::ChildRun cura = bench::runChild({"timeout", cap, "CuraEngine", "slice", "-j", defs.string(), "-s",
+                                                      "material_diameter=1.75", "-s", "layer_height=0.2", "-s",
+                                                      "layer_height_0=0.2", "-s", "wall_line_count=2", "-s",
+                                                      "infill_sparse_density=15", "-s", "infill_pattern=lines", "-s",
+                                                      "machine_width=250", "-s", "machine_depth=250", "-s",
+                                                      "machine_height=250", "-l", stl, "-o", out + "cura.gcode"});
+        std::printf("| %s | %zu | %s | %s | %s |\n", row.name, mesh->triangleCount(), secondsOf(ours, false).c_str(),
+                    secondsOf(prusa, true).c_str(), secondsOf(cura, true).c_str());
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     fs::create_directories(kCache);
     const fs::path defs = curaDefinitions();
     if (!fs::exists(defs)) {
         std::printf("no CuraEngine definitions (apt-get download cura failed)\n");
         return 1;
+    }
+    writeConfig("tvslicer.cfg", 0.2f, 2, 0.15f);
+    // With "open", only the meshes of many open chains.
+    if (argc > 1 && std::string(argv[1]) == "open") {
+        compareOpenChains(defs);
+        return 0;
     }
     const fs::path sphere = kCache / "sphere-raw.stl";
     if (!fs::exists(sphere)) {
@@ -129,9 +231,9 @@ int main() {
     }
     if (!prepare("t-shape", MONDREL_TEST_DATA "/support/t-shape.stl", 0) || !prepare("sphere", sphere.string(), 50))
         return 1;
-    writeConfig("tvslicer.cfg", 0.2f, 2, 0.15f);
     compare("t-shape", defs);
     compare("sphere", defs);
     convertLarge();
+    compareOpenChains(defs);
     return 0;
 }

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <numeric>
+#include <queue>
 #include <tuple>
 #include <unordered_map>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include "Parallel.h"
 
@@ -98,55 +105,87 @@ Chains chainSegments(std::vector<Segment>& segments) {
 constexpr double kNearGap = 0.05 * kMicrons;
 // A ring closed across holes that encloses less than this (mm²) is a stray piece of surface.
 constexpr double kLeastRingMm2 = 0.01;
-// The nearest free starts each free end considers in one round of pairing.
-constexpr size_t kCandidates = 8;
+// Gaps that differ by less than this are equal (in units): rounding the crossings to units moves
+// each end by up to one.
+constexpr double kSameGap = 5;
 
 struct Closing {
     Paths rings;
     bool acrossHoles = false;  // a gap wider than rounding was bridged, or a chain dropped
 };
 
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using EndPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using Start = std::pair<EndPoint, size_t>;  // a free chain start and its chain
+
 // Closes the open chains that holes in the mesh leave: each chain's end joins the nearest free
 // chain start, the nearest pairs first, so that ends a rounding split join before any gap is
-// bridged; a chain may close on its own start. A walk that began inside a chain left its pieces
-// end to start at one point, so they join first too. The rings keep the chains' direction, so the
-// non-zero union tells holes from material as for closed loops; a ring that encloses next to
-// nothing (a stray strip of surface) is dropped by itself, never the layer.
+// bridged. A walk that began inside a chain left its pieces end to start at one point, so they
+// join first too. A run of joined chains closes on its own first start only where that is nearer
+// than any other chain's: pieces that together enclose an area (the two sides of a section whose
+// other faces are gone) make one ring of it, not two strips with nothing inside. The rings keep
+// the chains' direction, so the non-zero union tells holes from material as for closed loops; a
+// ring that encloses next to nothing (a stray strip of surface) is dropped by itself, never the
+// layer. The free starts are in a spatial index and an end's nearest is looked up again only when
+// it was taken or would now close the run, so a layer of many open chains closes in n log n.
 Closing closeChains(const Paths& open) {
     const size_t n = open.size();
     std::vector<long> next(n, -1);
-    std::vector<char> startTaken(n, 0);
-    const auto gap2 = [&](size_t end, size_t start) {
-        const double dx = double(open[end].back().X - open[start].front().X), dy = double(open[end].back().Y - open[start].front().Y);
-        return dx * dx + dy * dy;
-    };
+    const auto point = [](const IntPoint& p) { return EndPoint(double(p.X), double(p.Y)); };
+    std::vector<Start> starts;
+    starts.reserve(n);
+    for (size_t k = 0; k < n; ++k) starts.emplace_back(point(open[k].front()), k);
+    bgi::rtree<Start, bgi::rstar<16>> free(starts);
+    // Chains joined so far: the first chain of the run that ends with chain k, and the last chain
+    // of the run that starts with chain k (each chain its own run at first).
+    std::vector<size_t> firstOf(n), lastOf(n);
+    std::iota(firstOf.begin(), firstOf.end(), 0);
+    std::iota(lastOf.begin(), lastOf.end(), 0);
     struct Pair {
-        double gap2;
+        double rank, gap2;  // rank: the gap, made longer by kSameGap where it closes the run
         size_t end, start;
-        bool operator<(const Pair& o) const { return std::tie(gap2, end, start) < std::tie(o.gap2, o.end, o.start); }
+        bool closes;
+        bool operator>(const Pair& o) const { return std::tie(rank, end, start) > std::tie(o.rank, o.end, o.start); }
     };
+    // The end's nearest free start by rank; its run's own start is among the two nearest where it
+    // can win.
+    std::vector<Start> found;
+    const auto nearest = [&](size_t end) {
+        found.clear();
+        free.query(bgi::nearest(point(open[end].back()), 2), std::back_inserter(found));
+        Pair best{std::numeric_limits<double>::infinity(), 0, end, 0, false};
+        for (const Start& s : found) {
+            const double dx = double(open[end].back().X - open[s.second].front().X),
+                         dy = double(open[end].back().Y - open[s.second].front().Y);
+            const bool closes = s.second == firstOf[end];
+            const Pair p{std::hypot(dx, dy) + (closes ? kSameGap : 0), dx * dx + dy * dy, end, s.second, closes};
+            if (best > p) best = p;
+        }
+        return best;
+    };
+    std::priority_queue<Pair, std::vector<Pair>, std::greater<Pair>> queue;
+    for (size_t end = 0; end < n; ++end) queue.push(nearest(end));
+    std::vector<char> startTaken(n, 0);
     Closing out;
-    // Each round pairs at least the nearest free end and start; a few candidates per end keep the
-    // rounds short without the square of all pairs in memory.
-    for (size_t left = n; left > 0;) {
-        std::vector<Pair> pairs, mine;
-        for (size_t end = 0; end < n; ++end) {
-            if (next[end] >= 0) continue;
-            mine.clear();
-            for (size_t start = 0; start < n; ++start)
-                if (!startTaken[start]) mine.push_back({gap2(end, start), end, start});
-            const size_t keep = std::min(kCandidates, mine.size());
-            std::partial_sort(mine.begin(), mine.begin() + long(keep), mine.end());
-            pairs.insert(pairs.end(), mine.begin(), mine.begin() + long(keep));
+    while (!queue.empty()) {
+        const Pair p = queue.top();
+        queue.pop();
+        // Its start went to a nearer end, or joins since made the pair close a run: it waits its
+        // turn again (the ranks only grow).
+        if (startTaken[p.start] || p.closes != (p.start == firstOf[p.end])) {
+            queue.push(nearest(p.end));
+            continue;
         }
-        std::sort(pairs.begin(), pairs.end());
-        for (const Pair& p : pairs) {
-            if (next[p.end] >= 0 || startTaken[p.start]) continue;
-            next[p.end] = long(p.start);
-            startTaken[p.start] = 1;
-            --left;
-            if (p.gap2 > kNearGap * kNearGap) out.acrossHoles = true;
+        next[p.end] = long(p.start);
+        startTaken[p.start] = 1;
+        free.remove(starts[p.start]);
+        if (!p.closes) {
+            const size_t first = firstOf[p.end], last = lastOf[p.start];
+            firstOf[last] = first;
+            lastOf[first] = last;
         }
+        if (p.gap2 > kNearGap * kNearGap) out.acrossHoles = true;
     }
     std::vector<char> done(n, 0);
     for (size_t first = 0; first < n; ++first) {

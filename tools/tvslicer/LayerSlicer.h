@@ -16,10 +16,10 @@ inline double toMm(ClipperLib::cInt units) { return static_cast<double>(units) /
 
 // One entry per cut height (ascending), each the union of everything the mesh holds there.
 // Where holes in the mesh leave a cut's chains open, they are closed across the shortest gaps, end
-// to start; a ring so closed that encloses next to nothing is dropped alone. openLayers, when
-// given, receives a flag per cut height, set where the cut had open chains. Contours lie within
-// toleranceMm of the cut, however short its edges, with no more vertices than that needs: fine
-// meshes give no crowds of tiny moves.
+// to start, a chain on itself only where no other chain's start is as near; a ring so closed that
+// encloses next to nothing is dropped alone. openLayers, when given, receives a flag per cut
+// height, set where the cut had open chains. Contours lie within toleranceMm of the cut, however
+// short its edges, with no more vertices than that needs: fine meshes give no crowds of tiny moves.
 std::vector<ClipperLib::Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm,
                                          std::vector<char>* openLayers = nullptr);
 

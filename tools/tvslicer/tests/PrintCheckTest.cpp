@@ -374,6 +374,23 @@ TEST(PrintCheck, MeasuresHoldOnNewShapes) {
     }
 }
 
+// The program's G-code of mesh, dir/NAME.gcode, with every layer solid, as lines, so that a layer's
+// beads cover its section; and what the program says on standard error.
+std::pair<std::string, std::string> printSolid(const testkit::TempDir& dir, const tvmesh::MeshPtr& mesh, const std::string& name) {
+    SliceParams p = fixtureParams();
+    p.infill.density = 1;
+    p.infill.shape = 0;
+    p.infill.sparseCombineCnt = 1;
+    std::ofstream(dir.file("p.cfg")) << formatSliceParams(p);
+    const std::string model = dir.file(name + ".tvm"), gcode = dir.file(name + ".gcode");
+    EXPECT_EQ(0, tvmesh::TvmFile().save(model, {{mesh, tvmesh::Mat4()}}, nullptr, nullptr));
+    EXPECT_EQ(0, std::system((std::string(TVSLICER_PATH) + " -G " + gcode + " --config " + dir.file("p.cfg") +
+                              " --maxsize 200x200x200 --model 'file:" + model + "*extruder:0*type:model*format:tvm' > /dev/null 2> " +
+                              dir.file(name + ".txt"))
+                                 .c_str()));
+    return {gcode, testkit::readFile(dir.file(name + ".txt"))};
+}
+
 // A mesh with holes, as a scan not closed or a repair declined leaves it: a slot down the base's
 // wall, a strip of faces round the head, single faces of the bore, the shoulder and the head's top.
 // Every layer prints what the closed solid's layer prints, to a few percent of its area, never
@@ -429,34 +446,55 @@ TEST(PrintCheck, OpenMeshPrintsEveryLayer) {
         for (size_t h = 0; h < taking.size(); ++h) EXPECT_GT(taken[h], 0) << taking[h].what;
         return holed;
     };
-    // Every layer solid, as lines, so that a layer's beads cover its section.
-    SliceParams p = fixtureParams();
-    p.infill.density = 1;
-    p.infill.shape = 0;
-    p.infill.sparseCombineCnt = 1;
-    std::ofstream(dir.file("p.cfg")) << formatSliceParams(p);
-    // The program's G-code of mesh and what it says on standard error.
-    const auto print = [&](const tvmesh::MeshPtr& mesh, const std::string& name) {
-        const std::string model = dir.file(name + ".tvm"), gcode = dir.file(name + ".gcode");
-        EXPECT_EQ(0, tvmesh::TvmFile().save(model, {{mesh, tvmesh::Mat4()}}, nullptr, nullptr));
-        EXPECT_EQ(0, std::system((std::string(TVSLICER_PATH) + " -G " + gcode + " --config " + dir.file("p.cfg") +
-                                  " --maxsize 200x200x200 --model 'file:" + model + "*extruder:0*type:model*format:tvm' > /dev/null 2> " +
-                                  dir.file(name + ".txt"))
-                                     .c_str()));
-        return std::make_pair(gcode, testkit::readFile(dir.file(name + ".txt")));
-    };
-    const auto [reference, quiet] = print(closed, "closed");
+    const auto [reference, quiet] = printSolid(dir, closed, "closed");
     EXPECT_EQ("", quiet);
-    const auto [gcode, said] = print(withHoles(holes), "holed");
+    const auto [gcode, said] = printSolid(dir, withHoles(holes), "holed");
     EXPECT_TRUE(std::regex_match(said, std::regex(R"(tvslicer: \d+ of \d+ layers had open chains .*\n)"))) << said;
     EXPECT_EQ(0, check(gcode, "--tool 0:" + dir.file("figure-cuts.svg") + " --layer-area " + reference + ",3"));
     // The shoulder's wall gone but for a sixth of the way round: its arc closes across its ends,
     // away from the bore, whose ring no outline encloses there; the bore stays air.
     const std::string bare =
-        print(withHoles({{"shoulder's wall but an arc", 4, 10, -180, -30, 6, 10, true}, {"and its other side", 4, 10, 30, 180, 6, 10, true}}),
-              "bare")
+        printSolid(dir, withHoles({{"shoulder's wall but an arc", 4, 10, -180, -30, 6, 10, true}, {"and its other side", 4, 10, 30, 180, 6, 10, true}}),
+                   "bare")
             .first;
     EXPECT_EQ(0, check(bare, "--tool 0:" + dir.file("figure-cuts.svg")));
+}
+
+// A box (clear of the prime line) whose front and back walls are gone below 1 mm: there each layer's cut is two lone pieces,
+// the side walls, each end as near to its own start as to the other wall's. Together they enclose
+// the section, so the print starts on the first layer, as the closed box's does, and prints nothing
+// outside it.
+TEST(PrintCheck, OpenSectionOfLonePiecesPrintsFromTheFirstLayer) {
+    testkit::TempDir dir;
+    // Corners k = 0..3 counter-clockwise at heights 0, 1 and 6; each side a quad per band.
+    ASSERT_TRUE(makeSolid(dir, "box",
+                          "c = [[-5, 5], [5, 5], [5, 15], [-5, 15]]; zs = [0, 1, 6]; "
+                          "module m() { polyhedron([for (z = zs) for (p = c) [p[0], p[1], z]], "
+                          "concat([[0, 1, 2, 3], [11, 10, 9, 8]], [for (l = [0:1]) for (i = [0:3]) "
+                          "[4 * l + i, 4 * l + 4 + i, 4 * l + 4 + (i + 1) % 4, 4 * l + (i + 1) % 4]])); } "
+                          "module s(z) { translate([-5, 5]) square(10); }",
+                          6));
+    const tvmesh::MeshPtr closed = tvmesh::loadMesh(dir.file("box.stl"));
+    ASSERT_TRUE(closed);
+    auto open = std::make_shared<tvmesh::Mesh>(*closed);
+    open->indices.clear();
+    for (size_t f = 0; f + 2 < closed->indices.size(); f += 3) {
+        double y = 0, z = 0;
+        for (int k = 0; k < 3; ++k) {
+            y += closed->vertices[closed->indices[f + k]].y / 3;
+            z += closed->vertices[closed->indices[f + k]].z / 3;
+        }
+        if (!(z < 1 && std::abs(std::abs(y - 10) - 5) < 1e-3))
+            open->indices.insert(open->indices.end(), closed->indices.begin() + long(f), closed->indices.begin() + long(f) + 3);
+    }
+    ASSERT_EQ(closed->indices.size() - 4 * 3, open->indices.size()) << "two faces of each wall's lowest band";
+    const std::string reference = printSolid(dir, closed, "closed").first, gcode = printSolid(dir, open, "open").first;
+    // The first layer's first extrusion, past the prime line, lies on the first layer.
+    const std::string text = testkit::readFile(gcode);
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(text, first, std::regex(R"(;layer:[\d.]+\n(?:G0 [^\n]*\n)*G1 X[-\d.]+ Y[-\d.]+ Z([\d.]+))")));
+    EXPECT_NEAR(fixtureParams().firstLayerHeight, std::stod(first[1]), 1e-4);
+    EXPECT_EQ(0, check(gcode, "--tool 0:" + dir.file("box-cuts.svg") + " --layer-area " + reference + ",3"));
 }
 
 // However short a mesh's edges, each layer's outline keeps to its section: the checker cuts the mesh
