@@ -100,8 +100,9 @@ QScrollBar* overlayScroll() {
     return nullptr;
 }
 
-// Each shown button and caption of the overlay that does not lie wholly within the view and the
-// screen, the overlay scrolled to it where it is taller than the view.
+// Each shown button, caption and field of the overlay and its status strip that does not lie wholly
+// within the view and the screen, the overlay scrolled to it where it is taller than the view (and
+// its scroll bar then on the screen).
 QStringList outsideTheView() {
     const QWidget& view = window().view();
     const QRect shownView(view.mapTo(&window(), QPoint(0, 0)), view.size());
