@@ -16,6 +16,7 @@
 #include "MachineTable.h"
 #include "PathTable.h"
 #include "StartUp.h"
+#include "WindowFrame.h"
 
 namespace {
 
@@ -469,17 +470,12 @@ QRect fitWindowRect(const QRect& stored, const QVector<QRect>& availableAreas, i
     QRect best;
     qint64 bestOverlap = 0;
     for (const QRect& available : availableAreas) {
-        const QRect area = available.adjusted(0, titleBarHeight, 0, 0);
-        const QRect overlap = area.intersected(stored);
+        const QRect overlap = available.adjusted(0, titleBarHeight, 0, 0).intersected(stored);
         const qint64 size = overlap.isValid() ? qint64(overlap.width()) * overlap.height() : 0;
-        if (size > bestOverlap) bestOverlap = size, best = area;
+        if (size > bestOverlap) bestOverlap = size, best = available;
     }
     if (bestOverlap == 0) return QRect();
-    const int width = std::min(stored.width(), best.width());
-    const int height = std::min(stored.height(), best.height());
-    const int x = std::clamp(stored.x(), best.left(), best.left() + best.width() - width);
-    const int y = std::clamp(stored.y(), best.top(), best.top() + best.height() - height);
-    return QRect(x, y, width, height);
+    return holdFrameWithin(stored, QMargins(0, titleBarHeight, 0, 0), QSize(), best);
 }
 
 QRect windowRectOnScreen(const QRect& stored) {

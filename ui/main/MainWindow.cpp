@@ -5,6 +5,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
 
@@ -21,6 +22,7 @@
 #include "app/TaskMgr.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
+#include "app/WindowFrame.h"
 #include "ui/online/OnlineServices.h"
 #include "ui/printer/ComMgr.h"
 #include "ui/printer/ConnectMgr.h"
@@ -118,8 +120,12 @@ void MainWindow::fitOverlays() {
     const QSize shown = view_.size();
     wizardMenu_.setFixedSize(shown);
     // Squeezed, the layer's buttons would lie on one another and the status strip past the view's
-    // edge: a large font size level on a low screen.
-    const int height = std::max(shown.height(), overlayMenu_.layout()->totalMinimumSize().height());
+    // edge: a large font size level on a low screen. Captions that wrap at the view's width need
+    // their lines' height, which the plain minimum size does not count ("Model Select" at the
+    // large level).
+    const QLayout* layout = overlayMenu_.layout();
+    int height = std::max(shown.height(), layout->totalMinimumSize().height());
+    if (layout->hasHeightForWidth()) height = std::max(height, layout->minimumHeightForWidth(shown.width()));
     overlayMenu_.setFixedSize(shown.width(), height);
     const int hidden = height - shown.height();
     overlayScroll_.setRange(0, hidden);
@@ -171,17 +177,38 @@ void MainWindow::onFontSizeChanged(int size, int* pixels) {
     // screen (nor the largest a screen of 1080 pixels), and a window past the screen's edge hides
     // the status strip; the overlay scrolls what does not fit.
     const int level = std::clamp(size, 0, 2);
-    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect available = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), windowMinimumFor(level));
+    const QRect available = availableArea();
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    // The place where the window stands, before the new minimum may grow it past the screen's edge.
+    const QPoint place = geometry().topLeft();
     setMinimumSize(windowMinimumFor(level).boundedTo(usableWindowSize(available.size(), titleBar)));
     // A level chosen while the window shows takes the level's size, as a first start at that level
-    // would, where the window stands as far as the screen allows; a maximised window keeps filling
-    // the screen. At construction the stored size holds.
-    if (!isVisible() || isMaximized() || isFullScreen()) return;
-    const QRect levelRect = windowRectFor(available.size(), titleBar, level);
-    const QRect moved = fitWindowRect(QRect(geometry().topLeft(), levelRect.size()), {available}, titleBar);
-    setGeometry(moved.isNull() ? levelRect : moved);
+    // would; at construction the stored size holds, grown to the level's minimum. Either stays
+    // where it stands as far as the screen allows: a window stored at a smaller level, or on a
+    // larger screen, would reach past the screen's edge with the overlay's scroll bar.
+    const QSize wanted = isVisible() ? windowRectFor(available.size(), titleBar, level).size() : geometry().size();
+    holdOnScreen(QRect(place, wanted));
+}
+
+QRect MainWindow::availableArea() const {
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), minimumSize());
+}
+
+void MainWindow::holdOnScreen(const QRect& wanted) {
+    if (isMaximized() || isFullScreen()) return;
+    // The frame as the window system put it around the window; before it has (it does once the
+    // window shows), the room that the default place leaves for it (usableWindowSize): the borders
+    // at the sides, the title bar above and as much again below.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                     frame.bottom() - inner.bottom());
+    if (margins.isNull()) {
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        margins = QMargins(8, titleBar, 8, titleBar);
+    }
+    setGeometry(holdFrameWithin(wanted, margins, minimumSize(), availableArea()));
 }
 
 void MainWindow::onMachineChosen(bool veryFirstStart) {

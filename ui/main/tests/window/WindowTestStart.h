@@ -43,9 +43,11 @@ inline void closeFirstGuide(MainWindow& window, const std::function<void()>& whi
 
 // The test program's main: `start` builds the window before the first test, on a screen of the
 // given size; the program sees its own arguments followed by `extraArguments`. The window is closed
-// and deleted after the last test.
+// and deleted after the last test. `onServer` runs once the X server is up, before the program
+// connects to it.
 inline int runWindowTests(int argc, char** argv, const std::vector<const char*>& extraArguments,
-                          const std::function<MainWindow*()>& start, const char* screen = "1920x1440x24") {
+                          const std::function<MainWindow*()>& start, const char* screen = "1920x1440x24",
+                          const std::function<void()>& onServer = {}) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     setenv("LP_NUM_THREADS", "0", 0);
@@ -53,6 +55,7 @@ inline int runWindowTests(int argc, char** argv, const std::vector<const char*>&
     const std::filesystem::path home = usePrivateHome();
     const testkit::OwnXServer server(screen);
     if (server.display().empty()) qWarning("no X server of our own; the shared one is used");
+    if (onServer) onServer();
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     std::vector<char*> arguments(argv, argv + argc);
