@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -66,6 +67,11 @@ void placeOverParent(QWidget* window) {
     // A dialog laid into another window (over the 3D view) is placed by that window.
     if (!window->isWindow() || window->graphicsProxyWidget()) return;
     const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    // A window of its own (one that does not follow the main window when that is minimised) opens
+    // over the main window all the same.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto other = windows.cbegin(); !parent && other != windows.cend(); ++other)
+        if (*other != window && qobject_cast<const QMainWindow*>(*other)) parent = *other;
     if (parent && !parent->isVisible()) parent = nullptr;
     const QRect area = availableArea(parent ? parent : window);
     if (area.isEmpty()) return;

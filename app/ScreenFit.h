@@ -24,8 +24,9 @@ QMargins frameMargins(const QWidget* window);
 // The largest size of the window that fits into its available area with its frame.
 QSize roomOnScreen(const QWidget* window);
 
-// Places the window (a dialog) centred over the window of its parent, or over its screen's
-// available area without a shown parent, its frame held within that area.
+// Places the window (a dialog) centred over the window of its parent (without a parent: over the
+// program's main window), or over its screen's available area where that is not shown, its frame
+// held within that area.
 void placeOverParent(QWidget* window);
 
 // Resizes the window to size held to the room on its screen (and at least as tall as its layout

@@ -74,7 +74,9 @@ TEST_F(WindowPlaceTest, EachDialogOpensCentredOverTheWindowWithinTheScreen) {
     ASSERT_TRUE(link.connected);
     EXPECT_EQ(placeOfModal(action("On Board Preferences")).toStdString(), "");
     action("Control Panel")->trigger();
-    auto* panel = window().findChild<CtrlPanelDlg*>();
+    CtrlPanelDlg* panel = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<CtrlPanelDlg*>(shown)) panel = found;
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(panel));
     QTest::qWait(50);

@@ -1,7 +1,8 @@
 // The open and save dialogs and Print as the window's menus run them on a screen of one size, in
 // English and German at each font size level: each opens over the window, its frame (title bar
 // included) within the screen's free area and every control in reach, "Files of type" and Cancel
-// too; Print also with its More Options shown. Pictures go to MONDREL_SHOT_DIR when it is set.
+// too (and their texts fit); Print also with its More Options shown. Pictures go to MONDREL_SHOT_DIR
+// when it is set.
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include "WindowTestKit.h"
 #include "app/UiTextTable.h"
 #include "testkit/ShotKit.h"
+#include "testkit/TempDir.h"
 #include "testkit/TextFit.h"
 
 namespace {
@@ -33,6 +35,10 @@ void settleFileDialog(QDialog* dialog) {
 }
 
 TEST(MONDREL_TEST_SUITE, OpenSaveAndPrintOpenOverTheWindowWithinTheScreen) {
+    // A folder of a short name, as a user's own would be (the private home of the test lies deep).
+    const testkit::TempDir folder;
+    testkit::writeFile(folder.file("openscad-cube.stl"), std::string(123456, 'x'));
+    ConfigMgr::instance().history.loadFileDir = QString::fromStdString(folder.path().string());
     // A model on the plate: Save As offers the model types as well, and Print has a job.
     runJob([] { LoadDlgMgr::instance().loadFile(QStringList{MONDREL_TEST_DATA "/mesh/openscad-cube.stl"}); });
     const struct {
@@ -65,7 +71,9 @@ TEST(MONDREL_TEST_SUITE, OpenSaveAndPrintOpenOverTheWindowWithinTheScreen) {
                     if (!more->isCheckable() || more->text() != UiTextTable::text(145)) continue;
                     more->click();
                     QTest::qWait(50);
-                    testkit::checkAndShoot(*dialog, name + QStringLiteral("-more"));
+                    testkit::expectWithinScreen(*dialog, name + QStringLiteral("-more"));
+                    if (!qEnvironmentVariableIsEmpty("MONDREL_SHOT_DIR"))
+                        testkit::savePicture(dialog->grab().toImage(), name + QStringLiteral("-more"));
                     more->click();
                 }
                 dialog->reject();
