@@ -12,10 +12,12 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
@@ -308,13 +310,15 @@ inline QStringList unfitTexts(const QWidget& root) {
 
 // Why a shown window does not lie wholly within the available area of its screen (title bar and
 // frame included), empty when it does. Where the desktop has given the window no frame (a bare X
-// server has no window manager to give one), the frame that the program expects is counted: a
-// title bar must find room above the window.
+// server has no window manager to give one), the frame that the program expects is counted for
+// its dialogs and main window: a title bar must find room above them. (A part shown loose by a test
+// is taken as it lies.)
 inline QString offScreen(const QWidget& window) {
     const QScreen* screen = window.screen();
     if (!screen) return QStringLiteral("no screen");
     const QRect area = screen->availableGeometry();
-    const QRect frame = window.geometry().marginsAdded(frameMargins(&window));
+    const bool framed = qobject_cast<const QDialog*>(&window) || qobject_cast<const QMainWindow*>(&window);
+    const QRect frame = framed ? window.geometry().marginsAdded(frameMargins(&window)) : window.frameGeometry();
     if (area.contains(frame)) return {};
     return QStringLiteral("%1 at %2,%3 size %4 outside %5,%6 size %7")
         .arg(QString::fromLatin1(window.metaObject()->className()))
