@@ -45,8 +45,10 @@ void moveFrameTo(QWidget* window, const QRect& frame, const QMargins& margins) {
 }  // namespace
 
 QMargins frameMargins(const QWidget* window) {
+    // A window laid into another (over the 3D view) and a frameless one have no frame.
+    if (window->graphicsProxyWidget() || (window->windowFlags() & Qt::FramelessWindowHint)) return {};
     QMargins margins = shownFrame(*window);
-    if (!margins.isNull() || (window->windowFlags() & Qt::FramelessWindowHint)) return margins;
+    if (!margins.isNull()) return margins;
     // The desktop frames its windows alike: the frame of the window it belongs to first.
     if (const QWidget* parent = window->parentWidget()) margins = shownFrame(*parent->window());
     const QWidgetList windows = QApplication::topLevelWidgets();
