@@ -1,10 +1,12 @@
 #include "ScreenFit.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -14,11 +16,71 @@ QRect availableArea(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
+namespace {
+
+// The frame the desktop has given a shown window; none (null) when it has given it none yet.
+QMargins shownFrame(const QWidget& window) {
+    if (!window.isWindow() || !window.isVisible()) return {};
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+// The frame moved as little as lets it lie within the area; one larger than the area keeps its top
+// left corner (the title bar) within it.
+QRect withinArea(QRect frame, const QRect& area) {
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    return frame;
+}
+
+// Moves the window's frame to lie where `frame` does. The inside is placed, not the frame: a frame
+// the desktop has not given yet (a window not yet shown) would else be placed where the inside goes.
+void moveFrameTo(QWidget* window, const QRect& frame, const QMargins& margins) {
+    const QRect inside(frame.topLeft() + QPoint(margins.left(), margins.top()), window->size());
+    if (inside != window->geometry()) window->setGeometry(inside);
+}
+
+}  // namespace
+
+QMargins frameMargins(const QWidget* window) {
+    // A window laid into another (over the 3D view) and a frameless one have no frame.
+    if (window->graphicsProxyWidget() || (window->windowFlags() & Qt::FramelessWindowHint)) return {};
+    QMargins margins = shownFrame(*window);
+    if (!margins.isNull()) return margins;
+    // The desktop frames its windows alike: the frame of the window it belongs to first.
+    if (const QWidget* parent = window->parentWidget()) margins = shownFrame(*parent->window());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto other = windows.cbegin(); margins.isNull() && other != windows.cend(); ++other)
+        if (*other != window) margins = shownFrame(**other);
+    if (!margins.isNull()) return margins;
+    return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0};
+}
+
 QSize roomOnScreen(const QWidget* window) {
     const QRect area = availableArea(window);
     if (area.isEmpty()) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    return (area.size() - frame).expandedTo(QSize(0, 0));
+    const QMargins frame = frameMargins(window);
+    return (area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom())).expandedTo(QSize(0, 0));
+}
+
+void placeOverParent(QWidget* window) {
+    // A dialog laid into another window (over the 3D view) is placed by that window.
+    if (!window->isWindow() || window->graphicsProxyWidget()) return;
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    // A window of its own (one that does not follow the main window when that is minimised) opens
+    // over the main window all the same.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto other = windows.cbegin(); !parent && other != windows.cend(); ++other)
+        if (*other != window && qobject_cast<const QMainWindow*>(*other)) parent = *other;
+    if (parent && !parent->isVisible()) parent = nullptr;
+    const QRect area = availableArea(parent ? parent : window);
+    if (area.isEmpty()) return;
+    const QMargins margins = frameMargins(window);
+    QRect frame = window->geometry().marginsAdded(margins);
+    frame.moveCenter(parent ? parent->frameGeometry().center() : area.center());
+    moveFrameTo(window, withinArea(frame, area), margins);
 }
 
 void resizeWithinScreen(QWidget* window, QSize size) {
@@ -31,15 +93,15 @@ void resizeWithinScreen(QWidget* window, QSize size) {
     // Contents that trade height for width (wrapped texts) take the height of the width they get.
     if (const QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
         size.setHeight(std::min(room.height(), std::max(size.height(), layout->totalHeightForWidth(size.width()))));
+    const QSize before = window->size();
     window->resize(size);
     if (!window->isVisible()) return;
-    // Moved as little as lets the frame lie within the area: a window that grew downwards or to
-    // the right moves up or left, by its growth at most.
-    const QRect area = availableArea(window);
-    const QRect frame = window->frameGeometry();
-    const int x = std::max(area.left(), std::min(frame.x(), area.x() + area.width() - frame.width()));
-    const int y = std::max(area.top(), std::min(frame.y(), area.y() + area.height() - frame.height()));
-    if (x != frame.x() || y != frame.y()) window->move(x, y);
+    // Grown about its centre, so that a dialog opened over its window stays over it, and moved as
+    // little more as lets the frame lie within the area.
+    const QMargins margins = frameMargins(window);
+    QRect frame = window->geometry().marginsAdded(margins);
+    frame.translate((before.width() - window->width()) / 2, (before.height() - window->height()) / 2);
+    moveFrameTo(window, withinArea(frame, availableArea(window)), margins);
 }
 
 FitScrollArea::FitScrollArea(QWidget* parent) : QScrollArea(parent) {

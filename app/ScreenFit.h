@@ -1,8 +1,11 @@
 #pragma once
 // Windows kept within the screen: a size held to the available area of the window's screen (the
-// area the desktop leaves free of its panels), a grown window moved back into that area, and a
-// scroll area that asks for the whole size of its content, so that a window laid out around it
-// shows its content whole where the screen has the room and scrolls it where not.
+// area the desktop leaves free of its panels), a grown window moved back into that area, a dialog
+// placed over the window it belongs to, and a scroll area that asks for the whole size of its
+// content, so that a window laid out around it shows its content whole where the screen has the
+// room and scrolls it where not. What is held within the area is the window's frame, title bar
+// included, not only its inside.
+#include <QMargins>
 #include <QScrollArea>
 
 class QWidget;
@@ -11,14 +14,26 @@ class QWidget;
 // screen's); empty without a screen.
 QRect availableArea(const QWidget* window);
 
-// The largest size of the window that fits into its available area with its frame (title bar and
-// borders, once the desktop has given it them).
+// The room the desktop's frame (title bar and borders) takes around the window: the window's own
+// once the desktop has framed it. Before that the frame is not known; a window about to be shown
+// takes the frame of a window the desktop has framed already (its parent's first), else a title
+// bar of the style's height. A bare X server frames no window and cannot be told from a desktop
+// that has not framed one yet: there the title bar is counted too.
+QMargins frameMargins(const QWidget* window);
+
+// The largest size of the window that fits into its available area with its frame.
 QSize roomOnScreen(const QWidget* window);
+
+// Places the window (a dialog) centred over the window of its parent (without a parent: over the
+// program's main window), or over its screen's available area where that is not shown, its frame
+// held within that area.
+void placeOverParent(QWidget* window);
 
 // Resizes the window to size held to the room on its screen (and at least as tall as its layout
 // needs at that width, where the room lets it), and holds its minimum size there too (a minimum
-// size from the font size level's table may be larger than a small screen). A shown window is then
-// moved up and left as far as needed to lie wholly within the available area.
+// size from the font size level's table may be larger than a small screen). A shown window grows
+// about its centre, moved further as far as needed for its frame to lie wholly within the available
+// area.
 void resizeWithinScreen(QWidget* window, QSize size);
 
 // Scrolls its content where the window around it is held smaller than the content; asks the

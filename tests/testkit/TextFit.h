@@ -12,10 +12,12 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +29,10 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocument>
+
+#include <cstdlib>
+
+#include "app/ScreenFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -303,12 +309,16 @@ inline QStringList unfitTexts(const QWidget& root) {
 }
 
 // Why a shown window does not lie wholly within the available area of its screen (title bar and
-// frame included), empty when it does.
+// frame included), empty when it does. Where the desktop has given the window no frame (a bare X
+// server has no window manager to give one), the frame that the program expects is counted for
+// its dialogs and main window: a title bar must find room above them. (A part shown loose by a test
+// is taken as it lies.)
 inline QString offScreen(const QWidget& window) {
     const QScreen* screen = window.screen();
     if (!screen) return QStringLiteral("no screen");
     const QRect area = screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    const bool framed = qobject_cast<const QDialog*>(&window) || qobject_cast<const QMainWindow*>(&window);
+    const QRect frame = framed ? window.geometry().marginsAdded(frameMargins(&window)) : window.frameGeometry();
     if (area.contains(frame)) return {};
     return QStringLiteral("%1 at %2,%3 size %4 outside %5,%6 size %7")
         .arg(QString::fromLatin1(window.metaObject()->className()))
@@ -318,6 +328,29 @@ inline QString offScreen(const QWidget& window) {
         .arg(area.x())
         .arg(area.y())
         .arg(textfit::sizeText(area.size()));
+}
+
+// Why the shown dialog does not lie centred over the window `over` (the centre of its frame, as
+// offScreen counts it, on the window's frame's), empty when it does. Off the centre on an axis only
+// where the screen's available area holds it back: at the area's edge that it would cross nearer
+// the centre.
+inline QString offCentre(const QWidget& dialog, const QWidget& over) {
+    const QRect area = dialog.screen() ? dialog.screen()->availableGeometry() : QRect();
+    const QRect frame = dialog.geometry().marginsAdded(frameMargins(&dialog));
+    const QPoint off = frame.center() - over.frameGeometry().center();
+    const auto held = [](int offBy, int low, int high, int areaLow, int areaHigh) {
+        return std::abs(offBy) <= 1 || (offBy < 0 && high >= areaHigh) || (offBy > 0 && low <= areaLow);
+    };
+    if (held(off.x(), frame.left(), frame.right(), area.left(), area.right()) &&
+        held(off.y(), frame.top(), frame.bottom(), area.top(), area.bottom()))
+        return {};
+    return QStringLiteral("%1 at %2,%3 size %4: its centre %5,%6 off the window's")
+        .arg(QString::fromLatin1(dialog.metaObject()->className()))
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(textfit::sizeText(frame.size()))
+        .arg(off.x())
+        .arg(off.y());
 }
 
 // Every control of a shown window that the user cannot reach: a button, field, list or slider that

@@ -49,6 +49,9 @@ void ConfigDlg::showEvent(QShowEvent* event) {
     // before that, they would ask for the room of the smaller application font.
     refreshLayouts(this);
     fitToLayout();
+    // Over the main window at each opening, as sized now: the window system would place a dialog
+    // that was moved once (to stay on the screen) where it was, or where it pleases.
+    placeOverParent(this);
     QDialog::showEvent(event);
 }
 

@@ -17,6 +17,7 @@ protected:
     // The minimum sizes given per font size level do not always hold the contents (a longer
     // translation, a taller page at a level, a wrapped hint): the dialog grows to what its layout
     // needs, when shown and when its contents grow, instead of squeezing or overlapping the texts.
+    // Each opening places it over its parent's window.
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     // After the contents or the font size changed. Held, like every size the dialog takes, to the

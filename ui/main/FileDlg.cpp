@@ -4,7 +4,6 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
-#include <QScreen>
 #include <QSplitter>
 #include <QStyleOptionComboBox>
 #include <QTreeView>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "app/LayoutUtil.h"
+#include "app/ScreenFit.h"
 
 namespace {
 
@@ -66,25 +66,20 @@ FileDlg::FileDlg(QWidget* parent, const QString& caption, const QString& directo
     const QTreeView* files = findChild<QTreeView*>();
     if (auto* model = files ? qobject_cast<QFileSystemModel*>(files->model()) : nullptr)
         connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
-            if (isVisible()) fitToTexts(true);
+            if (isVisible()) fitToTexts();
         });
 }
 
 void FileDlg::showEvent(QShowEvent* event) {
     refreshLayouts(this);
     const int pixel = QFontInfo(font()).pixelSize();
-    resize(size().expandedTo(QSize(kWidthEm * pixel, kHeightEm * pixel)).boundedTo(screenRoom()));
-    fitToTexts(false);
-    // Centres the dialog over its parent as it is now.
+    resizeWithinScreen(this, size().expandedTo(QSize(kWidthEm * pixel, kHeightEm * pixel)));
+    fitToTexts();
+    placeOverParent(this);
     QFileDialog::showEvent(event);
 }
 
-QSize FileDlg::screenRoom() const {
-    const QSize frame = frameGeometry().size() - size();
-    return screen() ? screen()->availableGeometry().size() - frame : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-}
-
-void FileDlg::fitToTexts(bool placed) {
+void FileDlg::fitToTexts() {
     int wider = 0;
     auto* files = findChild<QTreeView*>();
     auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
@@ -92,13 +87,7 @@ void FileDlg::fitToTexts(bool placed) {
     if (files) wider = widenColumns(*files);
     if (splitter && places) wider = std::max(wider, 0) + widenPlaces(*splitter, *places);
     if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) wider = std::max(wider, widenTypes(*types));
-    // Held to the screen: what still does not fit there is elided.
-    const int width = std::min(this->width() + wider, screenRoom().width());
-    if (width <= this->width()) return;
-    resize(width, height());
-    // Grown after it was placed: moved back within the screen when it now runs past its right edge.
-    if (!placed || !screen()) return;
-    const QRect area = screen()->availableGeometry();
-    const int past = x() + frameGeometry().width() - size().width() + width - (area.right() + 1);
-    if (past > 0) move(std::max(area.left(), x() - past), y());
+    // Held to the screen (what still does not fit there is elided); one grown after it was placed
+    // moves back within the screen.
+    if (wider > 0) resizeWithinScreen(this, QSize(width() + wider, height()));
 }

@@ -10,12 +10,10 @@ public:
     FileDlg(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 
 protected:
+    // Sized to the font and the texts, within the screen, and placed over the parent's window.
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Widens what the texts need (never narrows what the user chose), and the dialog around them;
-    // placed: the dialog is on the screen already (a folder's rows came).
-    void fitToTexts(bool placed);
-    // The largest size whose frame lies within the screen's available area.
-    QSize screenRoom() const;
+    // Widens what the texts need (never narrows what the user chose), and the dialog around them.
+    void fitToTexts();
 };

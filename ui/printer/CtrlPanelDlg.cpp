@@ -344,6 +344,7 @@ void CtrlPanelDlg::showEvent(QShowEvent* event) {
         adjustSize();
         adjustPending_ = false;
     }
+    placeOverParent(this);
     QDialog::showEvent(event);
 }
 

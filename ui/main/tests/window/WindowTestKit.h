@@ -32,6 +32,8 @@ struct StartRecord {
     // The machine question's texts that did not fit, and why it lay off the screen (empty: it did not).
     QStringList machineDialogUnfit;
     QString machineDialogOffScreen;
+    // Why it did not lie centred over the window (empty: it did).
+    QString machineDialogOffCentre;
 };
 const StartRecord& startRecord();
 

@@ -27,6 +27,7 @@ MainWindow* startWindow() {
         record.machineAsked = true;
         record.machineDialogUnfit = testkit::unfitTexts(*dialog);
         record.machineDialogOffScreen = testkit::offScreen(*dialog);
+        record.machineDialogOffCentre = testkit::offCentre(*dialog, *theWindow);
         const bool startedBefore = started(FirmwareMgr::instance());
         dialog->okButton()->click();
         record.servicesStartedAfterAnswer = !startedBefore && started(FirmwareMgr::instance());
