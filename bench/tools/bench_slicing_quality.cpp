@@ -125,6 +125,7 @@ struct Model {
     int tools = 1;  // two-tool scenes are ours alone: the peers need machine profiles for a second tool
     std::string supportScad = "";  // our support solid from OpenSCAD instead of the test data's
     bool holed = false;            // printed with faces taken out (holedCopy)
+    bool open = false;             // an open mesh as it comes; admesh's closed copy is its twin (closedCopy)
 };
 
 // The support solid's name for the program's own automatic supports of the role's kind (its support
@@ -513,6 +514,13 @@ std::string holedCopy(const std::string& name, const std::string& stl) {
     return tvmesh::saveMesh(holed.string(), {{mesh, tvmesh::Mat4()}}, true) == 0 ? holed.string() : "";
 }
 
+// The open mesh with its holes filled by admesh, the closed twin its layers are counted against.
+std::string closedCopy(const std::string& name, const std::string& stl) {
+    const fs::path closed = kCache / (name + "-closed.stl");
+    run("admesh --fill-holes -b '" + closed.string() + "' '" + stl + "' >/dev/null 2>&1");
+    return fs::exists(closed) ? closed.string() : "";
+}
+
 // Layers of a holed mesh's prints against the closed model's sections at the layers' middles:
 // those that print anything (of those the sections hold), and those past the first (whose skirt
 // and prime lines lie outside by design) that print outside their section by more than a path,
@@ -621,6 +629,9 @@ constexpr const char* kArrows =
     "linear_extrude(0.8) for (k = [0:2]) rotate(120 * k) translate([0, -9.6]) polygon([[-12, -2], [8, -2], [8, -4], "
     "[13.6, 0], [8, 4], [8, 2], [-12, 2]]);";
 
+constexpr const char* kOpenSphere =
+    "translate([-25, -25, 0]) scale(50 / 3) import(\"/usr/share/assimp/models/STL/sphereWithHole.stl\");";
+
 // A figure 60 mm tall: a flared body, a neck and a round head.
 constexpr const char* kFigure =
     "cylinder(r1 = 14, r2 = 10, h = 30, $fn = 96); translate([0, 0, 30]) cylinder(r1 = 10, r2 = 6, h = 8, $fn = 96); "
@@ -669,6 +680,8 @@ int main(int argc, char** argv) {
                     "translate([-30, -5, 20]) cube([60, 10, 3]);", 0, "", ""},
         // A mesh with holes, as a scan not closed leaves it.
         {"holed-figure", kFigure, 0, "", "", 1, "", true},
+        // assimp's open sphere fitted to 50 mm: the cut of its lowest layers is two lone pieces.
+        {"open-sphere", kOpenSphere, 0, "", "", 1, "", false, true},
         {"lettering", kLettering, 0, "", ""},
         {"holed-plate", kHoledPlate, 0, "", ""},
         {"holed-plate-3x", std::string("scale(3) ") + kHoledPlate, 0, "", ""},
@@ -710,7 +723,7 @@ int main(int argc, char** argv) {
         if (only.empty() || only.find("," + m.name + ",") != std::string::npos) reportSkin(m, p.pathWidth);
     std::printf("\n| model        | layers printed of the sections': ours prusa cura | layers printing outside: ours prusa cura |\n");
     for (const Model& m : models)
-        if (m.holed && (only.empty() || only.find("," + m.name + ",") != std::string::npos))
-            reportLayers(m, scadToStl(m.name, m.scad), p.pathWidth);
+        if ((m.holed || m.open) && (only.empty() || only.find("," + m.name + ",") != std::string::npos))
+            reportLayers(m, m.open ? closedCopy(m.name, scadToStl(m.name, m.scad)) : scadToStl(m.name, m.scad), p.pathWidth);
     return 0;
 }
