@@ -15,7 +15,9 @@
 #include "GraphMgr.h"
 #include "GraphicsScene.h"
 #include "LoadDlgMgr.h"
+#include "app/Application.h"
 #include "app/ConfigMgr.h"
+#include "app/FileNameCodec.h"
 #include "app/MsgBox.h"
 #include "app/SceneGateway.h"
 #include "app/TaskAbortMgr.h"
@@ -167,7 +169,7 @@ void MainWindow::connectSignals() {
 void MainWindow::updateWindowTitle() {
     const GraphMgr& graph = GraphMgr::instance();
     setWindowTitle(QStringLiteral("%1 - %2%3")
-                       .arg(UiTextTable::text(5), graph.projectName(),
+                       .arg(UiTextTable::text(5), shownName(graph.projectName()),
                             graph.isProjectModified() ? QStringLiteral("*") : QString()));
 }
 
@@ -287,9 +289,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void loadCommandLineFiles() {
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty()) arguments.removeFirst();
-    LoadDlgMgr& loader = LoadDlgMgr::instance();
-    const QStringList files = loader.filterFiles(arguments);
-    if (!files.isEmpty()) loader.loadFile(files);
+    // As bytes: a name that is no UTF-8 opens the file it names.
+    if (const auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
+        LoadDlgMgr::instance().loadGivenFiles(app->givenArguments());
 }
