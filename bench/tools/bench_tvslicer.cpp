@@ -267,10 +267,10 @@ void compareMany(const fs::path& defs) {
         {"pins-100", [] { return pins(10); }},
         {"pins-400", [] { return pins(20); }},
         {"pins-1600", [] { return pins(40); }},
-        {"soup6-10k", [] { return soup(10'000, 3.4, 100, 100); }},
-        {"soup6-20k", [] { return soup(20'000, 3.4, 100, 100); }},
-        {"soup6-40k", [] { return soup(40'000, 3.4, 100, 100); }},
-        {"soup6-80k", [] { return soup(80'000, 3.4, 100, 100); }},
+        {"soup6-10k", [] { return soup(10'000, 6, 100, 100); }},
+        {"soup6-20k", [] { return soup(20'000, 6, 100, 100); }},
+        {"soup6-40k", [] { return soup(40'000, 6, 100, 100); }},
+        {"soup6-80k", [] { return soup(80'000, 6, 100, 100); }},
     };
     for (const auto& row : rows)
         if (!sliceThree(row.name, row.make(), "many.cfg", "20", defs)) std::printf("| %s | could not be made |\n", row.name.c_str());

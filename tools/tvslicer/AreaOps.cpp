@@ -74,6 +74,8 @@ double cross(const IntPoint& o, const IntPoint& a, const IntPoint& b) {
     return double(a.X - o.X) * double(b.Y - o.Y) - double(a.Y - o.Y) * double(b.X - o.X);
 }
 
+}  // namespace
+
 bool segmentsCross(const IntPoint& a, const IntPoint& b, const IntPoint& p, const IntPoint& q) {
     const double d1 = cross(a, b, p), d2 = cross(a, b, q);
     if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0) || (d1 == 0 && d2 == 0)) return false;
@@ -81,17 +83,15 @@ bool segmentsCross(const IntPoint& a, const IntPoint& b, const IntPoint& p, cons
     return (d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0);
 }
 
+namespace {
+
 double length(const IntPoint& p, const IntPoint& q) { return std::hypot(double(p.X - q.X), double(p.Y - q.Y)); }
 
 // How far a routed travel keeps off the outline at a corner: a way along an edge then lies
 // inside the area instead of on its boundary.
 constexpr double kCornerInset = 10;
 
-// A corner where the area's inside spans more than half a turn (material lies left of every
-// contour, so these turn right), with its neighbours and a point just inside it.
-struct Corner {
-    IntPoint before, at, after, inside;
-};
+using Corner = AreaIndex::Corner;
 
 std::vector<Corner> inwardCorners(const Paths& area) {
     std::vector<Corner> corners;
@@ -212,46 +212,86 @@ Paths fillTriangles(const Paths& area, double spacingMm, double angleDeg) {
     return lines;
 }
 
+namespace {
+
+thread_local size_t looked = 0;
+
+}  // namespace
+
+size_t AreaIndex::lookedAt() { return looked; }
+
 AreaIndex::AreaIndex(Paths area) : area_(std::move(area)) {
     area_.erase(std::remove_if(area_.begin(), area_.end(), [](const Path& p) { return p.size() < 3; }), area_.end());
+    if (area_.empty()) return;
+    Box all{area_[0][0].X, area_[0][0].Y, area_[0][0].X, area_[0][0].Y};
     for (const Path& path : area_) {
         Box box{path[0].X, path[0].Y, path[0].X, path[0].Y};
         for (const IntPoint& p : path) {
             box.minX = std::min(box.minX, p.X), box.maxX = std::max(box.maxX, p.X);
             box.minY = std::min(box.minY, p.Y), box.maxY = std::max(box.maxY, p.Y);
         }
+        for (size_t k = 0; k < path.size(); ++k) edges_.emplace_back(path[k], path[(k + 1) % path.size()]);
         boxes_.push_back(box);
         outer_.push_back(ClipperLib::Orientation(path));
+        all = {std::min(all.minX, box.minX), std::min(all.minY, box.minY), std::max(all.maxX, box.maxX),
+               std::max(all.maxY, box.maxY)};
     }
+    corners_ = inwardCorners(area_);
+    grid_ = CellGrid(all.minX, all.minY, all.maxX, all.maxY, edges_.size());
+    // Each edge under the cells it passes through, each contour under those its box meets, each
+    // corner under the cell of the point just inside it.
+    std::vector<std::pair<uint32_t, uint32_t>> filed;
+    for (uint32_t e = 0; e < edges_.size(); ++e)
+        grid_.alongSegment(edges_[e].first, edges_[e].second, [&](size_t cell) {
+            filed.emplace_back(uint32_t(cell), e);
+            return false;
+        });
+    edgeCells_ = CellLists(grid_.cells(), filed);
+    filed.clear();
+    for (uint32_t i = 0; i < boxes_.size(); ++i)
+        grid_.inBox(boxes_[i].minX, boxes_[i].minY, boxes_[i].maxX, boxes_[i].maxY,
+                    [&](size_t cell) { filed.emplace_back(uint32_t(cell), i); });
+    contourCells_ = CellLists(grid_.cells(), filed);
+    filed.clear();
+    for (uint32_t c = 0; c < corners_.size(); ++c) filed.emplace_back(uint32_t(grid_.cellOf(corners_[c].inside)), c);
+    cornerCells_ = CellLists(grid_.cells(), filed);
 }
 
 bool AreaIndex::contains(const IntPoint& p) const {
+    if (area_.empty()) return false;
     int winding = 0;
-    for (size_t i = 0; i < area_.size(); ++i) {
-        const Box& b = boxes_[i];
+    const size_t cell = grid_.cellOf(p);
+    size_t seen = 0;
+    for (const uint32_t* i = contourCells_.begin(cell); i != contourCells_.end(cell); ++i) {
+        const Box& b = boxes_[*i];
+        ++seen;
         if (p.X < b.minX || p.X > b.maxX || p.Y < b.minY || p.Y > b.maxY) continue;
-        if (ClipperLib::PointInPolygon(p, area_[i]) != 0) winding += outer_[i] ? 1 : -1;
+        seen += area_[*i].size();
+        if (ClipperLib::PointInPolygon(p, area_[*i]) != 0) winding += outer_[*i] ? 1 : -1;
     }
+    looked += seen;
     return winding > 0;
 }
 
 bool AreaIndex::crossesContour(const IntPoint& a, const IntPoint& b) const {
     const cInt minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X), minY = std::min(a.Y, b.Y),
                maxY = std::max(a.Y, b.Y);
-    for (size_t i = 0; i < area_.size(); ++i) {
-        const Box& box = boxes_[i];
-        if (maxX < box.minX || minX > box.maxX || maxY < box.minY || minY > box.maxY) continue;
-        const Path& path = area_[i];
-        for (size_t k = 0; k < path.size(); ++k) {
-            const IntPoint& p = path[k];
-            const IntPoint& q = path[(k + 1) % path.size()];
+    size_t seen = 0;
+    const bool crosses = grid_.alongSegment(a, b, [&](size_t cell) {
+        ++seen;
+        for (const uint32_t* e = edgeCells_.begin(cell); e != edgeCells_.end(cell); ++e) {
+            ++seen;
+            const IntPoint& p = edges_[*e].first;
+            const IntPoint& q = edges_[*e].second;
             if (std::max(p.X, q.X) < minX || std::min(p.X, q.X) > maxX || std::max(p.Y, q.Y) < minY ||
                 std::min(p.Y, q.Y) > maxY)
                 continue;
             if (segmentsCross(a, b, p, q)) return true;
         }
-    }
-    return false;
+        return false;
+    });
+    looked += seen;
+    return crosses;
 }
 
 bool AreaIndex::containsSegment(const IntPoint& a, const IntPoint& b) const {
@@ -262,15 +302,28 @@ bool AreaIndex::meetsSegment(const IntPoint& a, const IntPoint& b) const {
     return crossesContour(a, b) || contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
 }
 
+std::vector<uint32_t> AreaIndex::cornersNear(const IntPoint& a, const IntPoint& b, double maxLength) const {
+    // Within maxLength / 2 of the middle of a-b, a unit more for the rounded middle.
+    const double reach = maxLength / 2 + 1;
+    const double x = (double(a.X) + double(b.X)) / 2, y = (double(a.Y) + double(b.Y)) / 2;
+    std::vector<uint32_t> near;
+    grid_.inBox(cInt(std::floor(x - reach)), cInt(std::floor(y - reach)), cInt(std::ceil(x + reach)),
+                cInt(std::ceil(y + reach)), [&](size_t cell) { near.insert(near.end(), cornerCells_.begin(cell), cornerCells_.end(cell)); });
+    std::sort(near.begin(), near.end());
+    looked += near.size();
+    return near;
+}
+
 std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, double maxLength, size_t maxCorners) const {
     if (length(a, b) > maxLength || !contains(a) || !contains(b)) return std::nullopt;
     if (containsSegment(a, b)) return Path{};
     // A* over the inward corners: the shortest way inside a polygon bends only there, and only at
-    // corners it touches in passing (tangent corners), which keeps the graph small.
-    const std::vector<Corner> corners = inwardCorners(area_);
-    const size_t n = corners.size(), start = n, goal = n + 1, none = n + 2;
+    // corners it touches in passing (tangent corners), which keeps the graph small. A way of at most
+    // maxLength passes no corner farther than maxLength / 2 from the middle of a-b.
+    const std::vector<uint32_t> near = cornersNear(a, b, maxLength);
+    const size_t n = near.size(), start = n, goal = n + 1, none = n + 2;
     std::vector<IntPoint> at(n + 2);
-    for (size_t k = 0; k < n; ++k) at[k] = corners[k].inside;
+    for (size_t k = 0; k < n; ++k) at[k] = corners_[near[k]].inside;
     at[start] = a, at[goal] = b;
     std::vector<double> cost(n + 2, std::numeric_limits<double>::infinity());
     std::vector<size_t> from(n + 2, none);
@@ -279,7 +332,7 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     cost[start] = 0;
     open.push({length(a, b), start});
-    size_t expanded = 0;
+    size_t expanded = 0, seen = 0;
     while (!open.empty() && !done[goal]) {
         const size_t u = open.top().second;
         open.pop();
@@ -293,9 +346,11 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
             open.push({through + length(at[v], b), v});
         };
         relax(goal);
+        seen += n;
         for (size_t v = 0; v < n; ++v)
-            if (!done[v] && v != u && touches(at[u], corners[v])) relax(v);
+            if (!done[v] && v != u && touches(at[u], corners_[near[v]])) relax(v);
     }
+    looked += seen;
     if (!done[goal]) return std::nullopt;
     Path way;
     for (size_t v = from[goal]; v != start; v = from[v]) way.push_back(at[v]);
