@@ -7,6 +7,7 @@
 #include <queue>
 
 #include "LayerSlicer.h"
+#include "Shadows.h"
 
 namespace tvslicer {
 
@@ -302,10 +303,7 @@ bool AreaIndex::meetsSegment(const IntPoint& a, const IntPoint& b) const {
     return crossesContour(a, b) || contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
 }
 
-std::vector<uint32_t> AreaIndex::cornersNear(const IntPoint& a, const IntPoint& b, double maxLength) const {
-    // Within maxLength / 2 of the middle of a-b, a unit more for the rounded middle.
-    const double reach = maxLength / 2 + 1;
-    const double x = (double(a.X) + double(b.X)) / 2, y = (double(a.Y) + double(b.Y)) / 2;
+std::vector<uint32_t> AreaIndex::cornersNear(double x, double y, double reach) const {
     std::vector<uint32_t> near;
     grid_.inBox(cInt(std::floor(x - reach)), cInt(std::floor(y - reach)), cInt(std::ceil(x + reach)),
                 cInt(std::ceil(y + reach)), [&](size_t cell) { near.insert(near.end(), cornerCells_.begin(cell), cornerCells_.end(cell)); });
@@ -314,16 +312,30 @@ std::vector<uint32_t> AreaIndex::cornersNear(const IntPoint& a, const IntPoint& 
     return near;
 }
 
+Shadows AreaIndex::shadowsAround(const IntPoint& p) const {
+    const cInt reach = cInt(std::ceil(2 * grid_.side()));
+    std::vector<Shadows::Edge> edges;
+    grid_.inBox(p.X - reach, p.Y - reach, p.X + reach, p.Y + reach, [&](size_t cell) {
+        for (const uint32_t* e = edgeCells_.begin(cell); e != edgeCells_.end(cell); ++e) edges.push_back(edges_[*e]);
+    });
+    looked += edges.size();
+    return Shadows(p, reach, edges);
+}
+
 std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, double maxLength, size_t maxCorners) const {
     if (length(a, b) > maxLength || !contains(a) || !contains(b)) return std::nullopt;
     if (containsSegment(a, b)) return Path{};
     // A* over the inward corners: the shortest way inside a polygon bends only there, and only at
     // corners it touches in passing (tangent corners), which keeps the graph small. A way of at most
-    // maxLength passes no corner farther than maxLength / 2 from the middle of a-b.
-    const std::vector<uint32_t> near = cornersNear(a, b, maxLength);
+    // maxLength passes no corner farther than maxLength / 2 from the middle of a-b (a unit more for
+    // rounding); the corners that the edges near a corner hide from it are passed over before the
+    // costlier test of the leg.
+    const double reach = maxLength / 2 + 1, middleX = (double(a.X) + double(b.X)) / 2, middleY = (double(a.Y) + double(b.Y)) / 2;
+    const std::vector<uint32_t> near = cornersNear(middleX, middleY, reach);
     const size_t n = near.size(), start = n, goal = n + 1, none = n + 2;
+    std::vector<Corner> corners(n);
     std::vector<IntPoint> at(n + 2);
-    for (size_t k = 0; k < n; ++k) at[k] = corners_[near[k]].inside;
+    for (size_t k = 0; k < n; ++k) corners[k] = corners_[near[k]], at[k] = corners[k].inside;
     at[start] = a, at[goal] = b;
     std::vector<double> cost(n + 2, std::numeric_limits<double>::infinity());
     std::vector<size_t> from(n + 2, none);
@@ -333,6 +345,8 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
     cost[start] = 0;
     open.push({length(a, b), start});
     size_t expanded = 0, seen = 0;
+    // Few corners are tested faster than their shadows are cast.
+    constexpr size_t kFewCorners = 64;
     while (!open.empty() && !done[goal]) {
         const size_t u = open.top().second;
         open.pop();
@@ -347,8 +361,9 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
         };
         relax(goal);
         seen += n;
+        const std::optional<Shadows> shadows = n > kFewCorners ? std::optional<Shadows>(shadowsAround(at[u])) : std::nullopt;
         for (size_t v = 0; v < n; ++v)
-            if (!done[v] && v != u && touches(at[u], corners_[near[v]])) relax(v);
+            if (!done[v] && v != u && touches(at[u], corners[v]) && !(shadows && shadows->hides(at[v]))) relax(v);
     }
     looked += seen;
     if (!done[goal]) return std::nullopt;

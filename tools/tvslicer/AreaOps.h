@@ -7,6 +7,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include "CellGrid.h"
+#include "Shadows.h"
 
 namespace tvslicer {
 
@@ -67,8 +68,11 @@ private:
         ClipperLib::cInt minX, minY, maxX, maxY;
     };
     bool crossesContour(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
-    // The inward corners that a way from a to b of at most maxLength may pass, in ascending order.
-    std::vector<uint32_t> cornersNear(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, double maxLength) const;
+    // The inward corners whose points inside lie within the square of half side reach about (x, y),
+    // in ascending order.
+    std::vector<uint32_t> cornersNear(double x, double y, double reach) const;
+    // What the edges within two cells of p hide from it.
+    Shadows shadowsAround(const ClipperLib::IntPoint& p) const;
 
     ClipperLib::Paths area_;
     std::vector<Box> boxes_;

@@ -13,10 +13,6 @@ CellGrid::CellGrid(ClipperLib::cInt minX, ClipperLib::cInt minY, ClipperLib::cIn
     rows_ = long(h / side_) + 1;
 }
 
-long CellGrid::column(double x) const { return long(std::clamp(std::floor(x), 0.0, double(cols_ - 1))); }
-
-long CellGrid::row(double y) const { return long(std::clamp(std::floor(y), 0.0, double(rows_ - 1))); }
-
 size_t CellGrid::cellOf(const ClipperLib::IntPoint& p) const {
     return size_t(row(cellY(p.Y))) * size_t(cols_) + size_t(column(cellX(p.X)));
 }

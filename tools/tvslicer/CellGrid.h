@@ -2,6 +2,7 @@
 // A uniform grid over a box, for questions of what lies near a point, a box or a segment: items are
 // filed under the cells they meet, and a question looks only in the cells it meets.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ public:
     CellGrid(ClipperLib::cInt minX, ClipperLib::cInt minY, ClipperLib::cInt maxX, ClipperLib::cInt maxY, size_t items);
 
     size_t cells() const { return size_t(cols_) * size_t(rows_); }
+    double side() const { return side_; }
     // The cell holding p; a point off the grid goes to the nearest cell.
     size_t cellOf(const ClipperLib::IntPoint& p) const;
     // Calls visit(cell) for each cell that the box meets.
@@ -30,11 +32,14 @@ public:
     bool alongSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, Visit&& visit) const;
 
 private:
+    // Rounding in the rows of a column is far below this (cells are a unit at least).
+    static constexpr double kSlack = 1e-6;
+
     // In cells from the grid's corner.
     double cellX(ClipperLib::cInt x) const { return double(x - minX_) / side_; }
     double cellY(ClipperLib::cInt y) const { return double(y - minY_) / side_; }
-    long column(double x) const;
-    long row(double y) const;
+    long column(double x) const { return long(std::clamp(std::floor(x), 0.0, double(cols_ - 1))); }
+    long row(double y) const { return long(std::clamp(std::floor(y), 0.0, double(rows_ - 1))); }
 
     ClipperLib::cInt minX_ = 0, minY_ = 0;
     double side_ = 1;
@@ -65,8 +70,6 @@ void CellGrid::inBox(ClipperLib::cInt minX, ClipperLib::cInt minY, ClipperLib::c
 
 template <class Visit>
 bool CellGrid::alongSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, Visit&& visit) const {
-    // Rounding in the rows of a column is far below this (cells are a unit at least).
-    constexpr double kSlack = 1e-6;
     const double ax = cellX(a.X), ay = cellY(a.Y), bx = cellX(b.X), by = cellY(b.Y);
     const double lo = std::min(ax, bx), hi = std::max(ax, bx);
     if (cols_ == 0 || hi < 0 || lo > double(cols_) || std::max(ay, by) < 0 || std::min(ay, by) > double(rows_))
