@@ -116,6 +116,46 @@ std::vector<Corner> inwardCorners(const Paths& area) {
 // A way from p bends at the corner only if it touches it: both neighbours lie on one side of the line.
 bool touches(const IntPoint& p, const Corner& c) { return cross(p, c.at, c.before) * cross(p, c.at, c.after) >= 0; }
 
+// Points in square blocks, so that a block hidden from a place is passed over at once.
+struct PointBlocks {
+    struct Block {
+        cInt minX, minY, maxX, maxY;  // of its points
+        size_t first, last;           // its points: order[first] to order[last - 1]
+    };
+    // The first n points, in blocks of the given side.
+    PointBlocks(const std::vector<IntPoint>& points, size_t n, double side) {
+        if (n == 0) return;
+        cInt minX = points[0].X, minY = points[0].Y, maxX = minX, maxY = minY;
+        for (size_t k = 0; k < n; ++k) {
+            minX = std::min(minX, points[k].X), maxX = std::max(maxX, points[k].X);
+            minY = std::min(minY, points[k].Y), maxY = std::max(maxY, points[k].Y);
+        }
+        const size_t cols = size_t(double(maxX - minX) / side) + 1, rows = size_t(double(maxY - minY) / side) + 1;
+        std::vector<size_t> key(n), start(cols * rows + 1, 0);
+        for (size_t k = 0; k < n; ++k) {
+            key[k] = size_t(double(points[k].Y - minY) / side) * cols + size_t(double(points[k].X - minX) / side);
+            ++start[key[k] + 1];
+        }
+        for (size_t b = 0; b < cols * rows; ++b) start[b + 1] += start[b];
+        order.resize(n);
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < n; ++k) order[next[key[k]]++] = uint32_t(k);
+        for (size_t b = 0; b < cols * rows; ++b) {
+            if (start[b] == start[b + 1]) continue;
+            const IntPoint& p = points[order[start[b]]];
+            Block block{p.X, p.Y, p.X, p.Y, start[b], start[b + 1]};
+            for (size_t k = start[b]; k < start[b + 1]; ++k) {
+                const IntPoint& q = points[order[k]];
+                block.minX = std::min(block.minX, q.X), block.maxX = std::max(block.maxX, q.X);
+                block.minY = std::min(block.minY, q.Y), block.maxY = std::max(block.maxY, q.Y);
+            }
+            blocks.push_back(block);
+        }
+    }
+    std::vector<Block> blocks;
+    std::vector<uint32_t> order;
+};
+
 void addIslands(const ClipperLib::PolyNode& node, std::vector<Paths>& out) {
     for (const ClipperLib::PolyNode* outer : node.Childs) {
         Paths island{outer->Contour};
@@ -313,7 +353,7 @@ std::vector<uint32_t> AreaIndex::cornersNear(double x, double y, double reach) c
 }
 
 Shadows AreaIndex::shadowsAround(const IntPoint& p) const {
-    const cInt reach = cInt(std::ceil(2 * grid_.side()));
+    const cInt reach = cInt(std::ceil(4 * grid_.side()));
     std::vector<Shadows::Edge> edges;
     grid_.inBox(p.X - reach, p.Y - reach, p.X + reach, p.Y + reach, [&](size_t cell) {
         for (const uint32_t* e = edgeCells_.begin(cell); e != edgeCells_.end(cell); ++e) edges.push_back(edges_[*e]);
@@ -337,6 +377,9 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
     std::vector<IntPoint> at(n + 2);
     for (size_t k = 0; k < n; ++k) corners[k] = corners_[near[k]], at[k] = corners[k].inside;
     at[start] = a, at[goal] = b;
+    std::vector<double> left(n + 2);
+    for (size_t k = 0; k < n + 2; ++k) left[k] = length(at[k], b);
+    const PointBlocks blocks(at, n, 4 * grid_.side());
     std::vector<double> cost(n + 2, std::numeric_limits<double>::infinity());
     std::vector<size_t> from(n + 2, none);
     std::vector<bool> done(n + 2, false);
@@ -354,16 +397,25 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
         done[u] = true;
         if (u == goal || ++expanded > maxCorners) break;
         const auto relax = [&](size_t v) {
+            // No shorter than the larger of its sides: what that rules out needs no square root.
+            const double least = cost[u] + double(std::max(std::abs(at[u].X - at[v].X), std::abs(at[u].Y - at[v].Y)));
+            if (least >= cost[v] || least + left[v] > maxLength) return;
             const double through = cost[u] + length(at[u], at[v]);
-            if (through >= cost[v] || through + length(at[v], b) > maxLength || !containsSegment(at[u], at[v])) return;
+            if (through >= cost[v] || through + left[v] > maxLength || !containsSegment(at[v], at[u])) return;
             cost[v] = through, from[v] = u;
-            open.push({through + length(at[v], b), v});
+            open.push({through + left[v], v});
         };
         relax(goal);
-        seen += n;
         const std::optional<Shadows> shadows = n > kFewCorners ? std::optional<Shadows>(shadowsAround(at[u])) : std::nullopt;
-        for (size_t v = 0; v < n; ++v)
-            if (!done[v] && v != u && touches(at[u], corners[v]) && !(shadows && shadows->hides(at[v]))) relax(v);
+        for (const PointBlocks::Block& block : blocks.blocks) {
+            ++seen;
+            if (shadows && shadows->hidesBox(block.minX, block.minY, block.maxX, block.maxY)) continue;
+            seen += block.last - block.first;
+            for (size_t k = block.first; k < block.last; ++k) {
+                const size_t v = blocks.order[k];
+                if (!done[v] && v != u && touches(at[u], corners[v]) && !(shadows && shadows->hides(at[v]))) relax(v);
+            }
+        }
     }
     looked += seen;
     if (!done[goal]) return std::nullopt;

@@ -77,13 +77,11 @@ bool CellGrid::alongSegment(const ClipperLib::IntPoint& a, const ClipperLib::Int
     // Column by column from a's: the part of the segment over the column, and the rows it spans.
     // A point shared by two segments lies in the same column and row of both.
     const long first = column(ax), last = column(bx), step = first <= last ? 1 : -1;
+    const double slope = bx != ax ? (by - ay) / (bx - ax) : 0;
     for (long c = first;; c += step) {
         const double x0 = std::max(lo, double(c)), x1 = std::min(hi, double(c + 1));
         double y0 = ay, y1 = by;
-        if (bx != ax) {
-            y0 = ay + (x0 - ax) * (by - ay) / (bx - ax);
-            y1 = ay + (x1 - ax) * (by - ay) / (bx - ax);
-        }
+        if (bx != ax) y0 = ay + (x0 - ax) * slope, y1 = ay + (x1 - ax) * slope;
         long r0 = row(std::min(y0, y1) - kSlack), r1 = row(std::max(y0, y1) + kSlack), rowStep = 1;
         if (ay > by) std::swap(r0, r1), rowStep = -1;
         for (long r = r0;; r += rowStep) {

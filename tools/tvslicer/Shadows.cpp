@@ -1,7 +1,6 @@
 #include "Shadows.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tvslicer {
 
@@ -12,13 +11,6 @@ namespace {
 // Arcs shrink by this at their ends, far more than the rounding of their turns: a direction on the
 // border of a shadow is taken as open.
 constexpr double kMargin = 1e-9;
-
-// A direction as a turn from 0 to 4 (a quarter turn each, counter-clockwise from +x) that grows with
-// its angle, without trigonometry.
-double turnOf(double dx, double dy) {
-    if (dy >= 0) return dx >= 0 ? dy / (dx + dy) : 1 - dx / (dy - dx);
-    return dx < 0 ? 2 - dy / (-dx - dy) : 3 + dx / (dx - dy);
-}
 
 // The part of the segment a-b within the square [-r, r]², if any: a and b move to its ends.
 bool clipToSquare(double& ax, double& ay, double& bx, double& by, double r) {
@@ -67,12 +59,15 @@ Shadows::Shadows(const IntPoint& from, ClipperLib::cInt reach, const std::vector
     }
 }
 
-bool Shadows::hides(const IntPoint& q) const {
-    const ClipperLib::cInt dx = q.X - from_.X, dy = q.Y - from_.Y;
-    if (std::max(std::abs(dx), std::abs(dy)) <= reach_) return false;
-    const double t = turnOf(double(dx), double(dy));
-    const auto after = std::upper_bound(hidden_.begin(), hidden_.end(), t, [](double v, const Arc& a) { return v < a.from; });
-    return after != hidden_.begin() && t < std::prev(after)->to;
+bool Shadows::hidesBox(ClipperLib::cInt minX, ClipperLib::cInt minY, ClipperLib::cInt maxX, ClipperLib::cInt maxY) const {
+    const ClipperLib::cInt x = from_.X, y = from_.Y;
+    if (!(minX > x + reach_ || maxX < x - reach_ || minY > y + reach_ || maxY < y - reach_)) return false;
+    // Seen from outside, a box spans the directions between its corners, unless it lies across the
+    // direction +x, where turns start again from 0.
+    if (minY <= y && y <= maxY && maxX > x) return false;
+    const double turns[4] = {turnOf(double(minX - x), double(minY - y)), turnOf(double(maxX - x), double(minY - y)),
+                             turnOf(double(minX - x), double(maxY - y)), turnOf(double(maxX - x), double(maxY - y))};
+    return hiddenFromTo(std::min({turns[0], turns[1], turns[2], turns[3]}), std::max({turns[0], turns[1], turns[2], turns[3]}));
 }
 
 }  // namespace tvslicer

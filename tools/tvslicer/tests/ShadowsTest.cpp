@@ -14,8 +14,9 @@ using ClipperLib::IntPoint;
 using tvslicer::Shadows;
 
 // Among the edges of a field of square holes (2 mm at a 2.8 mm pitch) and of a fine round hole, a
-// point hidden from a place is hidden indeed: the leg from the place to it crosses an edge. And the
-// edges hide most of what lies beyond them, or the search gains nothing.
+// point hidden from a place is hidden indeed: the leg from the place to it crosses an edge; so is
+// each point of a box hidden as a whole. And the edges hide most of what lies beyond them, or the
+// search gains nothing.
 TEST(Shadows, HideOnlyWhatAnEdgeLiesAcross) {
     std::vector<Shadows::Edge> field;
     const auto addLoop = [&](const std::vector<IntPoint>& loop) {
@@ -32,7 +33,7 @@ TEST(Shadows, HideOnlyWhatAnEdgeLiesAcross) {
     addLoop(circle);
     std::mt19937 random(11);
     const auto anywhere = [&] { return IntPoint(-12000 + ClipperLib::cInt(random() % 50000), -12000 + ClipperLib::cInt(random() % 24000)); };
-    size_t hidden = 0, beyond = 0;
+    size_t hidden = 0, beyond = 0, boxes = 0;
     for (int place = 0; place < 300; ++place) {
         // Places on the webs and corners, some exactly in line with edges.
         const IntPoint from = place % 3 ? anywhere() : IntPoint(1400 * (int(random() % 9) - 4), 1000 * (int(random() % 9) - 4));
@@ -48,7 +49,18 @@ TEST(Shadows, HideOnlyWhatAnEdgeLiesAcross) {
             });
             ASSERT_TRUE(crosses) << "from " << from.X << "," << from.Y << " to " << q.X << "," << q.Y;
         }
+        // A box hidden as a whole hides each of its points.
+        for (int k = 0; k < 50; ++k) {
+            const IntPoint lo = anywhere(), size(ClipperLib::cInt(random() % 6000), ClipperLib::cInt(random() % 6000));
+            if (!shadows.hidesBox(lo.X, lo.Y, lo.X + size.X, lo.Y + size.Y)) continue;
+            for (int j = 0; j < 20; ++j) {
+                const IntPoint q(lo.X + ClipperLib::cInt(random() % uint32_t(size.X + 1)), lo.Y + ClipperLib::cInt(random() % uint32_t(size.Y + 1)));
+                ASSERT_TRUE(shadows.hides(q)) << "box at " << lo.X << "," << lo.Y;
+            }
+            ++boxes;
+        }
     }
+    EXPECT_GT(boxes, 100u);
     EXPECT_GT(double(hidden) / double(beyond), 0.5) << hidden << " of " << beyond;
 }
 
