@@ -30,6 +30,11 @@ public:
     // a point visit one cell in common.
     template <class Visit>
     bool alongSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, Visit&& visit) const;
+    // Calls visit(cell) for each cell k rows or columns (whichever more) from the cell of p: what
+    // lies in those and farther cells is more than k - 1 cells' sides from p. False when no such
+    // cell lies on the grid.
+    template <class Visit>
+    bool ring(const ClipperLib::IntPoint& p, long k, Visit&& visit) const;
 
 private:
     // Rounding in the rows of a column is far below this (cells are a unit at least).
@@ -91,6 +96,22 @@ bool CellGrid::alongSegment(const ClipperLib::IntPoint& a, const ClipperLib::Int
         if (c == last) break;
     }
     return false;
+}
+
+template <class Visit>
+bool CellGrid::ring(const ClipperLib::IntPoint& p, long k, Visit&& visit) const {
+    const long c = column(cellX(p.X)), r = row(cellY(p.Y));
+    if (c - k < 0 && c + k >= cols_ && r - k < 0 && r + k >= rows_) return false;
+    const auto at = [&](long i, long j) { visit(size_t(j) * size_t(cols_) + size_t(i)); };
+    for (long j = std::max(r - k, 0L); j <= std::min(r + k, rows_ - 1); ++j) {
+        if (j == r - k || j == r + k) {
+            for (long i = std::max(c - k, 0L); i <= std::min(c + k, cols_ - 1); ++i) at(i, j);
+            continue;
+        }
+        if (c - k >= 0) at(c - k, j);
+        if (c + k < cols_) at(c + k, j);
+    }
+    return true;
 }
 
 }  // namespace tvslicer
