@@ -346,7 +346,8 @@ bool AreaIndex::meetsSegment(const IntPoint& a, const IntPoint& b) const {
 std::vector<uint32_t> AreaIndex::cornersNear(double x, double y, double reach) const {
     std::vector<uint32_t> near;
     grid_.inBox(cInt(std::floor(x - reach)), cInt(std::floor(y - reach)), cInt(std::ceil(x + reach)),
-                cInt(std::ceil(y + reach)), [&](size_t cell) { near.insert(near.end(), cornerCells_.begin(cell), cornerCells_.end(cell)); });
+                cInt(std::ceil(y + reach)),
+                [&](size_t cell) { near.insert(near.end(), cornerCells_.begin(cell), cornerCells_.end(cell)); });
     std::sort(near.begin(), near.end());
     looked += near.size();
     return near;
@@ -370,7 +371,8 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
     // maxLength passes no corner farther than maxLength / 2 from the middle of a-b (a unit more for
     // rounding); the corners that the edges near a corner hide from it are passed over before the
     // costlier test of the leg.
-    const double reach = maxLength / 2 + 1, middleX = (double(a.X) + double(b.X)) / 2, middleY = (double(a.Y) + double(b.Y)) / 2;
+    const double reach = maxLength / 2 + 1, middleX = (double(a.X) + double(b.X)) / 2,
+                 middleY = (double(a.Y) + double(b.Y)) / 2;
     const std::vector<uint32_t> near = cornersNear(middleX, middleY, reach);
     const size_t n = near.size(), start = n, goal = n + 1, none = n + 2;
     std::vector<Corner> corners(n);
@@ -406,7 +408,8 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
             open.push({through + left[v], v});
         };
         relax(goal);
-        const std::optional<Shadows> shadows = n > kFewCorners ? std::optional<Shadows>(shadowsAround(at[u])) : std::nullopt;
+        const std::optional<Shadows> shadows =
+            n > kFewCorners ? std::optional<Shadows>(shadowsAround(at[u])) : std::nullopt;
         for (const PointBlocks::Block& block : blocks.blocks) {
             ++seen;
             if (shadows && shadows->hidesBox(block.minX, block.minY, block.maxX, block.maxY)) continue;

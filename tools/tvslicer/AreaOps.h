@@ -58,7 +58,8 @@ public:
     static size_t lookedAt();
 
     // A corner where the area's inside spans more than half a turn (material lies left of every
-    // contour, so these turn right), with its neighbours and a point just inside it.
+    // contour, so these turn right), with its neighbours and a point just inside it. Public for the
+    // source's helpers that find and test them.
     struct Corner {
         ClipperLib::IntPoint before, at, after, inside;
     };
@@ -71,7 +72,7 @@ private:
     // The inward corners whose points inside lie within the square of half side reach about (x, y),
     // in ascending order.
     std::vector<uint32_t> cornersNear(double x, double y, double reach) const;
-    // What the edges within two cells of p hide from it.
+    // What the edges within four cells of p hide from it.
     Shadows shadowsAround(const ClipperLib::IntPoint& p) const;
 
     ClipperLib::Paths area_;

@@ -4,7 +4,8 @@
 
 namespace tvslicer {
 
-CellGrid::CellGrid(ClipperLib::cInt minX, ClipperLib::cInt minY, ClipperLib::cInt maxX, ClipperLib::cInt maxY, size_t items)
+CellGrid::CellGrid(ClipperLib::cInt minX, ClipperLib::cInt minY, ClipperLib::cInt maxX, ClipperLib::cInt maxY,
+                   size_t items)
     : minX_(minX), minY_(minY) {
     const double w = double(maxX - minX), h = double(maxY - minY), n = double(std::max<size_t>(items, 1));
     // About n square cells over the box; a long thin box gets at most n in a row.

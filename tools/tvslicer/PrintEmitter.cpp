@@ -76,16 +76,16 @@ public:
         ++search_;
         size_t best = islands_.size();
         double bestMm = std::numeric_limits<double>::infinity();
-        for (long k = 0; grid_.ring(nozzle, k, [&](size_t cell) {
-                 for (const uint32_t* i = cells_.begin(cell); i != cells_.end(cell); ++i) {
-                     if (taken_[*i] || seen_[*i] == search_) continue;
-                     seen_[*i] = search_;
-                     const double mm = entryDistance(*islands_[*i], nozzle);
-                     if (mm < bestMm || (mm == bestMm && *i < best)) bestMm = mm, best = *i;
-                 }
-             });
-             ++k)
-            // Islands not seen yet lie more than k cells' sides off (a micrometre more for rounding).
+        const auto look = [&](size_t cell) {
+            for (const uint32_t* i = cells_.begin(cell); i != cells_.end(cell); ++i) {
+                if (taken_[*i] || seen_[*i] == search_) continue;
+                seen_[*i] = search_;
+                const double mm = entryDistance(*islands_[*i], nozzle);
+                if (mm < bestMm || (mm == bestMm && *i < best)) bestMm = mm, best = *i;
+            }
+        };
+        for (long k = 0; grid_.ring(nozzle, k, look); ++k)
+            // Islands not looked at yet lie more than k cells' sides off (a micrometre more for rounding).
             if (toMm(cInt(double(k) * grid_.side())) > bestMm + 1e-3) break;
         taken_[best] = true;
         return *islands_[best];

@@ -40,8 +40,8 @@ Shadows::Shadows(const IntPoint& from, ClipperLib::cInt reach, const std::vector
     std::vector<Arc> arcs;
     for (const auto& [p, q] : edges) {
         double ax = double(p.X - from.X), ay = double(p.Y - from.Y), bx = double(q.X - from.X), by = double(q.Y - from.Y);
-        // Exact on whole units: a point on the edge's line sees past it (a ray along it or from it
-        // crosses nothing).
+        // Exact for whole units. From a point on its line an edge hides nothing: a leg along it or
+        // from it does not cross it.
         const double turn = ax * by - ay * bx;
         if (turn == 0 || !clipToSquare(ax, ay, bx, by, double(reach))) continue;
         double a = turnOf(ax, ay), b = turnOf(bx, by);
@@ -67,7 +67,8 @@ bool Shadows::hidesBox(ClipperLib::cInt minX, ClipperLib::cInt minY, ClipperLib:
     if (minY <= y && y <= maxY && maxX > x) return false;
     const double turns[4] = {turnOf(double(minX - x), double(minY - y)), turnOf(double(maxX - x), double(minY - y)),
                              turnOf(double(minX - x), double(maxY - y)), turnOf(double(maxX - x), double(maxY - y))};
-    return hiddenFromTo(std::min({turns[0], turns[1], turns[2], turns[3]}), std::max({turns[0], turns[1], turns[2], turns[3]}));
+    return hiddenFromTo(std::min({turns[0], turns[1], turns[2], turns[3]}),
+                        std::max({turns[0], turns[1], turns[2], turns[3]}));
 }
 
 }  // namespace tvslicer

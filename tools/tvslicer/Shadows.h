@@ -40,7 +40,8 @@ private:
     }
     // One hidden arc holds the turns from low to high.
     bool hiddenFromTo(double low, double high) const {
-        const auto after = std::upper_bound(hidden_.begin(), hidden_.end(), low, [](double v, const Arc& a) { return v < a.from; });
+        const auto after =
+            std::upper_bound(hidden_.begin(), hidden_.end(), low, [](double v, const Arc& a) { return v < a.from; });
         return after != hidden_.begin() && high < std::prev(after)->to;
     }
 

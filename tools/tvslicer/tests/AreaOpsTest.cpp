@@ -25,6 +25,14 @@ Path square(double x, double y, double half, bool hole = false) {
 
 IntPoint at(double x, double y) { return IntPoint(toUnits(x), toUnits(y)); }
 
+// A round hole of the given sides (clockwise, as holes run).
+Path roundHole(double x, double y, double r, int sides) {
+    Path hole;
+    for (int k = 0; k < sides; ++k)
+        hole.push_back(at(x + r * std::cos(-2 * M_PI * k / sides), y + r * std::sin(-2 * M_PI * k / sides)));
+    return hole;
+}
+
 // A 20 mm frame around an 8 mm hole.
 const Paths kFrame = {square(0, 0, 10), square(0, 0, 4, true)};
 
@@ -91,10 +99,7 @@ TEST(AreaOps, RouteGoesRoundHolesTheShortestWay) {
 // A hole meshed finely: a 10 mm circle of 400 sides: the way half round it bends at every
 // corner it passes, and a search bounded below that many corners gives up instead.
 TEST(AreaOps, RouteRoundAFineHoleIsBounded) {
-    Path circle;
-    for (int k = 0; k < 400; ++k)
-        circle.push_back(at(5 * std::cos(-2 * M_PI * k / 400), 5 * std::sin(-2 * M_PI * k / 400)));
-    const tvslicer::AreaIndex area({square(0, 0, 10), circle});
+    const tvslicer::AreaIndex area({square(0, 0, 10), roundHole(0, 0, 5, 400)});
     const std::optional<Path> way = area.route(at(-5.3, 0), at(5.3, 0), 40 * 1000.0, 400);
     ASSERT_TRUE(way);
     // Two tangents and the arc between them.
@@ -110,13 +115,7 @@ Paths holedPlate(int n, bool round = false) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const double x = 2.8 * i - 1.4 * (n - 1), y = 2.8 * j - 1.4 * (n - 1);
-            if (!round) {
-                area.push_back(square(x, y, 1, true));
-                continue;
-            }
-            Path circle;
-            for (int k = 0; k < 32; ++k) circle.push_back(at(x + std::cos(-2 * M_PI * k / 32), y + std::sin(-2 * M_PI * k / 32)));
-            area.push_back(circle);
+            area.push_back(round ? roundHole(x, y, 1, 32) : square(x, y, 1, true));
         }
     return area;
 }
@@ -163,21 +162,26 @@ bool insideAll(const Paths& area, const IntPoint& p) {
     return winding > 0;
 }
 
+IntPoint middleOf(const IntPoint& a, const IntPoint& b) { return IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2); }
+
+bool legInside(const Paths& area, const IntPoint& a, const IntPoint& b) {
+    return !crossesAnyEdge(area, a, b) && insideAll(area, middleOf(a, b));
+}
+
 // The index answers as a test of every edge would, on random legs and on legs from vertex to vertex
 // (along edges, through corners, grazing them), over areas of many contours.
 TEST(AreaOps, IndexAnswersAsEveryEdgeWould) {
-    Path fine;
-    for (int k = 0; k < 400; ++k) fine.push_back(at(5 * std::cos(-2 * M_PI * k / 400), 5 * std::sin(-2 * M_PI * k / 400)));
     // A comb: teeth 1 mm wide, 1 mm apart.
     Path comb{at(-10, -10), at(10, -10), at(10, 10)};
-    for (int k = 0; k < 10; ++k) comb.insert(comb.end(), {at(9 - 2 * k, 10), at(9 - 2 * k, -5), at(8 - 2 * k, -5), at(8 - 2 * k, 10)});
+    for (int k = 0; k < 10; ++k)
+        comb.insert(comb.end(), {at(9 - 2 * k, 10), at(9 - 2 * k, -5), at(8 - 2 * k, -5), at(8 - 2 * k, 10)});
     const struct {
         const char* name;
         Paths area;
     } rows[] = {
         {"square holes", holedPlate(6)},
         {"round holes", holedPlate(5, true)},
-        {"a fine round hole", {square(0, 0, 10), fine}},
+        {"a fine round hole", {square(0, 0, 10), roundHole(0, 0, 5, 400)}},
         {"an island in a hole", {square(0, 0, 10), square(0, 0, 6, true), square(0, 0, 3)}},
         {"a comb", {comb}},
     };
@@ -198,10 +202,9 @@ TEST(AreaOps, IndexAnswersAsEveryEdgeWould) {
         size_t inside = 0, routed = 0;
         for (int k = 0; k < 3000; ++k) {
             const IntPoint a = k % 3 ? anywhere() : vertex(), b = k % 3 == 1 ? anywhere() : vertex();
-            const IntPoint middle((a.X + b.X) / 2, (a.Y + b.Y) / 2);
-            const bool crosses = crossesAnyEdge(row.area, a, b);
-            ASSERT_EQ(!crosses && insideAll(row.area, middle), index.containsSegment(a, b)) << row.name << " leg " << k;
-            ASSERT_EQ(crosses || insideAll(row.area, middle), index.meetsSegment(a, b)) << row.name << " leg " << k;
+            const bool crosses = crossesAnyEdge(row.area, a, b), middle = insideAll(row.area, middleOf(a, b));
+            ASSERT_EQ(!crosses && middle, index.containsSegment(a, b)) << row.name << " leg " << k;
+            ASSERT_EQ(crosses || middle, index.meetsSegment(a, b)) << row.name << " leg " << k;
             ASSERT_EQ(insideAll(row.area, a), index.contains(a)) << row.name << " point " << k;
             inside += index.containsSegment(a, b) ? 1 : 0;
             if (k % 10 || !insideAll(row.area, a) || !insideAll(row.area, b)) continue;
@@ -212,11 +215,10 @@ TEST(AreaOps, IndexAnswersAsEveryEdgeWould) {
             ++routed;
             IntPoint from = a;
             for (const IntPoint& p : *way) {
-                ASSERT_TRUE(!crossesAnyEdge(row.area, from, p) && insideAll(row.area, IntPoint((from.X + p.X) / 2, (from.Y + p.Y) / 2)))
-                    << row.name << " way " << k;
+                ASSERT_TRUE(legInside(row.area, from, p)) << row.name << " way " << k;
                 from = p;
             }
-            ASSERT_FALSE(crossesAnyEdge(row.area, from, b)) << row.name << " way " << k;
+            ASSERT_TRUE(legInside(row.area, from, b)) << row.name << " way " << k;
             EXPECT_LE(wayLength(a, *way, b), longest / 1000.0 + 1e-6) << row.name << " way " << k;
         }
         // Enough of both answers for the table to mean something.

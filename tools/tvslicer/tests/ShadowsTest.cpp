@@ -29,14 +29,16 @@ TEST(Shadows, HideOnlyWhatAnEdgeLiesAcross) {
         }
     std::vector<IntPoint> circle;
     for (int k = 0; k < 400; ++k)
-        circle.push_back({30000 + std::llround(5000 * std::cos(2 * M_PI * k / 400)), std::llround(5000 * std::sin(2 * M_PI * k / 400))});
+        circle.push_back({30000 + std::llround(5000 * std::cos(2 * M_PI * k / 400)),
+                          std::llround(5000 * std::sin(2 * M_PI * k / 400))});
     addLoop(circle);
     std::mt19937 random(11);
-    const auto anywhere = [&] { return IntPoint(-12000 + ClipperLib::cInt(random() % 50000), -12000 + ClipperLib::cInt(random() % 24000)); };
+    const auto uniform = [&](ClipperLib::cInt from, uint32_t size) { return from + ClipperLib::cInt(random() % size); };
+    const auto anywhere = [&] { return IntPoint(uniform(-12000, 50000), uniform(-12000, 24000)); };
     size_t hidden = 0, beyond = 0, boxes = 0;
     for (int place = 0; place < 300; ++place) {
         // Places on the webs and corners, some exactly in line with edges.
-        const IntPoint from = place % 3 ? anywhere() : IntPoint(1400 * (int(random() % 9) - 4), 1000 * (int(random() % 9) - 4));
+        const IntPoint from = place % 3 ? anywhere() : IntPoint(1400 * uniform(-4, 9), 1000 * uniform(-4, 9));
         const Shadows shadows(from, 3000, field);
         for (int k = 0; k < 200; ++k) {
             const IntPoint q = k % 4 ? anywhere() : field[random() % field.size()].first;
@@ -51,10 +53,10 @@ TEST(Shadows, HideOnlyWhatAnEdgeLiesAcross) {
         }
         // A box hidden as a whole hides each of its points.
         for (int k = 0; k < 50; ++k) {
-            const IntPoint lo = anywhere(), size(ClipperLib::cInt(random() % 6000), ClipperLib::cInt(random() % 6000));
+            const IntPoint lo = anywhere(), size(uniform(1, 6000), uniform(1, 6000));
             if (!shadows.hidesBox(lo.X, lo.Y, lo.X + size.X, lo.Y + size.Y)) continue;
             for (int j = 0; j < 20; ++j) {
-                const IntPoint q(lo.X + ClipperLib::cInt(random() % uint32_t(size.X + 1)), lo.Y + ClipperLib::cInt(random() % uint32_t(size.Y + 1)));
+                const IntPoint q(uniform(lo.X, uint32_t(size.X + 1)), uniform(lo.Y, uint32_t(size.Y + 1)));
                 ASSERT_TRUE(shadows.hides(q)) << "box at " << lo.X << "," << lo.Y;
             }
             ++boxes;
