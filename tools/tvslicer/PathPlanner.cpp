@@ -239,6 +239,7 @@ void appendLoops(Island& island, std::vector<ExtrusionPath> loops) {
 // squared holds less than the travel to it costs. On wider parts fillBareSolid closes what the
 // skin's bands and rows leave.
 void fillBareSurface(Island& island, const Paths& area, const Paths& surface, double w) {
+    if (surface.empty()) return;
     const double half = kNarrowPartPaths * w / 2;
     const Paths narrow = clipAreas(clipAreas(area, offsetArea(offsetArea(area, -half), half), ClipperLib::ctDifference), surface,
                                    ClipperLib::ctIntersection);
@@ -453,8 +454,7 @@ double PathPlanner::infillInset() const {
 
 Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner,
                           Cover cover) const {
-    const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
-    if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
+    if (solidLayer(i)) return inner;
     // Each layer's skin is asked for by every island and by the sparse windows around it.
     return skins_[cover == Cover::Infill][extruder].get(i, [&] {
         // Vase mode prints no top: the part stays open.
@@ -462,6 +462,11 @@ Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int
         return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
                          exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
     });
+}
+
+bool PathPlanner::solidLayer(size_t i) const {
+    const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
+    return interval > 0 && long(i) % (interval + solidRun) >= interval;
 }
 
 Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
@@ -511,8 +516,7 @@ Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, siz
     return out;
 }
 
-Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& area,
-                                    const Combined& combined, const Combined& solidCombined) const {
+Island PathPlanner::planModelIsland(size_t i, const Paths& area, const Nearby& near) const {
     const double w = p_.pathWidth;
     Island island;
     ThinWalls walls = splitThinWalls(p_, area);
@@ -539,14 +543,14 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         // loops too short to hold) gets the widest loop that fits, not walls round nothing. Such a
         // part has no infill to measure its cover by: the layers around leave it bare up to their
         // outer loops. With infill as dense as skin, no middle is meant to stay bare.
-        fillBareSurface(island, walls.thick,
-                        p_.infill.density >= 1 ? walls.thick : skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), w);
+        fillBareSurface(island, walls.thick, p_.infill.density >= 1 ? walls.thick : solidLayer(i) ? inner : near.surface, w);
         return island;
     }
-    const Paths skin = skinOf(layers, i, extruder, inner);
+    const Paths& skin = solidLayer(i) ? inner : near.skin;
+    const Combined &combined = near.sparse, &solidCombined = near.solid;
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
     Paths solid = withoutSlivers(clipAreas(inner, skin, ClipperLib::ctIntersection), w);
-    if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
+    if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, near.below);
     Paths sharedSolid;
     if (!solidCombined.area.empty()) {
         if (solidCombined.printsHere) {
@@ -555,7 +559,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         }
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
-    const Paths surface = skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop);
+    const Paths& surface = solidLayer(i) ? inner : near.surface;
     addSolid(island, solid, surface, angle);
     // Between a narrow stroke's loops the skin has no room for a band long enough to keep, nor where
     // strokes meet the gap for a loop of its own: on a top or bottom it is filled all the same, but
@@ -596,23 +600,15 @@ std::vector<ExtrusionPath> PathPlanner::shellLoops(const std::vector<Paths>& rin
     return loops;
 }
 
-void PathPlanner::markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                                         std::vector<Island>& islands) const {
+void PathPlanner::markVisibleInnerShells(const Paths& above, const Paths& below, Island& island) const {
     const auto inner = [](const ExtrusionPath& path) { return path.role == PathRole::InnerShell; };
-    const auto hasInner = [&](const Island& island) { return std::any_of(island.paths.begin(), island.paths.end(), inner); };
-    if (std::none_of(islands.begin(), islands.end(), hasInner)) return;
+    if (std::none_of(island.paths.begin(), island.paths.end(), inner)) return;
     // Bare up to the outer loop right above or below: there the inner loops show on the surface.
-    // The loops' points are tested against the neighbours' cover, indexed once for all the layer's
-    // islands: cheaper than cutting the areas.
-    const auto coverAt = [&](long j) {
-        return j < 0 || j >= long(layers.size()) ? AreaIndex()
-                                                 : AreaIndex(coverOf(layers, size_t(j), extruder, Cover::InsideOuterLoop));
-    };
-    const AreaIndex above = coverAt(long(i) + 1), below = coverAt(long(i) - 1);
-    for (Island& island : islands)
-        for (ExtrusionPath& path : island.paths)
-            if (inner(path) && (!mostlyInside(above, path.points) || !mostlyInside(below, path.points)))
-                path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
+    // The loops' points are tested against the neighbours' cover: cheaper than cutting the areas.
+    const AreaIndex aboveIndex(above), belowIndex(below);
+    for (ExtrusionPath& path : island.paths)
+        if (inner(path) && (!mostlyInside(aboveIndex, path.points) || !mostlyInside(belowIndex, path.points)))
+            path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
 }
 
 Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& below) const {
@@ -651,9 +647,8 @@ double PathPlanner::bridgeSpeed() const {
     return std::min<double>(p_.infill.topMaxSpeed, p_.baseSpeed * p_.infill.solidSpeedRatio) * p_.bridge.speedRatio;
 }
 
-void PathPlanner::slowOverAir(const Paths& model, const Paths& below, std::vector<Island>& islands) const {
+void PathPlanner::slowOverAir(const Paths& air, Island& island) const {
     const double w = p_.pathWidth;
-    const Paths air = offsetArea(offsetArea(clipAreas(model, below, ClipperLib::ctDifference), -w), w);
     if (air.empty()) return;
     const AreaIndex over(air);
     // A path that runs over air for two paths or more prints at most at the bridge speed: points a
@@ -674,22 +669,68 @@ void PathPlanner::slowOverAir(const Paths& model, const Paths& below, std::vecto
         }
         return false;
     };
-    for (Island& island : islands)
-        for (ExtrusionPath& path : island.paths)
-            if (overAir(path.points, path.closed)) path.maxSpeedMmS = bridgeSpeed();
+    for (ExtrusionPath& path : island.paths)
+        if (overAir(path.points, path.closed)) path.maxSpeedMmS = bridgeSpeed();
+}
+
+struct PathPlanner::LayerAreas {
+    NearIndex skin, surface, below, sparse, solid, coverAbove, coverBelow, air;
+    Combined sparseWindow, solidWindow;  // their areas are in sparse and solid
+
+    Nearby near(const UnitBox& box) const {
+        Nearby out{skin.near(box), surface.near(box), below.near(box), sparseWindow, solidWindow};
+        out.sparse.area = sparse.near(box);
+        out.solid.area = solid.near(box);
+        return out;
+    }
+};
+
+PathPlanner::LayerAreas PathPlanner::layerAreas(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
+    LayerAreas out;
+    const Paths& model = layers[i].model[extruder];
+    if (!spiralLayer(i) && !solidLayer(i)) {
+        out.skin = NearIndex(skinOf(layers, i, extruder, {}));
+        out.surface = NearIndex(skinOf(layers, i, extruder, {}, Cover::InsideOuterLoop));
+    }
+    if (i > 0) out.below = NearIndex(layers[i - 1].model[extruder]);
+    out.sparseWindow = combinedSparse(layers, i, extruder);
+    out.solidWindow = combinedSolid(layers, i, extruder);
+    out.sparse = NearIndex(std::move(out.sparseWindow.area));
+    out.solid = NearIndex(std::move(out.solidWindow.area));
+    const auto coverAt = [&](long j) {
+        return j < 0 || j >= long(layers.size()) ? NearIndex() : NearIndex(coverOf(layers, size_t(j), extruder, Cover::InsideOuterLoop));
+    };
+    out.coverAbove = coverAt(long(i) + 1);
+    out.coverBelow = coverAt(long(i) - 1);
+    if (p_.bridge.enable && i > 0) {
+        const double w = p_.pathWidth;
+        out.air = NearIndex(offsetArea(offsetArea(clipAreas(model, layers[i - 1].model[extruder], ClipperLib::ctDifference), -w), w));
+    }
+    return out;
+}
+
+double PathPlanner::islandReachMm() const {
+    // The skin grows by up to a path before it is cut out of the sparse infill; a path more spares
+    // the rounding.
+    const double w = p_.pathWidth;
+    return std::abs(1 - p_.infill.overlapRatio) * w + w;
 }
 
 void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
-    const Combined combined = combinedSparse(layers, i, extruder), solidCombined = combinedSolid(layers, i, extruder);
+    const LayerAreas around = layerAreas(layers, i, extruder);
+    const ClipperLib::cInt reach = toUnits(islandReachMm());
     for (const Paths& piece : splitIslands(layers[i].model[extruder])) {
         const Paths area = p_.dimension.enable ? compensated(piece, p_.dimension.outerOfs, p_.dimension.innerOfs) : piece;
         for (const Paths& part : p_.dimension.enable ? splitIslands(area) : std::vector<Paths>{area}) {
-            Island island = planModelIsland(layers, i, extruder, part, combined, solidCombined);
+            // Each island works on the pieces of the layer-wide areas near it, never on the whole:
+            // a layer of many parts would cost the square of their number.
+            const UnitBox box = boxOf(part).grown(reach);
+            Island island = planModelIsland(i, part, around.near(box));
+            markVisibleInnerShells(around.coverAbove.near(box), around.coverBelow.near(box), island);
+            slowOverAir(around.air.near(box), island);
             if (!island.paths.empty()) out.islands.push_back(std::move(island));
         }
     }
-    markVisibleInnerShells(layers, i, extruder, out.islands);
-    if (p_.bridge.enable && i > 0) slowOverAir(layers[i].model[extruder], layers[i - 1].model[extruder], out.islands);
 }
 
 const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder) {
@@ -726,8 +767,9 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
     const SupportStyle style = supportStyle(p_, kind);
     const Paths area = supportArea(layers, i, supportRegion(layers[i], kind, extruder), style);
     const double columnMm2 = kColumnSteps * style.spacingMm * style.spacingMm;
-    const Paths interface = supportInterface(p_, layers, i, style.roofLayers, style.floorLayers);
+    const NearIndex interfaces(supportInterface(p_, layers, i, style.roofLayers, style.floorLayers));
     for (const Paths& region : splitIslands(area)) {
+        const Paths interface = interfaces.near(boxOf(region));
         Island island;
         island.outline = AreaIndex(region);
         const bool column = areaMm2(region) < columnMm2;
