@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "IslandOrder.h"
 #include "LayerSlicer.h"
 
 namespace tvslicer {
@@ -36,13 +37,6 @@ size_t nearestVertex(const ClipperLib::Path& path, const IntPoint& to) {
         if (d < bestD) bestD = d, best = k;
     }
     return best;
-}
-
-// Where the nozzle enters an island: the nearest vertex of its first loop or an end of its first path.
-double entryDistance(const Island& island, const IntPoint& from) {
-    const ExtrusionPath& first = island.paths.front();
-    if (!first.closed) return std::min(distanceMm(first.points.front(), from), distanceMm(first.points.back(), from));
-    return distanceMm(first.points[nearestVertex(first.points, from)], from);
 }
 
 // The angle inside a loop's corner at vertex k, on the material's side (its left), in degrees.
@@ -567,12 +561,8 @@ void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer, co
             left_ = &island->outline;
         }
     } else {
-        while (!left.empty()) {
-            const auto nearest = std::min_element(left.begin(), left.end(), [&](const Island* a, const Island* b) {
-                return entryDistance(*a, here()) < entryDistance(*b, here());
-            });
-            const Island& island = **nearest;
-            left.erase(nearest);
+        for (IslandOrder order(left); !order.empty();) {
+            const Island& island = *order.takeNearest(here());
             emitIsland({layer, group, island});
             left_ = &island.outline;
         }
