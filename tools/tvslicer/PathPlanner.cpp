@@ -516,7 +516,7 @@ Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, siz
     return out;
 }
 
-Island PathPlanner::planModelIsland(size_t i, const Paths& area, const Nearby& near) const {
+Island PathPlanner::islandPaths(size_t i, const Paths& area, const Nearby& near) const {
     const double w = p_.pathWidth;
     Island island;
     ThinWalls walls = splitThinWalls(p_, area);
@@ -673,41 +673,50 @@ void PathPlanner::slowOverAir(const Paths& air, Island& island) const {
         if (overAir(path.points, path.closed)) path.maxSpeedMmS = bridgeSpeed();
 }
 
-struct PathPlanner::LayerAreas {
-    NearIndex skin, surface, below, sparse, solid, coverAbove, coverBelow, air;
-    Combined sparseWindow, solidWindow;  // their areas are in sparse and solid
-
-    Nearby near(const UnitBox& box) const {
-        Nearby out{skin.near(box), surface.near(box), below.near(box), sparseWindow, solidWindow};
-        out.sparse.area = sparse.near(box);
-        out.solid.area = solid.near(box);
-        return out;
-    }
-};
-
-PathPlanner::LayerAreas PathPlanner::layerAreas(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
-    LayerAreas out;
+Nearby PathPlanner::layerAreas(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
+    Nearby out;
     const Paths& model = layers[i].model[extruder];
     if (!spiralLayer(i) && !solidLayer(i)) {
-        out.skin = NearIndex(skinOf(layers, i, extruder, {}));
-        out.surface = NearIndex(skinOf(layers, i, extruder, {}, Cover::InsideOuterLoop));
+        out.skin = skinOf(layers, i, extruder, {});
+        out.surface = skinOf(layers, i, extruder, {}, Cover::InsideOuterLoop);
     }
-    if (i > 0) out.below = NearIndex(layers[i - 1].model[extruder]);
-    out.sparseWindow = combinedSparse(layers, i, extruder);
-    out.solidWindow = combinedSolid(layers, i, extruder);
-    out.sparse = NearIndex(std::move(out.sparseWindow.area));
-    out.solid = NearIndex(std::move(out.solidWindow.area));
-    const auto coverAt = [&](long j) {
-        return j < 0 || j >= long(layers.size()) ? NearIndex() : NearIndex(coverOf(layers, size_t(j), extruder, Cover::InsideOuterLoop));
-    };
-    out.coverAbove = coverAt(long(i) + 1);
-    out.coverBelow = coverAt(long(i) - 1);
+    if (i > 0) out.below = layers[i - 1].model[extruder];
+    out.sparse = combinedSparse(layers, i, extruder);
+    out.solid = combinedSolid(layers, i, extruder);
+    if (i + 1 < layers.size()) out.coverAbove = coverOf(layers, i + 1, extruder, Cover::InsideOuterLoop);
+    if (i > 0) out.coverBelow = coverOf(layers, i - 1, extruder, Cover::InsideOuterLoop);
     if (p_.bridge.enable && i > 0) {
         const double w = p_.pathWidth;
-        out.air = NearIndex(offsetArea(offsetArea(clipAreas(model, layers[i - 1].model[extruder], ClipperLib::ctDifference), -w), w));
+        out.air = offsetArea(offsetArea(clipAreas(model, out.below, ClipperLib::ctDifference), -w), w);
     }
     return out;
 }
+
+namespace {
+
+// A layer's areas with the boxes of their contours, for the pieces near each of its islands.
+class NearbyIndex {
+public:
+    explicit NearbyIndex(Nearby whole)
+        : skin_(std::move(whole.skin)), surface_(std::move(whole.surface)), below_(std::move(whole.below)),
+          sparse_(std::move(whole.sparse.area)), solid_(std::move(whole.solid.area)),
+          above_(std::move(whole.coverAbove)), under_(std::move(whole.coverBelow)), air_(std::move(whole.air)),
+          windows_(std::move(whole)) {}
+
+    Nearby near(const UnitBox& box) const {
+        Nearby out = windows_;
+        out.skin = skin_.near(box), out.surface = surface_.near(box), out.below = below_.near(box);
+        out.sparse.area = sparse_.near(box), out.solid.area = solid_.near(box);
+        out.coverAbove = above_.near(box), out.coverBelow = under_.near(box), out.air = air_.near(box);
+        return out;
+    }
+
+private:
+    NearIndex skin_, surface_, below_, sparse_, solid_, above_, under_, air_;
+    Nearby windows_;  // the shared infill's print and flow; its areas are moved into the indexes
+};
+
+}  // namespace
 
 double PathPlanner::islandReachMm() const {
     // The skin grows by up to a path before it is cut out of the sparse infill; a path more spares
@@ -716,21 +725,30 @@ double PathPlanner::islandReachMm() const {
     return std::abs(1 - p_.infill.overlapRatio) * w + w;
 }
 
+void PathPlanner::planModelIsland(size_t i, const Paths& area, const Nearby& near, ToolPaths& out) const {
+    Island island = islandPaths(i, area, near);
+    markVisibleInnerShells(near.coverAbove, near.coverBelow, island);
+    slowOverAir(near.air, island);
+    if (!island.paths.empty()) out.islands.push_back(std::move(island));
+}
+
 void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
-    const LayerAreas around = layerAreas(layers, i, extruder);
-    const ClipperLib::cInt reach = toUnits(islandReachMm());
-    for (const Paths& piece : splitIslands(layers[i].model[extruder])) {
-        const Paths area = p_.dimension.enable ? compensated(piece, p_.dimension.outerOfs, p_.dimension.innerOfs) : piece;
-        for (const Paths& part : p_.dimension.enable ? splitIslands(area) : std::vector<Paths>{area}) {
-            // Each island works on the pieces of the layer-wide areas near it, never on the whole:
-            // a layer of many parts would cost the square of their number.
-            const UnitBox box = boxOf(part).grown(reach);
-            Island island = planModelIsland(i, part, around.near(box));
-            markVisibleInnerShells(around.coverAbove.near(box), around.coverBelow.near(box), island);
-            slowOverAir(around.air.near(box), island);
-            if (!island.paths.empty()) out.islands.push_back(std::move(island));
-        }
+    std::vector<Paths> parts;
+    for (Paths& piece : splitIslands(layers[i].model[extruder])) {
+        if (!p_.dimension.enable) parts.push_back(std::move(piece));
+        else
+            for (Paths& part : splitIslands(compensated(piece, p_.dimension.outerOfs, p_.dimension.innerOfs)))
+                parts.push_back(std::move(part));
     }
+    if (parts.size() < 2) {
+        if (!parts.empty()) planModelIsland(i, parts.front(), layerAreas(layers, i, extruder), out);
+        return;
+    }
+    // Each island works on the pieces of the layer-wide areas near it, never on the whole: a layer
+    // of many parts would cost the square of their number.
+    const NearbyIndex around(layerAreas(layers, i, extruder));
+    const ClipperLib::cInt reach = toUnits(islandReachMm());
+    for (const Paths& part : parts) planModelIsland(i, part, around.near(boxOf(part).grown(reach)), out);
 }
 
 const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder) {

@@ -84,12 +84,15 @@ struct Combined {
     double flow = 1;
 };
 
-// What an island's planning needs of the layer-wide areas: the pieces near the island.
+// What an island's planning needs of the layer-wide areas: the whole layer's, or on a layer of
+// several islands the pieces near the island.
 struct Nearby {
     ClipperLib::Paths skin;     // where the layer prints solid
     ClipperLib::Paths surface;  // the skin that the layers around leave bare up to their outer loops
     ClipperLib::Paths below;    // the layer below
     Combined sparse, solid;     // the sparse and solid infill shared with the layers around
+    ClipperLib::Paths coverAbove, coverBelow;  // the area inside the outer loops above and below
+    ClipperLib::Paths air;      // where the layer lies over air
 };
 
 class PathPlanner {
@@ -100,13 +103,14 @@ public:
     LayerPaths plan(const std::vector<LayerRegions>& layers, size_t i) const;
 
 private:
-    // The layer-wide areas that the planning of layer i's islands works on, indexed once per layer.
-    struct LayerAreas;
-    LayerAreas layerAreas(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
+    // The layer-wide areas that the planning of layer i's islands works on.
+    Nearby layerAreas(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
     // How far past its outline an island's planning reaches into the layer-wide areas.
     double islandReachMm() const;
     void planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const;
-    Island planModelIsland(size_t i, const ClipperLib::Paths& area, const Nearby& near) const;
+    // Adds the island's paths to out, if it has any.
+    void planModelIsland(size_t i, const ClipperLib::Paths& area, const Nearby& near, ToolPaths& out) const;
+    Island islandPaths(size_t i, const ClipperLib::Paths& area, const Nearby& near) const;
     void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle,
                    double speedMmS = 0, double flow = 1) const;
     double infillInset() const;
