@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Adhesion.h"
 #include "AreaOps.h"
 #include "LayerSlicer.h"
 #include "PathPlanner.h"
@@ -43,7 +44,7 @@ SliceParams params() {
 const size_t kPlanned[] = {0, kLayers / 2, kLayers - 1};
 
 // The points handed to the area operations while a fresh planner plans the layers of a bed.
-size_t planningCost(int n) {
+size_t planningWork(int n) {
     const std::vector<tvslicer::LayerRegions> layers = pinBed(n);
     const tvslicer::PathPlanner planner(params());
     const size_t before = tvslicer::clippedPoints();
@@ -51,11 +52,35 @@ size_t planningCost(int n) {
     return tvslicer::clippedPoints() - before;
 }
 
-// Four times the pins cost about four times the work: each pin's planning looks at the pieces of
-// the layer and its neighbours near it, never at the whole layer.
-TEST(ManyParts, PlanningWorkGrowsWithThePinsNotTheirSquare) {
-    const size_t few = planningCost(6), many = planningCost(12);
-    EXPECT_LE(double(many), 5.0 * double(few)) << few << " points for 36 pins, " << many << " for 144";
+// The same for the brim round the bed's first layer, its pins spread out so that each gets a
+// brim of its own.
+size_t brimWork(int n) {
+    SliceParams p = params();
+    p.brim.enable = true;
+    p.brim.margin = 1;
+    ClipperLib::Paths spread = pinBed(n).front().model[0];
+    for (ClipperLib::Path& pin : spread)
+        for (ClipperLib::IntPoint& point : pin) point.X *= 2, point.Y *= 2;
+    const size_t before = tvslicer::clippedPoints();
+    const tvslicer::ToolPaths brim = tvslicer::brimPaths(p, spread);
+    EXPECT_EQ(size_t(n * n), brim.islands.size());
+    return tvslicer::clippedPoints() - before;
+}
+
+// Four times the pins cost about four times the work: each pin looks at the pieces of the layer and
+// its neighbours near it, never at the whole layer.
+TEST(ManyParts, WorkGrowsWithThePinsNotTheirSquare) {
+    const struct {
+        const char* name;
+        size_t (*work)(int);
+    } rows[] = {
+        {"planning", planningWork},
+        {"brim", brimWork},
+    };
+    for (const auto& row : rows) {
+        const size_t few = row.work(6), many = row.work(12);
+        EXPECT_LE(double(many), 5.0 * double(few)) << row.name << ": " << few << " points for 36 pins, " << many << " for 144";
+    }
 }
 
 // A pin's paths, each point moved by (dx, dy) units.
