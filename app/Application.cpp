@@ -5,7 +5,12 @@
 
 #include <cstdio>
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+#include "FileNameCodec.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    FileNameCodec::installForLocale();
+    for (int i = 1; i < argc; ++i) givenArguments_ << QByteArray(argv[i]);
+}
 
 void Application::setFileOpenHandler(FileOpenHandler handler) {
     fileOpenHandler_ = std::move(handler);
@@ -27,7 +32,8 @@ void Application::deliverHeldFiles() {
 bool Application::event(QEvent* event) {
     if (event->type() != QEvent::FileOpen) return QApplication::event(event);
     const QString file = static_cast<QFileOpenEvent*>(event)->file();
-    if (!fileOpenHandler_) std::printf("[%s, %d]: no loader yet, holding %s\n", __FILE__, __LINE__, qUtf8Printable(file));
+    if (!fileOpenHandler_)
+        std::printf("[%s, %d]: no loader yet, holding %s\n", __FILE__, __LINE__, qUtf8Printable(shownName(file)));
     heldFiles_.append(file);
     deliverHeldFiles();
     return true;

@@ -1,6 +1,9 @@
 #pragma once
-// The program's QApplication: hands the file-open requests of the desktop to the file loader.
+// The program's QApplication: carries file names as the bytes they are (FileNameCodec), keeps the
+// command line's arguments as given, and hands the file-open requests of the desktop to the loader.
 #include <QApplication>
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -9,6 +12,9 @@ class Application : public QApplication {
     Q_OBJECT
 public:
     Application(int& argc, char** argv);
+
+    // The arguments after the program's name, as bytes, without those Qt took for itself.
+    const QList<QByteArray>& givenArguments() const { return givenArguments_; }
 
     // The load front end registers itself here once it exists. A request that arrives before (the
     // desktop may send one before the window is built) is logged and held; registering a handler
@@ -22,6 +28,7 @@ protected:
 private:
     void deliverHeldFiles();
 
+    QList<QByteArray> givenArguments_;
     FileOpenHandler fileOpenHandler_;
     QStringList heldFiles_;
     bool delivering_ = false;

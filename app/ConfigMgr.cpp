@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTemporaryFile>
 
@@ -264,7 +266,86 @@ void img2stlKeys(Io& io, Img2stlConfig& c) {
     io("enableEllipsoid", c.enableEllipsoid, false);
 }
 
+QString joinSettingsKey(const QString& group, const QString& name) {
+    return group.isEmpty() ? name : group + QLatin1Char('/') + name;
+}
+
+// The names a group's key list walks.
+class KeyNames {
+public:
+    template <typename T>
+    void operator()(const char* key, T&, const T&) {
+        names << QLatin1String(key);
+    }
+    QStringList names;
+};
+
+// Every group a key name belongs to. General (the file's top) holds the version only; "feedback"
+// is the mail account that whoever installs the program puts there (ui/online reads it).
+QStringList groupsOfKey(const QString& name) {
+    static const QHash<QString, QStringList> byName = [] {
+        QHash<QString, QStringList> groups;
+        const auto add = [&groups](const char* group, const QStringList& names) {
+            for (const QString& name : names) groups[name] << QLatin1String(group);
+        };
+        KeyNames general, history, slice, support, img2stl;
+        GeneralConfig g;
+        HistoryConfig h;
+        SliceConfig c;
+        SupportSettings t;
+        Img2stlConfig i;
+        generalKeys(general, g, QString());
+        historyKeys(history, h);
+        sliceKeys(slice, c);
+        supportKeys(support, t);
+        img2stlKeys(img2stl, i);
+        add("", {QStringLiteral("version")});
+        add("general_", general.names);
+        add("history", history.names);
+        add("slice", slice.names);
+        add("support", support.names);
+        add("img2stl", img2stl.names);
+        add("sliceExpert", {QStringLiteral("previewAfterSlice"), QStringLiteral("printAfterSlice")});
+        add("feedback",
+            {QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("mailbox"), QStringLiteral("password")});
+        for (const MachineDef& m : MachineTable::instance().machines)
+            for (const NamedSolutionExperts& entry : m.solutionExperts)
+                for (int index = 0; index < entry.solutions.size(); ++index)
+                    add("solutionExpert", {QStringLiteral("%1_%2").arg(entry.name).arg(index)});
+        return groups;
+    }();
+    static const QRegularExpression expertChoice(QStringLiteral("^pref(Name|Sln)_\\d+$"));
+    static const QRegularExpression preset(QStringLiteral("^(single\\d+_\\d+|mixed\\d+_\\d+\\.\\d+)_\\d+$"));
+    QStringList groups = byName.value(name);
+    if (expertChoice.match(name).hasMatch()) groups << QStringLiteral("sliceExpert");
+    if (preset.match(name).hasMatch()) groups << QStringLiteral("solution");
+    return groups;
+}
+
 }  // namespace
+
+QMap<QString, QString> strayKeyHomes(const QStringList& keys) {
+    QStringList knownGroups = {QString(), QStringLiteral("feedback")};
+    for (const char* group : kOwnedGroups) knownGroups << QLatin1String(group);
+    const QSet<QString> present(keys.begin(), keys.end());
+    QMap<QString, QString> homes;
+    QHash<QString, int> claims;
+    for (const QString& key : keys) {
+        const int slash = key.indexOf(QLatin1Char('/'));
+        const QString group = slash < 0 ? QString() : key.left(slash);
+        const QString name = key.mid(slash + 1);
+        if (name.contains(QLatin1Char('/')) || !knownGroups.contains(group)) continue;
+        const QStringList groups = groupsOfKey(name);
+        if (groups.isEmpty() || groups.contains(group)) continue;
+        const QString home = groups.size() == 1 ? joinSettingsKey(groups.first(), name) : QString();
+        homes.insert(key, present.contains(home) ? QString() : home);
+        ++claims[home];
+    }
+    // Two stray keys of one home: which of them the user meant is not clear.
+    for (auto it = homes.begin(); it != homes.end(); ++it)
+        if (claims.value(it.value()) > 1) it.value().clear();
+    return homes;
+}
 
 template <typename Keys>
 void ConfigMgr::readGroup(const char* group, Keys keys) {
@@ -358,7 +439,14 @@ bool ConfigMgr::keepWhatReads() {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const SettingsText text = readableSettingsText(file.readAll());
-    if (text.clean) return false;
+    if (!text.clean) keepReadableLines(text.readable);
+    const QMap<QString, QString> strays = strayKeyHomes(settings_->allKeys());
+    // A stray key without a home alone is no damage: it stays in the file as it is, and so the file
+    // that the first write leaves reads cleanly.
+    const QStringList homes = strays.values();
+    const bool straysGoHome =
+        std::any_of(homes.begin(), homes.end(), [](const QString& home) { return !home.isEmpty(); });
+    if (text.clean && !straysGoHome) return false;
     QString backup;
     const bool saved = copyBeside(path, QStringLiteral("config.damaged.bak"), &backup);
     QStringList lines;
@@ -366,16 +454,40 @@ bool ConfigMgr::keepWhatReads() {
     std::printf("[%s, %d]: settings file %s did not read cleanly (lines left out: %s); %s %s\n", __FILE__, __LINE__,
                 qUtf8Printable(path), lines.isEmpty() ? "none" : qUtf8Printable(lines.join(QStringLiteral(", "))),
                 saved ? "kept as" : "could not be kept as", qUtf8Printable(backup));
+    if (straysGoHome) putStrayKeysHome(strays);
+    return true;
+}
+
+void ConfigMgr::keepReadableLines(const QByteArray& readableText) {
     // What QSettings made of the whole file gives way to what the readable lines alone say; the
     // first write puts that into the file.
     QTemporaryFile readableFile;
-    if (!readableFile.open() || readableFile.write(text.readable) != text.readable.size() || !readableFile.flush())
-        return true;
+    if (!readableFile.open() || readableFile.write(readableText) != readableText.size() || !readableFile.flush())
+        return;
     const QSettings readable(readableFile.fileName(), QSettings::IniFormat);
     for (const QString& key : settings_->allKeys())
         if (!readable.contains(key)) settings_->remove(key);
     for (const QString& key : readable.allKeys()) settings_->setValue(key, readable.value(key));
-    return true;
+}
+
+void ConfigMgr::putStrayKeysHome(const QMap<QString, QString>& homes) {
+    QStringList told;
+    // All values are taken first and put back afresh: removing a key removes the group of that
+    // name with it ("support" is a key of the slice group and a group).
+    QMap<QString, QVariant> values;
+    for (const QString& key : settings_->allKeys()) values.insert(key, settings_->value(key));
+    for (auto it = homes.begin(); it != homes.end(); ++it) {
+        if (it.value().isEmpty()) {
+            told << it.key() + QStringLiteral(" left as it was");
+            continue;
+        }
+        values.insert(it.value(), values.take(it.key()));
+        told << it.key() + QStringLiteral(" read as ") + it.value();
+    }
+    settings_->clear();
+    for (auto it = values.begin(); it != values.end(); ++it) settings_->setValue(it.key(), it.value());
+    std::printf("[%s, %d]: keys outside their groups: %s\n", __FILE__, __LINE__,
+                qUtf8Printable(told.join(QStringLiteral(", "))));
 }
 
 void ConfigMgr::resetOnVersionChange() {

@@ -130,8 +130,11 @@ private:
     void validate();
     void resetOnVersionChange();
     // When the file does not read cleanly: keeps it beside as it is, and starts the store from what
-    // of it reads. True when it did so.
+    // of it reads, with keys found outside their groups read in them. True when it did so.
     bool keepWhatReads();
+    void keepReadableLines(const QByteArray& readableText);
+    // Moves each stray key to its home (strayKeyHomes) where it has one, and tells the log.
+    void putStrayKeysHome(const QMap<QString, QString>& homes);
     template <typename Keys>
     void readGroup(const char* group, Keys keys);
     template <typename Keys>
@@ -153,6 +156,13 @@ struct SettingsText {
     bool clean = true;
 };
 SettingsText readableSettingsText(const QByteArray& data);
+
+// The keys (as QSettings lists them: "group/key", a key of General without a group) that lie in a
+// group of the program's where it does not put them, as a hand edit that lost the [group] lines
+// leaves them: each with its key in the one group it belongs to, or empty where it belongs to
+// several, or another key has the same home, or that home holds the key already. Groups that the
+// program does not know, and keys that it does not know, are left alone.
+QMap<QString, QString> strayKeyHomes(const QStringList& keys);
 
 // The key of an unordered pair of material ids: lower * 65536 + higher.
 int materialPairKey(int materialA, int materialB);

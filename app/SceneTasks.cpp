@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "FileNameCodec.h"
 #include "SceneGateway.h"
 #include "SupportParamsFill.h"
 #include "UiStateMgr.h"
@@ -38,7 +39,7 @@ TaskLoadFile& TaskLoadFile::instance() {
 
 QString TaskLoadFile::name() const { return UiTextTable::text(189); }
 
-QString TaskLoadFile::progressText() const { return name() + QLatin1Char(' ') + currentFile_; }
+QString TaskLoadFile::progressText() const { return name() + QLatin1Char(' ') + shownName(currentFile_); }
 
 void TaskLoadFile::onLoadProgress(unsigned percent, void* job) {
     if (static_cast<TaskLoadFile*>(job)->abortRequested_) throw LoadAborted();
@@ -56,7 +57,7 @@ int TaskLoadFile::loadOne(SceneGateway& gateway, const QString& file) {
     // the reader's to report.
     const QFileInfo info(file);
     if (info.exists() && !info.isFile()) {
-        std::printf("[%s, %d]: not a regular file: %s\n", __FILE__, __LINE__, qUtf8Printable(file));
+        std::printf("[%s, %d]: not a regular file: %s\n", __FILE__, __LINE__, qUtf8Printable(shownName(file)));
         return kNotAFile;
     }
     if (project) return gateway.loadProject(file, &TaskLoadFile::onLoadProgress, this);
@@ -83,7 +84,7 @@ void TaskLoadFile::run() {
         // An abort that a layer below caught surfaces as a failed load.
         if (abortRequested_) break;
         if (result == 0) continue;
-        QString line = UiTextTable::text(492) + QLatin1Char(' ') + file;
+        QString line = UiTextTable::text(492) + QLatin1Char(' ') + shownName(file);
         if (result == kOutOfMemory) line += QLatin1Char('\n') + UiTextTable::text(508);
         failures << line;
     }
@@ -109,7 +110,7 @@ void TaskSaveFile::setParams(QImage& preview, const QString& fileName, bool save
 
 QString TaskSaveFile::name() const { return UiTextTable::text(191); }
 
-QString TaskSaveFile::progressText() const { return name() + QLatin1Char(' ') + fileName_; }
+QString TaskSaveFile::progressText() const { return name() + QLatin1Char(' ') + shownName(fileName_); }
 
 void TaskSaveFile::run() {
     reportProgress(-1, progressText());
@@ -117,7 +118,7 @@ void TaskSaveFile::run() {
     const QString failed = UiTextTable::text(523) + QLatin1Char(' ');
     if (!saveAs_) {
         if (!gateway || gateway->saveProject(preview_) != 0)
-            reportError(7, failed + (gateway ? gateway->projectName() : fileName_));
+            reportError(7, failed + shownName(gateway ? gateway->projectName() : fileName_));
         return;
     }
     const QString suffix = lowerSuffix(fileName_);
@@ -125,7 +126,7 @@ void TaskSaveFile::run() {
     if (gateway && gateway->modelSuffixes().contains(suffix)) result = gateway->saveModels(fileName_);
     else if (gateway && gateway->projectSuffixes().contains(suffix)) result = gateway->saveProjectAs(fileName_, preview_);
     // Any other suffix saved nothing: the user must not believe the file was written.
-    if (result != 0) reportError(7, failed + fileName_);
+    if (result != 0) reportError(7, failed + shownName(fileName_));
 }
 
 TaskRepairModel& TaskRepairModel::instance() {

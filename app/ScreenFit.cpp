@@ -7,8 +7,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
+
+#include "WindowFrame.h"
 
 QRect availableArea(const QWidget* window) {
     const QScreen* screen = window->screen();
@@ -35,11 +38,167 @@ QRect withinArea(QRect frame, const QRect& area) {
     return frame;
 }
 
-// Moves the window's frame to lie where `frame` does. The inside is placed, not the frame: a frame
-// the desktop has not given yet (a window not yet shown) would else be placed where the inside goes.
-void moveFrameTo(QWidget* window, const QRect& frame, const QMargins& margins) {
-    const QRect inside(frame.topLeft() + QPoint(margins.left(), margins.top()), window->size());
-    if (inside != window->geometry()) window->setGeometry(inside);
+// The shown window a dialog opens over: its parent's window, else the program's main window (a
+// window of its own, which does not follow the main window when that is minimised, opens over it
+// all the same); none when that is not shown.
+const QWidget* windowBelow(const QWidget* window) {
+    const QWidget* below = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto other = windows.cbegin(); !below && other != windows.cend(); ++other)
+        if (*other != window && qobject_cast<const QMainWindow*>(*other)) below = *other;
+    return below && below->isVisible() ? below : nullptr;
+}
+
+// Where ScreenFit means a window to lie, kept with the window (its child, watching its events).
+// Under a window manager the geometry that Qt reports of a window trails the window system: while
+// the manager frames a window just mapped it reports it for a moment at the screen's corner, and
+// two quick requests (a resize, then a move) are answered one by one. A window placed anew from
+// such a report went there for good: a dialog to the corner, a grown one not about its centre. So
+// a window is placed from what was asked of it, and a place the window system reports becomes the
+// window's own only when nothing asked is on its way (the user or the manager moved the window).
+// The frames are known only once the window shows: its place is worked out once more then.
+class Placement : public QObject {
+public:
+    // The window's own, made on first use.
+    static Placement& of(QWidget* window);
+
+    // Centred over the window below it, worked out anew until the window shows.
+    void overWindowBelow();
+    // At that size, its frame centred where it is meant to be or held where it is meant to stand.
+    void resize(const QSize& size);
+    // Its inside at `wanted`, its frame held within the area.
+    void hold(const QRect& wanted);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit Placement(QWidget* window);
+    // The shown window that the frame is to be centred over, while that is its rule.
+    const QWidget* below() const { return rule_ == Rule::OverWindowBelow ? windowBelow(window_) : nullptr; }
+    QRect area() const;
+    // Where the frame's centre is meant to lie (not held).
+    QPoint meantCentre() const;
+    // The inside that the window's rule gives at that size, with the frames as known now.
+    QRect place(const QSize& size) const;
+    void ask(const QRect& inside);
+    // Reported by the window system: the window's own place from now on, unless asked for.
+    void reported();
+    // The window system's window, made on the first show, tells when the window is exposed.
+    void watchExposure();
+
+    QWidget* window_;
+    enum class Rule { OverWindowBelow, Centred, Held } rule_ = Rule::Centred;
+    QPoint centre_;  // where the frame's centre is meant to lie (centred)
+    QRect held_;     // where the inside is meant to stand (held)
+    QRect asked_;    // the inside asked for, until the window system reports it
+    // From its show until it is exposed, the reports of the way there mislead; a window shown
+    // again still counts as exposed until the report of its hiding has come.
+    bool opening_ = false;
+    bool unexposureDue_ = false;
+};
+
+Placement::Placement(QWidget* window) : QObject(window), window_(window) {
+    centre_ = window->geometry().marginsAdded(frameMargins(window)).center();
+    held_ = window->geometry();
+    window->installEventFilter(this);
+    // Made as the window shows (placed in its show event), before it was exposed.
+    opening_ = window->isVisible() && !(window->windowHandle() && window->windowHandle()->isExposed());
+    watchExposure();
+}
+
+void Placement::watchExposure() {
+    if (QWindow* handle = window_->windowHandle()) handle->installEventFilter(this);
+}
+
+Placement& Placement::of(QWidget* window) {
+    for (QObject* child : window->children())
+        if (auto* found = dynamic_cast<Placement*>(child)) return *found;
+    return *new Placement(window);
+}
+
+QRect Placement::area() const {
+    const QWidget* over = below();
+    return availableArea(over ? over : window_);
+}
+
+QPoint Placement::meantCentre() const {
+    if (rule_ != Rule::OverWindowBelow) return centre_;
+    const QWidget* over = below();
+    return over ? over->frameGeometry().center() : area().center();
+}
+
+QRect Placement::place(const QSize& size) const {
+    const QMargins margins = frameMargins(window_);
+    if (rule_ == Rule::Held) return holdFrameWithin(QRect(held_.topLeft(), size), margins, window_->minimumSize(), area());
+    QRect frame = QRect(QPoint(), size).marginsAdded(margins);
+    frame.moveCenter(meantCentre());
+    return withinArea(frame, area()).marginsRemoved(margins);
+}
+
+void Placement::ask(const QRect& inside) {
+    // A maximised window keeps filling the screen.
+    if (window_->isMaximized() || window_->isFullScreen()) return;
+    if (rule_ == Rule::OverWindowBelow && !opening_) {
+        // Shown: the centre over the window below is its own from now on.
+        centre_ = meantCentre();
+        rule_ = Rule::Centred;
+    }
+    if (inside == window_->geometry()) return;
+    asked_ = inside;
+    window_->setGeometry(inside);
+}
+
+void Placement::overWindowBelow() {
+    rule_ = Rule::OverWindowBelow;
+    ask(place(window_->size()));
+}
+
+void Placement::resize(const QSize& size) { ask(place(size)); }
+
+void Placement::hold(const QRect& wanted) {
+    rule_ = Rule::Held;
+    held_ = wanted;
+    ask(place(wanted.size()));
+}
+
+void Placement::reported() {
+    if (opening_ || !asked_.isNull()) {
+        if (window_->geometry() == asked_) asked_ = {};
+        return;
+    }
+    if (rule_ == Rule::Held) held_ = window_->geometry();
+    else centre_ = window_->geometry().marginsAdded(frameMargins(window_)).center();
+}
+
+bool Placement::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched != window_) break;
+        watchExposure();
+        opening_ = true;
+        unexposureDue_ = window_->windowHandle() && window_->windowHandle()->isExposed();
+        break;
+    case QEvent::Expose:
+        if (!window_->windowHandle()->isExposed()) {
+            unexposureDue_ = false;
+        } else if (opening_ && !unexposureDue_) {
+            // Shown and framed: every report of the way there has come; the frames are known now.
+            opening_ = false;
+            ask(place(window_->size()));
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (watched == window_ && event->spontaneous() && window_->isVisible()) reported();
+        break;
+    case QEvent::Hide:
+        if (watched == window_) opening_ = false, asked_ = {};
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -67,20 +226,13 @@ QSize roomOnScreen(const QWidget* window) {
 
 void placeOverParent(QWidget* window) {
     // A dialog laid into another window (over the 3D view) is placed by that window.
-    if (!window->isWindow() || window->graphicsProxyWidget()) return;
-    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    // A window of its own (one that does not follow the main window when that is minimised) opens
-    // over the main window all the same.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto other = windows.cbegin(); !parent && other != windows.cend(); ++other)
-        if (*other != window && qobject_cast<const QMainWindow*>(*other)) parent = *other;
-    if (parent && !parent->isVisible()) parent = nullptr;
-    const QRect area = availableArea(parent ? parent : window);
-    if (area.isEmpty()) return;
-    const QMargins margins = frameMargins(window);
-    QRect frame = window->geometry().marginsAdded(margins);
-    frame.moveCenter(parent ? parent->frameGeometry().center() : area.center());
-    moveFrameTo(window, withinArea(frame, area), margins);
+    if (!window->isWindow() || window->graphicsProxyWidget() || availableArea(window).isEmpty()) return;
+    Placement::of(window).overWindowBelow();
+}
+
+void placeWithinScreen(QWidget* window, const QRect& wanted) {
+    if (availableArea(window).isEmpty()) return;
+    Placement::of(window).hold(wanted);
 }
 
 void resizeWithinScreen(QWidget* window, QSize size) {
@@ -93,15 +245,10 @@ void resizeWithinScreen(QWidget* window, QSize size) {
     // Contents that trade height for width (wrapped texts) take the height of the width they get.
     if (const QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
         size.setHeight(std::min(room.height(), std::max(size.height(), layout->totalHeightForWidth(size.width()))));
-    const QSize before = window->size();
-    window->resize(size);
-    if (!window->isVisible()) return;
-    // Grown about its centre, so that a dialog opened over its window stays over it, and moved as
-    // little more as lets the frame lie within the area.
-    const QMargins margins = frameMargins(window);
-    QRect frame = window->geometry().marginsAdded(margins);
-    frame.translate((before.width() - window->width()) / 2, (before.height() - window->height()) / 2);
-    moveFrameTo(window, withinArea(frame, availableArea(window)), margins);
+    // A shown window grows about where it is meant to lie (a dialog over its window stays over it),
+    // its frame within the area: size and place asked for at once.
+    if (window->isVisible() && !availableArea(window).isEmpty()) Placement::of(window).resize(size);
+    else window->resize(size);
 }
 
 FitScrollArea::FitScrollArea(QWidget* parent) : QScrollArea(parent) {

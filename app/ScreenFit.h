@@ -4,7 +4,10 @@
 // placed over the window it belongs to, and a scroll area that asks for the whole size of its
 // content, so that a window laid out around it shows its content whole where the screen has the
 // room and scrolls it where not. What is held within the area is the window's frame, title bar
-// included, not only its inside.
+// included, not only its inside. A window placed here keeps where it is meant to lie: a window
+// manager reports the place of a window it frames in steps, and one placed anew from such a step
+// went astray; once the window shows, its place is worked out again with the frames then known,
+// and a place that the user (or the manager) gives it later becomes its own.
 #include <QMargins>
 #include <QScrollArea>
 
@@ -24,16 +27,21 @@ QMargins frameMargins(const QWidget* window);
 // The largest size of the window that fits into its available area with its frame.
 QSize roomOnScreen(const QWidget* window);
 
-// Places the window (a dialog) centred over the window of its parent (without a parent: over the
-// program's main window), or over its screen's available area where that is not shown, its frame
-// held within that area.
+// Places the window (a dialog, as it shows) centred over the window of its parent (without a
+// parent: over the program's main window), or over its screen's available area where that is not
+// shown, its frame held within that area.
 void placeOverParent(QWidget* window);
+
+// Places the window's inside at `wanted`, its frame held within the available area of its screen:
+// grown to its minimum size where the area has the room, moved into the area, and made smaller only
+// where it still does not fit. A maximised or full-screen window keeps filling the screen.
+void placeWithinScreen(QWidget* window, const QRect& wanted);
 
 // Resizes the window to size held to the room on its screen (and at least as tall as its layout
 // needs at that width, where the room lets it), and holds its minimum size there too (a minimum
 // size from the font size level's table may be larger than a small screen). A shown window grows
-// about its centre, moved further as far as needed for its frame to lie wholly within the available
-// area.
+// about where it is meant to lie (a dialog about its centre, a placed window from where it stands),
+// moved further as far as needed for its frame to lie wholly within the available area.
 void resizeWithinScreen(QWidget* window, QSize size);
 
 // Scrolls its content where the window around it is held smaller than the content; asks the

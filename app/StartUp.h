@@ -37,7 +37,8 @@ QString textOr(TextId id, const char* fallback);
 
 // Test hooks for the program's own start-up tests, read from the environment variable
 // MONDREL_TEST_HOOK: "quit" ends the event loop as soon as it runs, "close" closes the main window
-// (declining to save) once the jobs of start-up have ended, "throw" throws a standard
+// (declining to save) once the jobs of start-up have ended and shows no message box (each takes
+// none of its buttons), "throw" throws a standard
 // exception once start-up is done and "throw-int" an exception of no standard type. With any hook
 // set, the fatal box closes itself after a moment, so that a test needs no user.
 QString testHook();

@@ -1,6 +1,7 @@
 #pragma once
-// The main window's place on the screen, its frame included: the title bar and borders that the
-// window system puts around the window lie within the screen's free area too.
+// A window's place on the screen, its frame included: the title bar and borders that the window
+// system puts around the window lie within the screen's free area too. The geometry of it, for
+// ScreenFit (which holds the main window so) and for a stored window rectangle.
 #include <QMargins>
 #include <QRect>
 #include <QSize>

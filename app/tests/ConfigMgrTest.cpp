@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/PathTable.h"
 #include "testkit/TempDir.h"
@@ -274,6 +275,113 @@ TEST_F(ConfigMgrTest, TheLogNamesEveryLineLeftOut) {
             EXPECT_NE(written.find(line.toStdString() + "\n"), std::string::npos)
                 << "line " << i + 1 << " is neither named nor kept: " << line.toStdString() << "\n" << written;
         }
+    }
+}
+
+std::string withoutLines(std::string text, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) text = replaced(text, line + "\n", "");
+    return text;
+}
+
+// A hand edit that took out [group] lines puts the keys of those groups into the group above them,
+// where the program would not look for them (every key into General when all are gone). Such a
+// file is damaged: the log names it, it is kept beside, and each key that belongs to one group only
+// is read in that group; the others stay in the file as they were.
+TEST_F(ConfigMgrTest, KeysOutsideTheirGroupsAreReadInThemAndTheFileIsKept) {
+    const std::string good =
+        "[General]\nversion=3.26.3\n\n[general_]\nlanguage=de_DE\nfontSize=1\n\n"
+        "[history]\nloadFileDir=/home/u/models\nrecentFile=/home/u/a.stl, /home/u/b.stl\nmachineId=10\n\n"
+        "[slice]\npreviewAfterSlice=false\nraft=0\nsupport=2\n\n[support]\ntype=1\n\n"
+        "[feedback]\nhost=mail.example.org\nport=587\nmailbox=fb@example.org\npassword=\"s3cret; =x\"\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> keptAsTheyWere;  // keys of several groups, left where the edit put them
+    } rows[] = {
+        {"every [group] line gone",
+         withoutLines(good, {"[General]", "[general_]", "[history]", "[slice]", "[support]", "[feedback]"}),
+         {"previewAfterSlice"}},
+        {"the history's line gone", withoutLines(good, {"[history]"}), {}},
+        {"the mail account's line gone", withoutLines(good, {"[feedback]"}), {}},
+    };
+    const QString backup = QString::fromStdString(dir_.file("config.damaged.bak"));
+    int fileNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.text, good);
+        QFile::remove(backup);
+        writeConfig(row.text, "grouped" + std::to_string(++fileNumber));
+        testing::internal::CaptureStdout();
+        const auto config = open();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("settings file " + path().toStdString() + " did not read cleanly"), std::string::npos)
+            << log;
+        EXPECT_EQ(testkit::readFile(backup.toStdString()), row.text);
+
+        EXPECT_FALSE(config->versionChanged);
+        EXPECT_EQ(config->general.language, "de_DE");
+        EXPECT_EQ(config->general.fontSize, 1);
+        EXPECT_EQ(config->history.loadFileDir, "/home/u/models");
+        EXPECT_EQ(config->history.recentFile, QStringList({"/home/u/a.stl", "/home/u/b.stl"}));
+        EXPECT_EQ(config->history.machineId, 10);
+        EXPECT_EQ(config->slice.raft, 0);
+        EXPECT_EQ(config->slice.support, 2);
+        EXPECT_EQ(config->slice.previewAfterSlice, !row.keptAsTheyWere.empty());
+        EXPECT_EQ(config->support.type, 1);
+        // The mail account is read by another part of the program, through a store of its own.
+        const QSettings account(path(), QSettings::IniFormat);
+        EXPECT_EQ(account.value("feedback/host").toString(), "mail.example.org");
+        EXPECT_EQ(account.value("feedback/port").toInt(), 587);
+        EXPECT_EQ(account.value("feedback/password").toString(), "s3cret; =x");
+
+        config->saveHistory();
+        const QSettings file(path(), QSettings::IniFormat);
+        for (const std::string& key : row.keptAsTheyWere)
+            EXPECT_EQ(file.value(QString::fromStdString(key)).toString(), "false") << key;
+        EXPECT_EQ(file.value("history/loadFileDir").toString(), "/home/u/models");
+        EXPECT_EQ(file.value("feedback/mailbox").toString(), "fb@example.org");
+        EXPECT_EQ(file.value("slice/support").toInt(), 2);
+        EXPECT_EQ(file.value("support/type").toInt(), 1);
+        // Read again, the file is whole: nothing more is said or kept.
+        QFile::remove(backup);
+        testing::internal::CaptureStdout();
+        open();
+        const std::string again = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(again.find("did not read cleanly"), std::string::npos) << again;
+        EXPECT_FALSE(QFile::exists(backup));
+    }
+}
+
+// Where each key found outside its groups goes: to the one group it belongs to, unless another
+// key there or beside it makes that unclear.
+TEST(SettingsKeysTest, StrayKeysGoToTheOneGroupTheyBelongTo) {
+    const struct {
+        const char* name;
+        QStringList keys;
+        QMap<QString, QString> homes;
+    } rows[] = {
+        {"keys in their groups", {"version", "general_/language", "history/machineId", "feedback/host"}, {}},
+        {"keys in General", {"version", "language", "machineId", "host", "type", "shape"},
+         {{"language", "general_/language"}, {"machineId", "history/machineId"}, {"host", "feedback/host"},
+          {"type", "support/type"}, {"shape", "img2stl/shape"}}},
+        {"a history key under general_", {"general_/language", "general_/loadFileDir"},
+         {{"general_/loadFileDir", "history/loadFileDir"}}},
+        {"the version under a group", {"support/version"}, {{"support/version", "version"}}},
+        {"a key of two groups", {"previewAfterSlice"}, {{"previewAfterSlice", ""}}},
+        {"a home that holds the key", {"machineId", "history/machineId"}, {{"machineId", ""}}},
+        {"two strays of one home", {"machineId", "general_/machineId"},
+         {{"machineId", ""}, {"general_/machineId", ""}}},
+        {"a slice key named like a group", {"support", "support/type"}, {{"support", "slice/support"}}},
+        {"presets and expert choices", {"single9_1_0", "mixed5_1.3_0", "UNO PLA_1", "prefName_12", "prefSln_9"},
+         {{"single9_1_0", "solution/single9_1_0"}, {"mixed5_1.3_0", "solution/mixed5_1.3_0"},
+          {"UNO PLA_1", "solutionExpert/UNO PLA_1"}, {"prefName_12", "sliceExpert/prefName_12"},
+          {"prefSln_9", "sliceExpert/prefSln_9"}}},
+        {"keys nobody knows", {"myKey", "general_/other", "history/x"}, {}},
+        {"groups the program does not own", {"plugin/language", "a/b/language"}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(strayKeyHomes(row.keys), row.homes);
     }
 }
 

@@ -44,6 +44,10 @@
         <translation>Die Modelle lassen über der Bauplatte nichts zu drucken, darum wurde keine Druckdatei geschrieben.</translation>
     </message>
     <message>
+        <source>The name %1 is no text that the printer can store. Rename the file and load it again before printing.</source>
+        <translation>Der Name %1 ist kein Text, den der Drucker speichern kann. Benennen Sie die Datei um und laden Sie sie erneut, bevor Sie drucken.</translation>
+    </message>
+    <message>
         <source>Something went wrong during slicing!</source>
         <translation>Beim Slicen ist etwas schiefgegangen!</translation>
     </message>

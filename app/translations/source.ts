@@ -2122,6 +2122,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The name %1 is no text that the printer can store. Rename the file and load it again before printing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>You can change the machine type via [Print]-&gt;[Machine Type] on the menu bar.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -25,7 +25,8 @@
 // off the section (the checker cuts the mesh itself, quickly: every model has it).
 // A last table takes faces out of a closed model (strips and single faces at several heights, as a
 // scan not closed has them) and counts, for each print of the holed mesh, the layers of the closed
-// model's sections that print anything, and those that print outside the section (beyond a path).
+// model's sections that print anything, and those that print outside the section (beyond a path);
+// so too for meshes with faces wound against their neighbours, as CAD exports hold them.
 //   bench_slicing_quality    (needs openscad; a peer that is missing or fails is left out)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
@@ -126,6 +127,7 @@ struct Model {
     std::string supportScad = "";  // our support solid from OpenSCAD instead of the test data's
     bool holed = false;            // printed with faces taken out (holedCopy)
     bool open = false;             // an open mesh as it comes; admesh's closed copy is its twin (closedCopy)
+    int rewound = 0;               // every rewound-th face reversed (rewoundCopy), or none
 };
 
 // The support solid's name for the program's own automatic supports of the role's kind (its support
@@ -514,6 +516,17 @@ std::string holedCopy(const std::string& name, const std::string& stl) {
     return tvmesh::saveMesh(holed.string(), {{mesh, tvmesh::Mat4()}}, true) == 0 ? holed.string() : "";
 }
 
+// The closed model's STL with every every-th face wound the other way. Its path, or "" when the
+// model cannot be read or written.
+std::string rewoundCopy(const std::string& name, const std::string& stl, int every) {
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl);
+    if (!mesh) return "";
+    for (size_t f = 0; f < mesh->triangleCount(); f += size_t(every)) std::swap(mesh->indices[3 * f + 1], mesh->indices[3 * f + 2]);
+    mesh->computeFaceNormals();  // the file's normals follow the winding, as an exporter writes them
+    const fs::path rewound = kCache / (name + "-rewound.stl");
+    return tvmesh::saveMesh(rewound.string(), {{mesh, tvmesh::Mat4()}}, true) == 0 ? rewound.string() : "";
+}
+
 // The open mesh with its holes filled by admesh, the closed twin its layers are counted against.
 std::string closedCopy(const std::string& name, const std::string& stl) {
     const fs::path closed = kCache / (name + "-closed.stl");
@@ -632,6 +645,9 @@ constexpr const char* kArrows =
 constexpr const char* kOpenSphere =
     "translate([-25, -25, 0]) scale(50 / 3) import(\"/usr/share/assimp/models/STL/sphereWithHole.stl\");";
 
+constexpr const char* kBoredBlock =
+    "difference() { translate([-20, -15, 0]) cube([40, 30, 15]); translate([0, 0, -1]) cylinder(d = 8, h = 17, $fn = 48); }";
+
 // A figure 60 mm tall: a flared body, a neck and a round head.
 constexpr const char* kFigure =
     "cylinder(r1 = 14, r2 = 10, h = 30, $fn = 96); translate([0, 0, 30]) cylinder(r1 = 10, r2 = 6, h = 8, $fn = 96); "
@@ -682,6 +698,9 @@ int main(int argc, char** argv) {
         {"holed-figure", kFigure, 0, "", "", 1, "", true},
         // assimp's open sphere fitted to 50 mm: the cut of its lowest layers is two lone pieces.
         {"open-sphere", kOpenSphere, 0, "", "", 1, "", false, true},
+        // Every second or third face wound the other way.
+        {"rewound-ball", "sphere(r = 20, $fn = 80);", 20, "", "", 1, "", false, false, 2},
+        {"rewound-bore", kBoredBlock, 0, "", "", 1, "", false, false, 3},
         {"lettering", kLettering, 0, "", ""},
         {"holed-plate", kHoledPlate, 0, "", ""},
         {"holed-plate-3x", std::string("scale(3) ") + kHoledPlate, 0, "", ""},
@@ -698,7 +717,7 @@ int main(int argc, char** argv) {
     for (const Model& m : models) {
         if (!only.empty() && only.find("," + m.name + ",") == std::string::npos) continue;
         const std::string closed = m.scad.empty() ? data + "t-shape.stl" : scadToStl(m.name, m.scad);
-        const std::string stl = m.holed ? holedCopy(m.name, closed) : closed;
+        const std::string stl = m.holed ? holedCopy(m.name, closed) : m.rewound ? rewoundCopy(m.name, closed, m.rewound) : closed;
         if (!prepare(m.name, stl, m.liftZ, 0, 0, ".tvm") || !prepare(m.name, stl, m.liftZ, 125, 125, ".stl")) return 1;
         const std::string support = m.supportScad.empty() ? data + m.support + ".stl" : scadToStl(m.support, m.supportScad);
         if (m.support == kGenerated ? !generateSupport(m, stl)
@@ -723,7 +742,7 @@ int main(int argc, char** argv) {
         if (only.empty() || only.find("," + m.name + ",") != std::string::npos) reportSkin(m, p.pathWidth);
     std::printf("\n| model        | layers printed of the sections': ours prusa cura | layers printing outside: ours prusa cura |\n");
     for (const Model& m : models)
-        if ((m.holed || m.open) && (only.empty() || only.find("," + m.name + ",") != std::string::npos))
+        if ((m.holed || m.open || m.rewound) && (only.empty() || only.find("," + m.name + ",") != std::string::npos))
             reportLayers(m, m.open ? closedCopy(m.name, scadToStl(m.name, m.scad)) : scadToStl(m.name, m.scad), p.pathWidth);
     return 0;
 }

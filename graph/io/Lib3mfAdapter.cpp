@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "NativePath.h"
 #include "PackageMend.h"
 #include "base/FileUtil.h"
 #include "graph/MeshModel.h"
@@ -82,7 +83,7 @@ struct MemorySink {
 };
 
 bool writeWholeFile(const std::string& bytes, const QString& path) {
-    base::ReplacingFile file(path.toUtf8().toStdString(), true);
+    base::ReplacingFile file(nativePath(path), true);
     if (!file.isOpen()) return false;
     file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file.commit();
@@ -144,7 +145,7 @@ int Lib3mfAdapter::readModels(ModelPtrs& out, const QString& path) {
 }
 
 bool Lib3mfAdapter::openModel(HandleGuard& model, const QString& path) {
-    const std::string file = path.toUtf8().toStdString();
+    const std::string file = nativePath(path);
     HandleGuard reader;
     if (lib3mf_createmodel(model.out()) != LIB3MF_OK ||
         lib3mf_model_queryreader(model.get(), "3mf", reader.out()) != LIB3MF_OK)

@@ -7,6 +7,8 @@
 #include "Lib3mfAdapter.h"
 #include "LoadStatus.h"
 #include "MeshRepairDriver.h"
+#include "NativePath.h"
+#include "base/FileNameText.h"
 #include "base/FileUtil.h"
 #include "graph/Scene.h"
 #include "graph/SlcModel.h"
@@ -28,8 +30,6 @@ bool isExactly(const ModelPtr& model) {
     return model && typeid(*model) == typeid(T);
 }
 
-std::string utf8(const QString& path) { return path.toUtf8().toStdString(); }
-
 std::string suffixOf(const std::string& path) { return base::toLowerCopy(base::fileSuffix(path)); }
 
 ModelPtrs sceneModels(bool currentLevelOnly) { return Scene::instance()->models(currentLevelOnly); }
@@ -39,7 +39,7 @@ ModelPtrs sceneModels(bool currentLevelOnly) { return Scene::instance()->models(
 int ModelManagerImpl::loadModels(ModelPtrs& models, bool& meshError, const QString& path, ProgressCallback cb,
                                  void* user) {
     meshError = false;
-    const std::string suffix = suffixOf(utf8(path));
+    const std::string suffix = suffixOf(nativePath(path));
     return guardedStatus(OtherException::Unknown, [&] {
         if (suffix == "stl" || suffix == "obj") return loadMeshFile(models, meshError, path, cb, user);
         if (suffix == "3mf") return load3mf(models, meshError, path);
@@ -52,9 +52,10 @@ int ModelManagerImpl::loadModels(ModelPtrs& models, bool& meshError, const QStri
 
 int ModelManagerImpl::loadMeshFile(ModelPtrs& models, bool& meshError, const QString& path, ProgressCallback cb,
                                    void* user) {
-    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(utf8(path), cb, user);
+    const std::string file = nativePath(path);
+    const tvmesh::MeshPtr mesh = tvmesh::loadMesh(file, cb, user);
     if (!mesh) {
-        std::printf("Fail To Load Model From File(%s)!\n", utf8(path).c_str());
+        std::printf("Fail To Load Model From File(%s)!\n", base::shownFileName(file).c_str());
         return LOAD_FAILED;
     }
     tvmesh::Plane plane;
@@ -73,7 +74,7 @@ int ModelManagerImpl::loadMeshFile(ModelPtrs& models, bool& meshError, const QSt
 int ModelManagerImpl::load3mf(ModelPtrs& models, bool& meshError, const QString& path) {
     ModelPtrs read;
     if (Lib3mfAdapter().readModels(read, path) != Lib3mfAdapter::READ_OK) {
-        std::printf("Fail To Load Models From File(%s)!\n", utf8(path).c_str());
+        std::printf("Fail To Load Models From File(%s)!\n", base::shownFileName(nativePath(path)).c_str());
         return LOAD_FAILED;
     }
     for (const ModelPtr& model : read)
@@ -84,9 +85,10 @@ int ModelManagerImpl::load3mf(ModelPtrs& models, bool& meshError, const QString&
 }
 
 int ModelManagerImpl::loadSlcFile(ModelPtrs& models, const QString& path, ProgressCallback cb, void* user) {
-    const tvmesh::SlcDataPtr data = tvmesh::loadSlc(utf8(path), cb, user);
+    const std::string file = nativePath(path);
+    const tvmesh::SlcDataPtr data = tvmesh::loadSlc(file, cb, user);
     if (!data) return LOAD_FAILED;
-    auto model = std::make_shared<SlcModel>(utf8(path));
+    auto model = std::make_shared<SlcModel>(file);
     model->setRenderData(std::make_shared<RenderSlcData>(data));
     models.push_back(std::move(model));
     lastFileName_ = path;

@@ -9,8 +9,10 @@
 #include "GcodeReader.h"
 #include "LoadStatus.h"
 #include "ModelManagerImpl.h"
+#include "NativePath.h"
 #include "PreviewLoaders.h"
 #include "PrintEstimate.h"
+#include "base/FileNameText.h"
 #include "base/FileUtil.h"
 #include "graph/GcodePreview.h"
 #include "graph/Scene.h"
@@ -19,8 +21,6 @@
 namespace graph {
 
 namespace {
-
-std::string utf8(const QString& path) { return path.toUtf8().toStdString(); }
 
 bool isGcodeSuffix(const std::string& suffix) { return suffix == "gcode" || suffix == "g" || suffix == "gx"; }
 
@@ -41,7 +41,7 @@ float minutesWithToolChanges(const GcodePreview& preview, float secondsPerChange
 }  // namespace
 
 int ModelManagerImpl::loadGcode(GcodeId& id, const QString& path, ProgressCallback cb, void* user) {
-    const std::string file = utf8(path);
+    const std::string file = nativePath(path);
     const std::string suffix = base::fileSuffix(file);
     return guardedStatus(OtherException::Unknown, [&] {
         PrintPreview* preview = nullptr;
@@ -62,7 +62,7 @@ int ModelManagerImpl::loadGcode(GcodeId& id, const QString& path, ProgressCallba
             return LOAD_UNSUPPORTED;
         }
         if (!preview) {
-            std::printf(failure, file.c_str());
+            std::printf(failure, base::shownFileName(file).c_str());
             return LOAD_FAILED;
         }
         std::unique_ptr<PrintPreview> owned(preview);
@@ -77,7 +77,7 @@ int ModelManagerImpl::loadGcode(GcodeId& id, const QString& path, ProgressCallba
 
 int ModelManagerImpl::estimateGcode(const QString& path, float toolChangeSeconds, float& minutes, float& filamentA,
                                     float& filamentB, const std::atomic<bool>* cancel) {
-    const std::string file = utf8(path);
+    const std::string file = nativePath(path);
     const std::string suffix = base::fileSuffix(file);
     return guardedStatus(OtherException::Unknown, [&] {
         if (!isGcodeSuffix(suffix)) {
@@ -88,7 +88,7 @@ int ModelManagerImpl::estimateGcode(const QString& path, float toolChangeSeconds
         GcodeReader reader;
         PrintEstimator estimator;
         if (readGcodeFile(reader, file, estimator, nullptr, nullptr, cancel) != 0 || estimator.moveCount() == 0) {
-            std::printf("Fail To Load Model(%s)!\n", file.c_str());
+            std::printf("Fail To Load Model(%s)!\n", base::shownFileName(file).c_str());
             return LOAD_FAILED;
         }
         const PrintEstimate estimate = estimator.finish();

@@ -10,6 +10,7 @@
 #include "Lib3mfAdapter.h"
 #include "LoadStatus.h"
 #include "ModelManagerImpl.h"
+#include "NativePath.h"
 #include "base/FileUtil.h"
 #include "graph/ScaffoldPlane.h"
 #include "graph/ScaffoldSupport.h"
@@ -25,8 +26,6 @@ using tvmesh::MeshInstance;
 namespace {
 
 constexpr int kLineSupport = 1;
-
-std::string utf8(const QString& path) { return path.toUtf8().toStdString(); }
 
 bool isMeshModel(const ModelPtr& model) { return model && typeid(*model) == typeid(MeshModel); }
 
@@ -121,10 +120,10 @@ tvmesh::MeshPtr ModelManagerImpl::mergeInstances(const std::vector<MeshInstance>
 
 int ModelManagerImpl::writeInstances(const QString& path, const std::vector<MeshInstance>& instances, bool binary,
                                      ProgressCallback cb, void* user) {
-    const std::string suffix = base::toLowerCopy(base::fileSuffix(utf8(path)));
+    const std::string suffix = base::toLowerCopy(base::fileSuffix(nativePath(path)));
     return guardedStatus(OtherException::Plain, [&] {
         if (suffix == "stl" || suffix == "obj" || suffix == "tvm")
-            return tvmesh::saveMesh(utf8(path), instances, binary, cb, user);
+            return tvmesh::saveMesh(nativePath(path), instances, binary, cb, user);
         if (suffix == "3mf") return Lib3mfAdapter().writeInstances(instances, path);
         std::printf("Unsupport File Type(%s)!\n", suffix.c_str());
         return LOAD_UNSUPPORTED;
@@ -142,7 +141,7 @@ int ModelManagerImpl::saveSlcModel(const QString& path, const ModelPtr& model, P
     if (!model || typeid(*model) != typeid(SlcModel)) return LOAD_OK;
     return guardedStatus(OtherException::Plain, [&] {
         const auto& slc = static_cast<const SlcModel&>(*model);
-        return tvmesh::saveSlc(slc.renderData()->data(), utf8(path), model->worldMatrix(true), cb, user);
+        return tvmesh::saveSlc(slc.renderData()->data(), nativePath(path), model->worldMatrix(true), cb, user);
     });
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "LoadStatus.h"
+#include "NativePath.h"
+#include "base/FileNameText.h"
 #include "base/FileUtil.h"
 #include "graph/GcodePreview.h"
 #include "graph/Scene.h"
@@ -23,8 +25,6 @@ const char* const kUntitled = "untitle.svp";
 const char* const kUntitledPreview = "untitle.g";
 const char* const kSuffix = "svp";
 
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
 }  // namespace
 
 ProjectManagerImpl::ProjectManagerImpl() : name_(kUntitled) {}
@@ -38,7 +38,7 @@ int ProjectManagerImpl::newProject() {
 
 int ProjectManagerImpl::loadProject(ProjectPtr& project, const QString& path, ProgressCallback cb, void* user) {
     project.reset();
-    const std::string file = utf8(path);
+    const std::string file = nativePath(path);
     const std::string suffix = base::fileSuffix(file);
     if (suffix != kSuffix) {
         base::logPrintf(__FILE__, __LINE__, "Unknown File Type(%s)!\n", suffix.c_str());
@@ -50,7 +50,8 @@ int ProjectManagerImpl::loadProject(ProjectPtr& project, const QString& path, Pr
         try {
             return readProject(*read, file, cb, user);
         } catch (const ProjectFormatError& e) {
-            base::logPrintf(__FILE__, __LINE__, "Fail To Read File (%s)!\n%s\n", file.c_str(), e.what());
+            base::logPrintf(__FILE__, __LINE__, "Fail To Read File (%s)!\n%s\n", base::shownFileName(file).c_str(),
+                            e.what());
             return PROJECT_FAILED;
         }
     });
@@ -112,10 +113,10 @@ int ProjectManagerImpl::saveProjectAs(const QString& path, const QImage& preview
         base::logPrintf(__FILE__, __LINE__, "None FileName\n");
         return 1;
     }
-    const std::string file = utf8(path);
+    const std::string file = nativePath(path);
     base::ReplacingFile target(file, true);
     if (!target.isOpen()) {
-        base::logPrintf(__FILE__, __LINE__, "Fail To Open File (%s)!\n", file.c_str());
+        base::logPrintf(__FILE__, __LINE__, "Fail To Open File (%s)!\n", base::shownFileName(file).c_str());
         return 1;
     }
     const int status = guardedStatus(OtherException::Plain, [&] {
@@ -124,7 +125,7 @@ int ProjectManagerImpl::saveProjectAs(const QString& path, const QImage& preview
     });
     if (status != 0) return 1;
     if (!target.commit()) {
-        base::logPrintf(__FILE__, __LINE__, "Fail To Write File (%s)!\n", file.c_str());
+        base::logPrintf(__FILE__, __LINE__, "Fail To Write File (%s)!\n", base::shownFileName(file).c_str());
         return 1;
     }
     name_ = path;
@@ -165,9 +166,9 @@ QString ProjectManagerImpl::projectName() const {
     const Scene* scene = Scene::instance();
     if (scene->mode() != Scene::MODE_PREVIEW) return name_;
     if (const auto* gcode = dynamic_cast<const GcodePreview*>(scene->gcodePreview()))
-        return QString::fromStdString(gcode->fileName());
+        return pathFromNative(gcode->fileName());
     if (const auto* slices = dynamic_cast<const SvgxPreview*>(scene->slicePreview()))
-        return QString::fromStdString(slices->fileName());
+        return pathFromNative(slices->fileName());
     return kUntitledPreview;
 }
 

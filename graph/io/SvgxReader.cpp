@@ -41,7 +41,7 @@ QDomNodeList layerGroups(const QDomDocument& doc) {
 }  // namespace
 
 int readSvgxFile(const std::string& path, SvgxData& data) {
-    QFile file(QString::fromUtf8(path.c_str()));
+    QFile file(QFile::decodeName(path.c_str()));
     if (!file.open(QIODevice::ReadOnly)) return -1;
     const QByteArray header = file.read(HEADER_SIZE);
     if (header.size() < HEADER_SIZE) return -1;

@@ -40,7 +40,9 @@ Measures (printed on a "measures:" line; checked when their option is given):
     up to 3 mm out (farther lies a skirt), how far a bead reaches past the cut; pieces of the cut too
     narrow for a bead left out. The largest (also on the low, middle and high third of the layers) and
     the mean along the cut; with --max-outline MM, more fails. Without --tool, the mesh alone is
-    measured and no cut checked.
+    measured and no cut checked. With --outline-reference REF.gcode, the same measures of REF are
+    taken from this print's: how far apart the two outlines lie (a layer that one of them lacks is
+    infinitely far), so that the shape's own corners, where the beads' edge rounds off, cancel out.
 With --dialect peer, the file is another slicer's G-code (absolute or relative E, G92, T<n>, layers
 by the height of their extrusions, or with --layer-height MM by that step), moved by --shift X,Y back
 onto the cuts (auto: the middle of its extrusions onto the middle of the cuts); only the measures
@@ -54,7 +56,7 @@ usage: check_print.py FILE [--tool N:CUTS.svg ...] [--support CUTS.svg | --suppo
                       [--top-layers N] [--bottom-layers N] [--max-uncovered PERCENT] [--solid-volume LO,HI]
                       [--min-anchored PERCENT] [--bridge-speed MM/S] [--dialect ours|peer] [--shift X,Y|auto]
                       [--layer-height MM] [--cut-step MM --cut-columns N] [--layer-area REF.gcode,PERCENT]
-                      [--outline MESH.stl [--max-outline MM]]
+                      [--outline MESH.stl [--max-outline MM] [--outline-reference REF.gcode]]
 Exit status 0 when the file passes, 1 with the reasons otherwise.
 """
 import argparse
@@ -559,14 +561,14 @@ def ring_samples(area, step):
     return np.concatenate(points)
 
 
-def outline_distance(replay, triangles, width):
-    """(largest, mean, [largest on the low, middle and high third of the layers]) distance in mm between
-    each layer's printed outline and the mesh's cut at the layer's middle; None without layers."""
+def outline_offsets(replay, triangles, width):
+    """{layer: (how far the printed outline lies outside the mesh's cut at the layer's middle, at points
+    along the cut's rings, in mm; how far the beads reach past the cut)}, for the layers the mesh cuts."""
     band = 3.0  # mm inside the cut: the beads of the outline and some
     triangles = triangles[np.argsort(triangles[:, :, 2].min(1))]
     lows = triangles[:, :, 2].min(1)
     tallest = (triangles[:, :, 2].max(1) - lows).max(initial=0)
-    worst, total, count = [], 0.0, 0
+    offsets = {}
     for k in range(len(replay.tops)):
         z = ((replay.tops[k - 1] if k > 0 else 0.0) + replay.tops[k]) / 2
         area, edge = mesh_cut(triangles[np.searchsorted(lows, z - tallest):np.searchsorted(lows, z)], z)
@@ -578,13 +580,30 @@ def outline_distance(replay, triangles, width):
         if len(segments) and not core.is_empty:
             segments = segments[~(vectorized.contains(core, segments[:, 0, 0], segments[:, 0, 1]) &
                                   vectorized.contains(core, segments[:, 1, 0], segments[:, 1, 1]))]
-        along = np.abs(nearest_distance(ring_samples(area, 0.05), segments) - width / 2)
+        along = nearest_distance(ring_samples(area, 0.05), segments) - width / 2
         ends = segments.reshape(-1, 2)
-        past = np.zeros(1)
+        past = 0.0
         if len(ends):
             inside = nearest_distance(ends, edge) * np.where(vectorized.contains(area, ends[:, 0], ends[:, 1]), 1, -1)
-            past = np.append(np.maximum(width / 2 - inside[inside > -band], 0), 0)  # farther out: a skirt, not the model
-        worst.append(max(along.max(), past.max()))
+            past = np.append(np.maximum(width / 2 - inside[inside > -band], 0), 0).max()  # farther out: a skirt, not the model
+        offsets[k] = (along, past)
+    return offsets
+
+
+def outline_distance(replay, triangles, width, reference=None):
+    """(largest, mean, [largest on the low, middle and high third of the layers]) distance in mm between
+    each layer's printed outline and the mesh's cut at the layer's middle, or with a reference print,
+    between the two prints' outlines; None without layers."""
+    offsets = outline_offsets(replay, triangles, width)
+    theirs = outline_offsets(reference, triangles, width) if reference else {}
+    worst, total, count = [], 0.0, 0
+    for k, (along, past) in sorted(offsets.items()):
+        if reference:
+            other, other_past = theirs.get(k, (np.full(len(along), np.inf), 0.0))
+            # Where neither print reaches the cut, they agree.
+            along, past = np.where(np.isinf(along) & np.isinf(other), 0.0, along - other), max(past - other_past, 0.0)
+        along = np.abs(along)
+        worst.append(max(along.max(), past))
         total, count = total + along.sum(), count + len(along)
     if not worst:
         return None
@@ -639,15 +658,21 @@ def check_layer_areas(replay, tool_cuts, args):
     if worst > float(percent):
         replay.errors.append('layer %d prints an area %.2f %% off the reference\'s, more than %s %%' % (at, worst, percent))
 def check_outline(replay, args):
-    found = outline_distance(replay, read_stl(args.outline), args.width)
+    reference = None
+    if args.outline_reference:
+        reference = Replay({}, {})
+        for line in gcode_text(args.outline_reference).splitlines():
+            reference.line(line)
+    found = outline_distance(replay, read_stl(args.outline), args.width, reference)
     if found is None:
         replay.errors.append('no layer cuts the outline mesh')
         return
     largest, mean, thirds = found
-    print('outline distance to the section: max %.3f mm, mean %.3f mm; max on low, middle, high layers %.3f %.3f %.3f mm'
-          % (largest, mean, *thirds))
+    what = "the reference's outline" if reference else 'the section'
+    print('outline distance to %s: max %.3f mm, mean %.3f mm; max on low, middle, high layers %.3f %.3f %.3f mm'
+          % (what, largest, mean, *thirds))
     if args.max_outline is not None and largest > args.max_outline:
-        replay.errors.append('outline %.3f mm off the section, more than %g' % (largest, args.max_outline))
+        replay.errors.append('outline %.3f mm off %s, more than %g' % (largest, what, args.max_outline))
 
 
 def main():
@@ -675,6 +700,7 @@ def main():
     parser.add_argument('--layer-area')
     parser.add_argument('--outline')
     parser.add_argument('--max-outline', type=float)
+    parser.add_argument('--outline-reference')
     args = parser.parse_args()
     tool_cuts = defaultdict(dict)
     for item in args.tool:

@@ -15,6 +15,20 @@
 
 namespace testkit {
 
+// In a child just forked to run a program beside the tests (an X server, a window manager): it ends
+// with the test process however that ends (a failed check that aborts skips the destructors), and
+// holds none of the test runner's output pipes, which would keep the runner waiting for their end.
+inline void becomeQuietChild() {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() == 1) _exit(0);
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull < 0) return;
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    if (devNull > STDERR_FILENO) close(devNull);
+}
+
 class OwnXServer {
 public:
     // screen: width x height x depth.
@@ -23,18 +37,7 @@ public:
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
-            // The server ends with this process however it ends (a failed check that aborts skips
-            // the destructor), and it holds none of the test runner's output pipes, which would
-            // keep the runner waiting for their end.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() == 1) _exit(0);
-            const int devNull = open("/dev/null", O_RDWR);
-            if (devNull >= 0) {
-                dup2(devNull, STDIN_FILENO);
-                dup2(devNull, STDOUT_FILENO);
-                dup2(devNull, STDERR_FILENO);
-                if (devNull > STDERR_FILENO) close(devNull);
-            }
+            becomeQuietChild();
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",

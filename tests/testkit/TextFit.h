@@ -330,27 +330,30 @@ inline QString offScreen(const QWidget& window) {
         .arg(textfit::sizeText(area.size()));
 }
 
-// Why the shown dialog does not lie centred over the window `over` (the centre of its frame, as
-// offScreen counts it, on the window's frame's), empty when it does. Off the centre on an axis only
-// where the screen's available area holds it back: at the area's edge that it would cross nearer
-// the centre.
-inline QString offCentre(const QWidget& dialog, const QWidget& over) {
-    const QRect area = dialog.screen() ? dialog.screen()->availableGeometry() : QRect();
-    const QRect frame = dialog.geometry().marginsAdded(frameMargins(&dialog));
-    const QPoint off = frame.center() - over.frameGeometry().center();
+// Why the frame does not lie centred over the frame `over` (within a pixel), empty when it does.
+// Off the centre on an axis only where the available area holds it back: at the area's edge that
+// it would cross nearer the centre.
+inline QString offCentre(const QRect& frame, const QRect& over, const QRect& area) {
+    const QPoint off = frame.center() - over.center();
     const auto held = [](int offBy, int low, int high, int areaLow, int areaHigh) {
         return std::abs(offBy) <= 1 || (offBy < 0 && high >= areaHigh) || (offBy > 0 && low <= areaLow);
     };
     if (held(off.x(), frame.left(), frame.right(), area.left(), area.right()) &&
         held(off.y(), frame.top(), frame.bottom(), area.top(), area.bottom()))
         return {};
-    return QStringLiteral("%1 at %2,%3 size %4: its centre %5,%6 off the window's")
-        .arg(QString::fromLatin1(dialog.metaObject()->className()))
+    return QStringLiteral("at %1,%2 size %3: its centre %4,%5 off the window's")
         .arg(frame.x())
         .arg(frame.y())
         .arg(textfit::sizeText(frame.size()))
         .arg(off.x())
         .arg(off.y());
+}
+
+// The same for a shown dialog over the window `over`: its frame as offScreen counts it.
+inline QString offCentre(const QWidget& dialog, const QWidget& over) {
+    const QString off = offCentre(dialog.geometry().marginsAdded(frameMargins(&dialog)), over.frameGeometry(),
+                                  dialog.screen() ? dialog.screen()->availableGeometry() : QRect());
+    return off.isEmpty() ? off : QString::fromLatin1(dialog.metaObject()->className()) + QLatin1Char(' ') + off;
 }
 
 // Every control of a shown window that the user cannot reach: a button, field, list or slider that

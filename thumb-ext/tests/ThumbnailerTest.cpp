@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include "Fixtures.h"
 #include "ProviderHost.h"
+#include "testkit/LongNames.h"
 #include "testkit/TempDir.h"
 
 using namespace thumb;
@@ -29,16 +31,16 @@ namespace {
 const std::string dataDir = std::string(MONDREL_SOURCE_DIR) + "/thumb-ext/thumbnailer/data";
 const std::string programDir = std::filesystem::path(THUMBNAILER).parent_path().string();
 
-// Runs a command line split at blanks, without a shell, with the program's folder on PATH. A run
-// still going after the guard's time is killed and gives -1, so a hang fails its test rather than
-// holding up the suite.
-int runArgs(const QStringList& args, std::chrono::seconds guard = std::chrono::minutes(10)) {
-    if (args.isEmpty()) return -1;
+// Runs a command line of words as bytes, without a shell, with the program's folder on PATH; its
+// standard error goes to the file `errors` when one is named. A run still going after the guard's
+// time is killed and gives -1, so a hang fails its test rather than holding up the suite.
+int runWords(std::vector<std::string> words, std::chrono::seconds guard = std::chrono::minutes(10),
+             const std::string& errors = std::string()) {
+    if (words.empty()) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("PATH", (programDir + ":" + std::getenv("PATH")).c_str(), 1);
-        std::vector<std::string> words;
-        for (const QString& a : args) words.push_back(a.toStdString());
+        if (!errors.empty() && !std::freopen(errors.c_str(), "w", stderr)) _exit(126);
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
@@ -56,6 +58,12 @@ int runArgs(const QStringList& args, std::chrono::seconds guard = std::chrono::m
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runArgs(const QStringList& args, std::chrono::seconds guard = std::chrono::minutes(10)) {
+    std::vector<std::string> words;
+    for (const QString& a : args) words.push_back(a.toStdString());
+    return runWords(std::move(words), guard);
 }
 
 class Thumbnailer : public ::testing::Test {
@@ -162,6 +170,43 @@ TEST_F(Thumbnailer, FailuresLeaveNoOutput) {
     EXPECT_EQ(runArgs({"mondrel-thumbnailer", "-s", "big", "a.gx", "b.png"}), 2);
     EXPECT_EQ(runArgs({"mondrel-thumbnailer", "--unregister", THUMB_GXPEEK}), 0);
     EXPECT_EQ(runArgs({"mondrel-thumbnailer", "--unregister", THUMB_GXPEEK}), 1);
+}
+
+// Linux names are bytes, and a file browser hands over any of them: each input opens by its own
+// bytes and the PNG lands under the output's own bytes, with nothing written under another name;
+// a failure names the file with its bytes that are no UTF-8 escaped.
+TEST_F(Thumbnailer, NamesThatAreNoUtf8AreUsedAsTheirBytes) {
+    const std::string bmp = makeBmp(40, 30, 24);
+    testkit::writeFile(dir_.file("model.scad"), "cube([10,20,30]);\n");
+    const std::string openscad = "openscad -o " + dir_.file("cube.stl") + " " + dir_.file("model.scad");
+    ASSERT_EQ(std::system((openscad + " >/dev/null 2>&1").c_str()), 0);
+    const struct {
+        const char* name;
+        std::string input;
+        std::string bytes;
+    } rows[] = {
+        {"a print file", "print\xff.gx", makeGx(bmp, makeBmp(80, 60, 32))},
+        {"a model in Latin-1", "M\xf6hre.stl", testkit::readFile(dir_.file("cube.stl"))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = dir_.file("names");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        testkit::writeFile(folder + "/" + row.input, row.bytes);
+        const std::string output = folder + "/thumb\xfe.png";
+        EXPECT_EQ(runWords({"mondrel-thumbnailer", "-s", "64", folder + "/" + row.input, output}), 0);
+        std::vector<std::string> names = testkit::namesIn(folder);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{row.input, "thumb\xfe.png"}));
+        EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(testkit::readFile(output)), "PNG").isNull());
+    }
+    const std::string broken = dir_.file("broken\xff.gx"), errors = dir_.file("errors.txt");
+    testkit::writeFile(broken, makeGx(bmp, "").substr(0, 90));
+    const std::vector<std::string> failing = {"mondrel-thumbnailer", "-s", "64", broken, dir_.file("out.png")};
+    EXPECT_EQ(runWords(failing, std::chrono::minutes(10), errors), 1);
+    EXPECT_NE(testkit::readFile(errors).find("no thumbnail of " + dir_.file("broken\\xff.gx")), std::string::npos)
+        << testkit::readFile(errors);
 }
 
 // Anything but a regular file is refused at once: the open of a fifo would wait for a writer that

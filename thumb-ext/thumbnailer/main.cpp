@@ -4,9 +4,7 @@
 //   mondrel-thumbnailer --register LIBRARY       registers a provider library
 //   mondrel-thumbnailer --unregister LIBRARY
 // Exit status 0 on success, 1 when no thumbnail or registration could be made, 2 on a wrong call.
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+#include <QBuffer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,8 @@
 #include <string>
 
 #include "ProviderHost.h"
+#include "base/FileNameText.h"
+#include "base/FileUtil.h"
 
 namespace {
 
@@ -24,29 +24,44 @@ int usage() {
     return 2;
 }
 
-// The PNG replaces OUTPUT only once it is complete.
-bool savePng(const QImage& image, const QString& path) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+// The text after the last '.' of the file's own name, as given; empty when that name has none.
+std::string suffixOf(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-int thumbnail(const char* sizeText, const char* input, const char* output) {
+// The PNG replaces OUTPUT only once it is complete.
+bool savePng(const QImage& image, const std::string& path) {
+    QBuffer png;
+    if (!png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG")) return false;
+    base::ReplacingFile file(path, true);
+    file.stream().write(png.data().constData(), png.data().size());
+    return file.commit();
+}
+
+// INPUT and OUTPUT are used as the bytes they are: a file browser hands over any name Linux
+// allows, UTF-8 or not, and only those bytes name the file. Messages show them with the bytes that
+// are no UTF-8 escaped.
+int thumbnail(const char* sizeText, const std::string& input, const std::string& output) {
     char* end = nullptr;
     const unsigned long size = std::strtoul(sizeText, &end, 10);
     if (end == sizeText || *end != '\0' || size == 0 || size > 4096) return usage();
-    const QString suffix = QFileInfo(QString::fromLocal8Bit(input)).suffix();
+    const std::string suffix = suffixOf(input);
+    const std::string shownInput = base::shownFileName(input);
     thumbhost::ProviderEntry provider;
-    if (suffix.isEmpty() || !thumbhost::findProvider("." + suffix.toStdString(), &provider)) {
-        std::fprintf(stderr, "mondrel-thumbnailer: no thumbnail provider registered for %s\n", input);
+    if (suffix.empty() || !thumbhost::findProvider("." + suffix, &provider)) {
+        std::fprintf(stderr, "mondrel-thumbnailer: no thumbnail provider registered for %s\n", shownInput.c_str());
         return 1;
     }
     const thumbhost::Thumbnail made = thumbhost::runProvider(provider, input, static_cast<std::uint32_t>(size));
     if (made.result < 0) {
-        std::fprintf(stderr, "mondrel-thumbnailer: no thumbnail of %s (0x%08X)\n", input, unsigned(made.result));
+        std::fprintf(stderr, "mondrel-thumbnailer: no thumbnail of %s (0x%08X)\n", shownInput.c_str(),
+                     unsigned(made.result));
         return 1;
     }
-    if (!savePng(made.image, QString::fromLocal8Bit(output))) {
-        std::fprintf(stderr, "mondrel-thumbnailer: cannot write %s\n", output);
+    if (!savePng(made.image, output)) {
+        std::fprintf(stderr, "mondrel-thumbnailer: cannot write %s\n", base::shownFileName(output).c_str());
         return 1;
     }
     return 0;

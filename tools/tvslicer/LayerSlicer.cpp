@@ -13,6 +13,7 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include "FaceWinding.h"
 #include "Parallel.h"
 
 namespace tvslicer {
@@ -256,34 +257,66 @@ Paths unionOf(Paths loops, ClipperLib::PolyFillType fill, double toleranceMm) {
     return out;
 }
 
-}  // namespace
+// Six times the volume that the face encloses with the origin, signed by its winding.
+double enclosedBy(const tvmesh::Mesh& mesh, size_t face) {
+    const auto& a = mesh.vertices[mesh.indices[3 * face]];
+    const auto& b = mesh.vertices[mesh.indices[3 * face + 1]];
+    const auto& c = mesh.vertices[mesh.indices[3 * face + 2]];
+    return double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+           double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
+}
 
-std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm,
-                             std::vector<char>* openLayers) {
-    std::vector<Paths> layers(cutZ.size());
-    std::vector<char> openLayer(cutZ.size(), 0);
+// The faces in the order of their lowest points, with each one's lowest and highest point, and six
+// times the mesh's signed volume: negative for a mesh wound inside out.
+struct FaceSpans {
+    std::vector<float> lowZ, highZ;
+    std::vector<size_t> order;
+    double volume = 0;
+};
+
+FaceSpans spansOf(const tvmesh::Mesh& mesh) {
     const size_t faces = mesh.indices.size() / 3;
-    std::vector<float> lowZ(faces), highZ(faces);
-    std::vector<size_t> order(faces);
-    double volume = 0;  // six times the signed volume: negative for a mesh wound inside out
+    FaceSpans out;
+    out.lowZ.resize(faces);
+    out.highZ.resize(faces);
+    out.order.resize(faces);
     for (size_t f = 0; f < faces; ++f) {
         const auto& a = mesh.vertices[mesh.indices[3 * f]];
         const auto& b = mesh.vertices[mesh.indices[3 * f + 1]];
         const auto& c = mesh.vertices[mesh.indices[3 * f + 2]];
-        lowZ[f] = std::min({a.z, b.z, c.z});
-        highZ[f] = std::max({a.z, b.z, c.z});
-        volume += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-                  double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
+        out.lowZ[f] = std::min({a.z, b.z, c.z});
+        out.highZ[f] = std::max({a.z, b.z, c.z});
+        out.volume += enclosedBy(mesh, f);
     }
+    std::iota(out.order.begin(), out.order.end(), 0);
+    std::sort(out.order.begin(), out.order.end(), [&](size_t a, size_t b) { return out.lowZ[a] < out.lowZ[b]; });
+    return out;
+}
+
+// Each cut height's layer, and flags per cut height: where chains were left open, and where
+// closing them bridged a hole of the mesh.
+struct Cut {
+    std::vector<Paths> layers;
+    std::vector<char> open, acrossHoles;
+};
+
+// The faces that winding names are cut with their corners in the other order.
+Cut cutLayers(const tvmesh::Mesh& mesh, const FaceSpans& spans, const std::vector<double>& cutZ, double toleranceMm,
+              const Rewinding& winding) {
+    Cut out{std::vector<Paths>(cutZ.size()), std::vector<char>(cutZ.size(), 0), std::vector<char>(cutZ.size(), 0)};
+    const auto isTurned = [&](size_t f) { return !winding.turned.empty() && winding.turned[f]; };
+    double volume = spans.volume;
+    if (winding.count > 0)
+        for (size_t f = 0; f < spans.order.size(); ++f)
+            if (isTurned(f)) volume -= 2 * enclosedBy(mesh, f);
     // Where chains were open, a hole's ring may have lost the outline round it with the faces: it
     // is air, not material, so only rings that run the material's way count there.
     const ClipperLib::PolyFillType openFill = volume < 0 ? ClipperLib::pftNegative : ClipperLib::pftPositive;
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lowZ[a] < lowZ[b]; });
     // Faces enter the active list by their lowest point and leave it once the cuts pass their top.
     // Each thread sweeps a run of layers of its own; it starts with the faces that a sweep from the
     // bottom would hold there, in the same order, so that every layer comes out the same.
     const unsigned threads = workerThreads();
+    const size_t faces = spans.order.size();
     const size_t runs = std::min<size_t>(threads, cutZ.size()), perRun = runs ? (cutZ.size() + runs - 1) / runs : 0;
     forEachIndex(runs, threads, [&](size_t run) {
         const size_t firstLayer = run * perRun, endLayer = std::min(cutZ.size(), firstLayer + perRun);
@@ -293,14 +326,16 @@ std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>
         for (size_t layer = firstLayer; layer < endLayer; ++layer) {
             const double z = cutZ[layer];
             // A face already passed is left out at once: the erase below would drop it.
-            for (; nextFace < faces && lowZ[order[nextFace]] <= z; ++nextFace)
-                if (highZ[order[nextFace]] > z) active.push_back(order[nextFace]);
-            active.erase(std::remove_if(active.begin(), active.end(), [&](size_t f) { return highZ[f] <= z; }),
+            for (; nextFace < faces && spans.lowZ[spans.order[nextFace]] <= z; ++nextFace)
+                if (spans.highZ[spans.order[nextFace]] > z) active.push_back(spans.order[nextFace]);
+            active.erase(std::remove_if(active.begin(), active.end(), [&](size_t f) { return spans.highZ[f] <= z; }),
                          active.end());
             segments.clear();
             for (size_t f : active) {
-                const tvmesh::Vec3 v[3] = {mesh.vertices[mesh.indices[3 * f]], mesh.vertices[mesh.indices[3 * f + 1]],
-                                           mesh.vertices[mesh.indices[3 * f + 2]]};
+                const uint32_t* corners = &mesh.indices[3 * f];
+                const bool other = isTurned(f);
+                const tvmesh::Vec3 v[3] = {mesh.vertices[corners[0]], mesh.vertices[corners[other ? 2 : 1]],
+                                           mesh.vertices[corners[other ? 1 : 2]]};
                 Segment s;
                 if (cutFace(v, z, s)) segments.push_back(s);
             }
@@ -309,13 +344,33 @@ std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>
             if (open) {
                 Closing closing = closeChains(chains.open);
                 chains.loops.insert(chains.loops.end(), closing.rings.begin(), closing.rings.end());
-                openLayer[layer] = closing.acrossHoles;
+                out.open[layer] = 1;
+                out.acrossHoles[layer] = closing.acrossHoles;
             }
-            layers[layer] = unionOf(std::move(chains.loops), open ? openFill : ClipperLib::pftNonZero, toleranceMm);
+            out.layers[layer] = unionOf(std::move(chains.loops), open ? openFill : ClipperLib::pftNonZero, toleranceMm);
         }
     });
-    if (openLayers) *openLayers = std::move(openLayer);
-    return layers;
+    return out;
+}
+
+}  // namespace
+
+std::vector<Paths> sliceMesh(const tvmesh::Mesh& mesh, const std::vector<double>& cutZ, double toleranceMm,
+                             CutNotes* notes) {
+    const FaceSpans spans = spansOf(mesh);
+    Cut cut = cutLayers(mesh, spans, cutZ, toleranceMm, {});
+    // Faces wound consistently leave a chain open only where the mesh has a hole: the winding is
+    // looked at only then, and the layers cut again where faces had to turn.
+    Rewinding winding;
+    if (std::find(cut.open.begin(), cut.open.end(), 1) != cut.open.end()) {
+        winding = facesToTurn(mesh);
+        if (winding.count > 0) {
+            cut = {};  // freed before the second cut is made
+            cut = cutLayers(mesh, spans, cutZ, toleranceMm, winding);
+        }
+    }
+    if (notes) *notes = {std::move(cut.acrossHoles), winding.count};
+    return std::move(cut.layers);
 }
 
 std::vector<Paths> sliceContours(const tvmesh::slc_data_t& data, const std::vector<double>& cutZ, double toleranceMm) {

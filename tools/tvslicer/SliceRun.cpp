@@ -274,19 +274,25 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
         cuts[i] = tops[i] - layers[i].thickness / 2;
     }
     std::vector<char> openLayer(tops.size(), 0);
+    size_t turned = 0, faces = 0;
     for (size_t k = 0; k < inputs.size(); ++k) {
         const Input& in = inputs[k];
         // The outlines follow the model within a quarter of the set precision.
         const double tolerance = params.precision / 4;
-        std::vector<char> open;
-        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts, tolerance) : sliceMesh(in.mesh, cuts, tolerance, &open);
-        for (size_t i = 0; i < open.size(); ++i) openLayer[i] |= open[i];
+        CutNotes notes;
+        const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts, tolerance) : sliceMesh(in.mesh, cuts, tolerance, &notes);
+        for (size_t i = 0; i < notes.openLayers.size(); ++i) openLayer[i] |= notes.openLayers[i];
+        turned += notes.turnedFaces;
+        faces += in.mesh.triangleCount();
         for (size_t i = 0; i < layers.size(); ++i) {
             ClipperLib::Paths& target = targetOf(layers[i], *in.modelArg);
             target = target.empty() ? slices[i] : clipAreas(target, slices[i], ClipperLib::ctUnion);
         }
         report.progress(0.05 + 0.45 * double(k + 1) / double(inputs.size()));
     }
+    if (turned > 0 && report.notice)
+        report.notice(std::to_string(turned) + " of " + std::to_string(faces) +
+                      " facets were wound against their neighbours, turned to match them");
     if (const auto open = std::count(openLayer.begin(), openLayer.end(), 1); open > 0 && report.notice)
         report.notice(std::to_string(open) + " of " + std::to_string(tops.size()) +
                       " layers had open chains (holes in the mesh), closed across their shortest gaps");

@@ -11,6 +11,7 @@
 #include "GraphMgr.h"
 #include "GraphicsScene.h"
 #include "LoadDlgMgr.h"
+#include "app/FileNameCodec.h"
 #include "app/TaskMgr.h"
 
 namespace {
@@ -74,25 +75,26 @@ void GraphicsView::resizeEvent(QResizeEvent* event) {
 }
 
 void GraphicsView::dragEnterEvent(QDragEnterEvent* event) {
-    dropFiles_.clear();
-    // A URL that is no local file adds an empty path, which no loader takes.
-    for (const QUrl& url : event->mimeData()->urls()) dropFiles_ << url.toLocalFile();
-    dropFiles_ = LoadDlgMgr::instance().filterFiles(dropFiles_);
-    if (dropFiles_.isEmpty()) return;
+    dropNames_.clear();
+    // A URL that is no local file adds an empty name, which no loader takes.
+    for (const QUrl& url : event->mimeData()->urls()) dropNames_ << localFileBytes(url);
+    const NamedFiles named = namesOf(dropNames_);
+    if (LoadDlgMgr::instance().filterFiles(named.files).isEmpty() && named.refused.isEmpty()) dropNames_.clear();
+    if (dropNames_.isEmpty()) return;
     event->setDropAction(event->proposedAction());
     event->accept();
 }
 
 void GraphicsView::dragMoveEvent(QDragMoveEvent* event) {
-    if (dropFiles_.isEmpty()) return;
+    if (dropNames_.isEmpty()) return;
     event->setDropAction(event->proposedAction());
     event->accept();
 }
 
-void GraphicsView::dragLeaveEvent(QDragLeaveEvent*) { dropFiles_.clear(); }
+void GraphicsView::dragLeaveEvent(QDragLeaveEvent*) { dropNames_.clear(); }
 
 void GraphicsView::dropEvent(QDropEvent*) {
-    if (!dropFiles_.isEmpty()) LoadDlgMgr::instance().loadFile(dropFiles_);
+    if (!dropNames_.isEmpty()) LoadDlgMgr::instance().loadGivenFiles(dropNames_);
 }
 
 bool GraphicsView::viewportEvent(QEvent* event) {

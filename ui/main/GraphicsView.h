@@ -4,8 +4,9 @@
 // background jobs build display lists in a shared context, keeps the scene rectangle equal to its
 // own pixel size, takes files dropped from the desktop and turns a two-finger pinch into a zoom.
 // GUI thread only.
+#include <QByteArray>
 #include <QGraphicsView>
-#include <QStringList>
+#include <QList>
 
 class GraphicsScene;
 class QGLWidget;
@@ -29,7 +30,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    // The loadable local files of the drag over the view; empty when it carries none.
-    QStringList dropFiles_;
+    // The local files of the drag over the view, as bytes; empty when it carries none to load (or
+    // to refuse by name).
+    QList<QByteArray> dropNames_;
     GraphicsScene* scene_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "LoadDlgMgr.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QEventLoop>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include "app/Application.h"
 #include "app/ConfigMgr.h"
 #include "app/FileFilters.h"
+#include "app/FileNameCodec.h"
 #include "app/MsgBox.h"
 #include "app/PathTable.h"
 #include "app/SceneTasks.h"
@@ -128,6 +130,21 @@ bool LoadDlgMgr::loadFile() {
 }
 
 bool LoadDlgMgr::loadFile(const QString& fileName) { return loadFile(QStringList{fileName}); }
+
+bool LoadDlgMgr::loadGivenFiles(const QList<QByteArray>& names) {
+    const NamedFiles named = namesOf(names);
+    if (!named.refused.isEmpty()) {
+        QStringList lines;
+        for (const QString& name : named.refused) {
+            std::printf("[%s, %d]: refused %s: the locale's codec cannot carry its name\n", __FILE__, __LINE__,
+                        qUtf8Printable(name));
+            lines << UiTextTable::text(492) + QLatin1Char(' ') + name;
+        }
+        MsgBox::show(QMessageBox::Warning, UiTextTable::text(14), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+    }
+    const QStringList files = filterFiles(named.files);
+    return !files.isEmpty() && loadFile(files);
+}
 
 QStringList LoadDlgMgr::filterFiles(const QStringList& files) const {
     const SuffixGroups groups;

@@ -4,6 +4,8 @@
 // saveFileAs. It refuses while a background job runs, sorts paths by suffix, asks what must be
 // asked before a load (save the modified project?) and after it (place the models? repair them?)
 // and submits the load, save and repair jobs. GUI thread only.
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -32,6 +34,10 @@ public:
     // waits for the save job. In print-file preview it asks about edited models and saves them from
     // model editing. Whether the caller may go on.
     bool querySaveProj(const QString& text);
+    // Files named by their bytes (the command line, a drop): as far as filterFiles takes them, they
+    // go to one load; a name the program's text cannot carry is refused in a box that names it, its
+    // bytes escaped, and never stands for another file. Whether a load was started.
+    bool loadGivenFiles(const QList<QByteArray>& names);
 
 public slots:
     // The open dialog; whether a load was started.

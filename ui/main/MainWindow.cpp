@@ -3,10 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLayout>
-#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -15,14 +13,16 @@
 #include "GraphMgr.h"
 #include "GraphicsScene.h"
 #include "LoadDlgMgr.h"
+#include "app/Application.h"
 #include "app/ConfigMgr.h"
+#include "app/FileNameCodec.h"
 #include "app/MsgBox.h"
 #include "app/SceneGateway.h"
 #include "app/TaskAbortMgr.h"
 #include "app/TaskMgr.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
-#include "app/WindowFrame.h"
+#include "app/ScreenFit.h"
 #include "ui/online/OnlineServices.h"
 #include "ui/printer/ComMgr.h"
 #include "ui/printer/ConnectMgr.h"
@@ -113,7 +113,7 @@ void MainWindow::setupView() {
     view_.scene()->addWidget(&wizardMenu_);
     // A stored rectangle larger than the screens or on a screen that is gone would put the window
     // off the screen, or past what the window system can allocate.
-    setGeometry(windowRectOnScreen(ConfigMgr::instance().history.windowRect));
+    placeWithinScreen(this, windowRectOnScreen(ConfigMgr::instance().history.windowRect));
 }
 
 void MainWindow::fitOverlays() {
@@ -167,7 +167,7 @@ void MainWindow::connectSignals() {
 void MainWindow::updateWindowTitle() {
     const GraphMgr& graph = GraphMgr::instance();
     setWindowTitle(QStringLiteral("%1 - %2%3")
-                       .arg(UiTextTable::text(5), graph.projectName(),
+                       .arg(UiTextTable::text(5), shownName(graph.projectName()),
                             graph.isProjectModified() ? QStringLiteral("*") : QString()));
 }
 
@@ -177,38 +177,15 @@ void MainWindow::onFontSizeChanged(int size, int* pixels) {
     // screen (nor the largest a screen of 1080 pixels), and a window past the screen's edge hides
     // the status strip; the overlay scrolls what does not fit.
     const int level = std::clamp(size, 0, 2);
-    const QRect available = availableArea();
+    const QRect available = availableArea(this);
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    // The place where the window stands, before the new minimum may grow it past the screen's edge.
-    const QPoint place = geometry().topLeft();
     setMinimumSize(windowMinimumFor(level).boundedTo(usableWindowSize(available.size(), titleBar)));
     // A level chosen while the window shows takes the level's size, as a first start at that level
     // would; at construction the stored size holds, grown to the level's minimum. Either stays
     // where it stands as far as the screen allows: a window stored at a smaller level, or on a
     // larger screen, would reach past the screen's edge with the overlay's scroll bar.
-    const QSize wanted = isVisible() ? windowRectFor(available.size(), titleBar, level).size() : geometry().size();
-    holdOnScreen(QRect(place, wanted));
-}
-
-QRect MainWindow::availableArea() const {
-    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    return shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), minimumSize());
-}
-
-void MainWindow::holdOnScreen(const QRect& wanted) {
-    if (isMaximized() || isFullScreen()) return;
-    // The frame as the window system put it around the window; before it has (it does once the
-    // window shows), the room that the default place leaves for it (usableWindowSize): the borders
-    // at the sides, the title bar above and as much again below.
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                     frame.bottom() - inner.bottom());
-    if (margins.isNull()) {
-        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        margins = QMargins(8, titleBar, 8, titleBar);
-    }
-    setGeometry(holdFrameWithin(wanted, margins, minimumSize(), availableArea()));
+    if (isVisible()) resizeWithinScreen(this, windowRectFor(available.size(), titleBar, level).size());
+    else placeWithinScreen(this, geometry());
 }
 
 void MainWindow::onMachineChosen(bool veryFirstStart) {
@@ -287,9 +264,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void loadCommandLineFiles() {
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty()) arguments.removeFirst();
-    LoadDlgMgr& loader = LoadDlgMgr::instance();
-    const QStringList files = loader.filterFiles(arguments);
-    if (!files.isEmpty()) loader.loadFile(files);
+    // As bytes: a name that is no UTF-8 opens the file it names.
+    if (const auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
+        LoadDlgMgr::instance().loadGivenFiles(app->givenArguments());
 }

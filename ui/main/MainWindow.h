@@ -88,11 +88,6 @@ private:
     // The layers over the view cover the view; the overlay tool bar is never squeezed below what its
     // content needs, and scrolls where the view is lower than that.
     void fitOverlays();
-    // Places the window at `wanted` (without its frame), its frame held within the available area
-    // of its screen; a maximised window keeps filling the screen.
-    void holdOnScreen(const QRect& wanted);
-    // The available area of the screen the window shows on (the primary one before it shows).
-    QRect availableArea() const;
     void connectSignals();
     void updateWindowTitle();
     void createFileMenu();

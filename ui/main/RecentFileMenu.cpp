@@ -5,6 +5,7 @@
 
 #include "LoadDlgMgr.h"
 #include "app/ConfigMgr.h"
+#include "app/FileNameCodec.h"
 #include "app/UiTextTable.h"
 
 RecentFileMenu::RecentFileMenu(QWidget* parent)
@@ -28,7 +29,9 @@ QList<QAction*> RecentFileMenu::fileActions() const {
 }
 
 void RecentFileMenu::insertFileAction(const QString& path) {
-    auto* action = new QAction(path, this);
+    // Shown with the bytes of its name that are no UTF-8 escaped; the entry keeps the path itself.
+    auto* action = new QAction(shownName(path), this);
+    action->setData(path);
     const QList<QAction*> all = actions();
     if (all.isEmpty()) {
         addAction(action);
@@ -40,7 +43,7 @@ void RecentFileMenu::insertFileAction(const QString& path) {
 
 void RecentFileMenu::removeFileAction(const QString& path) {
     for (QAction* action : fileActions()) {
-        if (action->text() != path) continue;
+        if (action->data().toString() != path) continue;
         removeAction(action);
         // Later: this may run inside the action's own triggered signal (a reload from this menu).
         action->deleteLater();
@@ -88,7 +91,8 @@ void RecentFileMenu::clearFile() {
 
 void RecentFileMenu::loadFile() {
     // The list itself follows through the loader's fileLoaded signal.
-    if (auto* action = qobject_cast<QAction*>(sender())) LoadDlgMgr::instance().loadFile(QStringList{action->text()});
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        LoadDlgMgr::instance().loadFile(QStringList{action->data().toString()});
 }
 
 void RecentFileMenu::changeEvent(QEvent* event) {

@@ -63,6 +63,8 @@ int startAndRun(Application& app) {
 
     const QString hook = testHook();
     if (!hook.isEmpty()) qInfo("test hook \"%s\" active", qUtf8Printable(hook));
+    // No message box waits for a user who is not there: none is shown, each takes no button.
+    if (hook == QLatin1String("close")) MsgBox::script({});
     if (hook == QLatin1String("throw")) throw std::runtime_error("injected start-up failure");
     if (hook == QLatin1String("throw-int")) throw 42;
     {

@@ -72,7 +72,7 @@ int ComMgr::LinkFactory::listSerialPorts(std::vector<com::SerialPortInfo>& ports
 }
 
 ComMgr::ComMgr()
-    : logFolder_(PathTable::path(TempDir).toUtf8().toStdString()), factory_(std::make_unique<LinkFactory>()) {
+    : logFolder_(QFile::encodeName(PathTable::path(TempDir)).toStdString()), factory_(std::make_unique<LinkFactory>()) {
     qRegisterMetaType<ComExtruderDist>("ComExtruderDist");
     qRegisterMetaType<ComInfo>("ComInfo");
     qRegisterMetaType<ComPos>("ComPos");
@@ -381,7 +381,7 @@ int ComMgr::uploadFirmware(const QString& file, int modelCode, com::ProgressCall
     if (!local.open(QIODevice::ReadOnly)) return 1;
     const std::string checksum = md5Hex(local).toStdString();
     local.close();
-    const int result = link->updateFirmware(file.toUtf8().toStdString(), remoteName, callback, user, checksum,
+    const int result = link->updateFirmware(QFile::encodeName(file).toStdString(), remoteName, callback, user, checksum,
                                             kUploadMs * t.timeoutPercent / 100);
     link->close();
     return result;

@@ -1,5 +1,7 @@
 #include "ComStartPrint.h"
 
+#include <QFile>
+
 #include "app/UiTextTable.h"
 
 namespace {
@@ -18,7 +20,7 @@ ComStartPrint::~ComStartPrint() {
 
 ComRet* ComStartPrint::exec(com::Com* link) {
     // A name the printer's command line cannot carry (control characters) is refused by the link.
-    ret.code = link->startPrint(path_.toUtf8().toStdString(), callback_, user_, std::string(), timeoutMs());
+    ret.code = link->startPrint(QFile::encodeName(path_).toStdString(), callback_, user_, std::string(), timeoutMs());
     if (ret.code == com::kCancelled) emit execAborted();
     else if (ret.code == com::kOutOfSpace) emit execErrored(UiTextTable::text(535));
     else if (ret.code != 0) emit execErrored(UiTextTable::text(528));

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -495,6 +496,90 @@ TEST(PrintCheck, OpenSectionOfLonePiecesPrintsFromTheFirstLayer) {
     ASSERT_TRUE(std::regex_search(text, first, std::regex(R"(;layer:[\d.]+\n(?:G0 [^\n]*\n)*G1 X[-\d.]+ Y[-\d.]+ Z([\d.]+))")));
     EXPECT_NEAR(fixtureParams().firstLayerHeight, std::stod(first[1]), 1e-4);
     EXPECT_EQ(0, check(gcode, "--tool 0:" + dir.file("box-cuts.svg") + " --layer-area " + reference + ",3"));
+}
+
+// The layers a print extrudes on, by their tops, and all the filament it lays.
+struct Extrusion {
+    std::vector<double> tops;
+    double filament = 0;
+};
+
+Extrusion extrusionOf(const std::string& gcode) {
+    Extrusion out;
+    std::istringstream in(testkit::readFile(gcode));
+    double top = 0, e = 0;
+    bool layer = false, counted = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(";layer:", 0) == 0) {
+            top += std::stod(line.substr(7));
+            layer = true, counted = false;
+            continue;
+        }
+        double x, y, z, f, next;
+        if (std::sscanf(line.c_str(), "G%*d X%lf Y%lf Z%lf F%lf E%lf", &x, &y, &z, &f, &next) != 5) continue;
+        if (next > e && layer) {
+            out.filament += next - e;
+            if (!counted) out.tops.push_back(top), counted = true;
+        }
+        e = next;
+    }
+    return out;
+}
+
+// CAD exports often hold facets wound against their neighbours. However a mesh's facets are wound,
+// it prints as the consistently wound mesh does: the same layers, the outline on the section, the
+// filament within 2 %; standard error says how many facets were turned. A cavity's shell, wound
+// inward, stays a cavity when some of its facets are turned. A mesh wound inside out throughout is
+// consistent: it prints as it is, and nothing is said.
+TEST(PrintCheck, FacetsWoundEitherWayPrintAsTheConsistentMesh) {
+    testkit::TempDir dir;
+    // Which facets a row reverses, by their index and their middle's x.
+    using Pick = std::function<bool(size_t face, double middleX)>;
+    const auto every = [](size_t n) -> Pick { return [n](size_t face, double) { return face % n == 0; }; };
+    const std::string block =
+        "difference() { translate([-20, -15, 0]) cube([40, 30, 15]); translate([0, 0, -1]) cylinder(d = 8, h = 17, $fn = 48); }";
+    const struct {
+        const char* name;
+        std::string source;
+        Pick reversed;
+        bool told;  // whether standard error names the reversed facets
+    } rows[] = {
+        {"sphere, every second facet", "translate([0, 0, 20]) sphere(r = 20, $fn = 80);", every(2), true},
+        {"bored block, every third facet", block, every(3), true},
+        {"bored block inside out", block, every(1), false},
+        {"hollow cube, one wall of its cavity", "translate([0, 0, 10]) difference() { cube(20, center = true); cube(10, center = true); }",
+         [](size_t, double x) { return std::abs(x - 5) < 0.1; }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string scad = dir.file("solid.scad"), stl = dir.file("solid.stl");
+        std::ofstream(scad) << row.source << "\n";
+        ASSERT_EQ(0, std::system(("openscad --export-format binstl -o " + stl + " " + scad + " > /dev/null 2>&1").c_str()));
+        const tvmesh::MeshPtr consistent = tvmesh::loadMesh(stl);
+        ASSERT_TRUE(consistent);
+        auto rewound = std::make_shared<tvmesh::Mesh>(*consistent);
+        size_t reversed = 0;
+        for (size_t f = 0; f < rewound->triangleCount(); ++f) {
+            uint32_t* corners = &rewound->indices[3 * f];
+            const double x = (double(rewound->vertices[corners[0]].x) + rewound->vertices[corners[1]].x + rewound->vertices[corners[2]].x) / 3;
+            if (row.reversed(f, x)) std::swap(corners[1], corners[2]), ++reversed;
+        }
+        ASSERT_GT(reversed, 0u);
+        const auto [reference, quiet] = printSolid(dir, consistent, "consistent");
+        EXPECT_EQ("", quiet);
+        const auto [gcode, said] = printSolid(dir, rewound, "rewound");
+        EXPECT_EQ(row.told ? "tvslicer: " + std::to_string(reversed) + " of " + std::to_string(consistent->triangleCount()) +
+                                 " facets were wound against their neighbours, turned to match them\n"
+                           : std::string(),
+                  said);
+        const Extrusion ours = extrusionOf(gcode), theirs = extrusionOf(reference);
+        EXPECT_EQ(theirs.tops.size(), ours.tops.size());
+        EXPECT_TRUE(std::equal(ours.tops.begin(), ours.tops.end(), theirs.tops.begin(), theirs.tops.end(),
+                               [](double a, double b) { return std::abs(a - b) < 1e-4; }))
+            << "extruding layers differ";
+        EXPECT_NEAR(theirs.filament, ours.filament, 0.02 * theirs.filament);
+        EXPECT_EQ(0, check(gcode, "--outline " + stl + " --outline-reference " + reference + " --max-outline 0.05"));
+    }
 }
 
 // However short a mesh's edges, each layer's outline keeps to its section: the checker cuts the mesh

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/FileNameCodec.h"
 #include "app/MsgBox.h"
 #include "app/TaskMgr.h"
 #include "base/ThreadsAtExit.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     base::waitForOtherThreadsAtExit();
     QApplication app(argc, argv);
+    // File names as the program carries them: any bytes.
+    FileNameCodec::installForLocale();
     TaskMgr::instance().startThread(nullptr);
     ComMgr::registerPrinterSide();
     const int result = RUN_ALL_TESTS();

@@ -219,6 +219,27 @@ TEST_F(StartPrintTest, PausedPrinterRefuses) {
     EXPECT_FALSE(TaskMgr::instance().isBusy());
 }
 
+// Linux names are bytes. A file in a folder whose name is no UTF-8 is read from that folder; a file
+// whose own name is no UTF-8 is refused, by that name with its bytes escaped, as the printer stores
+// names as text.
+TEST_F(StartPrintTest, NamesThatAreNoUtf8AreReadOrRefusedByTheirBytes) {
+    SimProgram& sim = connectTo(kOurPrinter);
+    ASSERT_TRUE(connected);
+    const QByteArray folder = QFile::encodeName(QString::fromStdString(dir.path().string())) + "/prints\xff";
+    ASSERT_TRUE(QDir().mkdir(QFile::decodeName(folder)));
+    JobEvents job;
+    ASSERT_TRUE(startPrint(writeFile(QFile::decodeName("prints\xff/part.gx"), 1000)));
+    ASSERT_TRUE(job.waitStoped());
+    EXPECT_EQ(job.outcome(), QStringLiteral("finished"));
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(written, QCryptographicHash::Md5).toHex());
+    EXPECT_EQ(sim.count(QStringLiteral("# stored 0:/user/part.gx 1000 ") + md5), 1);
+
+    EXPECT_FALSE(startPrint(writeFile(QFile::decodeName("part\xff.gx"), 1000)));
+    ASSERT_EQ(MsgBox::asked().size(), 1u) << askedTexts();
+    EXPECT_EQ(MsgBox::asked()[0].text, UiTextTable::text(691).arg(QStringLiteral("part\\xff.gx")));
+    EXPECT_EQ(sim.count(QStringLiteral("~M28")), 1);
+}
+
 struct NameRow {
     const char* name;
     const char* fileName;

@@ -7,6 +7,7 @@
 #include <QFileOpenEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextCodec>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -24,7 +25,9 @@
 #include "app/SceneGateway.h"
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
+#include "testkit/LongNames.h"
 #include "testkit/TempDir.h"
+#include "ui/main/RecentFileMenu.h"
 
 namespace {
 
@@ -175,6 +178,68 @@ TEST_F(WindowLoadTest, ADropOnTheViewLoadsTheModels) {
     });
     EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
     EXPECT_EQ(graph().modelCount(), 3);
+}
+
+// Linux names are bytes: models whose names are no UTF-8 load through the open dialog, a drop and
+// the recent files from the files they name, and a project saved beside them under such a name
+// lands under exactly those bytes, with no file of another name beside them.
+TEST_F(WindowLoadTest, NamesThatAreNoUtf8LoadAndSaveAsTheirBytes) {
+    const QString folder = folderOf(dir_);
+    const QByteArray model = QFile::encodeName(folder) + "/model\xff.stl";
+    ASSERT_TRUE(QFile::copy(kStl, QFile::decodeName(model)));
+    ASSERT_TRUE(QFile::copy(k3mf, QFile::decodeName(QFile::encodeName(folder) + "/parts\xff.3mf")));
+    chooseInOpenDialog(folder, {QFile::decodeName("model\xff.stl"), QFile::decodeName("parts\xff.3mf")});
+    QStringList events = pressAndWait(QKeySequence(Qt::CTRL + Qt::Key_O));
+    EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+    EXPECT_EQ(graph().modelCount(), 3);
+
+    nameInSaveDialog(QFile::decodeName(QFile::encodeName(folder) + "/plate\xfe.svp"));
+    events = runJob([] { LoadDlgMgr::instance().saveFileAs(); });
+    EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+    std::vector<std::string> names = testkit::namesIn(dir_.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"model\xff.stl", "parts\xff.3mf", "plate\xfe.svp"}));
+    EXPECT_TRUE(window().windowTitle().contains(folder + "/plate\\xfe.svp")) << window().windowTitle().toStdString();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + model.toPercentEncoding("/"))});
+    QWidget* viewport = window().view().viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    events = runJob([&] {
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+    });
+    EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+    EXPECT_EQ(graph().modelCount(), 4);
+
+    auto* recent = window().findChild<RecentFileMenu*>();
+    ASSERT_TRUE(recent);
+    QAction* newest = recent->actions().value(0);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->text(), folder + "/model\\xff.stl");
+    events = runJob([newest] { newest->trigger(); });
+    EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+    EXPECT_EQ(graph().modelCount(), 5);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
+}
+
+// Where the locale's codec cannot carry a name's bytes (Qt here reads every locale as UTF-8, whose
+// codec the program replaces; EUC-JP stands in for one that it keeps), the name is refused in a
+// box that names it with those bytes escaped, and no file is looked for under another name.
+TEST_F(WindowLoadTest, ANameTheLocaleCannotCarryIsRefusedByItsBytes) {
+    const QByteArray folder = QFile::encodeName(folderOf(dir_));
+    ASSERT_TRUE(QFile::copy(kStl, QFile::decodeName(folder + "/model\xff.stl")));
+    QTextCodec* const programs = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("EUC-JP"));
+    const bool started = LoadDlgMgr::instance().loadGivenFiles({folder + "/model\xff.stl"});
+    QTextCodec::setCodecForLocale(programs);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(boxes(), QStringList{UiTextTable::text(14) + ": " + UiTextTable::text(492) + " " +
+                                   QString::fromLatin1(folder) + "/model\\xff.stl"});
+    EXPECT_EQ(graph().modelCount(), 0);
 }
 
 TEST_F(WindowLoadTest, AnOpenRequestOfTheDesktopLoadsTheFile) {

@@ -1,5 +1,6 @@
 // The window as the program shows it: the plate drawn in the view, and the real program keeping
 // its recent files, window geometry and view options from one run to the next.
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <QSettings>
 
 #include "WindowTestKit.h"
+#include "app/FileNameCodec.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -125,6 +127,49 @@ TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
         EXPECT_TRUE(config.value("history/showOutline").toBool());
         EXPECT_FALSE(config.value("history/showSliceOutline").toBool());
         EXPECT_TRUE(config.value("history/showSteepOverhang").toBool());
+    }
+}
+
+// Linux names are bytes. A model and a print file whose names are no UTF-8, named on the command
+// line, load from the files they name, never from the file that the name with U+FFFD in place of
+// its byte names (a copy planted here), and the recent files keep those bytes.
+TEST_F(ProgramRestart, NamesThatAreNoUtf8OpenTheFilesTheyName) {
+    {
+        QSettings config(configFile(), QSettings::IniFormat);
+        config.setValue("version", "3.26.3");
+        config.setValue("general_/autoLayout", true);
+        config.setValue("general_/fontSize", 0);
+    }
+    const QByteArray folder = QFile::encodeName(home()) + "/names/";
+    ASSERT_TRUE(QDir().mkpath(home() + "/names"));
+    const QString data = QStringLiteral(MONDREL_TEST_DATA);
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString copyOf;
+    } rows[] = {
+        {"a model", "model\xff.stl", data + "/mesh/openscad-cube.stl"},
+        {"a print file", "print\xff.gx", data + "/gcode/prusa-box.gx"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray path = folder + row.file;
+        const QByteArray decoy = folder + QByteArray(row.file).replace('\xff', "\xef\xbf\xbd");
+        ASSERT_TRUE(QFile::copy(row.copyOf, QFile::decodeName(path)));
+        ASSERT_TRUE(QFile::copy(row.copyOf, QFile::decodeName(decoy)));
+        QSettings(configFile(), QSettings::IniFormat).remove("history/recentFile");
+
+        ASSERT_EQ(run({QFile::decodeName(path)}), 0);
+        const QString output = log();
+        EXPECT_FALSE(output.contains("Fail To Load")) << output.toStdString();
+        const QStringList stored = QSettings(configFile(), QSettings::IniFormat).value("history/recentFile").toStringList();
+        QList<QByteArray> recent;
+        QStringList shown;
+        for (const QString& file : stored) {
+            recent << QFile::encodeName(file);
+            shown << shownName(file);
+        }
+        EXPECT_EQ(recent, QList<QByteArray>{path}) << shown.join(", ").toStdString();
     }
 }
 
