@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "LayerSlicer.h"
+#include "NearIndex.h"
 
 namespace tvslicer {
 
@@ -175,12 +176,16 @@ ToolPaths brimPaths(const SliceParams& p, const Paths& footprint) {
         if (!p.brim.excludeInterior || ClipperLib::Orientation(path)) base.push_back(path);
     const double w = p.pathWidth;
     const int loops = std::max(1, int(std::lround(p.brim.margin / w)));
+    const NearIndex parts(base);
     for (const Paths& region : splitIslands(offsetArea(base, loops * w))) {
         Island island;
         island.outline = AreaIndex(region);
+        // The loops of the parts near the region: the others' lie outside it, and on a bed of many
+        // parts each region would cost as much as all.
+        const Paths inside = parts.near(boxOf(region));
         // Outermost loop first, so that the last one ends beside the part.
         for (int k = loops - 1; k >= 0; --k)
-            for (Path& loop : clipAreas(offsetArea(base, w / 2 + k * w), region, ClipperLib::ctIntersection)) {
+            for (Path& loop : clipAreas(offsetArea(inside, w / 2 + k * w), region, ClipperLib::ctIntersection)) {
                 ExtrusionPath path{PathRole::Brim, true, std::move(loop)};
                 if (ClipperLib::Orientation(path.points) || !p.brim.excludeInterior)
                     island.paths.push_back(std::move(path));

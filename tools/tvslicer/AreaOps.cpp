@@ -167,9 +167,18 @@ void addIslands(const ClipperLib::PolyNode& node, std::vector<Paths>& out) {
     }
 }
 
+thread_local size_t pointsClipped = 0;
+
+void countPoints(const Paths& area) {
+    for (const Path& path : area) pointsClipped += path.size();
+}
+
 }  // namespace
 
+size_t clippedPoints() { return pointsClipped; }
+
 Paths offsetArea(const Paths& area, double deltaMm, double miterLimit) {
+    countPoints(area);
     ClipperLib::ClipperOffset offset(miterLimit, 0.25 * kMicrons * 0.1);
     offset.AddPaths(area, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     Paths out;
@@ -178,6 +187,8 @@ Paths offsetArea(const Paths& area, double deltaMm, double miterLimit) {
 }
 
 Paths clipAreas(const Paths& a, const Paths& b, ClipperLib::ClipType type) {
+    countPoints(a);
+    countPoints(b);
     ClipperLib::Clipper clipper;
     clipper.AddPaths(a, ClipperLib::ptSubject, true);
     clipper.AddPaths(b, ClipperLib::ptClip, true);
@@ -193,6 +204,7 @@ double areaMm2(const Paths& area) {
 }
 
 std::vector<Paths> splitIslands(const Paths& area) {
+    countPoints(area);
     ClipperLib::Clipper clipper;
     clipper.AddPaths(area, ClipperLib::ptSubject, true);
     ClipperLib::PolyTree tree;

@@ -15,6 +15,9 @@ namespace tvslicer {
 // times the delta is cut square.
 ClipperLib::Paths offsetArea(const ClipperLib::Paths& area, double deltaMm, double miterLimit = 2.0);
 ClipperLib::Paths clipAreas(const ClipperLib::Paths& a, const ClipperLib::Paths& b, ClipperLib::ClipType type);
+// The points that this thread has handed to offsetArea, clipAreas and splitIslands so far: the
+// planning's work, the same on any machine, for tests of how it grows with the input.
+size_t clippedPoints();
 
 double areaMm2(const ClipperLib::Paths& area);
 

@@ -239,6 +239,7 @@ void appendLoops(Island& island, std::vector<ExtrusionPath> loops) {
 // squared holds less than the travel to it costs. On wider parts fillBareSolid closes what the
 // skin's bands and rows leave.
 void fillBareSurface(Island& island, const Paths& area, const Paths& surface, double w) {
+    if (surface.empty()) return;
     const double half = kNarrowPartPaths * w / 2;
     const Paths narrow = clipAreas(clipAreas(area, offsetArea(offsetArea(area, -half), half), ClipperLib::ctDifference), surface,
                                    ClipperLib::ctIntersection);
@@ -453,8 +454,7 @@ double PathPlanner::infillInset() const {
 
 Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& inner,
                           Cover cover) const {
-    const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
-    if (interval > 0 && long(i) % (interval + solidRun) >= interval) return inner;
+    if (solidLayer(i)) return inner;
     // Each layer's skin is asked for by every island and by the sparse windows around it.
     return skins_[cover == Cover::Infill][extruder].get(i, [&] {
         // Vase mode prints no top: the part stays open.
@@ -462,6 +462,11 @@ Paths PathPlanner::skinOf(const std::vector<LayerRegions>& layers, size_t i, int
         return clipAreas(exposed(layers, i, extruder, topCount, +1, cover),
                          exposed(layers, i, extruder, p_.infill.bottomSolidCnt, -1, cover), ClipperLib::ctUnion);
     });
+}
+
+bool PathPlanner::solidLayer(size_t i) const {
+    const int interval = p_.infill.insideSolidInterval, solidRun = p_.infill.insideSolidCnt;
+    return interval > 0 && long(i) % (interval + solidRun) >= interval;
 }
 
 Combined PathPlanner::combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
@@ -511,8 +516,7 @@ Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, siz
     return out;
 }
 
-Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder, const Paths& area,
-                                    const Combined& combined, const Combined& solidCombined) const {
+Island PathPlanner::islandPaths(size_t i, const Paths& area, const Nearby& near) const {
     const double w = p_.pathWidth;
     Island island;
     ThinWalls walls = splitThinWalls(p_, area);
@@ -539,14 +543,14 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         // loops too short to hold) gets the widest loop that fits, not walls round nothing. Such a
         // part has no infill to measure its cover by: the layers around leave it bare up to their
         // outer loops. With infill as dense as skin, no middle is meant to stay bare.
-        fillBareSurface(island, walls.thick,
-                        p_.infill.density >= 1 ? walls.thick : skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop), w);
+        fillBareSurface(island, walls.thick, p_.infill.density >= 1 ? walls.thick : solidLayer(i) ? inner : near.surface, w);
         return island;
     }
-    const Paths skin = skinOf(layers, i, extruder, inner);
+    const Paths& skin = solidLayer(i) ? inner : near.skin;
+    const Combined &combined = near.sparse, &solidCombined = near.solid;
     const double angle = p_.infill.startAngle + (i % 2 ? p_.infill.crossAngle : 0);
     Paths solid = withoutSlivers(clipAreas(inner, skin, ClipperLib::ctIntersection), w);
-    if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, layers[i - 1].model[extruder]);
+    if (p_.bridge.enable && i > 0) solid = addBridges(island, solid, near.below);
     Paths sharedSolid;
     if (!solidCombined.area.empty()) {
         if (solidCombined.printsHere) {
@@ -555,7 +559,7 @@ Island PathPlanner::planModelIsland(const std::vector<LayerRegions>& layers, siz
         }
         solid = clipAreas(solid, solidCombined.area, ClipperLib::ctDifference);
     }
-    const Paths surface = skinOf(layers, i, extruder, inner, Cover::InsideOuterLoop);
+    const Paths& surface = solidLayer(i) ? inner : near.surface;
     addSolid(island, solid, surface, angle);
     // Between a narrow stroke's loops the skin has no room for a band long enough to keep, nor where
     // strokes meet the gap for a loop of its own: on a top or bottom it is filled all the same, but
@@ -596,23 +600,15 @@ std::vector<ExtrusionPath> PathPlanner::shellLoops(const std::vector<Paths>& rin
     return loops;
 }
 
-void PathPlanner::markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                                         std::vector<Island>& islands) const {
+void PathPlanner::markVisibleInnerShells(const Paths& above, const Paths& below, Island& island) const {
     const auto inner = [](const ExtrusionPath& path) { return path.role == PathRole::InnerShell; };
-    const auto hasInner = [&](const Island& island) { return std::any_of(island.paths.begin(), island.paths.end(), inner); };
-    if (std::none_of(islands.begin(), islands.end(), hasInner)) return;
+    if (std::none_of(island.paths.begin(), island.paths.end(), inner)) return;
     // Bare up to the outer loop right above or below: there the inner loops show on the surface.
-    // The loops' points are tested against the neighbours' cover, indexed once for all the layer's
-    // islands: cheaper than cutting the areas.
-    const auto coverAt = [&](long j) {
-        return j < 0 || j >= long(layers.size()) ? AreaIndex()
-                                                 : AreaIndex(coverOf(layers, size_t(j), extruder, Cover::InsideOuterLoop));
-    };
-    const AreaIndex above = coverAt(long(i) + 1), below = coverAt(long(i) - 1);
-    for (Island& island : islands)
-        for (ExtrusionPath& path : island.paths)
-            if (inner(path) && (!mostlyInside(above, path.points) || !mostlyInside(below, path.points)))
-                path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
+    // The loops' points are tested against the neighbours' cover: cheaper than cutting the areas.
+    const AreaIndex aboveIndex(above), belowIndex(below);
+    for (ExtrusionPath& path : island.paths)
+        if (inner(path) && (!mostlyInside(aboveIndex, path.points) || !mostlyInside(belowIndex, path.points)))
+            path.speedMmS = p_.baseSpeed * p_.shell.visibleInnerSpeedRatio;
 }
 
 Paths PathPlanner::addBridges(Island& island, const Paths& solid, const Paths& below) const {
@@ -651,9 +647,8 @@ double PathPlanner::bridgeSpeed() const {
     return std::min<double>(p_.infill.topMaxSpeed, p_.baseSpeed * p_.infill.solidSpeedRatio) * p_.bridge.speedRatio;
 }
 
-void PathPlanner::slowOverAir(const Paths& model, const Paths& below, std::vector<Island>& islands) const {
+void PathPlanner::slowOverAir(const Paths& air, Island& island) const {
     const double w = p_.pathWidth;
-    const Paths air = offsetArea(offsetArea(clipAreas(model, below, ClipperLib::ctDifference), -w), w);
     if (air.empty()) return;
     const AreaIndex over(air);
     // A path that runs over air for two paths or more prints at most at the bridge speed: points a
@@ -674,22 +669,86 @@ void PathPlanner::slowOverAir(const Paths& model, const Paths& below, std::vecto
         }
         return false;
     };
-    for (Island& island : islands)
-        for (ExtrusionPath& path : island.paths)
-            if (overAir(path.points, path.closed)) path.maxSpeedMmS = bridgeSpeed();
+    for (ExtrusionPath& path : island.paths)
+        if (overAir(path.points, path.closed)) path.maxSpeedMmS = bridgeSpeed();
+}
+
+Nearby PathPlanner::layerAreas(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
+    Nearby out;
+    const Paths& model = layers[i].model[extruder];
+    if (!spiralLayer(i) && !solidLayer(i)) {
+        out.skin = skinOf(layers, i, extruder, {});
+        out.surface = skinOf(layers, i, extruder, {}, Cover::InsideOuterLoop);
+    }
+    if (i > 0) out.below = layers[i - 1].model[extruder];
+    out.sparse = combinedSparse(layers, i, extruder);
+    out.solid = combinedSolid(layers, i, extruder);
+    if (i + 1 < layers.size()) out.coverAbove = coverOf(layers, i + 1, extruder, Cover::InsideOuterLoop);
+    if (i > 0) out.coverBelow = coverOf(layers, i - 1, extruder, Cover::InsideOuterLoop);
+    if (p_.bridge.enable && i > 0) {
+        const double w = p_.pathWidth;
+        out.air = offsetArea(offsetArea(clipAreas(model, out.below, ClipperLib::ctDifference), -w), w);
+    }
+    return out;
+}
+
+namespace {
+
+// A layer's areas with the boxes of their contours, for the pieces near each of its islands.
+class NearbyIndex {
+public:
+    explicit NearbyIndex(Nearby whole)
+        : skin_(std::move(whole.skin)), surface_(std::move(whole.surface)), below_(std::move(whole.below)),
+          sparse_(std::move(whole.sparse.area)), solid_(std::move(whole.solid.area)),
+          above_(std::move(whole.coverAbove)), under_(std::move(whole.coverBelow)), air_(std::move(whole.air)),
+          windows_(std::move(whole)) {}
+
+    Nearby near(const UnitBox& box) const {
+        Nearby out = windows_;
+        out.skin = skin_.near(box), out.surface = surface_.near(box), out.below = below_.near(box);
+        out.sparse.area = sparse_.near(box), out.solid.area = solid_.near(box);
+        out.coverAbove = above_.near(box), out.coverBelow = under_.near(box), out.air = air_.near(box);
+        return out;
+    }
+
+private:
+    NearIndex skin_, surface_, below_, sparse_, solid_, above_, under_, air_;
+    Nearby windows_;  // the shared infill's print and flow; its areas are moved into the indexes
+};
+
+}  // namespace
+
+double PathPlanner::islandReachMm() const {
+    // The skin grows by up to a path before it is cut out of the sparse infill; a path more spares
+    // the rounding.
+    const double w = p_.pathWidth;
+    return std::abs(1 - p_.infill.overlapRatio) * w + w;
+}
+
+void PathPlanner::planModelIsland(size_t i, const Paths& area, const Nearby& near, ToolPaths& out) const {
+    Island island = islandPaths(i, area, near);
+    markVisibleInnerShells(near.coverAbove, near.coverBelow, island);
+    slowOverAir(near.air, island);
+    if (!island.paths.empty()) out.islands.push_back(std::move(island));
 }
 
 void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const {
-    const Combined combined = combinedSparse(layers, i, extruder), solidCombined = combinedSolid(layers, i, extruder);
-    for (const Paths& piece : splitIslands(layers[i].model[extruder])) {
-        const Paths area = p_.dimension.enable ? compensated(piece, p_.dimension.outerOfs, p_.dimension.innerOfs) : piece;
-        for (const Paths& part : p_.dimension.enable ? splitIslands(area) : std::vector<Paths>{area}) {
-            Island island = planModelIsland(layers, i, extruder, part, combined, solidCombined);
-            if (!island.paths.empty()) out.islands.push_back(std::move(island));
-        }
+    std::vector<Paths> parts;
+    for (Paths& piece : splitIslands(layers[i].model[extruder])) {
+        if (!p_.dimension.enable) parts.push_back(std::move(piece));
+        else
+            for (Paths& part : splitIslands(compensated(piece, p_.dimension.outerOfs, p_.dimension.innerOfs)))
+                parts.push_back(std::move(part));
     }
-    markVisibleInnerShells(layers, i, extruder, out.islands);
-    if (p_.bridge.enable && i > 0) slowOverAir(layers[i].model[extruder], layers[i - 1].model[extruder], out.islands);
+    if (parts.size() < 2) {
+        if (!parts.empty()) planModelIsland(i, parts.front(), layerAreas(layers, i, extruder), out);
+        return;
+    }
+    // Each island works on the pieces of the layer-wide areas near it, never on the whole: a layer
+    // of many parts would cost the square of their number.
+    const NearbyIndex around(layerAreas(layers, i, extruder));
+    const ClipperLib::cInt reach = toUnits(islandReachMm());
+    for (const Paths& part : parts) planModelIsland(i, part, around.near(boxOf(part).grown(reach)), out);
 }
 
 const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder) {
@@ -726,8 +785,9 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
     const SupportStyle style = supportStyle(p_, kind);
     const Paths area = supportArea(layers, i, supportRegion(layers[i], kind, extruder), style);
     const double columnMm2 = kColumnSteps * style.spacingMm * style.spacingMm;
-    const Paths interface = supportInterface(p_, layers, i, style.roofLayers, style.floorLayers);
+    const NearIndex interfaces(supportInterface(p_, layers, i, style.roofLayers, style.floorLayers));
     for (const Paths& region : splitIslands(area)) {
+        const Paths interface = interfaces.near(boxOf(region));
         Island island;
         island.outline = AreaIndex(region);
         const bool column = areaMm2(region) < columnMm2;

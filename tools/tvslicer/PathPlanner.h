@@ -9,6 +9,7 @@
 
 #include "AreaOps.h"
 #include "LayerCache.h"
+#include "NearIndex.h"
 #include "SupportStyle.h"
 #include "engine/SliceParams.h"
 
@@ -83,6 +84,17 @@ struct Combined {
     double flow = 1;
 };
 
+// What an island's planning needs of the layer-wide areas: the whole layer's, or on a layer of
+// several islands the pieces near the island.
+struct Nearby {
+    ClipperLib::Paths skin;     // where the layer prints solid
+    ClipperLib::Paths surface;  // the skin that the layers around leave bare up to their outer loops
+    ClipperLib::Paths below;    // the layer below
+    Combined sparse, solid;     // the sparse and solid infill shared with the layers around
+    ClipperLib::Paths coverAbove, coverBelow;  // the area inside the outer loops above and below
+    ClipperLib::Paths air;      // where the layer lies over air
+};
+
 class PathPlanner {
 public:
     explicit PathPlanner(const SliceParams& params) : p_(params) {}
@@ -91,9 +103,14 @@ public:
     LayerPaths plan(const std::vector<LayerRegions>& layers, size_t i) const;
 
 private:
+    // The layer-wide areas that the planning of layer i's islands works on.
+    Nearby layerAreas(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
+    // How far past its outline an island's planning reaches into the layer-wide areas.
+    double islandReachMm() const;
     void planModel(const std::vector<LayerRegions>& layers, size_t i, int extruder, ToolPaths& out) const;
-    Island planModelIsland(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                           const ClipperLib::Paths& area, const Combined& combined, const Combined& solidCombined) const;
+    // Adds the island's paths to out, if it has any.
+    void planModelIsland(size_t i, const ClipperLib::Paths& area, const Nearby& near, ToolPaths& out) const;
+    Island islandPaths(size_t i, const ClipperLib::Paths& area, const Nearby& near) const;
     void addInfill(Island& island, const ClipperLib::Paths& area, PathRole role, double density, double angle,
                    double speedMmS = 0, double flow = 1) const;
     double infillInset() const;
@@ -102,6 +119,8 @@ private:
     // measured by the cover of the layers around it.
     ClipperLib::Paths skinOf(const std::vector<LayerRegions>& layers, size_t i, int extruder,
                              const ClipperLib::Paths& inner, Cover cover = Cover::Infill) const;
+    // A layer of the solid runs that the inside solid interval sets: all of its inner area is skin.
+    bool solidLayer(size_t i) const;
     Combined combinedSparse(const std::vector<LayerRegions>& layers, size_t i, int extruder) const;
     // The sparse infill that all layers from first to last have, without pieces too small to share.
     ClipperLib::Paths sharedSparse(const std::vector<LayerRegions>& layers, size_t first, size_t last, int extruder) const;
@@ -112,9 +131,9 @@ private:
     // side of the gap to the other; returns the skin left.
     ClipperLib::Paths addBridges(Island& island, const ClipperLib::Paths& solid, const ClipperLib::Paths& below) const;
     double bridgeSpeed() const;
-    // The paths of the layer's islands that run over air, walls and skin alike, print at most at
-    // the bridge speed.
-    void slowOverAir(const ClipperLib::Paths& model, const ClipperLib::Paths& below, std::vector<Island>& islands) const;
+    // The island's paths that run over air (the part of air near it), walls and skin alike, print
+    // at most at the bridge speed.
+    void slowOverAir(const ClipperLib::Paths& air, Island& island) const;
     void planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, SupportKind kind,
                      ToolPaths& out) const;
     // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
@@ -147,9 +166,9 @@ private:
     bool spiralLayer(size_t i) const;
     // The shell loops of the rings inside the area left for them, without inner loops too short to hold.
     std::vector<ExtrusionPath> shellLoops(const std::vector<ClipperLib::Paths>& rings) const;
-    // Inner loops on a visible top or bottom print at their own speed, in every island of the layer.
-    void markVisibleInnerShells(const std::vector<LayerRegions>& layers, size_t i, int extruder,
-                                std::vector<Island>& islands) const;
+    // Inner loops on a visible top or bottom print at their own speed: where the cover of the
+    // layer above or below (the parts near the island) leaves them bare.
+    void markVisibleInnerShells(const ClipperLib::Paths& above, const ClipperLib::Paths& below, Island& island) const;
 
     SliceParams p_;
     mutable std::mutex cacheMutex_;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "CellGrid.h"
+#include "IslandOrder.h"
 #include "LayerSlicer.h"
 
 namespace tvslicer {
@@ -39,66 +39,6 @@ size_t nearestVertex(const ClipperLib::Path& path, const IntPoint& to) {
     }
     return best;
 }
-
-// Where the nozzle enters an island: the nearest vertex of its first loop or an end of its first path.
-double entryDistance(const Island& island, const IntPoint& from) {
-    const ExtrusionPath& first = island.paths.front();
-    if (!first.closed) return std::min(distanceMm(first.points.front(), from), distanceMm(first.points.back(), from));
-    return distanceMm(first.points[nearestVertex(first.points, from)], from);
-}
-
-// The islands of a group in nearest-first order: next is the island whose entry lies nearest the
-// nozzle, the first in the group on a tie. Their entry points lie in a grid, and each search looks
-// outward from the nozzle only until no island farther off can be nearer.
-class NearestFirst {
-public:
-    explicit NearestFirst(std::vector<const Island*> islands)
-        : islands_(std::move(islands)), taken_(islands_.size(), false), seen_(islands_.size(), 0) {
-        std::vector<std::pair<IntPoint, uint32_t>> entries;
-        for (uint32_t i = 0; i < islands_.size(); ++i) {
-            const ExtrusionPath& first = islands_[i]->paths.front();
-            if (first.closed) {
-                for (const IntPoint& p : first.points) entries.emplace_back(p, i);
-            } else {
-                entries.emplace_back(first.points.front(), i), entries.emplace_back(first.points.back(), i);
-            }
-        }
-        IntPoint lo = entries.front().first, hi = lo;
-        for (const auto& [p, i] : entries)
-            lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y)}, hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y)};
-        grid_ = CellGrid(lo.X, lo.Y, hi.X, hi.Y, islands_.size());
-        std::vector<std::pair<uint32_t, uint32_t>> filed;
-        for (const auto& [p, i] : entries) filed.emplace_back(uint32_t(grid_.cellOf(p)), i);
-        cells_ = CellLists(grid_.cells(), filed);
-    }
-
-    const Island& next(const IntPoint& nozzle) {
-        ++search_;
-        size_t best = islands_.size();
-        double bestMm = std::numeric_limits<double>::infinity();
-        const auto look = [&](size_t cell) {
-            for (const uint32_t* i = cells_.begin(cell); i != cells_.end(cell); ++i) {
-                if (taken_[*i] || seen_[*i] == search_) continue;
-                seen_[*i] = search_;
-                const double mm = entryDistance(*islands_[*i], nozzle);
-                if (mm < bestMm || (mm == bestMm && *i < best)) bestMm = mm, best = *i;
-            }
-        };
-        for (long k = 0; grid_.ring(nozzle, k, look); ++k)
-            // Islands not looked at yet lie more than k cells' sides off (a micrometre more for rounding).
-            if (toMm(cInt(double(k) * grid_.side())) > bestMm + 1e-3) break;
-        taken_[best] = true;
-        return *islands_[best];
-    }
-
-private:
-    std::vector<const Island*> islands_;
-    std::vector<bool> taken_;
-    std::vector<size_t> seen_;  // the search that last looked at each island
-    size_t search_ = 0;
-    CellGrid grid_;
-    CellLists cells_;
-};
 
 // The angle inside a loop's corner at vertex k, on the material's side (its left), in degrees.
 double cornerDeg(const ClipperLib::Path& loop, size_t k) {
@@ -621,10 +561,9 @@ void PrintEmitter::emitGroup(const ToolPaths& group, const LayerPaths& layer, co
             supportHop_ = false;
             left_ = &island->outline;
         }
-    } else if (!left.empty()) {
-        NearestFirst order(left);
-        for (size_t k = 0; k < left.size(); ++k) {
-            const Island& island = order.next(here());
+    } else {
+        for (IslandOrder order(left); !order.empty();) {
+            const Island& island = *order.takeNearest(here());
             emitIsland({layer, group, island});
             left_ = &island.outline;
         }

@@ -1,0 +1,130 @@
+// Layers of many separate parts, as a bed of pins: each part is planned with the pieces of the
+// layers around that lie near it, so that a layer costs what its parts cost one by one, and every
+// pin prints as a lone pin would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Adhesion.h"
+#include "AreaOps.h"
+#include "LayerSlicer.h"
+#include "PathPlanner.h"
+
+namespace {
+
+using ClipperLib::cInt;
+using tvslicer::toUnits;
+
+constexpr int kLayers = 30;  // 6 mm of 0.2 mm layers
+constexpr double kPinMm = 2, kPitchMm = 3;
+
+// n x n pins of kPinMm square, kPitchMm apart, kLayers high; the first pin's corner at the origin.
+std::vector<tvslicer::LayerRegions> pinBed(int n) {
+    std::vector<tvslicer::LayerRegions> layers(kLayers);
+    for (int k = 0; k < kLayers; ++k) {
+        layers[size_t(k)].z = 0.2 * (k + 1);
+        layers[size_t(k)].thickness = 0.2;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const cInt x = toUnits(i * kPitchMm), y = toUnits(j * kPitchMm), side = toUnits(kPinMm);
+                layers[size_t(k)].model[0].push_back({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
+            }
+    }
+    return layers;
+}
+
+SliceParams params() {
+    SliceParams p;
+    defaultSliceParams(p);
+    p.layerHeight = p.firstLayerHeight = 0.2f;
+    return p;
+}
+
+// The layers planned here: the bottom, one inside and the top.
+const size_t kPlanned[] = {0, kLayers / 2, kLayers - 1};
+
+// The points handed to the area operations while a fresh planner plans the layers of a bed.
+size_t planningWork(int n) {
+    const std::vector<tvslicer::LayerRegions> layers = pinBed(n);
+    const tvslicer::PathPlanner planner(params());
+    const size_t before = tvslicer::clippedPoints();
+    for (const size_t i : kPlanned) planner.plan(layers, i);
+    return tvslicer::clippedPoints() - before;
+}
+
+// The same for the brim round the bed's first layer, its pins spread out so that each gets a
+// brim of its own.
+size_t brimWork(int n) {
+    SliceParams p = params();
+    p.brim.enable = true;
+    p.brim.margin = 1;
+    ClipperLib::Paths spread = pinBed(n).front().model[0];
+    for (ClipperLib::Path& pin : spread)
+        for (ClipperLib::IntPoint& point : pin) point.X *= 2, point.Y *= 2;
+    const size_t before = tvslicer::clippedPoints();
+    const tvslicer::ToolPaths brim = tvslicer::brimPaths(p, spread);
+    EXPECT_EQ(size_t(n * n), brim.islands.size());
+    return tvslicer::clippedPoints() - before;
+}
+
+// Four times the pins cost about four times the work: each pin looks at the pieces of the layer and
+// its neighbours near it, never at the whole layer.
+TEST(ManyParts, WorkGrowsWithThePinsNotTheirSquare) {
+    const struct {
+        const char* name;
+        size_t (*work)(int);
+    } rows[] = {
+        {"planning", planningWork},
+        {"brim", brimWork},
+    };
+    for (const auto& row : rows) {
+        const size_t few = row.work(6), many = row.work(12);
+        EXPECT_LE(double(many), 5.0 * double(few)) << row.name << ": " << few << " points for 36 pins, " << many << " for 144";
+    }
+}
+
+// A pin's paths, each point moved by (dx, dy) units.
+std::vector<tvslicer::ExtrusionPath> moved(std::vector<tvslicer::ExtrusionPath> paths, cInt dx, cInt dy) {
+    for (tvslicer::ExtrusionPath& path : paths)
+        for (ClipperLib::IntPoint& p : path.points) p.X += dx, p.Y += dy;
+    return paths;
+}
+
+// The lower left corner of the box round the paths.
+ClipperLib::IntPoint corner(const std::vector<tvslicer::ExtrusionPath>& paths) {
+    ClipperLib::IntPoint c = paths.front().points.front();
+    for (const tvslicer::ExtrusionPath& path : paths)
+        for (const ClipperLib::IntPoint& p : path.points) c.X = std::min(c.X, p.X), c.Y = std::min(c.Y, p.Y);
+    return c;
+}
+
+bool samePaths(const std::vector<tvslicer::ExtrusionPath>& a, const std::vector<tvslicer::ExtrusionPath>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
+        return p.role == q.role && p.closed == q.closed && p.points == q.points && p.widthMm == q.widthMm &&
+               p.speedMmS == q.speedMmS && p.maxSpeedMmS == q.maxSpeedMmS && p.flow == q.flow;
+    });
+}
+
+// Every pin of a bed prints the paths of a lone pin, moved to its place: its neighbours change
+// nothing of its walls, skins or speeds.
+TEST(ManyParts, EveryPinPrintsAsALonePin) {
+    const std::vector<tvslicer::LayerRegions> lone = pinBed(1), bed = pinBed(3);
+    for (const size_t i : kPlanned) {
+        const tvslicer::LayerPaths one = tvslicer::PathPlanner(params()).plan(lone, i);
+        const tvslicer::LayerPaths all = tvslicer::PathPlanner(params()).plan(bed, i);
+        ASSERT_EQ(1u, one.groups.size());
+        ASSERT_EQ(1u, one.groups[0].islands.size());
+        const std::vector<tvslicer::ExtrusionPath>& pin = one.groups[0].islands[0].paths;
+        ASSERT_FALSE(pin.empty()) << "layer " << i;
+        ASSERT_EQ(1u, all.groups.size());
+        ASSERT_EQ(9u, all.groups[0].islands.size()) << "layer " << i;
+        const ClipperLib::IntPoint home = corner(pin);
+        for (const tvslicer::Island& island : all.groups[0].islands) {
+            const ClipperLib::IntPoint at = corner(island.paths);
+            EXPECT_TRUE(samePaths(moved(pin, at.X - home.X, at.Y - home.Y), island.paths))
+                << "layer " << i << ", the pin at " << at.X << ", " << at.Y;
+        }
+    }
+}
+
+}  // namespace
