@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   # libraries the program links
   qtbase5-dev libqt5opengl5-dev qttools5-dev-tools libqwt-qt5-dev libqt5svg5-dev lib3mf-dev libzip-dev zlib1g-dev
   libusb-1.0-0-dev libboost-dev libboost-regex-dev libpolyclipping-dev libglew-dev libglu1-mesa-dev

@@ -10,6 +10,7 @@
 #include "app/SceneTasks.h"
 #include "app/TaskAbortMgr.h"
 #include "app/TaskSlice.h"
+#include "testkit/EventWait.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(SceneTaskTest, SavingIsAskedAboutButNotStopped) {
     QImage none;
     TaskSaveFile::instance().setParams(none, "/m/x.stl", true);
     ASSERT_TRUE(TaskMgr::instance().addTask(&TaskSaveFile::instance()));
-    while (!recorder.events.contains("started")) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!recorder.events.contains("started")) testkit::awaitEvents(50);
     EXPECT_TRUE(TaskAbortMgr::instance().abortAll());
     EXPECT_TRUE(TaskMgr::instance().isBusy());
     release.set(true);

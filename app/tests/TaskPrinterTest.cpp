@@ -13,6 +13,7 @@
 #include "app/TaskFirmware.h"
 #include "app/TaskResetPrinter.h"
 #include "app/TaskStartPrint.h"
+#include "testkit/EventWait.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(TaskPrinterTest, AbortedPrintAfterYes) {
     MsgBox::script({QMessageBox::Yes});
     ASSERT_TRUE(TaskMgr::instance().addTask(&TaskStartPrint::instance()));
     // The question needs the GUI thread to have seen the job start.
-    while (!recorder.events.contains("started")) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!recorder.events.contains("started")) testkit::awaitEvents(50);
     EXPECT_TRUE(TaskAbortMgr::instance().abortAll());
     ASSERT_TRUE(recorder.waitStoped());
     EXPECT_EQ("aborted", recorder.events.value(recorder.events.size() - 2));
@@ -95,7 +96,7 @@ TEST_F(TaskPrinterTest, FirmwareIsNeverAborted) {
     MsgBox::script({QMessageBox::Ok});
     TaskFirmware::instance().setParams("/tmp/f.bin", 1, QString());
     ASSERT_TRUE(TaskMgr::instance().addTask(&TaskFirmware::instance()));
-    while (!recorder.events.contains("started")) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!recorder.events.contains("started")) testkit::awaitEvents(50);
     EXPECT_FALSE(TaskAbortMgr::instance().abortCom());
     side.releaseLink.set(true);
     ASSERT_TRUE(recorder.waitStoped());

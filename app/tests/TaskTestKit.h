@@ -14,6 +14,7 @@
 #include "app/TaskBase.h"
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
+#include "testkit/EventWait.h"
 #include "testkit/QStringPrint.h"
 
 // The event of an errored job, for tables of cases (the text is read when the test runs, after the
@@ -75,7 +76,7 @@ public:
         QElapsedTimer guard;
         guard.start();
         while (events.count(QStringLiteral("stoped")) < count && !guard.hasExpired(60000))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            testkit::awaitEvents(50);
         return events.count(QStringLiteral("stoped")) >= count;
     }
 

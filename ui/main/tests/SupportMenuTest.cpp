@@ -19,6 +19,7 @@
 #include "app/MachineTable.h"
 #include "app/SceneTasks.h"
 #include "app/TaskMgr.h"
+#include "testkit/EventWait.h"
 #include "testkit/WindowWait.h"
 #include "ui/main/ImgRdoBtn.h"
 #include "ui/main/SupportMenu.h"
@@ -44,7 +45,7 @@ void pressKey(SupportMenu& menu, Qt::Key key) {
     QTest::keyClick(&menu, key);
     QElapsedTimer guard;  // only keeps a broken test from hanging
     guard.start();
-    while (clicks == 0 && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (clicks == 0 && !guard.hasExpired(60000)) testkit::awaitEvents(20);
     for (ImgRdoBtn* button : modeButtons(menu)) QObject::disconnect(button, &QAbstractButton::clicked, &menu, nullptr);
 }
 

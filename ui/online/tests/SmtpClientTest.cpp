@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "TestServer.h"
+#include "testkit/EventWait.h"
 #include "testkit/TempDir.h"
 #include "ui/online/SmtpClient.h"
 
@@ -302,7 +303,7 @@ TEST_F(SmtpClientTest, AbortEndsTheExchangeWithoutAResult) {
     ASSERT_TRUE(waitUntil([&] { return aborted; }));
     QElapsedTimer settle;  // anything late would arrive meanwhile
     settle.start();
-    while (!settle.hasExpired(500)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!settle.hasExpired(500)) testkit::awaitEvents(20);
     EXPECT_EQ(0, results);
     EXPECT_FALSE(QFile::exists(mailDir + "/mails/1.eml"));
     const Outcome again = run(client, [&] { return client.checkServer(); });

@@ -20,6 +20,7 @@
 #include <memory>
 #include <ostream>
 
+#include "testkit/EventWait.h"
 #include "testkit/QStringPrint.h"
 #include "testkit/TempDir.h"
 
@@ -121,7 +122,7 @@ template <typename Condition>
 bool waitUntil(Condition condition) {
     QElapsedTimer guard;
     guard.start();
-    while (!condition() && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!condition() && !guard.hasExpired(60000)) testkit::awaitEvents(20);
     return condition();
 }
 

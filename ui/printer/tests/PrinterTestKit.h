@@ -20,6 +20,7 @@
 
 #include "com/ComUsb.h"
 #include "com/UsbDevices.h"
+#include "testkit/EventWait.h"
 #include "testkit/QStringPrint.h"
 #include "testkit/TempDir.h"
 #include "ui/printer/ComDatMgr.h"
@@ -32,7 +33,7 @@ namespace printertest {
 inline bool waitUntil(const std::function<bool()>& condition) {
     QElapsedTimer guard;
     guard.start();
-    while (!condition() && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    while (!condition() && !guard.hasExpired(60000)) testkit::awaitEvents(10);
     return condition();
 }
 

@@ -2,6 +2,7 @@
 // and the dialog's stored choices across runs of the real program.
 #include "OverlayTestKit.h"
 #include "WindowTestKit.h"
+#include "testkit/EventWait.h"
 #include "ui/slice/tests/SliceTestKit.h"
 
 #include <QDateTime>
@@ -109,7 +110,7 @@ TEST_F(WindowTest, YesToAbortingASliceThatEndedMeanwhileLeavesNoPreviewAndTheEar
                 guard.start();
                 while (!TaskSlice::instance().isWaitingToFinish() && !recorder.events.contains(QStringLiteral("stoped")) &&
                        !guard.hasExpired(60000))
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                    testkit::awaitEvents(50);
                 endedWhileAsked = TaskSlice::instance().isWaitingToFinish() ||
                                   recorder.events.contains(QStringLiteral("finished"));
                 box->button(QMessageBox::Yes)->click();
@@ -134,7 +135,7 @@ TEST_F(WindowTest, YesToAbortingASliceThatEndedMeanwhileLeavesNoPreviewAndTheEar
     QElapsedTimer guard;
     guard.start();
     while (TaskMgr::instance().isBusy() && !guard.hasExpired(60000))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        testkit::awaitEvents(50);
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(replaceAsked);

@@ -200,10 +200,9 @@ TEST(TempFolderChild, SlicesAndDownloads) {
 MainWindow* startWindow() {
     ConfigMgr::instance().general.autoLayout = true;
     whenModal<MSelectDlg>([](MSelectDlg* dialog) { dialog->okButton()->click(); });
-    TaskRecorder recorder;
     theWindow = new MainWindow;
     windowtest::showAndWait(*theWindow);
-    recorder.waitStoped();
+    QCoreApplication::processEvents();
     windowtest::closeFirstGuide(*theWindow);
     return theWindow;
 }

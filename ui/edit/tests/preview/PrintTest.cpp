@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "PreviewTestKit.h"
+#include "testkit/EventWait.h"
 #include "ui/edit/GinfoDlg.h"
 #include "ui/printer/ComMgr.h"
 #include "ui/printer/ConnectDlg.h"
@@ -76,7 +77,7 @@ protected:
             // A connection that fails leaves the dialog open: the test then fails instead of waiting.
             QElapsedTimer guard;
             guard.start();
-            while (d->isVisible() && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            while (d->isVisible() && !guard.hasExpired(60000)) testkit::awaitEvents(50);
             if (d->isVisible()) d->reject();
         });
         overlayPart<GinfoDlg>()->parts().print->click();

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "testkit/EventWait.h"
 #include "ui/main/tests/DialogTestKit.h"
 #include "OverlayTestKit.h"
 #include "ui/edit/EditMenu.h"
@@ -23,7 +24,7 @@ inline EditDlg* panel(EditMenu::Button which) { return editMenu().panel(which); 
 inline bool waitFor(const std::function<bool()>& condition) {
     QElapsedTimer guard;
     guard.start();
-    while (!condition() && !guard.hasExpired(60000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!condition() && !guard.hasExpired(60000)) testkit::awaitEvents(20);
     return condition();
 }
 

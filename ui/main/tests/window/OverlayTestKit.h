@@ -14,6 +14,7 @@
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
 #include "app/WaitFlag.h"
+#include "testkit/EventWait.h"
 #include "ui/main/ImgPushBtn.h"
 #include "ui/main/OverlayMenu.h"
 #include "ui/main/StatusBar.h"
@@ -140,7 +141,7 @@ public:
         QElapsedTimer guard;  // only keeps a broken test from hanging
         guard.start();
         while (!recorder.events.contains(QStringLiteral("started")) && !guard.hasExpired(60000))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            testkit::awaitEvents(50);
         return recorder.events.contains(QStringLiteral("started"));
     }
     void release() {

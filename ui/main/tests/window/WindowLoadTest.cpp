@@ -25,6 +25,7 @@
 #include "app/SceneGateway.h"
 #include "app/TaskMgr.h"
 #include "app/UiTextTable.h"
+#include "testkit/EventWait.h"
 #include "testkit/LongNames.h"
 #include "testkit/TempDir.h"
 #include "ui/main/RecentFileMenu.h"
@@ -396,7 +397,7 @@ TEST_F(WindowLoadTest, ClosingWhileAFileLoadsStopsTheLoadFirst) {
     TaskRecorder recorder;
     ASSERT_TRUE(LoadDlgMgr::instance().loadFile(kData + "/gcode/prusa-box.gcode"));
     for (int i = 0; i < 100000 && (!endless.reading || !recorder.events.contains("started")); ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        testkit::awaitEvents(10);
     ASSERT_TRUE(endless.reading);
     const QPushButton* abort = overlayPart<StatusBar>()->findChild<QPushButton*>();
     ASSERT_TRUE(abort);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "WindowScreenKit.h"
 #include "WindowTestKit.h"
 #include "app/UiTextTable.h"
 #include "testkit/ShotKit.h"
@@ -34,7 +35,7 @@ void settleFileDialog(QDialog* dialog) {
     (void)QTest::qWaitFor([dialog] { return testkit::unfitTexts(*dialog).isEmpty(); });
 }
 
-TEST(MONDREL_TEST_SUITE, OpenSaveAndPrintOpenOverTheWindowWithinTheScreen) {
+SCREEN_TEST(OpenSaveAndPrintOpenOverTheWindowWithinTheScreen) {
     // A folder of a short name, as a user's own would be (the private home of the test lies deep).
     const testkit::TempDir folder;
     testkit::writeFile(folder.file("openscad-cube.stl"), std::string(123456, 'x'));
@@ -48,8 +49,8 @@ TEST(MONDREL_TEST_SUITE, OpenSaveAndPrintOpenOverTheWindowWithinTheScreen) {
     testkit::forEveryLanguageAndLevel([&](const QString& prefix) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         for (const auto& row : rows) {
-            const QString name =
-                QStringLiteral("screen-%1-%2-").arg(QLatin1String(MONDREL_TEST_SCREEN), QLatin1String(row.name)) + prefix;
+            const QString screen = QString::fromStdString(windowtest::screen().server());
+            const QString name = QStringLiteral("screen-%1-%2-").arg(screen, QLatin1String(row.name)) + prefix;
             whenModal<QDialog>([&](QDialog* dialog) {
                 QTest::qWait(50);
                 settleFileDialog(dialog);

@@ -1,5 +1,5 @@
-// The main window on a screen of one size (the program is built once for each screen size it is
-// tried on), started for the first time as on a new machine: the level that start picks; then the
+// The main window on a screen of one size (each run takes one of the screens of WindowScreenKit.h),
+// started for the first time as on a new machine: the level that start picks; then the
 // levels listed for the screen, each chosen in Preferences as a user does, in English and German:
 // the window's frame within the screen's free area at the level's size, and every shown button,
 // caption and field of the overlay within the view, the overlay scrolled to it where the view is
@@ -17,6 +17,7 @@
 #include <QStyle>
 
 #include "EditPanelsTestKit.h"
+#include "WindowScreenKit.h"
 #include "WindowTestStart.h"
 #include "testkit/CatalogMachines.h"
 #include "testkit/FrameExtents.h"
@@ -202,17 +203,17 @@ QString shotName(const char* language, int level) {
         .arg(level);
 }
 
-TEST(MONDREL_TEST_SUITE, AFirstStartPicksALevelWhoseWindowFitsTheScreen) {
+SCREEN_TEST(AFirstStartPicksALevelWhoseWindowFitsTheScreen) {
     // The window knows its frame, so that the frame is what the checks look at.
     EXPECT_EQ(window().frameGeometry(), window().geometry().adjusted(-1, -titleBar(), 1, 1));
-    EXPECT_EQ(firstStartLevel, MONDREL_TEST_FIRST_LEVEL);
+    EXPECT_EQ(firstStartLevel, windowtest::screen().firstLevel);
     EXPECT_TRUE(firstStartOffScreen.isEmpty()) << firstStartOffScreen.toStdString();
 }
 
-TEST(MONDREL_TEST_SUITE, AtEachLevelTheWindowAndItsButtonsLieOnTheScreen) {
+SCREEN_TEST(AtEachLevelTheWindowAndItsButtonsLieOnTheScreen) {
     QAction* preferences = action(QStringLiteral("Preferences"));
     // Each a change from the one before, which the window follows.
-    const int levels[] = {MONDREL_TEST_LEVELS};
+    const std::vector<int>& levels = windowtest::screen().levels;
     for (const char* language : {"en_US", "de_DE"}) {
         ConfigMgr::instance().general.language = QLatin1String(language);
         UiTextTable::reload();
@@ -233,7 +234,7 @@ TEST(MONDREL_TEST_SUITE, AtEachLevelTheWindowAndItsButtonsLieOnTheScreen) {
 }
 
 // Run only with the levels named (registered on its own for each pair).
-TEST(MONDREL_TEST_SUITE, AStartFromAWindowStoredAtASmallerLevelKeepsEveryEditPanelInReach) {
+SCREEN_TEST(AStartFromAWindowStoredAtASmallerLevelKeepsEveryEditPanelInReach) {
     const int level = levelOfTheRun("MONDREL_TEST_START_LEVEL");
     if (levelOfTheRun("MONDREL_TEST_STORED_LEVEL") < 0 || level < 0) GTEST_SKIP() << "no stored window named";
     ASSERT_EQ(UiStateMgr::instance().fontSize(), level);
@@ -274,8 +275,12 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // The start from a stored window runs on its own, once for each pair of levels: the listing of
     // the tests that run one by one leaves it out.
-    if (testing::GTEST_FLAG(list_tests)) testing::GTEST_FLAG(filter) = "*-*.AStartFromAWindowStored*";
-    return windowtest::runWindowTests(argc, argv, {}, startWindow, MONDREL_TEST_SCREEN, [] {
+    if (testing::GTEST_FLAG(list_tests)) {
+        testing::GTEST_FLAG(filter) = "*-*.AStartFromAWindowStored*";
+        return RUN_ALL_TESTS();
+    }
+    if (!windowtest::chooseScreenOfTheFilter()) return 1;
+    return windowtest::runWindowTests(argc, argv, {}, startWindow, windowtest::screen().server().c_str(), [] {
         if (!testkit::announceFrameExtents()) qWarning("no frame extents on the X server");
     });
 }
