@@ -2,9 +2,10 @@
 // infill, no supports: the T shape of the support fixtures and a one-million-triangle OpenSCAD
 // sphere. Each program runs three times in turn; the best wall time of each counts. Then the
 // conversion of a G-code file of at least 50 MB into a ".gx" print file with its estimate. Last,
-// meshes of many open chains (compareOpenChains) against CuraEngine and prusa-slicer.
-//   bench_tvslicer [open]   (needs cura-engine, openscad and apt-get download for Cura's definitions;
-//                            with "open", the meshes of many open chains only)
+// meshes of many open chains (compareOpenChains) and layers of many holes or parts (compareMany)
+// against CuraEngine and prusa-slicer.
+//   bench_tvslicer [open|many]   (needs cura-engine, prusa-slicer, openscad and apt-get download for
+//                                 Cura's definitions; "open" or "many" runs those rows only)
 // CuraEngine's printer definitions come only with the "cura" desktop package: its .deb is fetched
 // once and unpacked into the cache folder without installing it.
 #include <algorithm>
@@ -146,14 +147,17 @@ tvmesh::MeshPtr cylinder(bool holed) {
     return mesh;
 }
 
-tvmesh::MeshPtr soup(uint32_t facets) {
+// Separate triangles, each within a cube of acrossMm (centres strewn through sizeX x sizeX x sizeZ
+// from the plate up), from a fixed seed.
+tvmesh::MeshPtr soup(uint32_t facets, double acrossMm, double sizeX, double sizeZ) {
     std::mt19937 random(facets);
     const auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
+    const double r = acrossMm / 2, side = sizeX / 2 - r;
     auto mesh = std::make_shared<tvmesh::Mesh>();
     for (uint32_t f = 0; f < facets; ++f) {
-        const double x = uniform(-49, 49), y = uniform(-49, 49), z = uniform(1, 19);
+        const double x = uniform(-side, side), y = uniform(-side, side), z = uniform(r, sizeZ - r);
         for (int k = 0; k < 3; ++k) {
-            mesh->vertices.push_back({float(x + uniform(-1, 1)), float(y + uniform(-1, 1)), float(z + uniform(-1, 1))});
+            mesh->vertices.push_back({float(x + uniform(-r, r)), float(y + uniform(-r, r)), float(z + uniform(-r, r))});
             mesh->indices.push_back(3 * f + uint32_t(k));
         }
     }
@@ -169,6 +173,35 @@ std::string secondsOf(const bench::ChildRun& r, bool peer) {
     return text;
 }
 
+// Slices the mesh once with each program, the same layers, shells and infill, and prints a row of the
+// table: ours, then prusa-slicer and CuraEngine (each stopped after kPeerCap seconds). The mesh lies
+// as made, its plate's middle at the origin. False when its files could not be written.
+bool sliceThree(const std::string& name, const tvmesh::MeshPtr& mesh, const std::string& config,
+                const std::string& infillPercent, const fs::path& defs) {
+    const std::string stl = (kCache / (name + ".stl")).string(), tvm = (kCache / (name + ".tvm")).string();
+    if (!mesh || tvmesh::saveMesh(stl, {{mesh, tvmesh::Mat4::translation({125, 125, 0})}}, true) != 0 ||
+        tvmesh::saveMesh(tvm, {{mesh, tvmesh::Mat4()}}, true) != 0)
+        return false;
+    const std::string out = (kCache / (name + "-")).string(), cap = std::to_string(kPeerCap);
+    const bench::ChildRun ours = bench::runChild({TVSLICER_PATH, "-G", out + "ours.gcode", "--config",
+                                                  (kCache / config).string(), "--maxsize", "250x250x250", "--model",
+                                                  "file:" + tvm + "*extruder:0*type:model*format:tvm"});
+    const bench::ChildRun prusa = bench::runChild({"timeout", cap, "prusa-slicer", "--export-gcode", "--layer-height", "0.2",
+                                                   "--first-layer-height", "0.2", "--perimeters", "2", "--fill-density",
+                                                   infillPercent + "%", "--bed-shape", "0x0,250x0,250x250,0x250",
+                                                   "--dont-arrange", "-o", out + "prusa.gcode", stl});
+    const bench::ChildRun cura = bench::runChild({"timeout", cap, "CuraEngine", "slice", "-j", defs.string(), "-s",
+                                                  "material_diameter=1.75", "-s", "layer_height=0.2", "-s",
+                                                  "layer_height_0=0.2", "-s", "wall_line_count=2", "-s",
+                                                  "infill_sparse_density=" + infillPercent, "-s", "infill_pattern=lines",
+                                                  "-s", "machine_width=250", "-s", "machine_depth=250", "-s",
+                                                  "machine_height=250", "-l", stl, "-o", out + "cura.gcode"});
+    std::printf("| %s | %zu | %s | %s | %s |\n", name.c_str(), mesh->triangleCount(), secondsOf(ours, false).c_str(),
+                secondsOf(prusa, true).c_str(), secondsOf(cura, true).c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 void compareOpenChains(const fs::path& defs) {
     std::printf("\n| mesh | facets | tvslicer | prusa-slicer | CuraEngine |\n");
     const struct {
@@ -177,34 +210,70 @@ void compareOpenChains(const fs::path& defs) {
     } rows[] = {
         {"cylinder", [] { return cylinder(false); }},
         {"cylinder-holed", [] { return cylinder(true); }},
-        {"soup-50k", [] { return soup(50'000); }},
-        {"soup-100k", [] { return soup(100'000); }},
+        {"soup-50k", [] { return soup(50'000, 2, 100, 20); }},
+        {"soup-100k", [] { return soup(100'000, 2, 100, 20); }},
     };
-    for (const auto& row : rows) {
-        const tvmesh::MeshPtr mesh = row.make();
-        const std::string stl = (kCache / (std::string(row.name) + ".stl")).string(),
-                          tvm = (kCache / (std::string(row.name) + ".tvm")).string();
-        if (tvmesh::saveMesh(stl, {{mesh, tvmesh::Mat4::translation({125, 125, 0})}}, true) != 0 ||
-            tvmesh::saveMesh(tvm, {{mesh, tvmesh::Mat4()}}, true) != 0)
-            return;
-        const std::string out = (kCache / (std::string(row.name) + "-")).string(), cap = std::to_string(kPeerCap);
-        const bench::ChildRun ours = bench::runChild({TVSLICER_PATH, "-G", out + "ours.gcode", "--config",
-                                                      (kCache / "tvslicer.cfg").string(), "--maxsize", "250x250x250",
-                                                      "--model", "file:" + tvm + "*extruder:0*type:model*format:tvm"});
-        const bench::ChildRun prusa = bench::runChild({"timeout", cap, "prusa-slicer", "--export-gcode", "--layer-height", "0.2",
-                                                       "--first-layer-height", "0.2", "--perimeters", "2", "--fill-density",
-                                                       "15%", "--bed-shape", "0x0,250x0,250x250,0x250", "--dont-arrange",
-                                                       "-o", out + "prusa.gcode", stl});
-        const bench::ChildRun cura = bench::runChild({"timeout", cap, "CuraEngine", "slice", "-j", defs.string(), "-s",
-                                                      "material_diameter=1.75", "-s", "layer_height=0.2", "-s",
-                                                      "layer_height_0=0.2", "-s", "wall_line_count=2", "-s",
-                                                      "infill_sparse_density=15", "-s", "infill_pattern=lines", "-s",
-                                                      "machine_width=250", "-s", "machine_depth=250", "-s",
-                                                      "machine_height=250", "-l", stl, "-o", out + "cura.gcode"});
-        std::printf("| %s | %zu | %s | %s | %s |\n", row.name, mesh->triangleCount(), secondsOf(ours, false).c_str(),
-                    secondsOf(prusa, true).c_str(), secondsOf(cura, true).c_str());
-        std::fflush(stdout);
+    for (const auto& row : rows)
+        if (!sliceThree(row.name, row.make(), "tvslicer.cfg", "15", defs)) return;
+}
+
+// A flat shape of OpenSCAD's 2D operations raised heightMm, centred on the origin (its 2D booleans
+// take a second where the same cut in 3D takes minutes at 2,500 holes); made once into the cache.
+tvmesh::MeshPtr raised(const std::string& name, double heightMm, const std::string& shape2d) {
+    const fs::path stl = kCache / (name + "-raw.stl"), scad = kCache / (name + ".scad");
+    if (!fs::exists(stl)) {
+        std::ofstream(scad) << "linear_extrude(height = " << heightMm << ") " << shape2d << "\n";
+        if (!run("openscad -o '" + stl.string() + "' '" + scad.string() + "' >/dev/null 2>&1")) return nullptr;
     }
+    return tvmesh::loadMesh(stl.string());
+}
+
+// A 5 mm plate with an n x n grid of 2 mm holes at a 2.8 mm pitch and a 1.4 mm rim: square holes, or
+// round ones of 32 sides.
+tvmesh::MeshPtr holedPlate(int n, bool round) {
+    const double side = n * 2.8 + 2;
+    char shape[400];
+    std::snprintf(shape, sizeof shape,
+                  "translate([%g, %g]) difference() { square([%g, %g]); for (i = [0:%d], j = [0:%d]) "
+                  "translate([2.4 + 2.8 * i, 2.4 + 2.8 * j]) %s; }",
+                  -side / 2, -side / 2, side, side, n - 1, n - 1, round ? "circle(d = 2, $fn = 32)" : "square(2, center = true)");
+    return raised(std::string(round ? "plate-round-" : "plate-square-") + std::to_string(n * n), 5, shape);
+}
+
+// n x n pins of 2 x 2 x 6 mm, 1 mm apart.
+tvmesh::MeshPtr pins(int n) {
+    const double side = n * 3 - 1;
+    char shape[300];
+    std::snprintf(shape, sizeof shape, "translate([%g, %g]) for (i = [0:%d], j = [0:%d]) translate([3 * i, 3 * j]) square(2);",
+                  -side / 2, -side / 2, n - 1, n - 1);
+    return raised("pins-" + std::to_string(n * n), 6, shape);
+}
+
+// Layers of many holes or many parts, at 0.2 mm and 20 % infill: plates with a grid of square or
+// round holes, beds of pins, and soups of separate triangles of up to 6 mm (each within a 3.4 mm
+// cube) through a 100 mm cube. Each program runs once, a peer stopped after kPeerCap seconds.
+void compareMany(const fs::path& defs) {
+    writeConfig("many.cfg", 0.2f, 2, 0.2f);
+    std::printf("\n| model | facets | tvslicer | prusa-slicer | CuraEngine |\n");
+    const struct {
+        std::string name;
+        std::function<tvmesh::MeshPtr()> make;
+    } rows[] = {
+        {"holes-144", [] { return holedPlate(12, false); }},
+        {"holes-625", [] { return holedPlate(25, false); }},
+        {"holes-2500", [] { return holedPlate(50, false); }},
+        {"round-holes-64", [] { return holedPlate(8, true); }},
+        {"round-holes-256", [] { return holedPlate(16, true); }},
+        {"pins-100", [] { return pins(10); }},
+        {"pins-400", [] { return pins(20); }},
+        {"pins-1600", [] { return pins(40); }},
+        {"soup6-10k", [] { return soup(10'000, 6, 100, 100); }},
+        {"soup6-20k", [] { return soup(20'000, 6, 100, 100); }},
+        {"soup6-40k", [] { return soup(40'000, 6, 100, 100); }},
+        {"soup6-80k", [] { return soup(80'000, 6, 100, 100); }},
+    };
+    for (const auto& row : rows)
+        if (!sliceThree(row.name, row.make(), "many.cfg", "20", defs)) std::printf("| %s | could not be made |\n", row.name.c_str());
 }
 
 }  // namespace
@@ -217,11 +286,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     writeConfig("tvslicer.cfg", 0.2f, 2, 0.15f);
-    // With "open", only the meshes of many open chains.
-    if (argc > 1 && std::string(argv[1]) == "open") {
-        compareOpenChains(defs);
-        return 0;
-    }
+    // With "open" or "many", only those rows.
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only == "open") compareOpenChains(defs);
+    if (only == "many") compareMany(defs);
+    if (only == "open" || only == "many") return 0;
     const fs::path sphere = kCache / "sphere-raw.stl";
     if (!fs::exists(sphere)) {
         std::ofstream(kCache / "sphere.scad") << "sphere(r=50, $fn=1000);\n";
@@ -235,5 +304,6 @@ int main(int argc, char** argv) {
     compare("sphere", defs);
     convertLarge();
     compareOpenChains(defs);
+    compareMany(defs);
     return 0;
 }

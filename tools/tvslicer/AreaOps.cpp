@@ -7,6 +7,7 @@
 #include <queue>
 
 #include "LayerSlicer.h"
+#include "Shadows.h"
 
 namespace tvslicer {
 
@@ -74,6 +75,8 @@ double cross(const IntPoint& o, const IntPoint& a, const IntPoint& b) {
     return double(a.X - o.X) * double(b.Y - o.Y) - double(a.Y - o.Y) * double(b.X - o.X);
 }
 
+}  // namespace
+
 bool segmentsCross(const IntPoint& a, const IntPoint& b, const IntPoint& p, const IntPoint& q) {
     const double d1 = cross(a, b, p), d2 = cross(a, b, q);
     if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0) || (d1 == 0 && d2 == 0)) return false;
@@ -81,17 +84,15 @@ bool segmentsCross(const IntPoint& a, const IntPoint& b, const IntPoint& p, cons
     return (d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0);
 }
 
+namespace {
+
 double length(const IntPoint& p, const IntPoint& q) { return std::hypot(double(p.X - q.X), double(p.Y - q.Y)); }
 
 // How far a routed travel keeps off the outline at a corner: a way along an edge then lies
 // inside the area instead of on its boundary.
 constexpr double kCornerInset = 10;
 
-// A corner where the area's inside spans more than half a turn (material lies left of every
-// contour, so these turn right), with its neighbours and a point just inside it.
-struct Corner {
-    IntPoint before, at, after, inside;
-};
+using Corner = AreaIndex::Corner;
 
 std::vector<Corner> inwardCorners(const Paths& area) {
     std::vector<Corner> corners;
@@ -114,6 +115,46 @@ std::vector<Corner> inwardCorners(const Paths& area) {
 
 // A way from p bends at the corner only if it touches it: both neighbours lie on one side of the line.
 bool touches(const IntPoint& p, const Corner& c) { return cross(p, c.at, c.before) * cross(p, c.at, c.after) >= 0; }
+
+// Points in square blocks, so that a block hidden from a place is passed over at once.
+struct PointBlocks {
+    struct Block {
+        cInt minX, minY, maxX, maxY;  // of its points
+        size_t first, last;           // its points: order[first] to order[last - 1]
+    };
+    // The first n points, in blocks of the given side.
+    PointBlocks(const std::vector<IntPoint>& points, size_t n, double side) {
+        if (n == 0) return;
+        cInt minX = points[0].X, minY = points[0].Y, maxX = minX, maxY = minY;
+        for (size_t k = 0; k < n; ++k) {
+            minX = std::min(minX, points[k].X), maxX = std::max(maxX, points[k].X);
+            minY = std::min(minY, points[k].Y), maxY = std::max(maxY, points[k].Y);
+        }
+        const size_t cols = size_t(double(maxX - minX) / side) + 1, rows = size_t(double(maxY - minY) / side) + 1;
+        std::vector<size_t> key(n), start(cols * rows + 1, 0);
+        for (size_t k = 0; k < n; ++k) {
+            key[k] = size_t(double(points[k].Y - minY) / side) * cols + size_t(double(points[k].X - minX) / side);
+            ++start[key[k] + 1];
+        }
+        for (size_t b = 0; b < cols * rows; ++b) start[b + 1] += start[b];
+        order.resize(n);
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < n; ++k) order[next[key[k]]++] = uint32_t(k);
+        for (size_t b = 0; b < cols * rows; ++b) {
+            if (start[b] == start[b + 1]) continue;
+            const IntPoint& p = points[order[start[b]]];
+            Block block{p.X, p.Y, p.X, p.Y, start[b], start[b + 1]};
+            for (size_t k = start[b]; k < start[b + 1]; ++k) {
+                const IntPoint& q = points[order[k]];
+                block.minX = std::min(block.minX, q.X), block.maxX = std::max(block.maxX, q.X);
+                block.minY = std::min(block.minY, q.Y), block.maxY = std::max(block.maxY, q.Y);
+            }
+            blocks.push_back(block);
+        }
+    }
+    std::vector<Block> blocks;
+    std::vector<uint32_t> order;
+};
 
 void addIslands(const ClipperLib::PolyNode& node, std::vector<Paths>& out) {
     for (const ClipperLib::PolyNode* outer : node.Childs) {
@@ -224,46 +265,86 @@ Paths fillTriangles(const Paths& area, double spacingMm, double angleDeg) {
     return lines;
 }
 
+namespace {
+
+thread_local size_t looked = 0;
+
+}  // namespace
+
+size_t AreaIndex::lookedAt() { return looked; }
+
 AreaIndex::AreaIndex(Paths area) : area_(std::move(area)) {
     area_.erase(std::remove_if(area_.begin(), area_.end(), [](const Path& p) { return p.size() < 3; }), area_.end());
+    if (area_.empty()) return;
+    Box all{area_[0][0].X, area_[0][0].Y, area_[0][0].X, area_[0][0].Y};
     for (const Path& path : area_) {
         Box box{path[0].X, path[0].Y, path[0].X, path[0].Y};
         for (const IntPoint& p : path) {
             box.minX = std::min(box.minX, p.X), box.maxX = std::max(box.maxX, p.X);
             box.minY = std::min(box.minY, p.Y), box.maxY = std::max(box.maxY, p.Y);
         }
+        for (size_t k = 0; k < path.size(); ++k) edges_.emplace_back(path[k], path[(k + 1) % path.size()]);
         boxes_.push_back(box);
         outer_.push_back(ClipperLib::Orientation(path));
+        all = {std::min(all.minX, box.minX), std::min(all.minY, box.minY), std::max(all.maxX, box.maxX),
+               std::max(all.maxY, box.maxY)};
     }
+    corners_ = inwardCorners(area_);
+    grid_ = CellGrid(all.minX, all.minY, all.maxX, all.maxY, edges_.size());
+    // Each edge under the cells it passes through, each contour under those its box meets, each
+    // corner under the cell of the point just inside it.
+    std::vector<std::pair<uint32_t, uint32_t>> filed;
+    for (uint32_t e = 0; e < edges_.size(); ++e)
+        grid_.alongSegment(edges_[e].first, edges_[e].second, [&](size_t cell) {
+            filed.emplace_back(uint32_t(cell), e);
+            return false;
+        });
+    edgeCells_ = CellLists(grid_.cells(), filed);
+    filed.clear();
+    for (uint32_t i = 0; i < boxes_.size(); ++i)
+        grid_.inBox(boxes_[i].minX, boxes_[i].minY, boxes_[i].maxX, boxes_[i].maxY,
+                    [&](size_t cell) { filed.emplace_back(uint32_t(cell), i); });
+    contourCells_ = CellLists(grid_.cells(), filed);
+    filed.clear();
+    for (uint32_t c = 0; c < corners_.size(); ++c) filed.emplace_back(uint32_t(grid_.cellOf(corners_[c].inside)), c);
+    cornerCells_ = CellLists(grid_.cells(), filed);
 }
 
 bool AreaIndex::contains(const IntPoint& p) const {
+    if (area_.empty()) return false;
     int winding = 0;
-    for (size_t i = 0; i < area_.size(); ++i) {
-        const Box& b = boxes_[i];
+    const size_t cell = grid_.cellOf(p);
+    size_t seen = 0;
+    for (const uint32_t* i = contourCells_.begin(cell); i != contourCells_.end(cell); ++i) {
+        const Box& b = boxes_[*i];
+        ++seen;
         if (p.X < b.minX || p.X > b.maxX || p.Y < b.minY || p.Y > b.maxY) continue;
-        if (ClipperLib::PointInPolygon(p, area_[i]) != 0) winding += outer_[i] ? 1 : -1;
+        seen += area_[*i].size();
+        if (ClipperLib::PointInPolygon(p, area_[*i]) != 0) winding += outer_[*i] ? 1 : -1;
     }
+    looked += seen;
     return winding > 0;
 }
 
 bool AreaIndex::crossesContour(const IntPoint& a, const IntPoint& b) const {
     const cInt minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X), minY = std::min(a.Y, b.Y),
                maxY = std::max(a.Y, b.Y);
-    for (size_t i = 0; i < area_.size(); ++i) {
-        const Box& box = boxes_[i];
-        if (maxX < box.minX || minX > box.maxX || maxY < box.minY || minY > box.maxY) continue;
-        const Path& path = area_[i];
-        for (size_t k = 0; k < path.size(); ++k) {
-            const IntPoint& p = path[k];
-            const IntPoint& q = path[(k + 1) % path.size()];
+    size_t seen = 0;
+    const bool crosses = grid_.alongSegment(a, b, [&](size_t cell) {
+        ++seen;
+        for (const uint32_t* e = edgeCells_.begin(cell); e != edgeCells_.end(cell); ++e) {
+            ++seen;
+            const IntPoint& p = edges_[*e].first;
+            const IntPoint& q = edges_[*e].second;
             if (std::max(p.X, q.X) < minX || std::min(p.X, q.X) > maxX || std::max(p.Y, q.Y) < minY ||
                 std::min(p.Y, q.Y) > maxY)
                 continue;
             if (segmentsCross(a, b, p, q)) return true;
         }
-    }
-    return false;
+        return false;
+    });
+    looked += seen;
+    return crosses;
 }
 
 bool AreaIndex::containsSegment(const IntPoint& a, const IntPoint& b) const {
@@ -274,16 +355,45 @@ bool AreaIndex::meetsSegment(const IntPoint& a, const IntPoint& b) const {
     return crossesContour(a, b) || contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
 }
 
+std::vector<uint32_t> AreaIndex::cornersNear(double x, double y, double reach) const {
+    std::vector<uint32_t> near;
+    grid_.inBox(cInt(std::floor(x - reach)), cInt(std::floor(y - reach)), cInt(std::ceil(x + reach)),
+                cInt(std::ceil(y + reach)),
+                [&](size_t cell) { near.insert(near.end(), cornerCells_.begin(cell), cornerCells_.end(cell)); });
+    std::sort(near.begin(), near.end());
+    looked += near.size();
+    return near;
+}
+
+Shadows AreaIndex::shadowsAround(const IntPoint& p) const {
+    const cInt reach = cInt(std::ceil(4 * grid_.side()));
+    std::vector<Shadows::Edge> edges;
+    grid_.inBox(p.X - reach, p.Y - reach, p.X + reach, p.Y + reach, [&](size_t cell) {
+        for (const uint32_t* e = edgeCells_.begin(cell); e != edgeCells_.end(cell); ++e) edges.push_back(edges_[*e]);
+    });
+    looked += edges.size();
+    return Shadows(p, reach, edges);
+}
+
 std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, double maxLength, size_t maxCorners) const {
     if (length(a, b) > maxLength || !contains(a) || !contains(b)) return std::nullopt;
     if (containsSegment(a, b)) return Path{};
     // A* over the inward corners: the shortest way inside a polygon bends only there, and only at
-    // corners it touches in passing (tangent corners), which keeps the graph small.
-    const std::vector<Corner> corners = inwardCorners(area_);
-    const size_t n = corners.size(), start = n, goal = n + 1, none = n + 2;
+    // corners it touches in passing (tangent corners), which keeps the graph small. A way of at most
+    // maxLength passes no corner farther than maxLength / 2 from the middle of a-b (a unit more for
+    // rounding); the corners that the edges near a corner hide from it are passed over before the
+    // costlier test of the leg.
+    const double reach = maxLength / 2 + 1, middleX = (double(a.X) + double(b.X)) / 2,
+                 middleY = (double(a.Y) + double(b.Y)) / 2;
+    const std::vector<uint32_t> near = cornersNear(middleX, middleY, reach);
+    const size_t n = near.size(), start = n, goal = n + 1, none = n + 2;
+    std::vector<Corner> corners(n);
     std::vector<IntPoint> at(n + 2);
-    for (size_t k = 0; k < n; ++k) at[k] = corners[k].inside;
+    for (size_t k = 0; k < n; ++k) corners[k] = corners_[near[k]], at[k] = corners[k].inside;
     at[start] = a, at[goal] = b;
+    std::vector<double> left(n + 2);
+    for (size_t k = 0; k < n + 2; ++k) left[k] = length(at[k], b);
+    const PointBlocks blocks(at, n, 4 * grid_.side());
     std::vector<double> cost(n + 2, std::numeric_limits<double>::infinity());
     std::vector<size_t> from(n + 2, none);
     std::vector<bool> done(n + 2, false);
@@ -291,7 +401,9 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     cost[start] = 0;
     open.push({length(a, b), start});
-    size_t expanded = 0;
+    size_t expanded = 0, seen = 0;
+    // Few corners are tested faster than their shadows are cast.
+    constexpr size_t kFewCorners = 64;
     while (!open.empty() && !done[goal]) {
         const size_t u = open.top().second;
         open.pop();
@@ -299,15 +411,28 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
         done[u] = true;
         if (u == goal || ++expanded > maxCorners) break;
         const auto relax = [&](size_t v) {
+            // No shorter than the larger of its sides: what that rules out needs no square root.
+            const double least = cost[u] + double(std::max(std::abs(at[u].X - at[v].X), std::abs(at[u].Y - at[v].Y)));
+            if (least >= cost[v] || least + left[v] > maxLength) return;
             const double through = cost[u] + length(at[u], at[v]);
-            if (through >= cost[v] || through + length(at[v], b) > maxLength || !containsSegment(at[u], at[v])) return;
+            if (through >= cost[v] || through + left[v] > maxLength || !containsSegment(at[v], at[u])) return;
             cost[v] = through, from[v] = u;
-            open.push({through + length(at[v], b), v});
+            open.push({through + left[v], v});
         };
         relax(goal);
-        for (size_t v = 0; v < n; ++v)
-            if (!done[v] && v != u && touches(at[u], corners[v])) relax(v);
+        const std::optional<Shadows> shadows =
+            n > kFewCorners ? std::optional<Shadows>(shadowsAround(at[u])) : std::nullopt;
+        for (const PointBlocks::Block& block : blocks.blocks) {
+            ++seen;
+            if (shadows && shadows->hidesBox(block.minX, block.minY, block.maxX, block.maxY)) continue;
+            seen += block.last - block.first;
+            for (size_t k = block.first; k < block.last; ++k) {
+                const size_t v = blocks.order[k];
+                if (!done[v] && v != u && touches(at[u], corners[v]) && !(shadows && shadows->hides(at[v]))) relax(v);
+            }
+        }
     }
+    looked += seen;
     if (!done[goal]) return std::nullopt;
     Path way;
     for (size_t v = from[goal]; v != start; v = from[v]) way.push_back(at[v]);

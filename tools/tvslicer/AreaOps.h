@@ -6,6 +6,9 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include "CellGrid.h"
+#include "Shadows.h"
+
 namespace tvslicer {
 
 // Offsets in millimetres; a negative delta shrinks. A corner grown further out than miterLimit
@@ -29,7 +32,12 @@ ClipperLib::Paths fillHexagons(const ClipperLib::Paths& area, double sideMm, dou
 // Three sets of lines 60 degrees apart, each spacingMm apart: a triangle grid.
 ClipperLib::Paths fillTriangles(const ClipperLib::Paths& area, double spacingMm, double angleDeg);
 
-// The area with the bounding box of each contour, for repeated segment tests.
+// The open segments a-b and p-q cross at a point inside both (touching or overlapping is no crossing).
+bool segmentsCross(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& p,
+                   const ClipperLib::IntPoint& q);
+
+// The area with its edges, contours and inward corners filed in a grid, for repeated segment tests
+// and routes: each looks only at the contours near it.
 class AreaIndex {
 public:
     AreaIndex() = default;
@@ -48,16 +56,35 @@ public:
     // The point just inside the area's outline nearest p, if there is one.
     std::optional<ClipperLib::IntPoint> nearestInside(const ClipperLib::IntPoint& p) const;
     bool empty() const { return area_.empty(); }
+    // How many contours, edges, corners and cells the questions asked on this thread have looked at
+    // so far: what they cost, for tests of how that grows with the area.
+    static size_t lookedAt();
+
+    // A corner where the area's inside spans more than half a turn (material lies left of every
+    // contour, so these turn right), with its neighbours and a point just inside it. Public for the
+    // source's helpers that find and test them.
+    struct Corner {
+        ClipperLib::IntPoint before, at, after, inside;
+    };
 
 private:
     struct Box {
         ClipperLib::cInt minX, minY, maxX, maxY;
     };
     bool crossesContour(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
+    // The inward corners whose points inside lie within the square of half side reach about (x, y),
+    // in ascending order.
+    std::vector<uint32_t> cornersNear(double x, double y, double reach) const;
+    // What the edges within four cells of p hide from it.
+    Shadows shadowsAround(const ClipperLib::IntPoint& p) const;
 
     ClipperLib::Paths area_;
     std::vector<Box> boxes_;
     std::vector<bool> outer_;
+    std::vector<Corner> corners_;
+    std::vector<std::pair<ClipperLib::IntPoint, ClipperLib::IntPoint>> edges_;
+    CellGrid grid_;
+    CellLists edgeCells_, contourCells_, cornerCells_;
 };
 
 }  // namespace tvslicer

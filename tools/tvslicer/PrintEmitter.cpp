@@ -10,6 +10,7 @@
 
 namespace tvslicer {
 
+using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 
 namespace {

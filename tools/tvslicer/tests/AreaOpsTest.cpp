@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "AreaOps.h"
 #include "LayerSlicer.h"
@@ -23,6 +24,14 @@ Path square(double x, double y, double half, bool hole = false) {
 }
 
 IntPoint at(double x, double y) { return IntPoint(toUnits(x), toUnits(y)); }
+
+// A round hole of the given sides (clockwise, as holes run).
+Path roundHole(double x, double y, double r, int sides) {
+    Path hole;
+    for (int k = 0; k < sides; ++k)
+        hole.push_back(at(x + r * std::cos(-2 * M_PI * k / sides), y + r * std::sin(-2 * M_PI * k / sides)));
+    return hole;
+}
 
 // A 20 mm frame around an 8 mm hole.
 const Paths kFrame = {square(0, 0, 10), square(0, 0, 4, true)};
@@ -90,16 +99,132 @@ TEST(AreaOps, RouteGoesRoundHolesTheShortestWay) {
 // A hole meshed finely: a 10 mm circle of 400 sides: the way half round it bends at every
 // corner it passes, and a search bounded below that many corners gives up instead.
 TEST(AreaOps, RouteRoundAFineHoleIsBounded) {
-    Path circle;
-    for (int k = 0; k < 400; ++k)
-        circle.push_back(at(5 * std::cos(-2 * M_PI * k / 400), 5 * std::sin(-2 * M_PI * k / 400)));
-    const tvslicer::AreaIndex area({square(0, 0, 10), circle});
+    const tvslicer::AreaIndex area({square(0, 0, 10), roundHole(0, 0, 5, 400)});
     const std::optional<Path> way = area.route(at(-5.3, 0), at(5.3, 0), 40 * 1000.0, 400);
     ASSERT_TRUE(way);
     // Two tangents and the arc between them.
     const double tangentMm = std::sqrt(5.3 * 5.3 - 25), arcMm = 5 * (M_PI - 2 * std::acos(5 / 5.3));
     EXPECT_NEAR(2 * tangentMm + arcMm, wayLength(at(-5.3, 0), *way, at(5.3, 0)), 0.05);
     EXPECT_FALSE(area.route(at(-5.3, 0), at(5.3, 0), 40 * 1000.0, 50));
+}
+
+// A plate of n x n holes 2 mm wide at a 2.8 mm pitch, as its layers are cut: square holes, or round
+// ones of 32 sides.
+Paths holedPlate(int n, bool round = false) {
+    Paths area{square(0, 0, 1.4 * n + 1)};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = 2.8 * i - 1.4 * (n - 1), y = 2.8 * j - 1.4 * (n - 1);
+            area.push_back(round ? roundHole(x, y, 1, 32) : square(x, y, 1, true));
+        }
+    return area;
+}
+
+// What the travel between the holes of a plate costs (the contours, edges, corners and cells its
+// tests look at): a test across each hole, round it and beside it. Four times the holes cost about
+// four times as much, not sixteen: each test looks only at the contours near the leg.
+TEST(AreaOps, TravelAmongHolesCostsInProportionToThem) {
+    size_t cost[2] = {0, 0};
+    const int sides[2] = {12, 24};
+    for (int k = 0; k < 2; ++k) {
+        const int n = sides[k];
+        const tvslicer::AreaIndex plate(holedPlate(n));
+        const size_t before = tvslicer::AreaIndex::lookedAt();
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                // On the webs left and right of the hole.
+                const double x = 2.8 * i - 1.4 * (n - 1), y = 2.8 * j - 1.4 * (n - 1);
+                const IntPoint left = at(x - 1.4, y), right = at(x + 1.4, y);
+                ASSERT_FALSE(plate.containsSegment(left, right));
+                ASSERT_TRUE(plate.containsSegment(left, at(x - 1.4, j + 1 < n ? y + 2.8 : y - 2.8)));
+                const std::optional<Path> way = plate.route(left, right, (3 * 2.8 + 10) * 1000.0, 400);
+                ASSERT_TRUE(way);
+                EXPECT_EQ(2u, way->size());
+                EXPECT_NEAR(2 * std::hypot(0.4, 1.0) + 2, wayLength(left, *way, right), 0.05);
+            }
+        cost[k] = tvslicer::AreaIndex::lookedAt() - before;
+    }
+    EXPECT_LE(double(cost[1]) / double(cost[0]), 5.0) << cost[0] << " then " << cost[1];
+}
+
+// The oracle: every edge of every contour tested, and the winding of every contour.
+bool crossesAnyEdge(const Paths& area, const IntPoint& a, const IntPoint& b) {
+    for (const Path& path : area)
+        for (size_t k = 0; k < path.size(); ++k)
+            if (tvslicer::segmentsCross(a, b, path[k], path[(k + 1) % path.size()])) return true;
+    return false;
+}
+
+bool insideAll(const Paths& area, const IntPoint& p) {
+    int winding = 0;
+    for (const Path& path : area)
+        if (ClipperLib::PointInPolygon(p, path) != 0) winding += ClipperLib::Orientation(path) ? 1 : -1;
+    return winding > 0;
+}
+
+IntPoint middleOf(const IntPoint& a, const IntPoint& b) { return IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2); }
+
+bool legInside(const Paths& area, const IntPoint& a, const IntPoint& b) {
+    return !crossesAnyEdge(area, a, b) && insideAll(area, middleOf(a, b));
+}
+
+// The index answers as a test of every edge would, on random legs and on legs from vertex to vertex
+// (along edges, through corners, grazing them), over areas of many contours.
+TEST(AreaOps, IndexAnswersAsEveryEdgeWould) {
+    // A comb: teeth 1 mm wide, 1 mm apart.
+    Path comb{at(-10, -10), at(10, -10), at(10, 10)};
+    for (int k = 0; k < 10; ++k)
+        comb.insert(comb.end(), {at(9 - 2 * k, 10), at(9 - 2 * k, -5), at(8 - 2 * k, -5), at(8 - 2 * k, 10)});
+    const struct {
+        const char* name;
+        Paths area;
+    } rows[] = {
+        {"square holes", holedPlate(6)},
+        {"round holes", holedPlate(5, true)},
+        {"a fine round hole", {square(0, 0, 10), roundHole(0, 0, 5, 400)}},
+        {"an island in a hole", {square(0, 0, 10), square(0, 0, 6, true), square(0, 0, 3)}},
+        {"a comb", {comb}},
+    };
+    std::mt19937 random(7);
+    for (const auto& row : rows) {
+        const tvslicer::AreaIndex index(row.area);
+        std::vector<IntPoint> vertices;
+        for (const Path& path : row.area) vertices.insert(vertices.end(), path.begin(), path.end());
+        ClipperLib::IntRect box = ClipperLib::ClipperBase().GetBounds();
+        for (const IntPoint& v : vertices)
+            box = {std::min(box.left, v.X), std::min(box.top, v.Y), std::max(box.right, v.X), std::max(box.bottom, v.Y)};
+        const auto anywhere = [&] {
+            // A little past the area's box too.
+            return IntPoint(box.left - 2000 + ClipperLib::cInt(random() % uint32_t(box.right - box.left + 4000)),
+                            box.top - 2000 + ClipperLib::cInt(random() % uint32_t(box.bottom - box.top + 4000)));
+        };
+        const auto vertex = [&] { return vertices[random() % vertices.size()]; };
+        size_t inside = 0, routed = 0;
+        for (int k = 0; k < 3000; ++k) {
+            const IntPoint a = k % 3 ? anywhere() : vertex(), b = k % 3 == 1 ? anywhere() : vertex();
+            const bool crosses = crossesAnyEdge(row.area, a, b), middle = insideAll(row.area, middleOf(a, b));
+            ASSERT_EQ(!crosses && middle, index.containsSegment(a, b)) << row.name << " leg " << k;
+            ASSERT_EQ(crosses || middle, index.meetsSegment(a, b)) << row.name << " leg " << k;
+            ASSERT_EQ(insideAll(row.area, a), index.contains(a)) << row.name << " point " << k;
+            inside += index.containsSegment(a, b) ? 1 : 0;
+            if (k % 10 || !insideAll(row.area, a) || !insideAll(row.area, b)) continue;
+            // Every leg of a way round holes lies inside, and the way is no longer than allowed.
+            const double longest = 3 * std::hypot(double(a.X - b.X), double(a.Y - b.Y)) + 10000;
+            const std::optional<Path> way = index.route(a, b, longest, 400);
+            if (!way) continue;
+            ++routed;
+            IntPoint from = a;
+            for (const IntPoint& p : *way) {
+                ASSERT_TRUE(legInside(row.area, from, p)) << row.name << " way " << k;
+                from = p;
+            }
+            ASSERT_TRUE(legInside(row.area, from, b)) << row.name << " way " << k;
+            EXPECT_LE(wayLength(a, *way, b), longest / 1000.0 + 1e-6) << row.name << " way " << k;
+        }
+        // Enough of both answers for the table to mean something.
+        EXPECT_GT(inside, 100u) << row.name;
+        EXPECT_GT(routed, 10u) << row.name;
+    }
 }
 
 TEST(AreaOps, IslandsKeepTheirHoles) {
