@@ -676,6 +676,7 @@ void PathPlanner::slowOverAir(const Paths& air, Island& island) const {
 Nearby PathPlanner::layerAreas(const std::vector<LayerRegions>& layers, size_t i, int extruder) const {
     Nearby out;
     const Paths& model = layers[i].model[extruder];
+    // A solid layer's skin is each island's inner area; a spiral layer has none.
     if (!spiralLayer(i) && !solidLayer(i)) {
         out.skin = skinOf(layers, i, extruder, {});
         out.surface = skinOf(layers, i, extruder, {}, Cover::InsideOuterLoop);

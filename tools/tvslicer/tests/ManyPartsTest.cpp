@@ -67,8 +67,8 @@ size_t brimWork(int n) {
     return tvslicer::clippedPoints() - before;
 }
 
-// Four times the pins cost about four times the work: each pin looks at the pieces of the layer and
-// its neighbours near it, never at the whole layer.
+// Four times the pins cost about four times the work: a pin's paths and its brim come from the
+// pieces of the layers near it, never from the whole layer.
 TEST(ManyParts, WorkGrowsWithThePinsNotTheirSquare) {
     const struct {
         const char* name;
