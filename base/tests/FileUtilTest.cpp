@@ -158,7 +158,7 @@ TEST(NumberText, ParsesLikeStrtofInTheCLocale) {
     parseFloatPrefix("1e60", v);
     EXPECT_TRUE(std::isinf(v));
     // only real overflow is infinite, also with a negative exponent
-    for (const std::string huge : {"1" + std::string(50, '0'), "1" + std::string(60, '0') + "e-5", std::string("1e99999999999999999999")}) {
+    for (const std::string& huge : {"1" + std::string(50, '0'), "1" + std::string(60, '0') + "e-5", std::string("1e99999999999999999999")}) {
         v = 0;
         EXPECT_EQ(parseFloatPrefix(huge, v), huge.size());
         EXPECT_TRUE(std::isinf(v)) << huge;

@@ -61,7 +61,9 @@ TEST_P(ColumnShape, PadAndBodyFollowTheGeometry) {
     column.setGeometry(c.geometry);
     ASSERT_EQ(column.instances().size(), c.triangles.size());
     for (size_t i = 0; i < c.triangles.size(); ++i) EXPECT_EQ(triangles(column.instances()[i]), c.triangles[i]);
-    if (c.bodyVertices) EXPECT_EQ(column.instances().back().renderMesh.mesh()->vertices.size(), c.bodyVertices);
+    if (c.bodyVertices) {
+        EXPECT_EQ(column.instances().back().renderMesh.mesh()->vertices.size(), c.bodyVertices);
+    }
     const BBox b = column.localBoundingBox();
     EXPECT_NEAR(b.min.z, 0, 1e-5);
     EXPECT_NEAR(b.max.z, c.geometry[0], 1e-5);

@@ -248,7 +248,9 @@ TEST(PathTreeSupport, StepTargets) {
         SCOPED_TRACE(r.name);
         const auto target = trees.findStepTarget(r.from, 10, r.test);
         ASSERT_EQ(target.has_value(), r.expected.has_value());
-        if (target) EXPECT_EQ(std::make_tuple(target->x, target->y, target->layer), *r.expected);
+        if (target) {
+            EXPECT_EQ(std::make_tuple(target->x, target->y, target->layer), *r.expected);
+        }
     }
 }
 

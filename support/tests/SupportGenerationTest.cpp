@@ -73,9 +73,10 @@ void checkStructure(const SupportStructure& s, const Solid& inside, bool isRoot,
     EXPECT_GE(s.meshes.size(), s.points.size() - 1);
     const Vec3& top = s.points.front();
     const Vec3& bottom = s.points.back();
-    if (isRoot && bottom.z > 0.001f)
+    if (isRoot && bottom.z > 0.001f) {
         EXPECT_TRUE(inside(bottom.x, bottom.y, bottom.z, 0) || inside(bottom.x, bottom.y, bottom.z - 0.3, 0))
             << "bottom " << bottom.x << " " << bottom.y << " " << bottom.z << " stands on nothing";
+    }
     const double hiLimit = top.z - kEndAllowance;
     const double loLimit = bottom.z > 0.001f ? bottom.z + kEndAllowance : 0;
     for (size_t k = 0; k + 1 < s.points.size(); ++k) {

@@ -93,9 +93,3 @@ inline bool colorNear(QColor actual, QColor expected, int tolerance = 8) {
 }
 
 }  // namespace testkit
-
-// LeakSanitizer's end-of-run scan follows the dynamic thread-local blocks that it records through
-// __tls_get_addr, and with the libraries of Mesa and Qt's xcb platform loaded that scan now and
-// then crashed ("Tracer caught signal 11"). Without the recording the blocks are not scanned as
-// roots: that could only add leak reports, never hide one. Options given in ASAN_OPTIONS win.
-extern "C" inline __attribute__((used)) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

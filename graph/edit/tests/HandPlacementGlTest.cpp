@@ -150,7 +150,9 @@ TEST_F(HandPlacement, RemovalTakesOnlyASupportInSight) {
         EXPECT_EQ(undoList.size(), r.removed ? 2u : 1u);
         EXPECT_EQ(graph::SupportEditor::instance()->unattachedSupports().empty(), r.removed);
         // The column back for the next row.
-        if (r.removed) ASSERT_TRUE(edit.undoEdit());
+        if (r.removed) {
+            ASSERT_TRUE(edit.undoEdit());
+        }
         EXPECT_EQ(graph::SupportEditor::instance()->unattachedSupports().size(), 1u);
     }
 }

@@ -108,7 +108,9 @@ TEST(ModelLoad, MeshCheckAgreesWithAdmesh) {
         testkit::writeFile(path, editedCube(c.edit));
         bool ran = false;
         const bool admeshVerdict = admeshFindsFaults(path, ran);
-        if (ran) EXPECT_EQ(admeshVerdict, c.broken);
+        if (ran) {
+            EXPECT_EQ(admeshVerdict, c.broken);
+        }
         const Loaded loaded = load(path);
         ASSERT_EQ(loaded.status, graph::LOAD_OK);
         EXPECT_EQ(loaded.meshError, c.broken);

@@ -228,7 +228,9 @@ inline void expectSameLevels(const std::vector<ScaffoldLevel>& saved, const std:
         const ScaffoldLevel &a = saved[i], &b = read[i];
         EXPECT_EQ(a.height, b.height);
         ASSERT_EQ(a.plane != nullptr, b.plane != nullptr);
-        if (a.plane) EXPECT_EQ(std::memcmp(&a.plane->rect(), &b.plane->rect(), sizeof(a.plane->rect())), 0);
+        if (a.plane) {
+            EXPECT_EQ(std::memcmp(&a.plane->rect(), &b.plane->rect(), sizeof(a.plane->rect())), 0);
+        }
         ASSERT_EQ(a.columns.size(), b.columns.size());
         for (size_t c = 0; c < a.columns.size(); ++c) {
             EXPECT_EQ(a.columns[c]->geometry(), b.columns[c]->geometry());
