@@ -12,18 +12,36 @@ if(MONDREL_TESTS)
     INTERFACE "-Wl,--export-dynamic-symbol=dlclose")
 endif()
 
+# What every test source is compiled with: GoogleTest, the test kit's folder, the project's folders.
+function(mondrel_test_compile_options target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    MONDREL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    MONDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MONDREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+# mondrel_add_test_main(NAME name SOURCE file LIBS ...)
+# A main that several test programs share, compiled once; a test program takes it in its LIBS.
+function(mondrel_add_test_main)
+  if(NOT MONDREL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME;SOURCE" "LIBS" ${ARGN})
+  add_library(${T_NAME} OBJECT ${T_SOURCE})
+  target_link_libraries(${T_NAME} PUBLIC ${T_LIBS})
+  mondrel_test_compile_options(${T_NAME})
+endfunction()
+
 function(mondrel_add_test)
   if(NOT MONDREL_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mondrel_testkit_libraries GTest::gtest GTest::gtest_main GTest::gmock)
-  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${T_NAME} PRIVATE
-    MONDREL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    MONDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    MONDREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mondrel_testkit_libraries GTest::gtest_main)
+  mondrel_test_compile_options(${T_NAME})
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
   # List-valued properties cannot go through gtest_discover_tests (its script flattens them, so only
   # the first label survived and a second variable would have become a property name): they are set
