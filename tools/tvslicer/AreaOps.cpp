@@ -156,6 +156,12 @@ struct PointBlocks {
     std::vector<uint32_t> order;
 };
 
+double distanceToBox(const IntPoint& p, const PointBlocks::Block& box) {
+    const double dx = double(std::max({box.minX - p.X, p.X - box.maxX, cInt(0)}));
+    const double dy = double(std::max({box.minY - p.Y, p.Y - box.maxY, cInt(0)}));
+    return std::hypot(dx, dy);
+}
+
 void addIslands(const ClipperLib::PolyNode& node, std::vector<Paths>& out) {
     for (const ClipperLib::PolyNode* outer : node.Childs) {
         Paths island{outer->Contour};
@@ -355,16 +361,6 @@ bool AreaIndex::meetsSegment(const IntPoint& a, const IntPoint& b) const {
     return crossesContour(a, b) || contains(IntPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2));
 }
 
-std::vector<uint32_t> AreaIndex::cornersNear(double x, double y, double reach) const {
-    std::vector<uint32_t> near;
-    grid_.inBox(cInt(std::floor(x - reach)), cInt(std::floor(y - reach)), cInt(std::ceil(x + reach)),
-                cInt(std::ceil(y + reach)),
-                [&](size_t cell) { near.insert(near.end(), cornerCells_.begin(cell), cornerCells_.end(cell)); });
-    std::sort(near.begin(), near.end());
-    looked += near.size();
-    return near;
-}
-
 Shadows AreaIndex::shadowsAround(const IntPoint& p) const {
     const cInt reach = cInt(std::ceil(4 * grid_.side()));
     std::vector<Shadows::Edge> edges;
@@ -375,17 +371,31 @@ Shadows AreaIndex::shadowsAround(const IntPoint& p) const {
     return Shadows(p, reach, edges);
 }
 
-std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, double maxLength, size_t maxCorners) const {
-    if (length(a, b) > maxLength || !contains(a) || !contains(b)) return std::nullopt;
-    if (containsSegment(a, b)) return Path{};
+std::vector<uint32_t> AreaIndex::cornersWithin(const IntPoint& a, const IntPoint& b, double bound) const {
+    // The box round the ellipse of the points whose distances to a and b add up to bound, grown by
+    // a few units for the rounding of those distances.
+    const double l = length(a, b), major = bound / 2, minor = std::sqrt(std::max(0.0, major * major - l * l / 4));
+    const double cx = l > 0 ? double(b.X - a.X) / l : 1, cy = l > 0 ? double(b.Y - a.Y) / l : 0;
+    const double halfX = std::hypot(major * cx, minor * cy) + 2, halfY = std::hypot(major * cy, minor * cx) + 2;
+    const double middleX = (double(a.X) + double(b.X)) / 2, middleY = (double(a.Y) + double(b.Y)) / 2;
+    std::vector<uint32_t> near;
+    grid_.inBox(cInt(std::floor(middleX - halfX)), cInt(std::floor(middleY - halfY)), cInt(std::ceil(middleX + halfX)),
+                cInt(std::ceil(middleY + halfY)), [&](size_t cell) {
+                    for (const uint32_t* c = cornerCells_.begin(cell); c != cornerCells_.end(cell); ++c)
+                        if (length(a, corners_[*c].inside) + length(corners_[*c].inside, b) <= bound + 2) near.push_back(*c);
+                });
+    std::sort(near.begin(), near.end());
+    looked += near.size();
+    return near;
+}
+
+AreaIndex::Search AreaIndex::search(const IntPoint& a, const IntPoint& b, double bound, size_t maxCorners) const {
     // A* over the inward corners: the shortest way inside a polygon bends only there, and only at
-    // corners it touches in passing (tangent corners), which keeps the graph small. A way of at most
-    // maxLength passes no corner farther than maxLength / 2 from the middle of a-b (a unit more for
-    // rounding); the corners that the edges near a corner hide from it are passed over before the
-    // costlier test of the leg.
-    const double reach = maxLength / 2 + 1, middleX = (double(a.X) + double(b.X)) / 2,
-                 middleY = (double(a.Y) + double(b.Y)) / 2;
-    const std::vector<uint32_t> near = cornersNear(middleX, middleY, reach);
+    // corners it touches in passing (tangent corners), which keeps the graph small. The corners that
+    // the edges near a corner hide from it are passed over before the costlier test of the leg.
+    // Corners in ascending order: among ways of one length, the corner first in the area's order
+    // comes up first.
+    const std::vector<uint32_t> near = cornersWithin(a, b, bound);
     const size_t n = near.size(), start = n, goal = n + 1, none = n + 2;
     std::vector<Corner> corners(n);
     std::vector<IntPoint> at(n + 2);
@@ -397,47 +407,91 @@ std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, doubl
     std::vector<double> cost(n + 2, std::numeric_limits<double>::infinity());
     std::vector<size_t> from(n + 2, none);
     std::vector<bool> done(n + 2, false);
-    using Entry = std::pair<double, size_t>;
+    // The legs to corners are tested when a corner comes up, not when it is offered: most of the
+    // corners seen from a corner lie off the way and never come up. A corner offered by several
+    // corners comes up first by the shortest way through it, then by the corner taken first; so the
+    // way found, and the corners taken up to maxCorners, are those of testing each leg as offered.
+    struct Entry {
+        double estimate, through;   // the way's length past the corner to b, and up to it
+        size_t corner, order, via;  // via: the corner taken order-th, the one before on the way
+        bool operator>(const Entry& o) const {
+            return estimate != o.estimate ? estimate > o.estimate : corner != o.corner ? corner > o.corner : order > o.order;
+        }
+    };
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     cost[start] = 0;
-    open.push({length(a, b), start});
+    open.push({length(a, b), 0, start, 0, none});
     size_t expanded = 0, seen = 0;
     // Few corners are tested faster than their shadows are cast.
     constexpr size_t kFewCorners = 64;
-    while (!open.empty() && !done[goal]) {
-        const size_t u = open.top().second;
+    Search result{std::nullopt, true};
+    while (!open.empty()) {
+        const Entry e = open.top();
         open.pop();
+        const size_t u = e.corner;
         if (done[u]) continue;
+        if (u != start && u != goal) {
+            if (!containsSegment(at[u], at[e.via])) continue;
+            cost[u] = e.through, from[u] = e.via;
+        }
         done[u] = true;
-        if (u == goal || ++expanded > maxCorners) break;
-        const auto relax = [&](size_t v) {
+        if (u == goal) break;
+        if (++expanded > maxCorners) {
+            result.exhausted = false;
+            break;
+        }
+        // b's leg is tested at once: the way found bounds the corners offered, as no way through a
+        // corner longer than it is taken (the search takes b before such a corner).
+        const double throughGoal = cost[u] + left[u];
+        if (throughGoal < cost[goal] && throughGoal <= bound && containsSegment(b, at[u])) {
+            cost[goal] = throughGoal, from[goal] = u;
+            bound = throughGoal;
+            open.push({throughGoal, throughGoal, goal, expanded, u});
+        }
+        const auto offer = [&](size_t v) {
             // No shorter than the larger of its sides: what that rules out needs no square root.
             const double least = cost[u] + double(std::max(std::abs(at[u].X - at[v].X), std::abs(at[u].Y - at[v].Y)));
-            if (least >= cost[v] || least + left[v] > maxLength) return;
+            if (least + left[v] > bound) return;
             const double through = cost[u] + length(at[u], at[v]);
-            if (through >= cost[v] || through + left[v] > maxLength || !containsSegment(at[v], at[u])) return;
-            cost[v] = through, from[v] = u;
-            open.push({through + left[v], v});
+            if (through + left[v] <= bound) open.push({through + left[v], through, v, expanded, u});
         };
-        relax(goal);
         const std::optional<Shadows> shadows =
             n > kFewCorners ? std::optional<Shadows>(shadowsAround(at[u])) : std::nullopt;
         for (const PointBlocks::Block& block : blocks.blocks) {
             ++seen;
+            // A unit off for the rounding of the sums: no corner of the block can be offered.
+            if (cost[u] + distanceToBox(at[u], block) + distanceToBox(b, block) - 1 > bound) continue;
             if (shadows && shadows->hidesBox(block.minX, block.minY, block.maxX, block.maxY)) continue;
             seen += block.last - block.first;
             for (size_t k = block.first; k < block.last; ++k) {
                 const size_t v = blocks.order[k];
-                if (!done[v] && v != u && touches(at[u], corners[v]) && !(shadows && shadows->hides(at[v]))) relax(v);
+                if (!done[v] && v != u && touches(at[u], corners[v]) && !(shadows && shadows->hides(at[v]))) offer(v);
             }
         }
     }
     looked += seen;
-    if (!done[goal]) return std::nullopt;
-    Path way;
-    for (size_t v = from[goal]; v != start; v = from[v]) way.push_back(at[v]);
-    std::reverse(way.begin(), way.end());
-    return way;
+    if (done[goal]) {
+        result.exhausted = false;
+        result.way = Path();
+        for (size_t v = from[goal]; v != start; v = from[v]) result.way->push_back(at[v]);
+        std::reverse(result.way->begin(), result.way->end());
+    }
+    return result;
+}
+
+std::optional<Path> AreaIndex::route(const IntPoint& a, const IntPoint& b, double maxLength, size_t maxCorners) const {
+    if (length(a, b) > maxLength || !contains(a) || !contains(b)) return std::nullopt;
+    if (containsSegment(a, b)) return Path{};
+    // The search within maxLength takes its corners in the order of the way's length through them:
+    // the corners it takes until a way no longer than kFirstBound times a-b (and a little) is found
+    // are those of a search that leaves out the corners farther off. Only when that search runs out
+    // of corners is the wide one needed; the narrow one looks at the corners of a thin ellipse
+    // round a-b instead of the whole area within maxLength.
+    constexpr double kFirstBound = 1.25, kFirstSlack = 2 * kMicrons;
+    const double first = std::min(maxLength, kFirstBound * length(a, b) + kFirstSlack);
+    Search found = search(a, b, first, maxCorners);
+    if (found.exhausted && first < maxLength) found = search(a, b, maxLength, maxCorners);
+    return found.way;
 }
 
 std::optional<IntPoint> AreaIndex::nearestInside(const IntPoint& p) const {

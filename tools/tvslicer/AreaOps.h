@@ -72,9 +72,15 @@ private:
         ClipperLib::cInt minX, minY, maxX, maxY;
     };
     bool crossesContour(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) const;
-    // The inward corners whose points inside lie within the square of half side reach about (x, y),
-    // in ascending order.
-    std::vector<uint32_t> cornersNear(double x, double y, double reach) const;
+    // The inward corners whose points inside lie on a way from a to b no longer than bound, in
+    // ascending order.
+    std::vector<uint32_t> cornersWithin(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, double bound) const;
+    struct Search {
+        std::optional<ClipperLib::Path> way;  // the corners passed, as route gives them
+        bool exhausted;  // no way within the bound, every corner within it taken
+    };
+    // route's search among the corners on ways from a to b no longer than bound.
+    Search search(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, double bound, size_t maxCorners) const;
     // What the edges within four cells of p hide from it.
     Shadows shadowsAround(const ClipperLib::IntPoint& p) const;
 

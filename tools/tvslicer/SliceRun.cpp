@@ -120,12 +120,22 @@ ClipperLib::Paths footprintOf(const LayerRegions& layer) {
     return clipAreas(all, {}, ClipperLib::ctUnion);
 }
 
+// A layer's paths and everything it prints.
+struct PlannedLayer {
+    LayerPaths paths;
+    ClipperLib::Paths printed;
+};
+
 // Plans layers first to first + count - 1 on all cores. A layer's plan depends only on the sliced
-// stack, so it comes out the same whichever thread makes it and in whatever order.
-std::vector<LayerPaths> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
-                                   size_t count, unsigned threads) {
-    std::vector<LayerPaths> planned(count);
-    forEachIndex(count, threads, [&](size_t k) { planned[k] = planner.plan(layers, first + k); });
+// stack, so it comes out the same whichever thread makes it and in whatever order. The union of a
+// layer of many parts costs as much as a part's planning: made here, it keeps off the one thread
+// that writes the layers in order.
+std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
+                                     size_t count, unsigned threads) {
+    std::vector<PlannedLayer> planned(count);
+    forEachIndex(count, threads, [&](size_t k) {
+        planned[k] = {planner.plan(layers, first + k), footprintOf(layers[first + k])};
+    });
     return planned;
 }
 
@@ -163,20 +173,20 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         return std::async(std::launch::async,
                           [&, first] { return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads); });
     };
-    std::future<std::vector<LayerPaths>> next = planBatch(0);
-    std::vector<LayerPaths> planned;
+    std::future<std::vector<PlannedLayer>> next = planBatch(0);
+    std::vector<PlannedLayer> planned;
     bool anyExtruded = false;
     for (size_t i = 0; i < layers.size(); ++i) {
         if (i % batch == 0) {
             planned = next.get();
             if (i + batch < layers.size()) next = planBatch(i + batch);
         }
-        LayerPaths layer = std::move(planned[i % batch]);
+        LayerPaths layer = std::move(planned[i % batch].paths);
         applyLiningShell(params, top, layer);
         layer.z += base;
         if (i == 0) liftOffRaft(params, layer);
         anyExtruded = anyExtruded || extrudes(layer);
-        const ClipperLib::Paths printed = footprintOf(layers[i]);
+        const ClipperLib::Paths& printed = planned[i % batch].printed;
         // Below the deceleration area a layer slows in proportion, down to the least speed.
         const double area = areaMm2(printed);
         if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;

@@ -147,6 +147,33 @@ TEST(AreaOps, TravelAmongHolesCostsInProportionToThem) {
     EXPECT_LE(double(cost[1]) / double(cost[0]), 5.0) << cost[0] << " then " << cost[1];
 }
 
+// A travel from the end of one row of holes to the far end of the next, as between the walls of
+// the holes' rows, allowed three times its length and ten millimetres to go round: its search
+// looks at the corners near its way, not at all those the allowance reaches (most of the plate),
+// and takes the way it would take allowed a little over the way's length.
+TEST(AreaOps, RouteCostsWhatItsWayNeedsNotItsAllowance) {
+    for (const bool round : {false, true}) {
+        const int n = 20;
+        const tvslicer::AreaIndex plate(holedPlate(n, round));
+        // On the webs beside the first and the last hole of neighbouring rows.
+        const double edge = 1.4 * (n - 1);
+        const IntPoint a = at(-edge - 1.4, -1.4), b = at(edge - 1.4, 1.4);
+        const double straight = std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+        size_t cost[2] = {0, 0};
+        std::optional<Path> way[2];
+        const double allowed[2] = {1.3 * straight + 2000, 3 * straight + 10000};
+        for (int k = 0; k < 2; ++k) {
+            const size_t before = tvslicer::AreaIndex::lookedAt();
+            way[k] = plate.route(a, b, allowed[k], 400);
+            cost[k] = tvslicer::AreaIndex::lookedAt() - before;
+        }
+        ASSERT_TRUE(way[0]) << (round ? "round" : "square");
+        ASSERT_TRUE(way[1]) << (round ? "round" : "square");
+        EXPECT_EQ(*way[0], *way[1]) << (round ? "round" : "square");
+        EXPECT_LE(double(cost[1]), 1.5 * double(cost[0])) << (round ? "round: " : "square: ") << cost[0] << " then " << cost[1];
+    }
+}
+
 // The oracle: every edge of every contour tested, and the winding of every contour.
 bool crossesAnyEdge(const Paths& area, const IntPoint& a, const IntPoint& b) {
     for (const Path& path : area)

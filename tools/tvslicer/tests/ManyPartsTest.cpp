@@ -9,6 +9,10 @@
 #include "AreaOps.h"
 #include "LayerSlicer.h"
 #include "PathPlanner.h"
+#include "SliceRun.h"
+#include "mesh/Simple3DObject.h"
+#include "mesh/TvmFile.h"
+#include "testkit/TempDir.h"
 
 namespace {
 
@@ -125,6 +129,43 @@ TEST(ManyParts, EveryPinPrintsAsALonePin) {
                 << "layer " << i << ", the pin at " << at.X << ", " << at.Y;
         }
     }
+}
+
+// The points that the thread writing the layers hands to the area operations while a bed of 8 x 8
+// round pins, layers of 0.2 mm high, is sliced: the pins in one mesh, as an export of a plate holds
+// them.
+size_t writerWork(int layers) {
+    auto bed = std::make_shared<tvmesh::Mesh>();
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            const tvmesh::MeshPtr pin = Simple3DObject::makeCylinder(1, 0.2f * float(layers), 16);
+            const uint32_t first = uint32_t(bed->vertices.size());
+            for (tvmesh::Vec3 v : pin->vertices) {
+                v.x += float(kPitchMm * i), v.y += float(kPitchMm * j);
+                bed->vertices.push_back(v);
+            }
+            for (const uint32_t k : pin->indices) bed->indices.push_back(first + k);
+        }
+    bed->computeFaceNormals();
+    testkit::TempDir dir;
+    EXPECT_EQ(0, tvmesh::TvmFile().save(dir.file("bed.tvm"), {{bed, tvmesh::Mat4()}}, nullptr, nullptr));
+    tvslicer::Options o;
+    o.outPath = dir.file("bed.gcode");
+    o.configPath = "unused";
+    o.sizeX = o.sizeY = o.sizeZ = 200;
+    o.models.push_back({dir.file("bed.tvm"), 0, tvslicer::ModelRole::Model, false});
+    const size_t before = tvslicer::clippedPoints();
+    tvslicer::runSlice(o, params(), {[](double) {}, [](const char*) {}});
+    return tvslicer::clippedPoints() - before;
+}
+
+// The layers are written in order on one thread while the others plan the next ones: what the
+// writing takes of a layer of many parts (the union of what it prints, for its area and its extras)
+// is made with the layer's plan, so that five times the layers cost the writing thread no more
+// area operations.
+TEST(ManyParts, WritingTheLayersLeavesTheirAreasToThePlanners) {
+    const size_t low = writerWork(5), high = writerWork(25);
+    EXPECT_LE(double(high), 1.5 * double(low)) << low << " points for 5 layers, " << high << " for 25";
 }
 
 }  // namespace
