@@ -30,7 +30,8 @@ bool isFinite(const Mat4& m) {
 }  // namespace
 
 Model::Model(const Model& o)
-    : Object(o), modelBox_(o.modelBox_), worldBox_(o.worldBox_), baseMatrix_(o.baseMatrix_),
+    : Object(o), modelBoxStale_(o.modelBoxStale_), worldBoxStale_(o.worldBoxStale_), modelBox_(o.modelBox_),
+      worldBox_(o.worldBox_), baseMatrix_(o.baseMatrix_),
       transform_(o.transform_), rotation_(o.rotation_), position_(o.position_), scale_(o.scale_),
       defaultExtruder_(o.defaultExtruder_), extruder_(o.extruder_) {}
 

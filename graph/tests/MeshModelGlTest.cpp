@@ -126,6 +126,19 @@ TEST_F(MeshModelGl, CloneSharesMeshAndListsAndCopiesSupports) {
     EXPECT_EQ(mesh->supports()[0]->model(), copy.get());
 }
 
+// A clone measures where the model lies when it is cloned, also when nobody read the model's box
+// since it was made or last moved (the slice job clones the models it sends to the engine).
+TEST_F(MeshModelGl, CloneBoxIsWhereTheModelLiesThoughItsBoxWasNotReadYet) {
+    auto model = std::make_shared<MeshModel>(squareMesh(0, 1));
+    const ModelPtr unread = model->clone();
+    EXPECT_EQ(unread->worldBoundingBox().max.x, 1);
+    (void)model->worldBoundingBox();
+    model->translate(Vec3(5, 0, 0), true);
+    const ModelPtr moved = model->clone();
+    EXPECT_EQ(moved->worldBoundingBox().min.x, model->worldBoundingBox().min.x);
+    EXPECT_EQ(moved->localBoundingBox().max.x, model->localBoundingBox().max.x);
+}
+
 TEST_F(MeshModelGl, SupportPickTakesTheNearestAndNamesTheOwner) {
     MeshModel m(squareMesh(0, 1));
     auto far = std::make_shared<ScriptedSupport>(9, true);
