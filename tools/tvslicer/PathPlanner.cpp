@@ -7,6 +7,7 @@
 #include <map>
 
 #include "LayerSlicer.h"
+#include "LoopOrder.h"
 #include "SupportInterface.h"
 #include "ThinWall.h"
 
@@ -51,11 +52,6 @@ Paths compensated(const Paths& island, double outerMm, double holeMm) {
 // infill shared by several layers leave such slivers, which hold not even one line; the loops
 // around them cover them, and filling them would only add dashes with a travel each.
 Paths withoutSlivers(const Paths& area, double widthMm) { return offsetArea(offsetArea(area, -widthMm / 2), widthMm / 2); }
-
-double squaredDistance(const IntPoint& a, const IntPoint& b) {
-    const double dx = double(a.X - b.X), dy = double(a.Y - b.Y);
-    return dx * dx + dy * dy;
-}
 
 double pathLength(const Path& path) {
     double mm = 0;
@@ -108,29 +104,6 @@ BridgeFit bridgeFit(const Paths& area, const Paths& span, const AreaIndex& air, 
     for (const Path& piece : openInside(fillLines(span, 2 * w, angle), span))
         fit.longestMm = std::max(fit.longestMm, pathLength(piece));
     return fit;
-}
-
-// The loops in the order in which each is the nearest to the one before, starting nearest from.
-// A loop starts and ends at its vertex nearest the nozzle, so the next is sought from there, not
-// from where the loop's points happen to begin.
-std::vector<ExtrusionPath> nearestFirst(std::vector<ExtrusionPath> loops, IntPoint from) {
-    std::vector<ExtrusionPath> ordered;
-    while (!loops.empty()) {
-        size_t next = 0;
-        IntPoint entry = from;
-        double best = 1e300;
-        for (size_t k = 0; k < loops.size(); ++k) {
-            const Path& points = loops[k].points;
-            // Every vertex of a loop of a fine mesh would make this quadratic in the vertices.
-            const size_t stride = std::max<size_t>(1, points.size() / 32);
-            for (size_t v = 0; v < points.size(); v += stride)
-                if (const double d = squaredDistance(points[v], from); d < best) best = d, next = k, entry = points[v];
-        }
-        from = entry;
-        ordered.push_back(std::move(loops[next]));
-        loops.erase(loops.begin() + long(next));
-    }
-    return ordered;
 }
 
 // How the loops of a piece of a band's ring fare: a scrap laid back over itself, a compact patch
@@ -226,10 +199,10 @@ std::vector<ExtrusionPath> middleLoops(const Paths& middles, double w) {
 // Adds loops to the island's, each next to the one before, from the last loop: loops print in
 // their order, before the fill paths, and in the order found the nozzle would cross the part
 // between pieces that lie at both ends of it.
-void appendLoops(Island& island, std::vector<ExtrusionPath> loops) {
-    const auto last = std::find_if(island.paths.rbegin(), island.paths.rend(), [](const ExtrusionPath& p) { return p.closed; });
-    const IntPoint from = last == island.paths.rend() ? IntPoint() : last->points.front();
-    for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) island.paths.push_back(std::move(loop));
+void appendLoops(const SliceParams& p, Island& island, std::vector<ExtrusionPath> loops) {
+    const auto last = std::find_if(island.paths.rbegin(), island.paths.rend(), [](const ExtrusionPath& path) { return path.closed; });
+    const IntPoint from = last == island.paths.rend() ? IntPoint() : exitOf(p, *last);
+    for (ExtrusionPath& loop : nearestFirst(p, std::move(loops), from)) island.paths.push_back(std::move(loop));
 }
 
 // What the island's paths leave bare of the surface (its top or bottom) where the part is narrower
@@ -238,7 +211,7 @@ void appendLoops(Island& island, std::vector<ExtrusionPath> loops) {
 // A crack no wider than half a path is closed by the beads' flow, and a dab smaller than a path
 // squared holds less than the travel to it costs. On wider parts fillBareSolid closes what the
 // skin's bands and rows leave.
-void fillBareSurface(Island& island, const Paths& area, const Paths& surface, double w) {
+void fillBareSurface(const SliceParams& p, Island& island, const Paths& area, const Paths& surface, double w) {
     if (surface.empty()) return;
     const double half = kNarrowPartPaths * w / 2;
     const Paths narrow = clipAreas(clipAreas(area, offsetArea(offsetArea(area, -half), half), ClipperLib::ctDifference), surface,
@@ -257,7 +230,7 @@ void fillBareSurface(Island& island, const Paths& area, const Paths& surface, do
                 loops.push_back(std::move(loop));
             wideLeft = wideLeft || wide;
         }
-        appendLoops(island, std::move(loops));
+        appendLoops(p, island, std::move(loops));
     }
 }
 
@@ -363,8 +336,8 @@ void PathPlanner::addSolid(Island& island, const Paths& solid, const Paths& surf
     for (ExtrusionPath& loop : middleLoops(bands.middles, w))
         if (loopLength(loop.points) >= kShortLoopPaths * w) loops.push_back(std::move(loop));
     // Each next to the one before, from the nozzle's place after the shell: the loops print in this order.
-    const IntPoint from = island.paths.empty() ? IntPoint() : island.paths.back().points.front();
-    for (ExtrusionPath& loop : nearestFirst(std::move(loops), from)) {
+    const IntPoint from = island.paths.empty() ? IntPoint() : exitOf(p_, island.paths.back());
+    for (ExtrusionPath& loop : nearestFirst(p_, std::move(loops), from)) {
         loop.flow = flow;
         island.paths.push_back(std::move(loop));
     }
@@ -402,7 +375,7 @@ void PathPlanner::fillBareSolid(Island& island, const Paths& solid, double angle
     for (Paths& piece : pieces(bareOf(rows, added, w, 0)))
         for (ExtrusionPath& loop : middleLoops(piece, w)) loops.push_back(std::move(loop));
     for (ExtrusionPath& loop : loops) loop.flow = flow;
-    appendLoops(island, std::move(loops));
+    appendLoops(p_, island, std::move(loops));
 }
 
 bool PathPlanner::spiralLayer(size_t i) const {
@@ -524,15 +497,15 @@ Island PathPlanner::islandPaths(size_t i, const Paths& area, const Nearby& near)
     island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
     const ShellRings shell = shellRings(walls.thick, w, p_.shell.minThinwallRatio * w, p_.shell.count);
     island.paths = shellLoops(shell.rings);
-    for (ExtrusionPath& loop : walls.loops) island.paths.push_back(std::move(loop));
+    appendLoops(p_, island, std::move(walls.loops));
     // Where the part is too narrow for the next ring, the strip left gets a loop of its own width.
-    for (ExtrusionPath& loop : stripLoops(p_, shell)) island.paths.push_back(std::move(loop));
+    appendLoops(p_, island, stripLoops(p_, shell));
     Paths inner;
     if (p_.shell.count > 0) {
         // The narrow gaps inside the last ring get loops of their own; the rest is the infill's,
         // overlapping the innermost loop as set.
         GapFill gaps = fillGaps(p_, shell.middle, PathRole::InnerShell);
-        for (ExtrusionPath& loop : gaps.loops) island.paths.push_back(std::move(loop));
+        appendLoops(p_, island, std::move(gaps.loops));
         inner = offsetArea(gaps.wide, p_.shell.count * w - infillInset());
     } else {
         inner = offsetArea(area, -infillInset());
@@ -543,7 +516,7 @@ Island PathPlanner::islandPaths(size_t i, const Paths& area, const Nearby& near)
         // loops too short to hold) gets the widest loop that fits, not walls round nothing. Such a
         // part has no infill to measure its cover by: the layers around leave it bare up to their
         // outer loops. With infill as dense as skin, no middle is meant to stay bare.
-        fillBareSurface(island, walls.thick, p_.infill.density >= 1 ? walls.thick : solidLayer(i) ? inner : near.surface, w);
+        fillBareSurface(p_, island, walls.thick, p_.infill.density >= 1 ? walls.thick : solidLayer(i) ? inner : near.surface, w);
         return island;
     }
     const Paths& skin = solidLayer(i) ? inner : near.skin;
@@ -564,7 +537,7 @@ Island PathPlanner::islandPaths(size_t i, const Paths& area, const Nearby& near)
     // Between a narrow stroke's loops the skin has no room for a band long enough to keep, nor where
     // strokes meet the gap for a loop of its own: on a top or bottom it is filled all the same, but
     // for the solid infill that a window of layers shares, printed on the window's top layer.
-    fillBareSurface(island, walls.thick, clipAreas(surface, solidCombined.area, ClipperLib::ctDifference), w);
+    fillBareSurface(p_, island, walls.thick, clipAreas(surface, solidCombined.area, ClipperLib::ctDifference), w);
     fillBareSolid(island, sharedSolid, angle, solidCombined.flow);
     fillBareSolid(island, solid, angle);
     // The skin's edge loops and row ends reach half a path past its edge: the sparse infill keeps
@@ -582,21 +555,26 @@ Island PathPlanner::islandPaths(size_t i, const Paths& area, const Nearby& near)
     // Infill as dense as skin is meant to leave no void: the middles its rows are too short to hold
     // are filled as a surface's are, but for the infill and skin that a window of layers shares.
     if (p_.infill.density >= 1)
-        fillBareSurface(island, walls.thick,
+        fillBareSurface(p_, island, walls.thick,
                         clipAreas(walls.thick, clipAreas(combined.area, solidCombined.area, ClipperLib::ctUnion), ClipperLib::ctDifference), w);
     return island;
 }
 
 std::vector<ExtrusionPath> PathPlanner::shellLoops(const std::vector<Paths>& rings) const {
     const double w = p_.pathWidth;
-    std::vector<ExtrusionPath> loops = loopsOf(rings, PathRole::OuterShell);
-    // An inner loop that short is a blob laid over itself, not a wall.
-    loops.erase(std::remove_if(loops.begin(), loops.end(),
-                               [&](const ExtrusionPath& loop) {
-                                   return loop.role == PathRole::InnerShell &&
-                                          loopLength(loop.points) < p_.shell.minInnerShellRatio * w;
-                               }),
-                loops.end());
+    std::vector<ExtrusionPath> loops;
+    for (size_t k = 0; k < rings.size(); ++k) {
+        std::vector<ExtrusionPath> ring;
+        for (const Path& loop : rings[k])
+            // An inner loop that short is a blob laid over itself, not a wall.
+            if (k == 0 || loopLength(loop) >= p_.shell.minInnerShellRatio * w)
+                ring.push_back({k == 0 ? PathRole::OuterShell : PathRole::InnerShell, true, loop});
+        if (ring.empty()) continue;
+        // The outer ring's first loop stays first, where the island is entered; each ring after
+        // begins nearest where the one before ended.
+        const IntPoint from = exitOf(p_, loops.empty() ? ring.front() : loops.back());
+        for (ExtrusionPath& loop : nearestFirst(p_, std::move(ring), from)) loops.push_back(std::move(loop));
+    }
     return loops;
 }
 

@@ -7,6 +7,7 @@
 
 #include "IslandOrder.h"
 #include "LayerSlicer.h"
+#include "LoopOrder.h"
 
 namespace tvslicer {
 
@@ -29,37 +30,6 @@ constexpr size_t kRouteCorners = 400;
 constexpr double kProfileStepMm = 5.0;
 
 double distanceMm(const IntPoint& a, const IntPoint& b) { return std::hypot(toMm(a.X - b.X), toMm(a.Y - b.Y)); }
-
-size_t nearestVertex(const ClipperLib::Path& path, const IntPoint& to) {
-    size_t best = 0;
-    double bestD = std::numeric_limits<double>::max();
-    for (size_t k = 0; k < path.size(); ++k) {
-        const double dx = double(path[k].X - to.X), dy = double(path[k].Y - to.Y), d = dx * dx + dy * dy;
-        if (d < bestD) bestD = d, best = k;
-    }
-    return best;
-}
-
-// The angle inside a loop's corner at vertex k, on the material's side (its left), in degrees.
-double cornerDeg(const ClipperLib::Path& loop, size_t k) {
-    const IntPoint& p = loop[(k + loop.size() - 1) % loop.size()];
-    const IntPoint& v = loop[k];
-    const IntPoint& n = loop[(k + 1) % loop.size()];
-    const double ax = double(v.X - p.X), ay = double(v.Y - p.Y), bx = double(n.X - v.X), by = double(n.Y - v.Y);
-    return 180.0 - std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
-}
-
-// The sharpest corner within the limit: concave ones (over 180 degrees inside) by their outside
-// angle, convex ones by their inside angle; none when no corner is that sharp.
-std::optional<size_t> sharpestCorner(const ClipperLib::Path& loop, bool concave, double limitDeg) {
-    std::optional<size_t> best;
-    double bestDeg = limitDeg;
-    for (size_t k = 0; k < loop.size(); ++k) {
-        const double inside = cornerDeg(loop, k), sharpness = concave ? 360.0 - inside : inside;
-        if ((concave ? inside > 180.0 : inside < 180.0) && sharpness <= bestDeg) bestDeg = sharpness, best = k;
-    }
-    return best;
-}
 
 // How far c lies from where the path through a and b would be had it run straight on to c's distance.
 double turnDeviationMm(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
@@ -450,21 +420,13 @@ void PrintEmitter::changeTool(int tool) {
 size_t PrintEmitter::seamOf(const ExtrusionPath& path, const IntPoint& nozzle) const {
     const ClipperLib::Path& loop = path.points;
     const bool shell = path.role == PathRole::OuterShell || path.role == PathRole::InnerShell;
-    if (!shell) return nearestVertex(loop, nozzle);
-    std::optional<size_t> corner;
-    switch (p_.shell.startMode) {
-    case 0: return nearestVertex(loop, IntPoint(toUnits(p_.shell.startClosestX), toUnits(p_.shell.startClosestY)));
-    case 1: corner = sharpestCorner(loop, true, p_.shell.maxConcaveAngle); break;
-    case 2:
-        corner = sharpestCorner(loop, true, p_.shell.maxConcaveAngle);
-        if (!corner) corner = sharpestCorner(loop, false, p_.shell.maxConvexAngle);
-        break;
-    default:
+    if (shell && p_.shell.startMode > 2) {
         // "random", but the same file for the same input: a hash of the height and the loop.
         return size_t(std::llround(z_ * 1000) * 7919 + static_cast<long long>(loop.size()) * 104729 + loop[0].X) %
                loop.size();
     }
-    return corner ? *corner : nearestVertex(loop, nozzle);
+    const std::optional<size_t> seam = fixedSeam(p_, path);
+    return seam ? *seam : nearestVertex(loop, nozzle);
 }
 
 void PrintEmitter::emitLoop(const ExtrusionPath& path, const PathContext& at) {

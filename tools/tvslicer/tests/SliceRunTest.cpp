@@ -279,6 +279,44 @@ TEST(SliceRun, TravelStaysInsideAUAndNeverRetracts) {
     EXPECT_EQ(0, retractions);
 }
 
+// A lattice of bars 0.8 mm wide at a 2.8 mm pitch, 1 mm high: a plate of n x n square holes 2 mm
+// wide. Whatever the seams' mode, the nozzle steps from each hole's walls to a neighbour's, so a
+// layer's travel is about a pitch per hole, not the plate's width for each row of holes (the walls
+// taken in the order their offset came in). Travel counted on the middle layer.
+TEST(SliceRun, TravelAmongAPlatesHolesStepsFromHoleToHole) {
+    const int n = 12;
+    const float pitch = 2.8f, bar = 0.8f, side = n * pitch + bar;
+    testkit::TempDir dir;
+    std::vector<tvmesh::MeshInstance> bars;
+    for (int k = 0; k <= n; ++k) {
+        const float at = k * pitch + bar / 2 - side / 2;
+        bars.push_back({Simple3DObject::makeCube(1), tvmesh::Mat4::translation({at, 0, 0}).mul(tvmesh::Mat4::scaling({bar, side, 2}))});
+        bars.push_back({Simple3DObject::makeCube(1), tvmesh::Mat4::translation({0, at, 0}).mul(tvmesh::Mat4::scaling({side, bar, 2}))});
+    }
+    tvmesh::TvmFile file;
+    ASSERT_EQ(0, file.save(dir.file("plate.tvm"), bars, nullptr, nullptr));
+    const struct {
+        const char* name;
+        int startMode;
+    } modes[] = {{"closest point", 0}, {"sharpest corner", 2}, {"random", 3}};
+    for (const auto& mode : modes) {
+        SliceParams p = defaults();
+        p.shell.startMode = mode.startMode;
+        Options o = oneModel(dir.file("plate.tvm"), dir.file("plate.gcode"));
+        std::istringstream in(runToText(o, p));
+        int layer = 0;
+        double x = 0, y = 0, e = 0, travel = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(";layer:", 0) == 0) ++layer;
+            double nx, ny, z, f, ne;
+            if (std::sscanf(line.c_str(), "G%*d X%lf Y%lf Z%lf F%lf E%lf", &nx, &ny, &z, &f, &ne) != 5) continue;
+            if (layer == 3 && ne <= e) travel += std::hypot(nx - x, ny - y);
+            x = nx, y = ny, e = ne;
+        }
+        EXPECT_LT(travel, 2 * pitch * n * n) << mode.name;
+    }
+}
+
 TEST(SliceRun, ResinSlicesAsSvgLayers) {
     testkit::TempDir dir;
     Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(2)), dir.file("out.svg"));
