@@ -5,6 +5,7 @@
 
 #include "AreaOps.h"
 #include "LayerSlicer.h"
+#include "NearIndex.h"
 
 namespace tvslicer {
 
@@ -118,15 +119,19 @@ std::vector<ExtrusionPath> stripLoops(const SliceParams& p, const ShellRings& sh
     const double w = p.pathWidth, thinnest = p.shell.minThinwallRatio * w;
     std::vector<ExtrusionPath> loops;
     for (size_t k = 0; k < shell.strips.size(); ++k) {
+        // Each strip is tested against the ring's beads near it: on a plate of many holes the
+        // strips are as many as the holes, and the whole ring for each would cost their square.
+        const NearIndex laid(shell.laid[k]);
         for (const Paths& strip : splitIslands(shell.strips[k])) {
             if (offsetArea(strip, -thinnest / 2).empty()) continue;
             const double width = std::clamp(stripWidthMm(strip, thinnest / 4), thinnest, 2 * w + thinnest);
-            if (isTip(strip, width, w, shell.laid[k])) continue;
+            // touches grows the strip by a quarter path.
+            const Paths near = laid.near(boxOf(strip).grown(toUnits(w / 4) + 1));
+            if (isTip(strip, width, w, near)) continue;
             // Inside, a scrap at the end of a ring costs a travel and a start for a dab of filament,
             // as a gap's does. A strip that no loop of its ring reaches is the core of a narrow
             // part, as at the top of a cone, however short: without it the part is hollow.
-            if (k > 0 && stripLengthMm(strip, width) < p.shell.fragThresholdRatio * w && touches(strip, shell.laid[k], w))
-                continue;
+            if (k > 0 && stripLengthMm(strip, width) < p.shell.fragThresholdRatio * w && touches(strip, near, w)) continue;
             addMiddleLoop(strip, width, p.shell.fixedThicknessPart ? w : width,
                           k == 0 ? PathRole::OuterShell : PathRole::InnerShell, loops);
         }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Adhesion.h"
 #include "AreaOps.h"
 #include "LayerSlicer.h"
 #include "PathPlanner.h"
 #include "SliceRun.h"
+#include "ThinWall.h"
 #include "mesh/Simple3DObject.h"
 #include "mesh/TvmFile.h"
 #include "testkit/TempDir.h"
@@ -37,6 +39,20 @@ std::vector<tvslicer::LayerRegions> pinBed(int n) {
     return layers;
 }
 
+// A layer of a plate of n x n round holes 2 mm wide (32 sides) at a 2.8 mm pitch.
+ClipperLib::Paths holedPlate(int n) {
+    const double side = n * 2.8 + 2;
+    ClipperLib::Paths plate{{{0, 0}, {toUnits(side), 0}, {toUnits(side), toUnits(side)}, {0, toUnits(side)}}};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            ClipperLib::Path hole;
+            for (int k = 32; k > 0; --k)
+                hole.emplace_back(toUnits(2.4 + 2.8 * i + std::cos(k * M_PI / 16)), toUnits(2.4 + 2.8 * j + std::sin(k * M_PI / 16)));
+            plate.push_back(hole);
+        }
+    return plate;
+}
+
 SliceParams params() {
     SliceParams p;
     defaultSliceParams(p);
@@ -56,6 +72,20 @@ size_t planningWork(int n) {
     return tvslicer::clippedPoints() - before;
 }
 
+// The same for the loops of the strips between the holes of a plate, where the second wall does
+// not fit.
+size_t stripWork(int n) {
+    const SliceParams p = params();
+    const double w = p.pathWidth;
+    const tvslicer::ShellRings shell = tvslicer::shellRings(holedPlate(n), w, p.shell.minThinwallRatio * w, p.shell.count);
+    size_t strips = 0;
+    for (const ClipperLib::Paths& ring : shell.strips) strips += tvslicer::splitIslands(ring).size();
+    EXPECT_GE(strips, size_t(n * n));
+    const size_t before = tvslicer::clippedPoints();
+    tvslicer::stripLoops(p, shell);
+    return tvslicer::clippedPoints() - before;
+}
+
 // The same for the brim round the bed's first layer, its pins spread out so that each gets a
 // brim of its own.
 size_t brimWork(int n) {
@@ -72,7 +102,9 @@ size_t brimWork(int n) {
 }
 
 // Four times the pins cost about four times the work: a pin's paths and its brim come from the
-// pieces of the layers near it, never from the whole layer.
+// pieces of the layers near it, never from the whole layer. So do four times a plate's holes: the
+// strips between them, where the second wall does not fit, are each weighed against the walls near
+// them, not against the whole ring.
 TEST(ManyParts, WorkGrowsWithThePinsNotTheirSquare) {
     const struct {
         const char* name;
@@ -80,10 +112,11 @@ TEST(ManyParts, WorkGrowsWithThePinsNotTheirSquare) {
     } rows[] = {
         {"planning", planningWork},
         {"brim", brimWork},
+        {"the strips between as many round holes of a plate", stripWork},
     };
     for (const auto& row : rows) {
         const size_t few = row.work(6), many = row.work(12);
-        EXPECT_LE(double(many), 5.0 * double(few)) << row.name << ": " << few << " points for 36 pins, " << many << " for 144";
+        EXPECT_LE(double(many), 5.0 * double(few)) << row.name << ": " << few << " points for 36, " << many << " for 144";
     }
 }
 
