@@ -6,6 +6,8 @@
 #include <thread>
 
 namespace base {
+
+#if defined(__SANITIZE_ADDRESS__)
 namespace {
 
 int threadCount() {
@@ -25,6 +27,7 @@ void waitForOtherThreads() {
 }
 
 }  // namespace
+#endif
 
 void waitForOtherThreadsAtExit() {
 #if defined(__SANITIZE_ADDRESS__)
