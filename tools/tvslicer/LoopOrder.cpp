@@ -60,7 +60,7 @@ size_t nearestVertex(const ClipperLib::Path& path, const IntPoint& to) {
 }
 
 std::optional<size_t> fixedSeam(const SliceParams& p, const ExtrusionPath& loop) {
-    if (loop.role != PathRole::OuterShell && loop.role != PathRole::InnerShell) return std::nullopt;
+    if (loop.points.empty() || (loop.role != PathRole::OuterShell && loop.role != PathRole::InnerShell)) return std::nullopt;
     switch (p.shell.startMode) {
     case 0: return nearestVertex(loop.points, IntPoint(toUnits(p.shell.startClosestX), toUnits(p.shell.startClosestY)));
     case 1: return sharpestCorner(loop.points, true, p.shell.maxConcaveAngle);
@@ -72,6 +72,7 @@ std::optional<size_t> fixedSeam(const SliceParams& p, const ExtrusionPath& loop)
 }
 
 IntPoint exitOf(const SliceParams& p, const ExtrusionPath& loop) {
+    if (loop.points.empty()) return IntPoint();
     const std::optional<size_t> seam = fixedSeam(p, loop);
     return loop.points[seam ? *seam : 0];
 }

@@ -21,7 +21,8 @@ size_t nearestVertex(const ClipperLib::Path& path, const ClipperLib::IntPoint& t
 // those start at the vertex nearest the nozzle.
 std::optional<size_t> fixedSeam(const SliceParams& p, const ExtrusionPath& loop);
 
-// Where the nozzle stands after the loop: its fixed start, else its first point.
+// Where the nozzle stands after the loop: its fixed start, else its first point (the origin for a
+// loop of no points).
 ClipperLib::IntPoint exitOf(const SliceParams& p, const ExtrusionPath& loop);
 
 // The loops in the order in which each starts nearest the place where the one before ended,

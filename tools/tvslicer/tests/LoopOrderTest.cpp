@@ -75,6 +75,8 @@ TEST(LoopOrder, NearestStartFirstAndTheFirstLoopOnATie) {
         for (int k = 0; k < 300; ++k)
             loops.push_back(square(cInt(random() % 20) * 1000, cInt(random() % 20) * 1000, 500 + cInt(random() % 2) * 500,
                                    random() % 4 == 0 ? 20 : 1, c.role));
+        // A loop of no points has no start: it comes last, as the walk leaves it.
+        loops.insert(loops.begin() + 5, tvslicer::ExtrusionPath{c.role, true, {}});
         const std::vector<ClipperLib::Path> expected = orderByWalk(p, loops, IntPoint(5500, 4500));
         const std::vector<tvslicer::ExtrusionPath> ordered = tvslicer::nearestFirst(p, loops, IntPoint(5500, 4500));
         ASSERT_EQ(expected.size(), ordered.size()) << c.name;
