@@ -15,7 +15,7 @@ packages=(
   avrdude
   # tests: harness, a headless X server with Mesa's software GL, a window manager that places and
   # frames windows on it, a German locale, and independent programs that check our output
-  libgtest-dev libgmock-dev xvfb xauth openbox libgl1-mesa-dri locales-all admesh qhull-bin
+  libgtest-dev libgmock-dev xvfb xauth openbox icewm libgl1-mesa-dri locales-all admesh qhull-bin
   assimp-utils assimp-testmodels python3-aiosmtpd openscad prusa-slicer python3-shapely imagemagick
   python3-pil
   # certificates the mail tests make for their TLS server
