@@ -10,15 +10,22 @@
 // How fast its state moves: --heat-rate DEGREES_PER_S, --homing-ms N, --preheat-ms N, --print-rate BYTES_PER_S.
 // --transcript FILE writes every request line received, and "# stored <path> <bytes> <md5>" for each
 // upload, to FILE as they happen.
-// Runs until standard input closes (or the process is stopped). Lines on standard input:
+// Serves until it is stopped (SIGINT, SIGTERM or SIGHUP: Ctrl-C, kill, a closed terminal); standard
+// input that closes or was never open ("printer-sim tcp &", "< /dev/null") ends nothing. Lines on
+// standard input, read while it is open and not a terminal in whose background the simulator runs:
 // "silent N" leaves the next N commands without any reply; "status MACHINE_STATUS MOVE_MODE" makes
 // M119 report those words ("status" alone: its own again); "endstops X Y Z" with 0 or 1 each;
 // "filament 0|1". Each line understood is answered "ok" on standard output once it has taken effect.
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -100,6 +107,47 @@ bool control(printersim::Printer& printer, const std::string& line) {
     printer.setFaults(faults);
     return true;
 }
+// Whether control lines may be read from standard input: a terminal in whose background the
+// simulator runs ("printer-sim tcp &" typed into a shell) would stop the whole simulator at the
+// first read, so it is left alone.
+bool readsStandardInput() { return !isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// Takes the control lines of standard input while it is open and returns when one of `stops`
+// arrives. The signals must be blocked in every thread, so that they wait here for the descriptor.
+void serveUntilStopped(printersim::Printer& printer, const sigset_t& stops) {
+    const int stopped = signalfd(-1, &stops, SFD_CLOEXEC);
+    if (stopped < 0) throw std::runtime_error(std::string("signalfd: ") + std::strerror(errno));
+    pollfd watched[2] = {{stopped, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    nfds_t count = readsStandardInput() ? 2 : 1;
+    std::string pending;
+    for (;;) {
+        if (poll(watched, count, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (watched[0].revents != 0) break;
+        if (count < 2 || watched[1].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            count = 1;
+            continue;
+        }
+        pending.append(buffer, static_cast<size_t>(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            const std::string line = pending.substr(0, end);
+            if (!control(printer, line)) {
+                std::fprintf(stderr, "not understood: %s\n", line.c_str());
+                continue;
+            }
+            std::printf("ok\n");
+            std::fflush(stdout);
+        }
+    }
+    close(stopped);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +186,11 @@ int main(int argc, char** argv) {
     }
     if (tools.empty()) tools = machineTools;
     if (!tools.empty()) replaceLine(data.infoLines, "Tool Count: ", tools);
+    // Blocked before any thread starts, so that every thread inherits the mask.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, stop);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     try {
         printersim::Printer printer(mode == "tcp" ? printersim::Framing::TcpPackets
                                                   : printersim::Framing::SerialStream);
@@ -163,15 +216,7 @@ int main(int argc, char** argv) {
             std::printf("pty %s\n", pty->devicePath().c_str());
         }
         std::fflush(stdout);
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            if (!control(printer, line)) {
-                std::fprintf(stderr, "not understood: %s\n", line.c_str());
-                continue;
-            }
-            std::printf("ok\n");
-            std::fflush(stdout);
-        }
+        serveUntilStopped(printer, stops);
         printer.setTranscript(nullptr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -48,11 +48,13 @@ inline ComMgr::Timing fastTiming() {
     return t;
 }
 
-// The simulator's program serving on 127.0.0.1, with a transcript of what it received.
+// The simulator's program serving on 127.0.0.1, with a transcript of what it received; its standard
+// input is a pipe for control lines, or closed from the start (as "printer-sim tcp &" in a script).
 class SimProgram {
 public:
-    explicit SimProgram(const QStringList& options, const QString& mode = QStringLiteral("tcp")) {
+    explicit SimProgram(const QStringList& options, const QString& mode = QStringLiteral("tcp"), bool inputClosed = false) {
         transcriptPath_ = QString::fromStdString((dir_.path() / "transcript.txt").string());
+        if (inputClosed) process_.setStandardInputFile(QProcess::nullDevice());
         process_.start(QStringLiteral(PRINTER_SIM_PROGRAM),
                        QStringList{mode} << options << QStringLiteral("--transcript") << transcriptPath_);
         process_.waitForStarted();
@@ -62,10 +64,16 @@ public:
         if (first.size() == 2 && first[0] == QLatin1String("port")) port_ = first[1].toUShort();
         if (first.size() == 2 && first[0] == QLatin1String("pty")) ptyPath_ = first[1];
     }
-    ~SimProgram() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(10000)) process_.kill();
+    ~SimProgram() { stop(); }
+
+    // Stops it as a user would (kill, Ctrl-C): its exit code, -1 when it did not end by itself.
+    int stop() {
+        if (process_.state() == QProcess::NotRunning) return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+        process_.terminate();
+        if (process_.waitForFinished(30000)) return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+        process_.kill();
         process_.waitForFinished(10000);
+        return -1;
     }
 
     quint16 port() const { return port_; }

@@ -150,6 +150,18 @@ TEST_F(WifiTest, EveryCatalogueMachineConnectsByItsName) {
     }
 }
 
+// The simulator started as a user starts it in the background, its standard input closed at once,
+// serves until it is stopped, and then ends cleanly.
+TEST_F(WifiTest, TheSimulatorWithItsInputClosedServesUntilStopped) {
+    simProgram = std::make_unique<SimProgram>(kOurPrinter, QStringLiteral("tcp"), true);
+    ASSERT_NE(simProgram->port(), 0);
+    ASSERT_TRUE(connectFromDialog(simProgram->port()));
+    EXPECT_EQ(ComDatMgr::instance()->info.type, QStringLiteral("Mondrel 57"));
+    EXPECT_TRUE(MsgBox::asked().empty());
+    disconnectAll();
+    EXPECT_EQ(simProgram->stop(), 0);
+}
+
 // A printer that answers as a machine outside the catalogue is refused, and the message says as
 // what it answered (bounded, whatever it wrote).
 TEST_F(WifiTest, PrinterOutsideTheCatalogueIsRefusedWithItsType) {

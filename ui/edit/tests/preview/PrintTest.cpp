@@ -30,8 +30,9 @@ public:
         if (first.size() == 2 && first[0] == QLatin1String("port")) port_ = first[1];
     }
     ~SimPrinter() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(10000)) process_.kill();
+        // It serves until it is stopped.
+        process_.terminate();
+        if (!process_.waitForFinished(30000)) process_.kill();
         process_.waitForFinished(10000);
     }
     QString address() const { return QStringLiteral("127.0.0.1:") + port_; }
