@@ -139,8 +139,19 @@ ConfigMgr& ConfigMgr::instance() {
     return *store;
 }
 
-ConfigMgr::ConfigMgr(const QString& filePath)
-    : version(appVersion()), settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+ConfigMgr::ConfigMgr(const QString& filePath) : version(appVersion()) {
+    // A device, fifo or folder in the file's place (or a link to one) would feed the reader without
+    // end or block it for good, and a write would go through it: the store then keeps to a file of
+    // its own that goes with the run, and starts from its defaults.
+    const QFileInfo file(filePath);
+    if (file.exists() && !file.isFile()) {
+        standIn_ = std::make_unique<QTemporaryDir>();
+        std::printf("[%s, %d]: settings file %s is no regular file: nothing is read from it or written to it, "
+                    "the program starts with its defaults\n",
+                    __FILE__, __LINE__, qUtf8Printable(filePath));
+    }
+    settings_ = std::make_unique<QSettings>(standIn_ ? standIn_->filePath(QStringLiteral("config")) : filePath,
+                                            QSettings::IniFormat);
     firstRun = !QFile::exists(settings_->fileName());
     const bool keptDamaged = !firstRun && keepWhatReads();
     const QString storedVersion = settings_->value(QStringLiteral("version"), QString()).toString();

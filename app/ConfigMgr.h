@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <memory>
@@ -141,6 +142,8 @@ private:
     void saveGroup(const char* group, Keys keys);
     void flush(const char* group);
 
+    // Where the settings go instead of a file that is no regular file.
+    std::unique_ptr<QTemporaryDir> standIn_;
     std::unique_ptr<QSettings> settings_;
 };
 

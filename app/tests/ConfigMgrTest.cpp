@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -164,6 +168,48 @@ TEST_F(ConfigMgrTest, OnlyWritesThatFailAreReported) {
     config->saveGeneral();
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("settings group general_ not written"), std::string::npos) << out;
+}
+
+// A device, a fifo or a folder in the settings file's place (or a link to one) is read as no file:
+// the store starts from its defaults at once, without reading from it (a fifo would block, a device
+// feed it without end), writes nothing through it, and the log names it.
+TEST_F(ConfigMgrTest, WhatIsNoRegularFileIsNeitherReadNorWritten) {
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        bool link;  // else no link of any kind after the writes
+    } rows[] = {
+        {"a link to a zero device",
+         [this](const QString& path) { return QFile::link(QString::fromStdString(testkit::zeroDevice(dir_)), path); }, true},
+        {"a fifo", [](const QString& path) { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, false},
+        {"a folder", [](const QString& path) { return QDir().mkdir(path); }, false},
+    };
+    int fileNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        name_ = "odd" + std::to_string(++fileNumber);
+        ASSERT_TRUE(row.make(path()));
+        const QFileInfo before(path());
+        testing::internal::CaptureStdout();
+        auto config = open();
+        config->history.machineId = 10;
+        config->saveHistory();
+        config->saveGeneral();
+        config.reset();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("settings file " + path().toStdString() + " is no regular file"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not written"), std::string::npos) << log;
+        const QFileInfo after(path());
+        EXPECT_EQ(after.isSymLink(), row.link);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_FALSE(after.isFile());
+        EXPECT_EQ(QDir(QString::fromStdString(dir_.path().string())).entryList({"*.bak"}, QDir::Files), QStringList());
+    }
+    // Started again over the link: its defaults again, nothing of the last run's kept.
+    name_ = "odd1";
+    const auto again = open();
+    EXPECT_EQ(again->history.machineId, 9);
+    EXPECT_EQ(again->general.fontSize, defaultFontSize());
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

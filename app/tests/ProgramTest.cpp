@@ -68,6 +68,33 @@ TEST_F(ProgramTest, StartsLogsAndWritesItsSettings) {
     EXPECT_EQ(log().find("from the first run"), std::string::npos);
 }
 
+// A device or fifo in the settings file's place: the program starts with its defaults, neither
+// blocked on nor filled from it, writes nothing through it, and the log names it.
+TEST_F(ProgramTest, ASettingsFileThatIsNoRegularFileLeavesTheDefaults) {
+    const QString config = home() + "/.config/Mondrel/config";
+    ASSERT_TRUE(QDir().mkpath(home() + "/.config/Mondrel"));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        bool link;
+    } rows[] = {
+        {"a link to a zero device",
+         [&] { return ::symlink(testkit::zeroDevice(dir_).c_str(), config.toUtf8().constData()) == 0; }, true},
+        {"a fifo", [&] { return mkfifo(config.toUtf8().constData(), 0600) == 0; }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::unlink(config.toUtf8().constData());
+        ASSERT_TRUE(row.make());
+        ASSERT_EQ(run("quit"), 0);
+        EXPECT_NE(log().find("settings file " + config.toStdString() + " is no regular file"), std::string::npos) << log();
+        struct stat st {};
+        ASSERT_EQ(::lstat(config.toUtf8().constData(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), row.link);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
+}
+
 TEST_F(ProgramTest, EscapingExceptionsEndInTheFatalBoxAndAFailureCode) {
     const struct {
         const char* hook;

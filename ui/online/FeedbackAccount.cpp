@@ -1,10 +1,14 @@
 #include "FeedbackAccount.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include "app/PathTable.h"
 
 FeedbackAccount readFeedbackAccount(const QString& iniPath) {
+    // A device, fifo or folder in the file's place would feed the reader without end or block it:
+    // no account is set up there.
+    if (const QFileInfo file(iniPath); file.exists() && !file.isFile()) return {};
     QSettings settings(iniPath, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("feedback"));
     FeedbackAccount account;

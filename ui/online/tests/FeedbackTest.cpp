@@ -3,6 +3,8 @@
 // failures the user sees. The account is written to the settings file as an installation would.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "DialogKit.h"
 #include "TestServer.h"
@@ -197,13 +201,36 @@ TEST_F(FeedbackTest, LogsAreRegularFilesTheNewestLinkLogAndAtMostTheirLastFourMi
     EXPECT_EQ(QStringList({logs + "/libcom-2.log"}), feedbackLogFiles(logs));
 }
 
+// Without an account, Feedback says so. A device or fifo in the settings file's place is read as no
+// account: the dialog neither waits for it without end nor reads it for ever.
 TEST_F(FeedbackTest, WithoutAnAccountFeedbackSaysSoAndContactsNothing) {
     removeAccount();
-    FeedbackDlg dlg;
-    int shown = -1;
-    EXPECT_EQ(0, runDialog(dlg, [](FeedbackDlg*) {}, &shown));
-    EXPECT_EQ(0, shown);
-    EXPECT_EQ(QStringList({UiTextTable::text(680)}), askedTexts());
+    const QString kept = configFile() + QStringLiteral(".kept");
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;  // what takes the settings file's place
+    } rows[] = {
+        {"no account in the file", nullptr},
+        {"a link to /dev/zero", [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"a fifo", [](const QString& path) { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.make) {
+            ASSERT_TRUE(QFile::rename(configFile(), kept));
+            ASSERT_TRUE(row.make(configFile()));
+        }
+        MsgBox::script({});
+        FeedbackDlg dlg;
+        int shown = -1;
+        EXPECT_EQ(0, runDialog(dlg, [](FeedbackDlg*) {}, &shown));
+        EXPECT_EQ(0, shown);
+        EXPECT_EQ(QStringList({UiTextTable::text(680)}), askedTexts());
+        if (row.make) {
+            ASSERT_TRUE(QFile::remove(configFile()));
+            ASSERT_TRUE(QFile::rename(kept, configFile()));
+        }
+    }
 }
 
 // An update resets the settings of the older version; the account the installer put beside them
