@@ -116,11 +116,7 @@ bool LoadDlgMgr::loadFile() {
     const QStringList chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     const QStringList files = filterFiles(chosen);
     if (!chosen.isEmpty() && files.isEmpty()) {
-        // A typed name may carry a suffix that nothing here reads: that is what the box then says.
-        const bool known = std::all_of(chosen.begin(), chosen.end(),
-                                       [&groups](const QString& file) { return groups.reads(lowerSuffix(file)); });
-        MsgBox::show(QMessageBox::Warning, UiTextTable::text(14), UiTextTable::text(known ? 493 : 670),
-                     QMessageBox::Ok);
+        warnNoneTaken(chosen);
         return false;
     }
     if (files.isEmpty() || !loadFile(files)) return false;
@@ -132,7 +128,7 @@ bool LoadDlgMgr::loadFile() {
 bool LoadDlgMgr::loadFile(const QString& fileName) { return loadFile(QStringList{fileName}); }
 
 bool LoadDlgMgr::loadGivenFiles(const QList<QByteArray>& names) {
-    const NamedFiles named = namesOf(names);
+    NamedFiles named = namesOf(names);
     if (!named.refused.isEmpty()) {
         QStringList lines;
         for (const QString& name : named.refused) {
@@ -142,8 +138,24 @@ bool LoadDlgMgr::loadGivenFiles(const QList<QByteArray>& names) {
         }
         MsgBox::show(QMessageBox::Warning, UiTextTable::text(14), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
     }
+    // A name relative to the folder the program started in (the command line's) stands for that
+    // file wherever the recent files later open it.
+    for (QString& file : named.files)
+        if (!file.isEmpty()) file = QFileInfo(file).absoluteFilePath();
     const QStringList files = filterFiles(named.files);
-    return !files.isEmpty() && loadFile(files);
+    if (files.isEmpty()) {
+        if (!named.files.isEmpty()) warnNoneTaken(named.files);
+        return false;
+    }
+    return loadFile(files);
+}
+
+void LoadDlgMgr::warnNoneTaken(const QStringList& files) const {
+    // A name may carry a suffix that nothing here reads: that is what the box then says.
+    const SuffixGroups groups;
+    const bool known = std::all_of(files.begin(), files.end(),
+                                   [&groups](const QString& file) { return groups.reads(lowerSuffix(file)); });
+    MsgBox::show(QMessageBox::Warning, UiTextTable::text(14), UiTextTable::text(known ? 493 : 670), QMessageBox::Ok);
 }
 
 QStringList LoadDlgMgr::filterFiles(const QStringList& files) const {

@@ -34,9 +34,11 @@ public:
     // waits for the save job. In print-file preview it asks about edited models and saves them from
     // model editing. Whether the caller may go on.
     bool querySaveProj(const QString& text);
-    // Files named by their bytes (the command line, a drop): as far as filterFiles takes them, they
-    // go to one load; a name the program's text cannot carry is refused in a box that names it, its
-    // bytes escaped, and never stands for another file. Whether a load was started.
+    // Files named by their bytes (the command line, a drop), relative ones within the current
+    // folder: as far as filterFiles takes them, they go to one load, by their absolute paths; a
+    // combination it refuses gets the open dialog's warning; a name the program's text cannot
+    // carry is refused in a box that names it, its bytes escaped, and never stands for another
+    // file. Whether a load was started.
     bool loadGivenFiles(const QList<QByteArray>& names);
 
 public slots:
@@ -67,6 +69,8 @@ private:
     // Submits a job that was filled while the thread was idle; false (after the busy box) when it
     // was refused.
     bool submit(TaskBase& task) const;
+    // The warning that files named together were not taken (filterFiles refused them all).
+    void warnNoneTaken(const QStringList& files) const;
     bool submitSave(QImage& preview, const QString& fileName, bool saveAs);
     // Whether the checks started a job (a repair).
     bool checkLoadedModels(const graph::ModelPtrs& models);

@@ -1,5 +1,6 @@
 #include "ui/main/LoadDlgMgr.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -120,6 +121,46 @@ TEST_F(LoadDlgMgrTest, TheOpenDialogRefusesAPrintFileTogetherWithAModel) {
     EXPECT_EQ(MsgBox::asked()[0].title, UiTextTable::text(14));
     EXPECT_FALSE(TaskMgr::instance().isBusy());
     EXPECT_TRUE(loaded.isEmpty());
+}
+
+// Files named together on the command line that are refused together get the open dialog's box;
+// names relative to the current folder load, and go to the recent files, by their absolute paths.
+TEST_F(LoadDlgMgrTest, TheCommandLineWarnsOfRefusedCombinationsAndNamesFilesAbsolutely) {
+    const QString folder = folderOf(dir_);
+    copyFile(kCube, folder + "/cube.stl");
+    copyFile(kData + "/gcode/prusa-box.gx", folder + "/box.gx");
+    ASSERT_TRUE(QFile::copy(kCube, folder + "/plate.svp"));  // refused before it is read
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    const struct {
+        const char* name;
+        QList<QByteArray> given;
+        QStringList loaded;  // else the box's text
+        TextId warning;
+    } rows[] = {
+        {"a project with a model", {"plate.svp", "cube.stl"}, {}, 493},
+        {"a print file with a model", {"box.gx", folder.toUtf8() + "/cube.stl"}, {}, 493},
+        {"nothing readable", {"notes.txt"}, {}, 670},
+        {"a relative name", {"cube.stl"}, {folder + "/cube.stl"}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        freshScene();
+        QSignalSpy loaded(&loader(), &LoadDlgMgr::fileLoaded);
+        if (row.loaded.isEmpty()) {
+            EXPECT_FALSE(loader().loadGivenFiles(row.given));
+            EXPECT_EQ(askedTexts(), QStringList{UiTextTable::text(row.warning)});
+            EXPECT_FALSE(TaskMgr::instance().isBusy());
+        } else {
+            const QStringList events = runJob([&] { EXPECT_TRUE(loader().loadGivenFiles(row.given)); });
+            EXPECT_FALSE(events.join(" ").contains("errored")) << events.join("\n").toStdString();
+            EXPECT_TRUE(askedTexts().isEmpty()) << askedTexts().join("\n").toStdString();
+        }
+        QStringList names;
+        for (const QList<QVariant>& signal : loaded) names << signal.at(0).toString();
+        EXPECT_EQ(names, row.loaded);
+    }
+    QDir::setCurrent(started);
 }
 
 TEST_F(LoadDlgMgrTest, InPrintFilePreviewTheOpenDialogOffersOnlyPrintFiles) {

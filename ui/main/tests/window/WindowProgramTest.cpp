@@ -62,8 +62,9 @@ protected:
     }
 
     // Runs the program, which closes itself once its start-up jobs ended; its exit code.
-    int run(const QStringList& arguments, const QStringList& extraEnv = {}) {
+    int run(const QStringList& arguments, const QStringList& extraEnv = {}, const QString& folder = {}) {
         QProcess program;
+        if (!folder.isEmpty()) program.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& entry : extraEnv) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         env.insert("HOME", home());
@@ -127,6 +128,28 @@ TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
         EXPECT_TRUE(config.value("history/showOutline").toBool());
         EXPECT_FALSE(config.value("history/showSliceOutline").toBool());
         EXPECT_TRUE(config.value("history/showSteepOverhang").toBool());
+    }
+}
+
+// A model named on the command line relative to the folder the program started in is kept in the
+// recent files by its absolute path: started later from another folder holding a file of that name,
+// the entry still stands for the first one.
+TEST_F(ProgramRestart, ARelativeNameGoesIntoTheRecentFilesAbsolute) {
+    {
+        QSettings config(configFile(), QSettings::IniFormat);
+        config.setValue("version", "3.26.3");
+        config.setValue("general_/autoLayout", true);
+        config.setValue("general_/fontSize", 0);
+    }
+    const QString data = QStringLiteral(MONDREL_TEST_DATA);
+    QStringList expected;
+    for (const char* folder : {"first", "second"}) {
+        const QString path = home() + "/" + folder;
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_TRUE(QFile::copy(data + "/mesh/openscad-cube.stl", path + "/part.stl"));
+        ASSERT_EQ(run({QStringLiteral("part.stl")}, {}, path), 0);
+        expected.append(path + "/part.stl");
+        EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value("history/recentFile").toStringList(), expected);
     }
 }
 
