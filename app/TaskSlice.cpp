@@ -24,6 +24,7 @@ QString TaskSlice::failureText(int result, const SliceJob& job, const QString& o
     case engine::kModelsOutsideVolume: cause = UiTextTable::text(686); break;
     case engine::kOutputOutsideVolume: cause = UiTextTable::text(490); break;
     case engine::kNothingToPrint: cause = UiTextTable::text(690); break;
+    case engine::kBeginsInAir: cause = UiTextTable::text(692); break;
     default: break;
     }
     return withCause(cause);

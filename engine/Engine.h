@@ -37,6 +37,7 @@ enum Result {
     kModelsOutsideVolume = 8, // the engine refused models that lie outside the machine's volume
     kOutputOutsideVolume = 9, // the engine wrote moves outside the machine's volume
     kNothingToPrint = 10,     // the models leave no layer that prints anything
+    kBeginsInAir = 11,        // the print would begin too far above the plate to stick to it
 };
 
 // A failure inside a run: the run prints the message and returns the code.

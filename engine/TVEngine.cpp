@@ -117,6 +117,7 @@ int TVEngine::engineFailure(const graph::ModelPtrs& models, const SliceJob& job)
     }
     std::printf("tvslicer exit code %d\n", caller_.exitCode());
     if (caller_.exitCode() == kExitNothingToPrint) return kNothingToPrint;
+    if (caller_.exitCode() == kExitBeginsInAir) return kBeginsInAir;
     // The engine refuses models outside the volume it is given: that is the failure to name then.
     return modelsWithinVolume(models, job) ? kEngineFailed : kModelsOutsideVolume;
 }

@@ -2126,6 +2126,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The print would begin in the air: the models' lowest layers leave nothing to print on the build plate, so no print file was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>You can change the machine type via [Print]-&gt;[Machine Type] on the menu bar.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -347,7 +347,7 @@ TEST(SlicerTexts, CodesAndTexts) {
     ASSERT_TRUE(slicer);
     EXPECT_EQ("", slicer->errorText(0));
     EXPECT_EQ("", slicer->errorText(1));
-    EXPECT_EQ("", slicer->errorText(11));
+    EXPECT_EQ("", slicer->errorText(12));
     EXPECT_EQ("Unknown Fail", slicer->errorText(-1));
     EXPECT_EQ("Gcode Converter Fail", slicer->errorText(2));
     EXPECT_EQ("File Operation Fail", slicer->errorText(3));
@@ -358,6 +358,7 @@ TEST(SlicerTexts, CodesAndTexts) {
     EXPECT_EQ("Models Out Of Volume", slicer->errorText(8));
     EXPECT_EQ("Print File Out Of Volume", slicer->errorText(9));
     EXPECT_EQ("Nothing To Print", slicer->errorText(10));
+    EXPECT_EQ("Print Begins In The Air", slicer->errorText(11));
 }
 
 // Links under the names of a slice's files in its temp folder (such a folder is private, but the

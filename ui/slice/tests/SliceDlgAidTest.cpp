@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Why a slice failed, in the failure box after the general text: the slice job's message for an
 // engine that cannot start, crashes, ends with an error, refuses models outside the volume, writes
-// a print file outside it, or finds nothing to print.
+// a print file outside it, finds nothing to print, or a print that would begin in the air.
 struct RunFailureCase {
     const char* name;
     const char* fault;   // of our engine
@@ -236,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "echo 'model outside --maxsize' >&2; exit 2", true, 5, 686},
                     RunFailureCase{"PrintFileOutsideTheVolume", nullptr, "cp \"$(dirname \"$0\")/outside.gcode\" \"$2\"",
                                    true, 0, 490},
+                    RunFailureCase{"PrintWouldBeginInTheAir", nullptr,
+                                   "echo 'tvslicer: the print would begin at z 7.5 mm' >&2; exit 6", true, 0, 692},
                     // A sheet thinner than half the first layer: the first layer's cut passes above it.
                     RunFailureCase{"ModelsLeaveNothingToPrint", nullptr, nullptr, false, 0, 690, 0.05f}),
     [](const testing::TestParamInfo<RunFailureCase>& info) { return std::string(info.param.name); });
