@@ -146,6 +146,9 @@ int main(int argc, char** argv) {
     } catch (const tvslicer::NothingToPrint& e) {
         std::fprintf(stderr, "tvslicer: %s\n", e.what());
         return engine::kExitNothingToPrint;
+    } catch (const tvslicer::BeginsInAir& e) {
+        std::fprintf(stderr, "tvslicer: %s\n", e.what());
+        return engine::kExitBeginsInAir;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tvslicer: %s\n", e.what());
         return engine::kExitFailed;
