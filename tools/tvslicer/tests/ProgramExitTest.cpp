@@ -1,6 +1,7 @@
 // The engine program as the application runs it: its exit status, the reasons on standard error
 // (which the application keeps) and standard output left to the progress and stage lines it reads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -23,9 +24,10 @@ struct EngineRun {
     std::string out, err;
 };
 
-// Runs the real program with the arguments (each quoted as it is) in the temporary folder.
-EngineRun runEngine(const testkit::TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = TVSLICER_PATH;
+// Runs the real program with the arguments (each quoted as it is) in the temporary folder, after
+// the environment's assignments (each "NAME='value' ").
+EngineRun runEngine(const testkit::TempDir& dir, const std::vector<std::string>& args, const std::string& env = {}) {
+    std::string command = env + TVSLICER_PATH;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + dir.file("stdout.txt") + "' 2>'" + dir.file("stderr.txt") + "'";
     const int status = std::system(command.c_str());
@@ -147,13 +149,14 @@ void PrintTo(const RefusalRow& row, std::ostream* os) { *os << row.name; }
 class Refusal : public testing::TestWithParam<RefusalRow> {};
 
 // Every reason the program refuses a run is on standard error, where the application keeps it for
-// its log; standard output holds only what the application reads from it.
+// its log; standard output holds only what the application reads from it. The copy of the parameter
+// file that tests ask for is taken from what the run reads, never before its checks.
 TEST_P(Refusal, SaysWhyOnStandardErrorOnly) {
     const RefusalRow& row = GetParam();
     testkit::TempDir dir;
     std::vector<std::string> args = {"-G", dir.file("print.gcode")};
     for (const std::string& arg : row.inputs(dir)) args.push_back(arg);
-    const EngineRun run = runEngine(dir, args);
+    const EngineRun run = runEngine(dir, args, "TVSLICER_KEEP_CONFIG='" + dir.file("kept.cfg") + "' ");
     EXPECT_EQ(row.status, run.status) << run.err;
     for (const std::string& reason : row.reasons) EXPECT_NE(std::string::npos, run.err.find(reason)) << run.err;
     EXPECT_EQ(std::vector<std::string>(), strayOutputLines(run.out));
@@ -204,6 +207,27 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    engine::kExitFailed,
                    {"tvslicer: cannot open /"}},
+        RefusalRow{"ParameterFileAFolder",
+                   [](const testkit::TempDir& dir) {
+                       std::filesystem::create_directory(dir.file("folder.cfg"));
+                       return std::vector<std::string>{"--config", dir.file("folder.cfg"), "--model", modelArg(cubeFile(dir))};
+                   },
+                   engine::kExitFailed,
+                   {"tvslicer: cannot open /", "folder.cfg: it is a folder"}},
+        RefusalRow{"ParameterFileALinkToADevice",
+                   [](const testkit::TempDir& dir) {
+                       std::filesystem::create_symlink("/dev/null", dir.file("null.cfg"));
+                       return std::vector<std::string>{"--config", dir.file("null.cfg"), "--model", modelArg(cubeFile(dir))};
+                   },
+                   engine::kExitFailed,
+                   {"tvslicer: cannot open /", "null.cfg: it is no regular file"}},
+        RefusalRow{"ParameterFileAFifo",
+                   [](const testkit::TempDir& dir) {
+                       EXPECT_EQ(0, mkfifo(dir.file("fifo.cfg").c_str(), 0600));
+                       return std::vector<std::string>{"--config", dir.file("fifo.cfg"), "--model", modelArg(cubeFile(dir))};
+                   },
+                   engine::kExitFailed,
+                   {"tvslicer: cannot open /", "fifo.cfg: it is no regular file"}},
         RefusalRow{"UnknownOption",
                    [](const testkit::TempDir& dir) {
                        std::vector<std::string> args = withConfig(dir, "", modelArg(cubeFile(dir)));
