@@ -14,6 +14,7 @@
 #include "PrintEmitter.h"
 #include "SvgWriter.h"
 #include "base/FileUtil.h"
+#include "base/NumberText.h"
 #include "mesh/SlcFile.h"
 #include "mesh/TvmFile.h"
 
@@ -103,12 +104,30 @@ bool hasRegions(const LayerRegions& layer) {
     return false;
 }
 
-bool extrudes(const LayerPaths& layer) {
+// Whether a layer extrudes any of the print: prime lines, the prime tower and the ooze wall stand
+// beside it and hold none of it to the plate.
+bool extrudesPrint(const LayerPaths& layer) {
     for (const ToolPaths& group : layer.groups)
         for (const Island& island : group.islands)
             for (const ExtrusionPath& path : island.paths)
-                if (path.points.size() >= 2) return true;
+                if (path.points.size() >= 2 && path.role != PathRole::Prime && path.role != PathRole::Tower &&
+                    path.role != PathRole::Wall)
+                    return true;
     return false;
+}
+
+// How far over the plate the print's lowest extrusion may lie: the first layers' beads sag onto the
+// plate across a gap that narrow (the tip of a cone or a sphere starts there), over a wider one they
+// are drawn through the air.
+constexpr double kMostAirUnderPrintMm = 1.0;
+
+// Refuses the print when its lowest layer, the first that extrudes any of it (raft, brim, supports
+// or models), lies too far over the plate, before the print file is committed.
+void checkBeginsOnPlate(const LayerPaths& lowest) {
+    if (lowest.z - lowest.thickness <= kMostAirUnderPrintMm + 1e-6) return;
+    throw BeginsInAir("the print would begin at z " + base::formatGeneral(std::round(lowest.z * 100) / 100) +
+                      " mm, above nothing: its lowest extrusion lies more than " +
+                      base::formatGeneral(kMostAirUnderPrintMm) + " mm over the plate");
 }
 
 // Everything a layer prints, both tools, models and supports.
@@ -159,7 +178,17 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         const ClipperLib::Paths below = offsetArea(footprint, baseMargin(params));
         emitter.emitLayer(primeLines(params, below, used, options.sizeX, options.sizeY));
     }
-    for (const LayerPaths& raft : raftLayers(params, footprint, used)) emitter.emitLayer(raft);
+    // The first layer that extrudes any of the print is its lowest.
+    bool begun = false;
+    const auto checkFirst = [&begun](const LayerPaths& layer) {
+        if (begun || !extrudesPrint(layer)) return;
+        checkBeginsOnPlate(layer);
+        begun = true;
+    };
+    for (const LayerPaths& raft : raftLayers(params, footprint, used)) {
+        checkFirst(raft);
+        emitter.emitLayer(raft);
+    }
     const double base = raftHeight(params);
     // The top of the print: a last cut through the models' top faces prints nothing.
     double top = 0;
@@ -185,12 +214,13 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         applyLiningShell(params, top, layer);
         layer.z += base;
         if (i == 0) liftOffRaft(params, layer);
-        anyExtruded = anyExtruded || extrudes(layer);
+        anyExtruded = anyExtruded || extrudesPrint(layer);
         const ClipperLib::Paths& printed = planned[i % batch].printed;
         // Below the deceleration area a layer slows in proportion, down to the least speed.
         const double area = areaMm2(printed);
         if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;
         addLayerExtras(params, printed, i, used, layer);
+        checkFirst(layer);
         emitter.emitLayer(layer);
         // Smaller layers wait longer before the next one, up to the longest wait for no area; a
         // spiral does not stop, and nothing waits for an empty layer or after the last.

@@ -40,10 +40,17 @@ struct NothingToPrint : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A print whose lowest extrusion lies too far over the plate to stick to it: an open patch of a mesh
+// that reaches the plate only where it is too thin to print. No print file is written.
+struct BeginsInAir : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Throws std::runtime_error with the reason when an input cannot be read or the output written;
 // OutsideVolume, before anything is written, when the models do not fit in the volume given by
 // --maxsize (width x depth about the plate's centre, height over the plate); NothingToPrint, with the
-// output left as it was, when no layer extrudes.
+// output left as it was, when no layer extrudes; BeginsInAir, the output left as it was too, when
+// the lowest extrusion lies more than a millimetre over the plate.
 void runSlice(const Options& options, const SliceParams& params, const RunReport& report);
 
 }  // namespace tvslicer

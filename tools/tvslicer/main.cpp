@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -24,6 +25,7 @@
 
 #include "Options.h"
 #include "SliceRun.h"
+#include "base/FileUtil.h"
 #include "engine/EngineExit.h"
 #include "engine/SliceParamFile.h"
 
@@ -105,6 +107,15 @@ bool actOnFaults(const std::set<std::string>& modes, const std::vector<std::stri
     return true;
 }
 
+// Why a file did not open, for the reason on standard error.
+std::string notOpenedBecause(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status)) return ": it is a folder";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return ": it is no regular file";
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,15 +132,19 @@ int main(int argc, char** argv) {
         return engine::kExitBadCommandLine;
     }
     if (modes.count("echo")) std::fprintf(progressOut, "%s", tvslicer::describeOptions(options).c_str());
-    if (const char* keep = std::getenv("TVSLICER_KEEP_CONFIG")) {
-        std::ifstream from(options.configPath, std::ios::binary);
-        std::ofstream(keep, std::ios::binary) << from.rdbuf();
-    }
     if (const char* keep = std::getenv("TVSLICER_KEEP_OPTIONS")) std::ofstream(keep) << tvslicer::describeOptions(options);
     try {
+        // Opened as the models are: only a regular file (or a link to one) is read; a folder, a
+        // fifo or a device is refused before anything reads from it.
+        std::fstream config;
+        if (!base::openFileStream(config, options.configPath, true, false))
+            throw std::runtime_error("cannot open " + options.configPath + notOpenedBecause(options.configPath));
+        if (const char* keep = std::getenv("TVSLICER_KEEP_CONFIG")) {
+            std::ofstream(keep, std::ios::binary) << config.rdbuf();
+            config.clear();
+            config.seekg(0);
+        }
         SliceParams params;
-        std::ifstream config(options.configPath);
-        if (!config) throw std::runtime_error("cannot open " + options.configPath);
         readSliceParams(config, params);
         progressLine(0);
         tvslicer::RunReport report;
@@ -146,6 +161,9 @@ int main(int argc, char** argv) {
     } catch (const tvslicer::NothingToPrint& e) {
         std::fprintf(stderr, "tvslicer: %s\n", e.what());
         return engine::kExitNothingToPrint;
+    } catch (const tvslicer::BeginsInAir& e) {
+        std::fprintf(stderr, "tvslicer: %s\n", e.what());
+        return engine::kExitBeginsInAir;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tvslicer: %s\n", e.what());
         return engine::kExitFailed;

@@ -1,8 +1,11 @@
 // The engine program as the application runs it: its exit status, the reasons on standard error
 // (which the application keeps) and standard output left to the progress and stage lines it reads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,9 +24,10 @@ struct EngineRun {
     std::string out, err;
 };
 
-// Runs the real program with the arguments (each quoted as it is) in the temporary folder.
-EngineRun runEngine(const testkit::TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = TVSLICER_PATH;
+// Runs the real program with the arguments (each quoted as it is) in the temporary folder, after
+// the environment's assignments (each "NAME='value' ").
+EngineRun runEngine(const testkit::TempDir& dir, const std::vector<std::string>& args, const std::string& env = {}) {
+    std::string command = env + TVSLICER_PATH;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + dir.file("stdout.txt") + "' 2>'" + dir.file("stderr.txt") + "'";
     const int status = std::system(command.c_str());
@@ -145,13 +149,14 @@ void PrintTo(const RefusalRow& row, std::ostream* os) { *os << row.name; }
 class Refusal : public testing::TestWithParam<RefusalRow> {};
 
 // Every reason the program refuses a run is on standard error, where the application keeps it for
-// its log; standard output holds only what the application reads from it.
+// its log; standard output holds only what the application reads from it. The copy of the parameter
+// file that tests ask for is taken from what the run reads, never before its checks.
 TEST_P(Refusal, SaysWhyOnStandardErrorOnly) {
     const RefusalRow& row = GetParam();
     testkit::TempDir dir;
     std::vector<std::string> args = {"-G", dir.file("print.gcode")};
     for (const std::string& arg : row.inputs(dir)) args.push_back(arg);
-    const EngineRun run = runEngine(dir, args);
+    const EngineRun run = runEngine(dir, args, "TVSLICER_KEEP_CONFIG='" + dir.file("kept.cfg") + "' ");
     EXPECT_EQ(row.status, run.status) << run.err;
     for (const std::string& reason : row.reasons) EXPECT_NE(std::string::npos, run.err.find(reason)) << run.err;
     EXPECT_EQ(std::vector<std::string>(), strayOutputLines(run.out));
@@ -202,6 +207,27 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    engine::kExitFailed,
                    {"tvslicer: cannot open /"}},
+        RefusalRow{"ParameterFileAFolder",
+                   [](const testkit::TempDir& dir) {
+                       std::filesystem::create_directory(dir.file("folder.cfg"));
+                       return std::vector<std::string>{"--config", dir.file("folder.cfg"), "--model", modelArg(cubeFile(dir))};
+                   },
+                   engine::kExitFailed,
+                   {"tvslicer: cannot open /", "folder.cfg: it is a folder"}},
+        RefusalRow{"ParameterFileALinkToADevice",
+                   [](const testkit::TempDir& dir) {
+                       std::filesystem::create_symlink("/dev/null", dir.file("null.cfg"));
+                       return std::vector<std::string>{"--config", dir.file("null.cfg"), "--model", modelArg(cubeFile(dir))};
+                   },
+                   engine::kExitFailed,
+                   {"tvslicer: cannot open /", "null.cfg: it is no regular file"}},
+        RefusalRow{"ParameterFileAFifo",
+                   [](const testkit::TempDir& dir) {
+                       EXPECT_EQ(0, mkfifo(dir.file("fifo.cfg").c_str(), 0600));
+                       return std::vector<std::string>{"--config", dir.file("fifo.cfg"), "--model", modelArg(cubeFile(dir))};
+                   },
+                   engine::kExitFailed,
+                   {"tvslicer: cannot open /", "fifo.cfg: it is no regular file"}},
         RefusalRow{"UnknownOption",
                    [](const testkit::TempDir& dir) {
                        std::vector<std::string> args = withConfig(dir, "", modelArg(cubeFile(dir)));
@@ -212,5 +238,107 @@ INSTANTIATE_TEST_SUITE_P(
                    engine::kExitBadCommandLine,
                    {"tvslicer: unknown option '--colour'"}}),
     [](const testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+std::vector<tvmesh::MeshInstance> meshOf(std::vector<tvmesh::Vec3> vertices, std::vector<uint32_t> indices) {
+    auto mesh = std::make_shared<tvmesh::Mesh>();
+    mesh->vertices = std::move(vertices);
+    mesh->indices = std::move(indices);
+    mesh->computeFaceNormals();
+    mesh->updateBBox();
+    return {{mesh, tvmesh::Mat4()}};
+}
+
+// A sheet standing on the plate along one edge, flat up to z 6, where it bends into a V by z 6.5 and
+// rises so to z 10: the flat part has no area to print, the V closed across its mouth has (wound so
+// that the V counts as material).
+std::vector<tvmesh::MeshInstance> bentSheet() {
+    std::vector<tvmesh::Vec3> vertices;
+    for (const auto& [z, bend] : {std::pair<float, float>{0, 0}, {6, 0}, {6.5f, 6}, {10, 6}})
+        vertices.insert(vertices.end(), {{-8, 0, z}, {0, bend, z}, {8, 0, z}});
+    std::vector<uint32_t> indices;
+    for (uint32_t row = 0; row < 9; row += 3)
+        for (uint32_t k = row; k < row + 2; ++k) indices.insert(indices.end(), {k, k + 4, k + 1, k, k + 3, k + 4});
+    return meshOf(std::move(vertices), std::move(indices));
+}
+
+// An open tray, its floor at z 5 and its border up to z 6, on a fin that stands on the plate.
+std::vector<tvmesh::MeshInstance> trayOnAFin() {
+    return meshOf({{-5, -5, 5}, {5, -5, 5}, {5, 5, 5}, {-5, 5, 5}, {-5, -5, 6}, {5, -5, 6}, {5, 5, 6}, {-5, 5, 6},
+                   {-3, 0, 0}, {3, 0, 0}, {3, 0, 5}, {-3, 0, 5}},
+                  {0, 2, 1, 0, 3, 2,  0, 1, 5, 0, 5, 4,  1, 2, 6, 1, 6, 5,  2, 3, 7, 2, 7, 6,  3, 0, 4, 3, 4, 7,
+                   8, 9, 10, 8, 10, 11});
+}
+
+// A closed cone standing on its tip, its top 5 mm across at z 5.
+std::vector<tvmesh::MeshInstance> coneOnItsTip() {
+    std::vector<tvmesh::Vec3> vertices = {{0, 0, 0}, {0, 0, 5}};
+    std::vector<uint32_t> indices;
+    const uint32_t n = 16;
+    for (uint32_t k = 0; k < n; ++k) {
+        const float a = float(k) * 2 * float(M_PI) / float(n);
+        vertices.push_back({2.5f * std::cos(a), 2.5f * std::sin(a), 5});
+        const uint32_t here = 2 + k, next = 2 + (k + 1) % n;
+        indices.insert(indices.end(), {0, next, here, 1, here, next});
+    }
+    return meshOf(std::move(vertices), std::move(indices));
+}
+
+std::vector<tvmesh::MeshInstance> sphereOnThePlate() {
+    return {{Simple3DObject::makeSphere(3, 16, 8), tvmesh::Mat4::translation({0, 0, 3})}};
+}
+
+std::vector<tvmesh::MeshInstance> smallCube() { return {{Simple3DObject::makeCube(4), tvmesh::Mat4()}}; }
+
+struct AirRow {
+    const char* name;
+    std::function<std::vector<tvmesh::MeshInstance>()> mesh;
+    const char* config;
+    double beginsAbove;  // the least height the refusal names; 0: the print is written
+};
+
+void PrintTo(const AirRow& row, std::ostream* os) { *os << row.name; }
+
+class BeginsInAir : public testing::TestWithParam<AirRow> {};
+
+// A print whose lowest extrusion lies well over the plate would be drawn through the air: the
+// program refuses it by its own code, naming the height, and leaves no print file. What begins on
+// the plate, or within a millimetre of it, prints.
+TEST_P(BeginsInAir, PrintsOnlyWhatBeginsOnThePlate) {
+    const AirRow& row = GetParam();
+    testkit::TempDir dir;
+    const std::string model = saveMesh(dir.file("model.tvm"), row.mesh());
+    std::filesystem::create_directory(dir.file("out"));
+    std::vector<std::string> args = {"-G", dir.file("out/print.gcode")};
+    for (const std::string& arg : withConfig(dir, row.config, modelArg(model))) args.push_back(arg);
+    const EngineRun run = runEngine(dir, args);
+    if (row.beginsAbove == 0) {
+        EXPECT_EQ(0, run.status) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("out/print.gcode")));
+        return;
+    }
+    EXPECT_EQ(engine::kExitBeginsInAir, run.status) << run.err;
+    const std::string said = "tvslicer: the print would begin at z ";
+    const size_t at = run.err.find(said);
+    ASSERT_NE(std::string::npos, at) << run.err;
+    const double z = std::atof(run.err.c_str() + at + said.size());
+    EXPECT_GE(z, row.beginsAbove) << run.err;
+    EXPECT_LT(z, row.beginsAbove + 1) << run.err;
+    EXPECT_EQ(std::vector<std::string>(), strayOutputLines(run.out));
+    EXPECT_EQ(std::set<std::string>(), namesIn(dir.file("out"))) << "no print file, whole or part";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, BeginsInAir,
+    testing::Values(AirRow{"SheetBentHigh", bentSheet, "", 6},
+                    AirRow{"TrayOnAFin", trayOnAFin, "", 5},
+                    // The raft lies under the first layer's footprint, which has no area here: the
+                    // sheet, lifted by the raft's height, begins higher still.
+                    AirRow{"SheetBentHighOnARaft", bentSheet, "[raft]\nenable = true\n", 7},
+                    AirRow{"TrayOnAFinWithBrim", trayOnAFin, "[brim]\nenable = true\n", 5},
+                    AirRow{"TrayOnAFinWithSupportToThePlate", trayOnAFin, "[fullSupport]\nenable = true\n", 0},
+                    AirRow{"ConeOnItsTip", coneOnItsTip, "", 0},
+                    AirRow{"SphereOnThePlate", sphereOnThePlate, "", 0},
+                    AirRow{"CubeOnARaft", smallCube, "[raft]\nenable = true\n", 0}),
+    [](const testing::TestParamInfo<AirRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -417,14 +417,14 @@ TEST(SliceRun, MissingModelFileFails) {
 TEST(SliceRun, ModelsOutsideTheMachineAreRefusedBeforeWriting) {
     const struct {
         const char* name;
-        tvmesh::Vec3 at;  // where the 20 mm cube's bottom middle goes in a 100 x 80 x 50 volume
+        tvmesh::Vec3 at;  // where the 20 mm cube's bottom middle goes in a 100 x 80 x 20 volume
         bool fits;
     } rows[] = {
         {"in the middle", {0, 0, 0}, true},
-        {"flush with the right and back sides and the top", {40, 30, 30}, true},
+        {"flush with the right and back sides and the top", {40, 30, 0}, true},
         {"past the right side", {40.5, 0, 0}, false},
         {"past the front side", {0, -30.5, 0}, false},
-        {"above the top", {0, 0, 30.5}, false},
+        {"above the top", {0, 0, 0.5}, false},
         {"a thousand millimetres away", {1000, 0, 0}, false},
     };
     for (const auto& row : rows) {
@@ -432,7 +432,7 @@ TEST(SliceRun, ModelsOutsideTheMachineAreRefusedBeforeWriting) {
         testkit::TempDir dir;
         Options o = oneModel(saveMesh(dir, "cube.tvm", Simple3DObject::makeCube(20), tvmesh::Mat4::translation(row.at)),
                              dir.file("out.gcode"));
-        o.sizeX = 100, o.sizeY = 80, o.sizeZ = 50;
+        o.sizeX = 100, o.sizeY = 80, o.sizeZ = 20;
         std::ofstream(o.outPath) << "a good print\n";
         if (row.fits) {
             EXPECT_NO_THROW(tvslicer::runSlice(o, defaults(), {[](double) {}, [](const char*) {}}));
