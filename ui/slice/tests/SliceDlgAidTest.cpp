@@ -181,7 +181,22 @@ struct RunFailureCase {
     float size;  // the machine's size along every axis as the job gives it to the engine
     TextId reason;
     float thickness = 0;  // of a 20 mm square sheet on the plate instead of the 20 mm cube, when given
+    bool trayOnAFin = false;  // instead: an open tray 5 mm up on a fin of no thickness
 };
+
+// A tray open at its top, 10 mm square and 1 mm deep, held 5 mm over the plate by a fin of a single
+// face (wound so that the tray's walls count as material): the fin has no area to print, so the
+// print would begin with the tray's bottom, in the air.
+tvmesh::MeshInstance trayOnAFin() {
+    auto mesh = std::make_shared<tvmesh::Mesh>();
+    mesh->vertices = {{-5, -5, 5}, {5, -5, 5}, {5, 5, 5}, {-5, 5, 5}, {-5, -5, 6}, {5, -5, 6},
+                      {5, 5, 6},   {-5, 5, 6}, {-3, 0, 0}, {3, 0, 0}, {3, 0, 5}, {-3, 0, 5}};
+    mesh->indices = {0, 1, 2, 0, 2, 3, 0, 5, 1, 0, 4, 5, 1, 6, 2, 1, 5, 6,
+                     2, 7, 3, 2, 6, 7, 3, 4, 0, 3, 7, 4, 8, 10, 9, 8, 11, 10};
+    mesh->computeFaceNormals();
+    mesh->updateBBox();
+    return {mesh, tvmesh::Mat4()};
+}
 
 class RunFailureTest : public testing::TestWithParam<RunFailureCase> {
 protected:
@@ -196,7 +211,11 @@ protected:
 
 TEST_P(RunFailureTest, TheBoxSaysWhatWentWrong) {
     const RunFailureCase& c = GetParam();
-    if (c.thickness > 0) {
+    if (c.trayOnAFin) {
+        const std::string tray = dir.file("tray.stl");
+        ASSERT_EQ(0, tvmesh::saveMesh(tray, {trayOnAFin()}, true));
+        loadOnPlate(QString::fromStdString(tray));
+    } else if (c.thickness > 0) {
         const std::string sheet = dir.file("sheet.stl");
         ASSERT_EQ(0, tvmesh::saveMesh(sheet, {{Simple3DObject::makeCube(20), tvmesh::Mat4::scaling({1, 1, c.thickness / 20})}},
                                       true));
@@ -239,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RunFailureCase{"PrintWouldBeginInTheAir", nullptr,
                                    "echo 'tvslicer: the print would begin at z 7.5 mm' >&2; exit 6", true, 0, 692},
                     // A sheet thinner than half the first layer: the first layer's cut passes above it.
-                    RunFailureCase{"ModelsLeaveNothingToPrint", nullptr, nullptr, false, 0, 690, 0.05f}),
+                    RunFailureCase{"ModelsLeaveNothingToPrint", nullptr, nullptr, false, 0, 690, 0.05f},
+                    RunFailureCase{"ModelsWouldBeginInTheAir", nullptr, nullptr, false, 0, 692, 0, true}),
     [](const testing::TestParamInfo<RunFailureCase>& info) { return std::string(info.param.name); });
 
 struct TempCase {
