@@ -160,10 +160,14 @@ TEST_F(ProgramTest, TheStartTouchesNoTempWorkFolderThatIsNotPrivate) {
         testkit::writeFile(target + "/TVTemp_2147483646.gcode", "G1 X1\n");
         testkit::writeFile(target + "/SV_2147483646.lock", "");
         testkit::writeFile(target + "/TVTempConf_2147483645.cfg", "another user's\n");
-        if (geteuid() == 0) ASSERT_EQ(chown((target + "/TVTempConf_2147483645.cfg").c_str(), 65534, 65534), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown((target + "/TVTempConf_2147483645.cfg").c_str(), 65534, 65534), 0);
+        }
         const std::string logTarget = home.file("log-target");
         testkit::writeFile(logTarget, "not the log\n");
-        if (!row.used) ASSERT_EQ(symlink(logTarget.c_str(), (target + "/ui.log").c_str()), 0);
+        if (!row.used) {
+            ASSERT_EQ(symlink(logTarget.c_str(), (target + "/ui.log").c_str()), 0);
+        }
         const std::map<std::string, std::string> before = testkit::entriesIn(target);
 
         QByteArray said;

@@ -67,7 +67,9 @@ TEST_F(UiStateDlgTest, LeavingSupportEditingAsksOnlyForUnsavedSupports) {
         ui.setUiMode(0, nullptr);
         EXPECT_EQ(row.questions, MsgBox::asked().size());
         EXPECT_EQ(row.saves, saves);
-        if (row.questions) EXPECT_EQ(UiTextTable::text(517), MsgBox::asked()[0].text);
+        if (row.questions) {
+            EXPECT_EQ(UiTextTable::text(517), MsgBox::asked()[0].text);
+        }
     }
 }
 

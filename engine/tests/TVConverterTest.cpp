@@ -151,7 +151,9 @@ TEST_P(ConverterFailure, LeavesNoPrintFileAndKeepsWhatWasThere) {
     EXPECT_FALSE(TVConverter().convert(out, QString::fromStdString(dir.file("engine.out")), flags, sampleJob(), image, {}));
     EXPECT_TRUE(temporaryFiles(dir).isEmpty()) << temporaryFiles(dir).join(" ").toStdString();
     EXPECT_EQ(row.outputExists, QFile::exists(out));
-    if (row.outputExists) EXPECT_EQ("old print", testkit::readFile(out.toStdString()));
+    if (row.outputExists) {
+        EXPECT_EQ("old print", testkit::readFile(out.toStdString()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConverterFailure,

@@ -88,7 +88,9 @@ TEST(TempFileMgr, SweepAndLockNeverFollowLinksNorTouchAnotherUsersFiles) {
     const bool root = geteuid() == 0;
     for (const QString& path : {foreign, foreignLock}) {
         touch(path);
-        if (root) ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        if (root) {
+            ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
     }
 
     TempFileMgr* mgr = TempFileMgr::instance();

@@ -55,7 +55,7 @@ std::vector<std::string> namesUsed(const std::string& pid) {
         for (const char* suffix : {".gcode", ".x3g", ".svg", ".bmp", ".cfg", ".log", ".tvm", ".slc"})
             names.push_back(base + ("_" + pid) + suffix);
     }
-    for (const std::string written : {"TVTempConf_" + pid + ".cfg", "TVTemp0_" + pid + ".tvm"})
+    for (const std::string& written : {"TVTempConf_" + pid + ".cfg", "TVTemp0_" + pid + ".tvm"})
         for (int n = 0; n < 16; ++n) names.push_back(written + ".part" + pid + "-" + std::to_string(n));
     return names;
 }
@@ -136,7 +136,9 @@ TEST_P(TempFolderWindow, ASliceAndADownloadLeaveItAndWhatItsLinksNameAsTheyWere)
         ASSERT_EQ(symlink(target.c_str(), (real + "/" + names[i]).c_str()), 0) << names[i];
     }
     testkit::writeFile(real + "/TVTemp_2147483646.gcode", "G1 X1\n");
-    if (geteuid() == 0) ASSERT_EQ(chown((real + "/TVTemp_2147483646.gcode").c_str(), 65534, 65534), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((real + "/TVTemp_2147483646.gcode").c_str(), 65534, 65534), 0);
+    }
     struct stat folderBefore {};
     ASSERT_EQ(lstat(folder.c_str(), &folderBefore), 0);
     const auto before = testkit::entriesIn(real);
