@@ -1,7 +1,8 @@
 // The simulated printer's own program, as later tools start it: it names its port, and a link
-// reaches it there.
+// reaches it there, its input closed or not, until it is stopped.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@ TEST(SimProgram, ServesOnTheLoopbackPortItNames) {
     FILE* out = fdopen(fromChild[0], "r");
     unsigned port = 0;
     ASSERT_EQ(std::fscanf(out, "port %u", &port), 1);
+    close(toChild[1]);  // as in a script's "printer-sim tcp &": the end of its input ends nothing
 
     testkit::TempDir dir;
     com::ComWifi link("127.0.0.1", static_cast<unsigned short>(port), dir.path().string(), false);
@@ -39,7 +41,7 @@ TEST(SimProgram, ServesOnTheLoopbackPortItNames) {
     EXPECT_EQ(t[0], 210);
     EXPECT_EQ(link.close(), 0);
 
-    close(toChild[1]);  // end of input stops the program
+    kill(child, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
