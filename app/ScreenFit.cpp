@@ -225,9 +225,13 @@ protected:
         // show event sizes it, it is placed again as it is sized (Placement).
         if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow() && window->windowType() == Qt::Dialog && qobject_cast<QDialog*>(window) &&
-            !window->testAttribute(Qt::WA_DontShowOnScreen))
-            placeOverParent(window);
+        if (!window->isWindow() || window->windowType() != Qt::Dialog || !qobject_cast<QDialog*>(window) ||
+            window->testAttribute(Qt::WA_DontShowOnScreen))
+            return false;
+        // Its contents, shown just now, may ask for another size: taken before it is placed and
+        // shown, not after (it would be seen to grow and move).
+        if (QLayout* layout = window->layout()) layout->activate();
+        placeOverParent(window);
         return false;
     }
 };

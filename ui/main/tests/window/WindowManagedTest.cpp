@@ -14,12 +14,12 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
 #include <QTcpServer>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -35,6 +35,7 @@
 #include "testkit/TempDir.h"
 #include "testkit/TextFit.h"
 #include "ui/edit/GinfoDlg.h"
+#include "ui/online/FeedbackDlg.h"
 #include "ui/online/tests/TestServer.h"
 #include "ui/printer/ConnectDlg.h"
 #include "ui/printer/Ip4Edit.h"
@@ -64,6 +65,19 @@ public:
     int heard = 0;
 };
 MarkListener marks;
+
+// Where the program had each window's inside as it asked the X server to show it.
+class MappedAt : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Sent once the window is shown (mapped), after its own show event.
+        if (event->type() == QEvent::ShowToParent && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            places[watched] = static_cast<QWidget*>(watched)->geometry().topLeft();
+        return false;
+    }
+    QHash<const QObject*, QPoint> places;
+};
+MappedAt mappedAt;
 
 QRect frameOf(const testkit::ShownFrame& shown) { return {shown.x, shown.y, shown.width, shown.height}; }
 
@@ -128,28 +142,26 @@ QString misplaced(const QWidget& window) {
     return QString::fromLatin1(window.metaObject()->className()) + QLatin1Char(' ') + found.join(QStringLiteral("; "));
 }
 
+// Why the window was not placed as it showed, empty when it was: moved after (seen to jump) by more
+// than the frames it was not framed with yet differ by.
+QString jumped(const QWidget& window) {
+    const QPoint mapped = mappedAt.places.value(&window, window.geometry().topLeft());
+    const QPoint moved = window.geometry().topLeft() - mapped;
+    if (moved.manhattanLength() <= 4) return {};
+    return QStringLiteral("shown at %1,%2, moved by %3,%4 after").arg(mapped.x()).arg(mapped.y()).arg(moved.x()).arg(moved.y());
+}
+
 QPushButton* moreOptions(const QWidget& dialog) {
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->isCheckable() && button->text() == UiTextTable::text(145)) return button;
     return nullptr;
 }
 
-// Once a modal widget that inherits `kind` is the active one, acts on it once (`act` must close it).
-// Polls the event loop that the widget runs; gives up after a minute.
-void whenModalOf(const char* kind, std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer();
-    auto* guard = new QElapsedTimer();
-    guard->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, guard, kind, act] {
-        QWidget* widget = QApplication::activeModalWidget();
-        if (widget && !widget->inherits(kind)) widget = nullptr;
-        if (!widget && !guard->hasExpired(60000)) return;
-        timer->stop();
-        timer->deleteLater();
-        delete guard;
-        if (widget) act(widget);
-    });
-    timer->start(10);
+// Waits for a modal widget of type T to show and acts on it once (whenModal, for any widget).
+using Awaited = void (*)(std::function<void(QWidget*)>);
+template <class T>
+void awaited(std::function<void(QWidget*)> act) {
+    whenModal<T>([act](T* shown) { act(shown); });
 }
 
 // The servers the openings reach, on 127.0.0.1, for the life of the test: the printer, the mail
@@ -198,12 +210,12 @@ struct Servers {
     }
 };
 
-// A dialog or message box of the window: how the user opens it, what shows (a class it inherits),
+// A dialog or message box of the window: how the user opens it, what shows (the wait for its type),
 // the window's state it needs, and what is done to it once shown.
 struct Opening {
     const char* name;
     std::function<void()> open;
-    const char* kind = "QDialog";
+    Awaited shows = awaited<QDialog>;
     std::function<void()> prepare = [] {};
     // Shows from another dialog that shows first: what the user does there (that dialog is closed
     // with Escape after).
@@ -220,7 +232,9 @@ struct Opening {
 QString placeOfOpening(const Opening& opening, const QString& shot) {
     QString found = QStringLiteral("did not open");
     const auto check = [&](QWidget* shown) {
-        found = misplaced(*shown);
+        QStringList why{misplaced(*shown), jumped(*shown)};
+        why.removeAll(QString());
+        found = why.join(QStringLiteral("; "));
         if (opening.whileShown) {
             opening.whileShown(shown);
             if (found.isEmpty()) found = misplaced(*shown);
@@ -233,19 +247,19 @@ QString placeOfOpening(const Opening& opening, const QString& shot) {
     };
     opening.prepare();
     if (opening.through) {
-        whenModalOf("QDialog", [&](QWidget* first) {
-            whenModalOf(opening.kind, check);
+        awaited<QDialog>([&](QWidget* first) {
+            opening.shows(check);
             opening.through(first);
             QTest::keyClick(first, Qt::Key_Escape);
         });
     } else if (!opening.modeless) {
-        whenModalOf(opening.kind, check);
+        opening.shows(check);
     }
     opening.open();
     ConfigMgr::instance().general.expertMode = false;
     if (opening.modeless)
         for (QWidget* shown : QApplication::topLevelWidgets())
-            if (shown->inherits(opening.kind) && shown->isVisible()) check(shown);
+            if (qobject_cast<CtrlPanelDlg*>(shown) && shown->isVisible()) check(shown);
     // Closed: the window manager lets it go before it may show again (a window shown again before
     // that stays unframed under icewm; no user is that quick).
     (void)QCursor::pos();
@@ -324,26 +338,26 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
     };
     const auto trigger = [](QAction* entry) { return [entry] { entry->trigger(); }; };
     const std::vector<Opening> openings = {
-        {"print", trigger(print), "QDialog", editing},
-        {"print-more-options", trigger(print), "QDialog", editing, {}, growWithMoreOptions},
-        {"expert", trigger(print), "QDialog", [&] {
+        {"print", trigger(print), awaited<QDialog>, editing},
+        {"print-more-options", trigger(print), awaited<QDialog>, editing, {}, growWithMoreOptions},
+        {"expert", trigger(print), awaited<QDialog>, [&] {
              editing();
              ConfigMgr::instance().general.expertMode = true;
          }},
-        {"control-panel", trigger(action(QStringLiteral("Control Panel"))), "CtrlPanelDlg", [&] { servers.linked(true); },
+        {"control-panel", trigger(action(QStringLiteral("Control Panel"))), awaited<QDialog>, [&] { servers.linked(true); },
          {}, {}, Qt::Key_Escape, true},
         {"preferences", trigger(action(QStringLiteral("Preferences")))},
         {"open", trigger(action(QStringLiteral("Load File...")))},
-        {"save", trigger(action(QStringLiteral("Save As..."))), "QDialog", [] { Servers::preview(false); }},
+        {"save", trigger(action(QStringLiteral("Save As..."))), awaited<QDialog>, [] { Servers::preview(false); }},
         {"about", trigger(action(QStringLiteral("About Mondrel")))},
-        {"connect-machine", trigger(connectMachine), "QDialog", [&] { servers.linked(false); }},
-        {"weight-estimation", [] { clickInPreviewPanel(11); }, "QDialog", [] { Servers::preview(true); }},
-        {"slice-parameters", [] { clickInPreviewPanel(30); }, "QDialog", [] { Servers::preview(true); }},
-        {"feedback", trigger(feedback), "FeedbackDlg", [&] { servers.feedbackAccount(true); }},
+        {"connect-machine", trigger(connectMachine), awaited<QDialog>, [&] { servers.linked(false); }},
+        {"weight-estimation", [] { clickInPreviewPanel(11); }, awaited<QDialog>, [] { Servers::preview(true); }},
+        {"slice-parameters", [] { clickInPreviewPanel(30); }, awaited<QDialog>, [] { Servers::preview(true); }},
+        {"feedback", trigger(feedback), awaited<FeedbackDlg>, [&] { servers.feedbackAccount(true); }},
         {"check-for-updates", trigger(action(QStringLiteral("Check for Updates")))},
         // The message boxes, each a new one.
-        {"save-changes-box", [] { window().close(); }, "QMessageBox", [] { Servers::preview(false); }},
-        {"connect-failed-box", trigger(connectMachine), "QMessageBox", [&] { servers.linked(false); },
+        {"save-changes-box", [] { window().close(); }, awaited<QMessageBox>, [] { Servers::preview(false); }},
+        {"connect-failed-box", trigger(connectMachine), awaited<QMessageBox>, [&] { servers.linked(false); },
          [&servers](QWidget* dialog) {
              auto* connecting = static_cast<ConnectDlg*>(dialog);
              connecting->modeList()->setCurrentIndex(connecting->modeList()->findData(ConnectDlg::kNetwork));
@@ -351,7 +365,7 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
              connecting->connectButton()->click();
          },
          {}, Qt::Key_Enter},
-        {"feedback-box", trigger(feedback), "QMessageBox", [&] { servers.feedbackAccount(false); }, {}, {}, Qt::Key_Enter},
+        {"feedback-box", trigger(feedback), awaited<QMessageBox>, [&] { servers.feedbackAccount(false); }, {}, {}, Qt::Key_Enter},
     };
     const struct {
         const char* state;
@@ -385,7 +399,7 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong:\n" << wrong.join(QLatin1Char('\n')).toStdString();
     // The check that the update service never answers ends with its server: a box says so.
     QString updateBox = QStringLiteral("did not open");
-    whenModalOf("QMessageBox", [&updateBox](QWidget* box) {
+    awaited<QMessageBox>([&updateBox](QWidget* box) {
         updateBox = misplaced(*box);
         QTest::keyClick(box, Qt::Key_Enter);
     });
@@ -403,6 +417,7 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
 
 MainWindow* startWindow() {
     QCoreApplication::instance()->installNativeEventFilter(&marks);
+    QCoreApplication::instance()->installEventFilter(&mappedAt);
     if (const QByteArray stored = qgetenv("MONDREL_TEST_STORED_LEVEL"); !stored.isEmpty()) {
         // The settings that an earlier start at that level stored: no machine question.
         ConfigMgr& config = ConfigMgr::instance();
