@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QPushButton>
 #include <QSettings>
@@ -71,8 +72,8 @@ class MappedAt : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Sent once the window is shown (mapped), after its own show event.
-        if (event->type() == QEvent::ShowToParent && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-            places[watched] = static_cast<QWidget*>(watched)->geometry().topLeft();
+        if (event->type() != QEvent::ShowToParent || !watched->isWidgetType()) return false;
+        if (const auto* window = static_cast<QWidget*>(watched); window->isWindow()) places[watched] = window->geometry().topLeft();
         return false;
     }
     QHash<const QObject*, QPoint> places;
@@ -148,7 +149,11 @@ QString jumped(const QWidget& window) {
     const QPoint mapped = mappedAt.places.value(&window, window.geometry().topLeft());
     const QPoint moved = window.geometry().topLeft() - mapped;
     if (moved.manhattanLength() <= 4) return {};
-    return QStringLiteral("shown at %1,%2, moved by %3,%4 after").arg(mapped.x()).arg(mapped.y()).arg(moved.x()).arg(moved.y());
+    return QStringLiteral("shown at %1,%2, moved by %3,%4 after")
+        .arg(mapped.x())
+        .arg(mapped.y())
+        .arg(moved.x())
+        .arg(moved.y());
 }
 
 QPushButton* moreOptions(const QWidget& dialog) {
@@ -164,28 +169,42 @@ void awaited(std::function<void(QWidget*)> act) {
     whenModal<T>([act](T* shown) { act(shown); });
 }
 
-// The servers the openings reach, on 127.0.0.1, for the life of the test: the printer, the mail
-// server of the feedback account, and an update service that takes the request and never answers
-// (Check for Updates stays open until it is closed); and a port where nothing listens.
-struct Servers {
+// What the openings need about the window, for the life of the test: a print file that names its
+// slicing parameters (its preview's panel offers them then); the servers they reach, on 127.0.0.1:
+// the printer, the mail server of the feedback account, and an update service that takes the
+// request and never answers (Check for Updates stays open until it is closed); and a port where
+// nothing listens.
+struct Setting {
+    testkit::TempDir folder;
+    QString printFile = QString::fromStdString(folder.file("box.gcode"));
     printertest::SimConnection printer{{QStringLiteral("--machine-type"), QStringLiteral("Mondrel 57")}};
-    testkit::TempDir mails;
-    std::unique_ptr<TestServer> mail = startSmtpServer(QString::fromStdString(mails.file("mails")),
+    std::unique_ptr<TestServer> mail = startSmtpServer(QString::fromStdString(folder.file("mails")),
                                                        QStringLiteral("feedback@127.0.0.1"), QStringLiteral("secret"));
     std::unique_ptr<TestServer> updates = startFaultServer(QStringLiteral("/never"));
     quint16 closedPort = 0;
 
-    Servers() {
+    Setting() {
+        QFile sliced(QStringLiteral(MONDREL_TEST_DATA "/gcode/prusa-box.gcode"));
+        if (sliced.open(QIODevice::ReadOnly))
+            testkit::writeFile(printFile.toStdString(),
+                               ";layer_height:0.2\n;perimeter_shells:2\n;fill_density:20\n;base_print_speed:60\n"
+                               ";right_extruder_temperature:210\n" + sliced.readAll().toStdString());
         QTcpServer listening;
         if (listening.listen(QHostAddress::LocalHost)) closedPort = listening.serverPort();
         qputenv("MONDREL_SERVICE_HOST", updates->hostAndPort().toUtf8());
     }
-    ~Servers() { qunsetenv("MONDREL_SERVICE_HOST"); }
-    bool ready() const { return printer.connected && mail->port() != 0 && updates->port() != 0 && closedPort != 0; }
+    ~Setting() { qunsetenv("MONDREL_SERVICE_HOST"); }
+    bool ready() const {
+        return QFile::exists(printFile) && printer.connected && mail->port() != 0 && updates->port() != 0 &&
+               closedPort != 0;
+    }
 
-    // The window in model editing (the model on the plate) or in the preview of the print file.
-    static void preview(bool shown) {
-        if ((UiStateMgr::instance().uiMode() == 1) != shown) UiStateMgr::instance().setUiMode(shown ? 1 : 0, nullptr);
+    // The window in model editing (the model on the plate) or in the preview of the print file,
+    // loaded as the user would (the way back to editing leaves no preview).
+    void preview(bool shown) const {
+        if ((UiStateMgr::instance().uiMode() == 1) == shown) return;
+        if (shown) runJob([this] { LoadDlgMgr::instance().loadFile(QStringList{printFile}); });
+        else UiStateMgr::instance().setUiMode(0, nullptr);
     }
     void linked(bool linked) {
         ComMgr* com = ComMgr::instance();
@@ -287,7 +306,8 @@ void clickInPreviewPanel(TextId text) {
 
 // The window's states that the openings follow one another in: as it started, maximised, and
 // restored and shrunk (to about half the free area where its least size lets it, near the area's
-// top left, so that a large dialog reaches beyond it and is held by the screen's edges). Returns why the window lies wrong, empty when it lies right.
+// top left, so that a large dialog reaches beyond it and is held by the screen's edges). Returns
+// why the window lies wrong, empty when it lies right.
 QString bringWindowTo(const char* state) {
     MainWindow& main = window();
     const QRect area = availableArea(&main);
@@ -295,14 +315,16 @@ QString bringWindowTo(const char* state) {
         main.showMaximized();
         (void)settledFrame(main);
         // Its frame is the window manager's to lay (icewm lays the borders beyond the screen's edges).
-        if (!main.isMaximized() || !area.contains(main.geometry())) return QStringLiteral("not maximised within the free area");
+        if (!main.isMaximized() || !area.contains(main.geometry()))
+            return QStringLiteral("not maximised within the free area");
         return {};
     }
     // Restored, then as small as it may be, its frame held within the area.
     if (qstrcmp(state, "shrunk") == 0) {
         main.showNormal();
         (void)settledFrame(main);
-        placeWithinScreen(&main, QRect(area.topLeft() + QPoint(area.width() / 20, area.height() / 10), area.size() / 2));
+        const QPoint nearTopLeft = area.topLeft() + QPoint(area.width() / 20, area.height() / 10);
+        placeWithinScreen(&main, QRect(nearTopLeft, area.size() / 2));
     }
     return misplaced(main);
 }
@@ -322,19 +344,17 @@ TEST(WindowManaged, TheMachineQuestionOfAFirstStartOpensCentredOverTheWindow) {
 // every run), in both languages: the first openings come after different ones in each state.
 TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
     ASSERT_TRUE(manager->running()) << manager->program() << " did not take the screen";
-    // A model on the plate (Print has a job, Save As a model to save, closing asks to save it) and
-    // a print file to preview.
+    // A model on the plate: Print has a job, Save As a model to save, closing asks to save it.
     runJob([] { LoadDlgMgr::instance().loadFile(QStringList{MONDREL_TEST_DATA "/mesh/openscad-cube.stl"}); });
-    runJob([] { LoadDlgMgr::instance().loadFile(QStringList{MONDREL_TEST_DATA "/gcode/prusa-box.gx"}); });
-    Servers servers;
-    ASSERT_TRUE(servers.ready());
+    Setting setting;
+    ASSERT_TRUE(setting.ready());
     // Found by their English texts before the language changes.
     QAction* print = action(QStringLiteral("Print"));
     QAction* connectMachine = action(QStringLiteral("Connect Machine"));
     QAction* feedback = action(QStringLiteral("Feedback"));
-    const auto editing = [&servers] {
-        Servers::preview(false);
-        servers.linked(true);
+    const auto editing = [&setting] {
+        setting.preview(false);
+        setting.linked(true);
     };
     const auto trigger = [](QAction* entry) { return [entry] { entry->trigger(); }; };
     const std::vector<Opening> openings = {
@@ -344,28 +364,30 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
              editing();
              ConfigMgr::instance().general.expertMode = true;
          }},
-        {"control-panel", trigger(action(QStringLiteral("Control Panel"))), awaited<QDialog>, [&] { servers.linked(true); },
+        {"control-panel", trigger(action(QStringLiteral("Control Panel"))), awaited<QDialog>,
+         [&] { setting.linked(true); },
          {}, {}, Qt::Key_Escape, true},
         {"preferences", trigger(action(QStringLiteral("Preferences")))},
         {"open", trigger(action(QStringLiteral("Load File...")))},
-        {"save", trigger(action(QStringLiteral("Save As..."))), awaited<QDialog>, [] { Servers::preview(false); }},
+        {"save", trigger(action(QStringLiteral("Save As..."))), awaited<QDialog>, [&] { setting.preview(false); }},
         {"about", trigger(action(QStringLiteral("About Mondrel")))},
-        {"connect-machine", trigger(connectMachine), awaited<QDialog>, [&] { servers.linked(false); }},
-        {"weight-estimation", [] { clickInPreviewPanel(11); }, awaited<QDialog>, [] { Servers::preview(true); }},
-        {"slice-parameters", [] { clickInPreviewPanel(30); }, awaited<QDialog>, [] { Servers::preview(true); }},
-        {"feedback", trigger(feedback), awaited<FeedbackDlg>, [&] { servers.feedbackAccount(true); }},
+        {"connect-machine", trigger(connectMachine), awaited<QDialog>, [&] { setting.linked(false); }},
+        {"weight-estimation", [] { clickInPreviewPanel(11); }, awaited<QDialog>, [&] { setting.preview(true); }},
+        {"slice-parameters", [] { clickInPreviewPanel(30); }, awaited<QDialog>, [&] { setting.preview(true); }},
+        {"feedback", trigger(feedback), awaited<FeedbackDlg>, [&] { setting.feedbackAccount(true); }},
         {"check-for-updates", trigger(action(QStringLiteral("Check for Updates")))},
         // The message boxes, each a new one.
-        {"save-changes-box", [] { window().close(); }, awaited<QMessageBox>, [] { Servers::preview(false); }},
-        {"connect-failed-box", trigger(connectMachine), awaited<QMessageBox>, [&] { servers.linked(false); },
-         [&servers](QWidget* dialog) {
+        {"save-changes-box", [] { window().close(); }, awaited<QMessageBox>, [&] { setting.preview(false); }},
+        {"connect-failed-box", trigger(connectMachine), awaited<QMessageBox>, [&] { setting.linked(false); },
+         [&setting](QWidget* dialog) {
              auto* connecting = static_cast<ConnectDlg*>(dialog);
              connecting->modeList()->setCurrentIndex(connecting->modeList()->findData(ConnectDlg::kNetwork));
-             connecting->addressEdit()->setIpPort(QStringLiteral("127.0.0.1:%1").arg(servers.closedPort));
+             connecting->addressEdit()->setIpPort(QStringLiteral("127.0.0.1:%1").arg(setting.closedPort));
              connecting->connectButton()->click();
          },
          {}, Qt::Key_Enter},
-        {"feedback-box", trigger(feedback), awaited<QMessageBox>, [&] { servers.feedbackAccount(false); }, {}, {}, Qt::Key_Enter},
+        {"feedback-box", trigger(feedback), awaited<QMessageBox>, [&] { setting.feedbackAccount(false); }, {}, {},
+         Qt::Key_Enter},
     };
     const struct {
         const char* state;
@@ -392,7 +414,10 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
             const QString name = QStringLiteral("%1-%2").arg(QLatin1String(phase.state), QLatin1String(opening.name));
             const QString found = placeOfOpening(opening, QStringLiteral("managed-") + name);
             if (!found.isEmpty())
-                wrong << QStringLiteral("%1 (%2. of the phase, after %3): %4").arg(name).arg(i + 1).arg(QLatin1String(before), found);
+                wrong << QStringLiteral("%1 (%2. of the phase, after %3): %4")
+                             .arg(name)
+                             .arg(i + 1)
+                             .arg(QLatin1String(before), found);
             before = opening.name;
         }
     }
@@ -403,15 +428,15 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
         updateBox = misplaced(*box);
         QTest::keyClick(box, Qt::Key_Enter);
     });
-    servers.updates.reset();
+    setting.updates.reset();
     (void)QTest::qWaitFor([&] { return updateBox != QLatin1String("did not open"); }, 60000);
     EXPECT_EQ(updateBox.toStdString(), "");
 
-    servers.feedbackAccount(false);
+    setting.feedbackAccount(false);
     window().showNormal();
     ConfigMgr::instance().general.language = QStringLiteral("en_US");
     UiTextTable::reload();
-    Servers::preview(false);
+    setting.preview(false);
     GraphMgr::instance().newProj();
 }
 
