@@ -22,13 +22,13 @@ QRect availableArea(const QWidget* window) {
 
 namespace {
 
-// The frame the desktop has given a shown window; none (null) when it has given it none yet.
+// The frame the desktop has given a shown window; none (null) when it has given it none yet. As the
+// window system tells it now: the widget's own record of the frame is renewed only as the window
+// moves or is resized, and a frame that the window manager changes by itself (openbox gives a window
+// restored from maximised its borders back) stayed as it had been.
 QMargins shownFrame(const QWidget& window) {
-    if (!window.isWindow() || !window.isVisible()) return {};
-    const QRect frame = window.frameGeometry();
-    const QRect inside = window.geometry();
-    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-            frame.bottom() - inside.bottom()};
+    const QWindow* handle = window.isWindow() && window.isVisible() ? window.windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 // The frame moved as little as lets it lie within the area; one larger than the area keeps its top
@@ -126,7 +126,7 @@ QRect Placement::area() const {
 QPoint Placement::meantCentre() const {
     if (rule_ != Rule::OverWindowBelow) return centre_;
     const QWidget* over = below();
-    return over ? over->frameGeometry().center() : area().center();
+    return over ? over->geometry().marginsAdded(frameMargins(over)).center() : area().center();
 }
 
 QRect Placement::place(const QSize& size) const {
