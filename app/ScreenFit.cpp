@@ -126,7 +126,7 @@ QRect Placement::area() const {
 QPoint Placement::meantCentre() const {
     if (rule_ != Rule::OverWindowBelow) return centre_;
     const QWidget* over = below();
-    return over ? over->geometry().marginsAdded(frameMargins(over)).center() : area().center();
+    return over ? over->geometry().marginsAdded(shownFrame(*over)).center() : area().center();
 }
 
 QRect Placement::place(const QSize& size) const {

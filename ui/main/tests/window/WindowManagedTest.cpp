@@ -169,7 +169,7 @@ void awaited(std::function<void(QWidget*)> act) {
     whenModal<T>([act](T* shown) { act(shown); });
 }
 
-// What the openings need about the window, for the life of the test: a print file that names its
+// What the openings need around the window, for the life of the test: a print file that names its
 // slicing parameters (its preview's panel offers them then); the servers they reach, on 127.0.0.1:
 // the printer, the mail server of the feedback account, and an update service that takes the
 // request and never answers (Check for Updates stays open until it is closed); and a port where
@@ -206,6 +206,7 @@ struct Setting {
         if (shown) runJob([this] { LoadDlgMgr::instance().loadFile(QStringList{printFile}); });
         else UiStateMgr::instance().setUiMode(0, nullptr);
     }
+    // The printer connected, or not (Connect Machine is offered only then).
     void linked(bool linked) {
         ComMgr* com = ComMgr::instance();
         if (com->isConnected() == linked) return;
