@@ -1,6 +1,7 @@
 #include "ScreenFit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -21,13 +22,13 @@ QRect availableArea(const QWidget* window) {
 
 namespace {
 
-// The frame the desktop has given a shown window; none (null) when it has given it none yet.
+// The frame the desktop has given a shown window; none (null) when it has given it none yet. As the
+// window system tells it now: the widget's own record of the frame is renewed only as the window
+// moves or is resized, and a frame that the window manager changes by itself (openbox gives a window
+// restored from maximised its borders back) stayed as it had been.
 QMargins shownFrame(const QWidget& window) {
-    if (!window.isWindow() || !window.isVisible()) return {};
-    const QRect frame = window.frameGeometry();
-    const QRect inside = window.geometry();
-    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-            frame.bottom() - inside.bottom()};
+    const QWindow* handle = window.isWindow() && window.isVisible() ? window.windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 // The frame moved as little as lets it lie within the area; one larger than the area keeps its top
@@ -125,7 +126,7 @@ QRect Placement::area() const {
 QPoint Placement::meantCentre() const {
     if (rule_ != Rule::OverWindowBelow) return centre_;
     const QWidget* over = below();
-    return over ? over->frameGeometry().center() : area().center();
+    return over ? over->geometry().marginsAdded(shownFrame(*over)).center() : area().center();
 }
 
 QRect Placement::place(const QSize& size) const {
@@ -151,6 +152,9 @@ void Placement::ask(const QRect& inside) {
 
 void Placement::overWindowBelow() {
     rule_ = Rule::OverWindowBelow;
+    // Placed here even where it stands right already: a dialog that nothing placed is placed by Qt
+    // as it shows (QDialog::adjustPosition), which does not count frames as this does.
+    window_->setAttribute(Qt::WA_Moved);
     ask(place(window_->size()));
 }
 
@@ -190,7 +194,11 @@ bool Placement::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (watched == window_ && event->spontaneous() && window_->isVisible()) reported();
+        if (watched != window_ || !window_->isVisible()) break;
+        if (event->spontaneous()) reported();
+        // Sized by the program (a dialog fits itself to its contents as it shows, a message box
+        // only then): it grows about where it is meant to lie, not from its top left corner.
+        else if (event->type() == QEvent::Resize && rule_ != Rule::Held) ask(place(window_->size()));
         break;
     case QEvent::Hide:
         if (watched == window_) opening_ = false, asked_ = {};
@@ -201,7 +209,42 @@ bool Placement::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+// Places every dialog of the program over its window as it shows, those that place themselves
+// nowhere (message boxes, the dialogs of Qt and of other layers) included. Qt would place them as
+// they show, centring the inside over the parent's inside with the frames of windows shown before:
+// a dialog not framed yet (at its first opening; a message box is new at each) lay a title bar
+// higher than meant, its frame's place given to its inside; the others lay off by the difference
+// of the frames, and over a maximised window (no side frame) by a frame guessed.
+class DialogWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The application's filters see the show before the dialog does: placed before its own
+        // show event sizes it, it is placed again as it is sized (Placement).
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || window->windowType() != Qt::Dialog || !qobject_cast<QDialog*>(window) ||
+            window->testAttribute(Qt::WA_DontShowOnScreen))
+            return false;
+        // Its contents, shown just now, may ask for another size: taken before it is placed and
+        // shown, not after (it would be seen to grow and move).
+        if (QLayout* layout = window->layout()) layout->activate();
+        placeOverParent(window);
+        return false;
+    }
+};
+
+void watchDialogs() {
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new DialogWatch(application));
+}
+
 }  // namespace
+
+// Every program that places windows here places its dialogs so, from the start of its application.
+Q_COREAPP_STARTUP_FUNCTION(watchDialogs)
 
 QMargins frameMargins(const QWidget* window) {
     // A window laid into another (over the 3D view) and a frameless one have no frame.

@@ -7,7 +7,9 @@
 // included, not only its inside. A window placed here keeps where it is meant to lie: a window
 // manager reports the place of a window it frames in steps, and one placed anew from such a step
 // went astray; once the window shows, its place is worked out again with the frames then known,
-// and a place that the user (or the manager) gives it later becomes its own.
+// and a place that the user (or the manager) gives it later becomes its own. Every dialog of a
+// program that uses this (message boxes and Qt's own dialogs included) is placed over its window as
+// it shows, and a placed dialog that the program resizes grows about where it is meant to lie.
 #include <QMargins>
 #include <QScrollArea>
 
@@ -27,9 +29,9 @@ QMargins frameMargins(const QWidget* window);
 // The largest size of the window that fits into its available area with its frame.
 QSize roomOnScreen(const QWidget* window);
 
-// Places the window (a dialog, as it shows) centred over the window of its parent (without a
-// parent: over the program's main window), or over its screen's available area where that is not
-// shown, its frame held within that area.
+// Places the window (a dialog, as it shows: every dialog is placed so by itself) centred over the
+// window of its parent (without a parent: over the program's main window), or over its screen's
+// available area where that is not shown, its frame held within that area.
 void placeOverParent(QWidget* window);
 
 // Places the window's inside at `wanted`, its frame held within the available area of its screen:

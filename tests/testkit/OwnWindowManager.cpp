@@ -40,13 +40,15 @@ bool managing(Display* display) {
 
 }  // namespace
 
-OwnWindowManager::OwnWindowManager() {
+OwnWindowManager::OwnWindowManager(const std::string& program) : program_(program) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
     pid_ = fork();
     if (pid_ == 0) {
         becomeQuietChild();
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        // No session manager runs for openbox to ask.
+        if (program == "openbox") execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        else execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // Started on a loaded machine it may take seconds; one that ended never takes the screen.

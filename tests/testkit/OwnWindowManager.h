@@ -1,23 +1,28 @@
 #pragma once
-// A real window manager (openbox) on the X server that DISPLAY names, for tests of where windows
-// open when something other than the program places them: it frames each window, places the ones
-// that do not say where they go, and may move them once they are shown. It ends with the object.
+// A real window manager on the X server that DISPLAY names, for tests of where windows open when
+// something other than the program places them: it frames each window, places the ones that do not
+// say where they go, and may move them once they are shown. It ends with the object.
 #include <sys/types.h>
+
+#include <string>
 
 namespace testkit {
 
 class OwnWindowManager {
 public:
-    // Starts openbox and waits (a minute at most) until it manages the screen.
-    OwnWindowManager();
+    // Starts the window manager of that program name (openbox, or icewm, which frames, places and
+    // leaves room for its task bar otherwise) and waits (a minute at most) until it manages the screen.
+    explicit OwnWindowManager(const std::string& program = "openbox");
     ~OwnWindowManager();
     OwnWindowManager(const OwnWindowManager&) = delete;
     OwnWindowManager& operator=(const OwnWindowManager&) = delete;
 
-    // False when openbox could not be started or did not take the screen.
+    // False when the program could not be started or did not take the screen.
     bool running() const { return running_; }
+    const std::string& program() const { return program_; }
 
 private:
+    std::string program_;
     pid_t pid_ = -1;
     bool running_ = false;
 };
