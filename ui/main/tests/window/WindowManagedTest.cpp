@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFile>
 #include <QHash>
 #include <QPushButton>
@@ -162,11 +164,37 @@ QPushButton* moreOptions(const QWidget& dialog) {
     return nullptr;
 }
 
-// Waits for a modal widget of type T to show and acts on it once (whenModal, for any widget).
+// What was open instead of an awaited widget, named in the test's failure.
+QStringList openInstead;
+
+// Waits for a modal widget of type T to show and acts on it once. Where another modal widget stands
+// in its place for a minute, that one is named and closed, so that the test fails instead of
+// waiting for ever in its event loop.
 using Awaited = void (*)(std::function<void(QWidget*)>);
 template <class T>
 void awaited(std::function<void(QWidget*)> act) {
-    whenModal<T>([act](T* shown) { act(shown); });
+    auto* timer = new QTimer();
+    auto* waited = new QElapsedTimer();
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (T* widget = qobject_cast<T*>(modal)) {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            act(widget);
+        } else if (modal && waited->hasExpired(60000)) {
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            openInstead << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') +
+                               (box ? box->text() : modal->windowTitle());
+            modal->close();
+        } else if (waited->hasExpired(120000)) {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+        }
+    });
+    timer->start(10);
 }
 
 // What the openings need around the window, for the life of the test: a print file that names its
@@ -423,6 +451,7 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong:\n" << wrong.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(openInstead.isEmpty()) << "open instead: " << openInstead.join(QLatin1Char('\n')).toStdString();
     // The check that the update service never answers ends with its server: a box says so.
     QString updateBox = QStringLiteral("did not open");
     awaited<QMessageBox>([&updateBox](QWidget* box) {
