@@ -107,6 +107,7 @@ bool control(printersim::Printer& printer, const std::string& line) {
     printer.setFaults(faults);
     return true;
 }
+
 // Whether control lines may be read from standard input: a terminal in whose background the
 // simulator runs ("printer-sim tcp &" typed into a shell) would stop the whole simulator at the
 // first read, so it is left alone.
