@@ -54,6 +54,19 @@ std::string timeStamp() {
     return timeStamp(source ? source() : std::time(nullptr));
 }
 
+std::string absoluteFileName(const std::string& name) {
+    if (name.empty() || name.front() == '/') return name;
+    std::string folder(256, '\0');
+    while (!::getcwd(folder.data(), folder.size())) {
+        if (errno != ERANGE) return {};
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    // The root, and a folder name that the kernel gives with its separator already.
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + name;
+}
+
 bool openFileStream(std::fstream& stream, const std::string& utf8Path, bool binary, bool write) {
     if (stream.is_open()) stream.close();
     std::ios::openmode mode = write ? (std::ios::out | std::ios::trunc) : std::ios::in;

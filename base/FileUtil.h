@@ -20,6 +20,12 @@ std::string timeStamp(std::time_t when);
 using TimeSource = std::time_t (*)();
 void setTimeSource(TimeSource source);
 
+// The name made absolute against the current folder as the kernel reads it: joined, never taken
+// apart by its text, since ".." after a linked folder leads up from the link's target, not back to
+// the folder the name began in. Empty when the current folder has no name any more (it was
+// removed) or the name is empty: a name kept relative would later stand for another folder's file.
+std::string absoluteFileName(const std::string& name);
+
 // (Re)opens the stream on a UTF-8 path for reading, or for writing (truncating). True when open;
 // for reading only a regular file (or a link to one) opens.
 bool openFileStream(std::fstream& stream, const std::string& utf8Path, bool binary, bool write);

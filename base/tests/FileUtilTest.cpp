@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include "base/FileUtil.h"
 #include "base/NumberText.h"
@@ -58,6 +60,43 @@ TEST(FileUtil, OpenFileStreamOnUtf8Path) {
     EXPECT_EQ(word, "hello");
     EXPECT_FALSE(openFileStream(s, dir.file("missing.txt"), false, false));
     EXPECT_FALSE(s.is_open());
+}
+
+// A name is made absolute by joining it to the current folder, so that the kernel reads it as it
+// read the name given: "lnk/../t.stl" names the file beside the link's target, not the one beside
+// the link. Where the current folder was removed there is no absolute name to give.
+TEST(FileUtil, AbsoluteFileNameJoinsWithoutTakingApartDotDot) {
+    TempDir dir;
+    const std::string started = std::filesystem::current_path().string();
+    ASSERT_EQ(0, ::mkdir(dir.file("real").c_str(), 0700));
+    ASSERT_EQ(0, ::mkdir(dir.file("work").c_str(), 0700));
+    ASSERT_EQ(0, ::symlink(dir.file("real").c_str(), dir.file("work/lnk").c_str()));
+    testkit::writeFile(dir.file("t.stl"), "beside the link's target");
+    testkit::writeFile(dir.file("work/t.stl"), "beside the link");
+    ASSERT_EQ(0, ::chdir(dir.file("work").c_str()));
+    const struct {
+        const char* name;
+        std::string given, absolute;
+    } rows[] = {
+        {"relative", "t.stl", dir.file("work/t.stl")},
+        {"up from a linked folder", "lnk/../t.stl", dir.file("work/lnk/../t.stl")},
+        {"absolute stays", "/x/../y.stl", "/x/../y.stl"},
+        {"empty stays empty", "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.absolute, absoluteFileName(row.given));
+    }
+    std::ifstream beside(absoluteFileName("lnk/../t.stl"));
+    std::string text;
+    std::getline(beside, text);
+    EXPECT_EQ("beside the link's target", text);
+
+    ASSERT_EQ(0, ::mkdir(dir.file("gone").c_str(), 0700));
+    ASSERT_EQ(0, ::chdir(dir.file("gone").c_str()));
+    ASSERT_EQ(0, ::rmdir(dir.file("gone").c_str()));
+    EXPECT_EQ("", absoluteFileName("g.stl")) << "the folder it was relative to is gone";
+    ASSERT_EQ(0, ::chdir(started.c_str()));
 }
 
 TEST(FileUtil, OnlyRegularFilesOpenForReading) {

@@ -22,6 +22,7 @@
 #include "app/TaskMgr.h"
 #include "app/UiStateMgr.h"
 #include "app/UiTextTable.h"
+#include "base/FileUtil.h"
 
 namespace {
 
@@ -129,22 +130,31 @@ bool LoadDlgMgr::loadFile(const QString& fileName) { return loadFile(QStringList
 
 bool LoadDlgMgr::loadGivenFiles(const QList<QByteArray>& names) {
     NamedFiles named = namesOf(names);
-    if (!named.refused.isEmpty()) {
-        QStringList lines;
-        for (const QString& name : named.refused) {
-            std::printf("[%s, %d]: refused %s: the locale's codec cannot carry its name\n", __FILE__, __LINE__,
-                        qUtf8Printable(name));
-            lines << UiTextTable::text(492) + QLatin1Char(' ') + name;
-        }
-        MsgBox::show(QMessageBox::Warning, UiTextTable::text(14), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+    QStringList lines;
+    for (const QString& name : named.refused) {
+        std::printf("[%s, %d]: refused %s: the locale's codec cannot carry its name\n", __FILE__, __LINE__,
+                    qUtf8Printable(name));
+        lines << UiTextTable::text(492) + QLatin1Char(' ') + name;
     }
     // A name relative to the folder the program started in (the command line's) stands for that
-    // file wherever the recent files later open it.
-    for (QString& file : named.files)
-        if (!file.isEmpty()) file = QFileInfo(file).absoluteFilePath();
-    const QStringList files = filterFiles(named.files);
+    // file wherever the recent files later open it. Where that folder is gone, no name stands for
+    // the file: kept relative, it would name another folder's file later.
+    QStringList absolute;
+    for (const QString& file : named.files) {
+        const std::string name = base::absoluteFileName(QFile::encodeName(file).toStdString());
+        if (file.isEmpty() || !name.empty()) {
+            absolute << QFile::decodeName(QByteArray::fromStdString(name));
+        } else {
+            std::printf("[%s, %d]: refused %s: the folder it is relative to has no name any more\n", __FILE__,
+                        __LINE__, qUtf8Printable(shownName(file)));
+            lines << UiTextTable::text(492) + QLatin1Char(' ') + shownName(file);
+        }
+    }
+    if (!lines.isEmpty())
+        MsgBox::show(QMessageBox::Warning, UiTextTable::text(14), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+    const QStringList files = filterFiles(absolute);
     if (files.isEmpty()) {
-        if (!named.files.isEmpty()) warnNoneTaken(named.files);
+        if (!absolute.isEmpty()) warnNoneTaken(absolute);
         return false;
     }
     return loadFile(files);

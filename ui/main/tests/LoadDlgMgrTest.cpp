@@ -124,32 +124,48 @@ TEST_F(LoadDlgMgrTest, TheOpenDialogRefusesAPrintFileTogetherWithAModel) {
 }
 
 // Files named together on the command line that are refused together get the open dialog's box;
-// names relative to the current folder load, and go to the recent files, by their absolute paths.
+// names relative to the current folder load, and go to the recent files, by their absolute paths:
+// ".." after a linked folder leads up from the link's target, as the kernel reads the name. A name
+// relative to a folder that was removed names no file and is refused, never kept relative.
 TEST_F(LoadDlgMgrTest, TheCommandLineWarnsOfRefusedCombinationsAndNamesFilesAbsolutely) {
     const QString folder = folderOf(dir_);
     copyFile(kCube, folder + "/cube.stl");
     copyFile(kData + "/gcode/prusa-box.gx", folder + "/box.gx");
     ASSERT_TRUE(QFile::copy(kCube, folder + "/plate.svp"));  // refused before it is read
+    ASSERT_TRUE(QDir().mkpath(folder + "/other/real"));
+    ASSERT_TRUE(QFile::link(folder + "/other/real", folder + "/lnk"));
+    copyFile(kCube, folder + "/other/t.stl");
+    copyFile(kData + "/mesh/openscad-ring.stl", folder + "/t.stl");
+    const QString gone = folder + "/gone";
     const QString started = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder));
     const struct {
         const char* name;
         QList<QByteArray> given;
         QStringList loaded;  // else the box's text
-        TextId warning;
+        QString warning;
+        QString in = {};  // the folder it is given in, when not the test's
     } rows[] = {
-        {"a project with a model", {"plate.svp", "cube.stl"}, {}, 493},
-        {"a print file with a model", {"box.gx", folder.toUtf8() + "/cube.stl"}, {}, 493},
-        {"nothing readable", {"notes.txt"}, {}, 670},
-        {"a relative name", {"cube.stl"}, {folder + "/cube.stl"}, 0},
+        {"a project with a model", {"plate.svp", "cube.stl"}, {}, UiTextTable::text(493)},
+        {"a print file with a model", {"box.gx", folder.toUtf8() + "/cube.stl"}, {}, UiTextTable::text(493)},
+        {"nothing readable", {"notes.txt"}, {}, UiTextTable::text(670)},
+        {"a relative name", {"cube.stl"}, {folder + "/cube.stl"}, {}},
+        {"up from a linked folder", {"lnk/../t.stl"}, {folder + "/lnk/../t.stl"}, {}},
+        {"in a folder that was removed", {"g.stl"}, {}, UiTextTable::text(492) + " g.stl", gone},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.in == gone) {
+            ASSERT_TRUE(QDir().mkpath(gone));
+            ASSERT_TRUE(QDir::setCurrent(gone));
+            ASSERT_TRUE(QDir().rmdir(gone));
+        } else {
+            ASSERT_TRUE(QDir::setCurrent(folder));
+        }
         freshScene();
         QSignalSpy loaded(&loader(), &LoadDlgMgr::fileLoaded);
         if (row.loaded.isEmpty()) {
             EXPECT_FALSE(loader().loadGivenFiles(row.given));
-            EXPECT_EQ(askedTexts(), QStringList{UiTextTable::text(row.warning)});
+            EXPECT_EQ(askedTexts(), QStringList{row.warning});
             EXPECT_FALSE(TaskMgr::instance().isBusy());
         } else {
             const QStringList events = runJob([&] { EXPECT_TRUE(loader().loadGivenFiles(row.given)); });

@@ -2,6 +2,7 @@
 // its recent files, window geometry and view options from one run to the next.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
@@ -133,7 +134,8 @@ TEST_F(ProgramRestart, RecentFilesGeometryAndViewOptionsSurviveARestart) {
 
 // A model named on the command line relative to the folder the program started in is kept in the
 // recent files by its absolute path: started later from another folder holding a file of that name,
-// the entry still stands for the first one.
+// the entry still stands for the first one. A name with ".." after a linked folder names the file
+// beside the link's target, as the shell reads it, and that file is loaded and kept.
 TEST_F(ProgramRestart, ARelativeNameGoesIntoTheRecentFilesAbsolute) {
     {
         QSettings config(configFile(), QSettings::IniFormat);
@@ -142,14 +144,37 @@ TEST_F(ProgramRestart, ARelativeNameGoesIntoTheRecentFilesAbsolute) {
         config.setValue("general_/fontSize", 0);
     }
     const QString data = QStringLiteral(MONDREL_TEST_DATA);
+    ASSERT_TRUE(QDir().mkpath(home() + "/target/real"));
+    ASSERT_TRUE(QFile::copy(data + "/mesh/openscad-cube.stl", home() + "/target/part.stl"));
+    const struct {
+        const char* folder;
+        const char* given;
+        QString named;  // the file the kept name must stand for
+    } runs[] = {
+        {"first", "part.stl", home() + "/first/part.stl"},
+        {"second", "part.stl", home() + "/second/part.stl"},
+        {"third", "lnk/../part.stl", home() + "/target/part.stl"},
+    };
     QStringList expected;
-    for (const char* folder : {"first", "second"}) {
-        const QString path = home() + "/" + folder;
+    for (const auto& row : runs) {
+        SCOPED_TRACE(row.folder);
+        const QString path = home() + "/" + row.folder;
         ASSERT_TRUE(QDir().mkpath(path));
-        ASSERT_TRUE(QFile::copy(data + "/mesh/openscad-cube.stl", path + "/part.stl"));
-        ASSERT_EQ(run({QStringLiteral("part.stl")}, {}, path), 0);
-        expected.append(path + "/part.stl");
-        EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value("history/recentFile").toStringList(), expected);
+        if (row.named.startsWith(path)) {
+            ASSERT_TRUE(QFile::copy(data + "/mesh/openscad-cube.stl", path + "/part.stl"));
+        } else {
+            // Beside the link a file of that name that no model reader takes.
+            testkit::writeFile((path + "/part.stl").toStdString(), "not a model");
+            ASSERT_TRUE(QFile::link(home() + "/target/real", path + "/lnk"));
+        }
+        ASSERT_EQ(run({QString::fromLatin1(row.given)}, {}, path), 0);
+        const QStringList recent = QSettings(configFile(), QSettings::IniFormat).value("history/recentFile").toStringList();
+        ASSERT_EQ(recent.size(), expected.size() + 1) << recent.join(", ").toStdString();
+        EXPECT_EQ(QFileInfo(recent.back()).canonicalFilePath(), QFileInfo(row.named).canonicalFilePath());
+        EXPECT_TRUE(recent.back().startsWith('/')) << recent.back().toStdString();
+        EXPECT_EQ(recent.mid(0, expected.size()), expected);
+        expected.append(recent.back());
+        EXPECT_FALSE(log().contains("Fail To Load")) << log().toStdString();
     }
 }
 
