@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "MachineTable.h"
 #include "PathTable.h"
@@ -135,7 +136,13 @@ SettingsText readableSettingsText(const QByteArray& data) {
 }
 
 ConfigMgr& ConfigMgr::instance() {
-    static ConfigMgr* store = new ConfigMgr(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")));
+    static ConfigMgr* store = [] {
+        auto* made = new ConfigMgr(joinPath(PathTable::path(ConfigDir), QStringLiteral("config")));
+        // The store outlives main for the threads that end after it, but a file of its own standing
+        // in for the settings file goes with the run, as the private work folder does.
+        if (made->standIn_) std::atexit([] { instance().standIn_.reset(); });
+        return made;
+    }();
     return *store;
 }
 
@@ -147,8 +154,9 @@ ConfigMgr::ConfigMgr(const QString& filePath) : version(appVersion()) {
     if (file.exists() && !file.isFile()) {
         standIn_ = std::make_unique<QTemporaryDir>();
         std::printf("[%s, %d]: settings file %s is no regular file: nothing is read from it or written to it, "
-                    "the program starts with its defaults\n",
-                    __FILE__, __LINE__, qUtf8Printable(filePath));
+                    "the program starts with its defaults and keeps this run's settings in %s\n",
+                    __FILE__, __LINE__, qUtf8Printable(filePath),
+                    qUtf8Printable(standIn_->filePath(QStringLiteral("config"))));
     }
     settings_ = std::make_unique<QSettings>(standIn_ ? standIn_->filePath(QStringLiteral("config")) : filePath,
                                             QSettings::IniFormat);

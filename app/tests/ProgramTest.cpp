@@ -69,10 +69,13 @@ TEST_F(ProgramTest, StartsLogsAndWritesItsSettings) {
 }
 
 // A device or fifo in the settings file's place: the program starts with its defaults, neither
-// blocked on nor filled from it, writes nothing through it, and the log names it.
+// blocked on nor filled from it, writes nothing through it, and the log names it and the file that
+// stands in for it, which goes with the run: nothing is left in the temp folder.
 TEST_F(ProgramTest, ASettingsFileThatIsNoRegularFileLeavesTheDefaults) {
     const QString config = home() + "/.config/Mondrel/config";
     ASSERT_TRUE(QDir().mkpath(home() + "/.config/Mondrel"));
+    const QString tmp = home() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(tmp));
     const struct {
         const char* name;
         std::function<bool()> make;
@@ -86,8 +89,13 @@ TEST_F(ProgramTest, ASettingsFileThatIsNoRegularFileLeavesTheDefaults) {
         SCOPED_TRACE(row.name);
         ::unlink(config.toUtf8().constData());
         ASSERT_TRUE(row.make());
-        ASSERT_EQ(run("quit"), 0);
+        ASSERT_EQ(runIn(home(), "quit", tmp), 0);
         EXPECT_NE(log().find("settings file " + config.toStdString() + " is no regular file"), std::string::npos) << log();
+        const std::string standIn = "keeps this run's settings in " + tmp.toStdString() + "/";
+        EXPECT_NE(log().find(standIn), std::string::npos) << log();
+        // (Qt keeps its runtime folder there where the session names none.)
+        EXPECT_EQ(QDir(tmp).entryList({"mondrel*", "Mondrel*"}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString(), "")
+            << "left in the temp folder";
         struct stat st {};
         ASSERT_EQ(::lstat(config.toUtf8().constData(), &st), 0);
         EXPECT_EQ(S_ISLNK(st.st_mode), row.link);
