@@ -31,7 +31,7 @@ void CheckUpdateDlg::setTexts() {
 void CheckUpdateDlg::startCheck(bool automatic) {
     const GeneralConfig& general = ConfigMgr::instance().general;
     automatic_ = automatic;
-    thd_.request({general.language, automatic, general.imaginaryVer});
+    awaited_ = thd_.request({general.language, automatic, general.imaginaryVer});
 }
 
 int CheckUpdateDlg::exec() {
@@ -39,9 +39,25 @@ int CheckUpdateDlg::exec() {
     return QDialog::exec();
 }
 
-bool CheckUpdateDlg::exitThread(int timeout) { return thd_.exitThread(timeout); }
+void CheckUpdateDlg::reject() {
+    // The user closed the check: a late answer, or the failure of a request left to time out,
+    // would open a box over whatever the user does by then.
+    if (awaited_ != 0 && !automatic_) {
+        awaited_ = 0;
+        thd_.cancel();
+    }
+    QDialog::reject();
+}
 
-void CheckUpdateDlg::onCheckDone(bool updated, bool errored, QString ver) {
+bool CheckUpdateDlg::exitThread(int timeout) {
+    awaited_ = 0;
+    return thd_.exitThread(timeout);
+}
+
+void CheckUpdateDlg::onCheckDone(quint64 request, bool updated, bool errored, QString ver) {
+    // The answer to an earlier request, cancelled or overtaken by a newer one.
+    if (awaited_ == 0 || request < awaited_) return;
+    awaited_ = 0;
     QMetaObject::invokeMethod(this, "accept", Qt::QueuedConnection);
     if (updated) {
         UpdateInfoDlg info(MsgBox::parent(), thd_.notes(), automatic_ ? ver : QString());

@@ -17,10 +17,12 @@ public:
     void checkAutomatically() { startCheck(true); }
 
 public slots:
-    // A user-started check: the dialog stays open until the result arrives.
+    // A user-started check: the dialog stays open until the result arrives. Closed by the user
+    // before that (Escape, its close button), the check ends and nothing follows from it.
     int exec() override;
+    void reject() override;
     bool exitThread(int timeout);
-    void onCheckDone(bool updated, bool errored, QString ver);
+    void onCheckDone(quint64 request, bool updated, bool errored, QString ver);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -32,6 +34,7 @@ private:
 
     QLabel* status_ = nullptr;
     bool automatic_ = false;
+    quint64 awaited_ = 0;  // the request whose answer the dialog waits for; 0: none
     _CheckUpdateThd thd_;
     bool adjustPending_ = false;
 };

@@ -19,12 +19,23 @@ bool isNewerVersion(const QString& a, const QString& b) {
 
 _CheckUpdateThd::_CheckUpdateThd() : ServiceThread(false), marker_(markerBytes("APP_INTRO:")) { start(); }
 
-void _CheckUpdateThd::request(const UpdateRequest& request) {
+quint64 _CheckUpdateThd::request(const UpdateRequest& request) {
+    quint64 number = 0;
     {
         QMutexLocker locker(&mutex_);
         request_ = request;
+        number = ++requested_;
     }
     wake_.set(true);
+    return number;
+}
+
+void _CheckUpdateThd::cancel() {
+    QMutexLocker locker(&mutex_);
+    cancelled_ = requested_;
+    // Under the lock that the check takes to read its request: the check either reads a request
+    // cancelled now and fails at once, or a later one and resumes.
+    requests_.cancel();
 }
 
 QString _CheckUpdateThd::downloadUrl() const {
@@ -41,16 +52,21 @@ void _CheckUpdateThd::run() {
     while (!stopping()) {
         wake_.waitSet(-1);
         if (stopping()) break;
-        check();
+        // Cleared before the request is read: one that comes while the check runs wakes the next.
         wake_.set(false);
+        check();
     }
 }
 
 void _CheckUpdateThd::check() {
     UpdateRequest request;
+    quint64 number = 0;
     {
         QMutexLocker locker(&mutex_);
+        if (requested_ <= cancelled_) return;
         request = request_;
+        number = requested_;
+        requests_.resume();
     }
     const QString bits = QString::number(QT_POINTER_SIZE * 8);
     const QString verKey = QStringLiteral("win") + bits + QStringLiteral("Ver");
@@ -74,12 +90,13 @@ void _CheckUpdateThd::check() {
         }
     }
     if (errored) url.clear();
-    {
-        QMutexLocker locker(&mutex_);
-        downloadUrl_ = url;
-        notes_ = notes;
-    }
-    emit checkDone(!errored && !url.isEmpty(), errored, remote);
+    QMutexLocker locker(&mutex_);
+    // Nobody waits for a check that was cancelled, or whose worker is ending: its failure is no
+    // answer to give.
+    if (number <= cancelled_ || stopping()) return;
+    downloadUrl_ = url;
+    notes_ = notes;
+    emit checkDone(number, !errored && !url.isEmpty(), errored, remote);
 }
 
 bool _CheckUpdateThd::fetchNotes(const QStringList& urls, const QString& version, const QString& language,

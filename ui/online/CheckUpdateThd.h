@@ -24,15 +24,19 @@ public:
     _CheckUpdateThd();
     ~_CheckUpdateThd() override { exitThread(-1); }
 
-    // GUI thread: stores the parameters and wakes the worker; a request while a check runs is
-    // answered by that check.
-    void request(const UpdateRequest& request);
+    // GUI thread: stores the parameters and wakes the worker; returns the number that the check
+    // answering it names in checkDone (a request while a check runs is answered by the next one).
+    quint64 request(const UpdateRequest& request);
+    // GUI thread: the requests made so far are answered by nobody: the running check's request
+    // ends, and no checkDone names them. The worker sleeps until the next request.
+    void cancel();
     // The results of the last check (read after checkDone arrived).
     QString downloadUrl() const;
     QString notes() const;
 
 signals:
-    void checkDone(bool updated, bool errored, QString ver);
+    // `request` is the number of the newest request the check answers.
+    void checkDone(quint64 request, bool updated, bool errored, QString ver);
 
 protected:
     void run() override;
@@ -42,8 +46,10 @@ private:
     bool fetchNotes(const QStringList& urls, const QString& version, const QString& language, QString& notes);
 
     const QByteArray marker_;
-    mutable QMutex mutex_;  // guards the request and the results
+    mutable QMutex mutex_;  // guards the requests and the results
     UpdateRequest request_;
+    quint64 requested_ = 0;  // the newest request's number
+    quint64 cancelled_ = 0;  // requests up to this number are answered by nobody
     QString downloadUrl_;
     QString notes_;
 };

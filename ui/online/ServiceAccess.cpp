@@ -46,7 +46,7 @@ public:
     RequestScope(RequestControl* control, QEventLoop* loop) : control_(control) {
         if (!control_) return;
         QMutexLocker locker(&control_->mutex_);
-        entered_ = !control_->stopped_;
+        entered_ = !control_->stopped_ && !control_->cancelled_;
         if (entered_) control_->loop_ = loop;
     }
     ~RequestScope() {
@@ -64,13 +64,28 @@ private:
 void RequestControl::stop() {
     QMutexLocker locker(&mutex_);
     stopped_ = true;
+    endRunning();
+}
+
+void RequestControl::cancel() {
+    QMutexLocker locker(&mutex_);
+    cancelled_ = true;
+    endRunning();
+}
+
+void RequestControl::resume() {
+    QMutexLocker locker(&mutex_);
+    cancelled_ = false;
+}
+
+void RequestControl::endRunning() {
     // Posting to an object of another thread is safe while it exists, which the mutex guarantees.
     if (loop_) QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
 }
 
 bool RequestControl::stopped() const {
     QMutexLocker locker(&mutex_);
-    return stopped_;
+    return stopped_ || cancelled_;
 }
 
 QString serviceHost() {

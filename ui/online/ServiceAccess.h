@@ -26,16 +26,25 @@ public:
     qint64 maxBodyBytes() const { return maxBodyBytes_; }
     void setMaxBodyBytes(qint64 bytes) { maxBodyBytes_ = bytes; }
 
+    // Ends the running request and fails every later one, for good: the worker is ending.
     void stop();
+    // Ends the running request and fails the later ones until resume(): nobody waits for their
+    // answers any more, but the worker goes on to the next unit of work.
+    void cancel();
+    void resume();
+    // Stopped or cancelled: a request now fails at once.
     bool stopped() const;
 
 private:
     friend class RequestScope;
+    void endRunning();  // under the mutex
+
     std::atomic<int> timeoutMs_{kDefaultTimeoutMs};
     std::atomic<qint64> maxBodyBytes_{kDefaultMaxBodyBytes};
     mutable QMutex mutex_;
     QEventLoop* loop_ = nullptr;  // the loop of the running request, under the mutex
     bool stopped_ = false;
+    bool cancelled_ = false;
 };
 
 struct FetchResult {

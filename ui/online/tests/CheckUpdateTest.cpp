@@ -52,7 +52,7 @@ public:
     };
     explicit CheckRecorder(_CheckUpdateThd& worker) {
         connect(&worker, &_CheckUpdateThd::checkDone, this,
-                [this](bool updated, bool errored, const QString& ver) { results.push_back({updated, errored, ver}); });
+                [this](quint64, bool updated, bool errored, const QString& ver) { results.push_back({updated, errored, ver}); });
     }
     size_t size() const { return results.size(); }
     bool isEmpty() const { return results.empty(); }
@@ -239,10 +239,41 @@ TEST_F(CheckUpdateTest, StalledServiceEndsTheCheckAtItsTimeOutAndStopEndsTheWork
     EXPECT_TRUE(done[0].errored);
 
     CheckUpdateDlg stuck;  // the default time-out: only the stop ends its request
+    const CheckRecorder stuckDone(stuck.worker());
     stuck.checkAutomatically();
     ASSERT_TRUE(stalled->waitForLine("GET /3dapp/public/Strativ-Mondrel/appInfo1"));
     EXPECT_TRUE(stuck.exitThread(100000));
     EXPECT_TRUE(stuck.worker().isFinished());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(stuckDone.isEmpty()) << "a stopped check answers nobody";
+}
+
+// Check for Updates closed by the user while its request waits for the service: the request ends
+// and nothing follows from it, no box of a failure, however late; the worker takes the next check.
+TEST_F(CheckUpdateTest, ClosingTheCheckEndsItsRequestAndNoBoxFollows) {
+    auto stalled = startFaultServer("/never");
+    qputenv("MONDREL_SERVICE_HOST", stalled->hostAndPort().toUtf8());
+    MsgBox::script({QMessageBox::Ok, QMessageBox::Ok});
+    CheckUpdateDlg dlg;
+    const CheckRecorder done(dlg.worker());
+    bool requested = false;
+    ModalAnswer<CheckUpdateDlg> close([&](CheckUpdateDlg* shown) {
+        requested = stalled->waitForLine("GET /3dapp/public/Strativ-Mondrel/appInfo1");
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    EXPECT_EQ(QDialog::Rejected, dlg.exec());
+    ASSERT_TRUE(requested) << "the service was asked before the dialog closed";
+
+    // The next check, of a service that answers: it is the only one that tells anything.
+    serve({"", false, "", "", "win64Ver=3.26.3\nwin64Url=%1/d\nintroUrl=%1/n\n", {}, "", "", false, "", false, ""});
+    served->useAsService();
+    config.general.imaginaryVer = "3.26.3";
+    dlg.checkAutomatically();
+    ASSERT_TRUE(waitUntil([&] { return !done.isEmpty(); })) << "the automatic check after the closed one answered";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(1u, done.size());
+    EXPECT_FALSE(done[0].errored);
+    EXPECT_TRUE(MsgBox::asked().empty()) << MsgBox::asked().front().text.toStdString();
 }
 
 TEST(VersionTest, NewerByNumericFields) {

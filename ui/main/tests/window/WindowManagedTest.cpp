@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QFile>
 #include <QHash>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "WindowTestKit.h"
@@ -164,51 +166,87 @@ QPushButton* moreOptions(const QWidget& dialog) {
     return nullptr;
 }
 
-// What was open instead of an awaited widget, named in the test's failure.
-QStringList openInstead;
-
-// Waits for a modal widget of type T to show and acts on it once. Where another modal widget stands
-// in its place for a minute, that one is named and closed, so that the test fails instead of
-// waiting for ever in its event loop.
-using Awaited = void (*)(std::function<void(QWidget*)>);
+// What an opening waits for: a modal window of that kind (a dialog: any but a message box).
+using Kind = bool (*)(const QWidget*);
 template <class T>
-void awaited(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer();
-    auto* waited = new QElapsedTimer();
-    waited->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (T* widget = qobject_cast<T*>(modal)) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            act(widget);
-        } else if (modal && waited->hasExpired(60000)) {
-            const auto* box = qobject_cast<QMessageBox*>(modal);
-            openInstead << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') +
-                               (box ? box->text() : modal->windowTitle());
-            modal->close();
-        } else if (waited->hasExpired(120000)) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-        }
-    });
-    timer->start(10);
+bool isA(const QWidget* widget) {
+    if (!qobject_cast<const T*>(widget)) return false;
+    return !std::is_same_v<T, QDialog> || !qobject_cast<const QMessageBox*>(widget);
 }
+
+// No user waits that long: an opening past these has failed, and the test goes on without it.
+constexpr qint64 kStandingMs = 60000;  // another modal window where the awaited one should be
+constexpr qint64 kAwaitedMs = 120000;  // the awaited window not shown at all
+
+// Why openings did not go as awaited, named in the test's failure.
+QStringList waitsFailed;
+
+QString nameOf(const QWidget* window) {
+    const auto* box = qobject_cast<const QMessageBox*>(window);
+    return QString::fromLatin1(window->metaObject()->className()) + QStringLiteral(" \"") +
+           (box ? box->text() : window->windowTitle()) + QLatin1Char('"');
+}
+
+// For its life (the time of an opening), acts once on the first modal window of the awaited kind
+// as it shows. A modal window that stands where the awaited one should (before it shows, or after
+// it closed) for kStandingMs is named and closed; an awaited window not shown within kAwaitedMs is
+// named. Every wait of the opening is bounded so: the window's event loop never holds the test
+// until the run's time-out.
+class Awaiting {
+public:
+    Awaiting(QString what, Kind kind, std::function<void(QWidget*)> act)
+        : what_(std::move(what)), kind_(kind), act_(std::move(act)) {
+        waited_.start();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(10);
+    }
+    bool acted() const { return acted_; }
+
+private:
+    void look() {
+        if (acting_) return;  // what the act opens, it waits for itself
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !acted_ && kind_(modal)) {
+            acted_ = acting_ = true;
+            act_(modal);
+            acting_ = false;
+            return;
+        }
+        if (!acted_ && !late_ && waited_.hasExpired(kAwaitedMs)) {
+            late_ = true;
+            waitsFailed << what_ + QStringLiteral(": did not show in %1 s").arg(kAwaitedMs / 1000);
+        }
+        if (modal != standing_) {
+            standing_ = modal;
+            stood_.start();
+        } else if (modal && stood_.hasExpired(kStandingMs)) {
+            waitsFailed << what_ + QStringLiteral(": %1 stood %2 instead").arg(nameOf(modal), acted_ ? "after it" : "in its place");
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            else modal->close();
+        }
+    }
+
+    const QString what_;
+    const Kind kind_;
+    const std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    QElapsedTimer waited_, stood_;
+    QPointer<QWidget> standing_;
+    bool acted_ = false, acting_ = false, late_ = false;
+};
 
 // What the openings need around the window, for the life of the test: a print file that names its
 // slicing parameters (its preview's panel offers them then); the servers they reach, on 127.0.0.1:
 // the printer, the mail server of the feedback account, and an update service that takes the
-// request and never answers (Check for Updates stays open until it is closed); and a port where
-// nothing listens.
+// request and never answers (Check for Updates stays open until it is closed, or until the service
+// ends); and a port where nothing listens.
 struct Setting {
     testkit::TempDir folder;
     QString printFile = QString::fromStdString(folder.file("box.gcode"));
     printertest::SimConnection printer{{QStringLiteral("--machine-type"), QStringLiteral("Mondrel 57")}};
     std::unique_ptr<TestServer> mail = startSmtpServer(QString::fromStdString(folder.file("mails")),
                                                        QStringLiteral("feedback@127.0.0.1"), QStringLiteral("secret"));
-    std::unique_ptr<TestServer> updates = startFaultServer(QStringLiteral("/never"));
+    std::unique_ptr<TestServer> updates;
     quint16 closedPort = 0;
 
     Setting() {
@@ -219,12 +257,19 @@ struct Setting {
                                ";right_extruder_temperature:210\n" + sliced.readAll().toStdString());
         QTcpServer listening;
         if (listening.listen(QHostAddress::LocalHost)) closedPort = listening.serverPort();
-        qputenv("MONDREL_SERVICE_HOST", updates->hostAndPort().toUtf8());
+        serveUpdates();
     }
     ~Setting() { qunsetenv("MONDREL_SERVICE_HOST"); }
     bool ready() const {
         return QFile::exists(printFile) && printer.connected && mail->port() != 0 && updates->port() != 0 &&
                closedPort != 0;
+    }
+
+    // The update service, started anew where it ended.
+    void serveUpdates() {
+        if (updates) return;
+        updates = startFaultServer(QStringLiteral("/never"));
+        qputenv("MONDREL_SERVICE_HOST", updates->hostAndPort().toUtf8());
     }
 
     // The window in model editing (the model on the plate) or in the preview of the print file,
@@ -263,10 +308,10 @@ struct Setting {
 struct Opening {
     const char* name;
     std::function<void()> open;
-    Awaited shows = awaited<QDialog>;
+    Kind shows = isA<QDialog>;
     std::function<void()> prepare = [] {};
-    // Shows from another dialog that shows first: what the user does there (that dialog is closed
-    // with Escape after).
+    // Shows from another dialog that shows first: what the user does there, or what happens while
+    // it is open (that dialog is closed with Escape after, where it is still open).
     std::function<void(QWidget*)> through = {};
     std::function<void(QWidget*)> whileShown = {};
     Qt::Key closeKey = Qt::Key_Escape;
@@ -294,14 +339,17 @@ QString placeOfOpening(const Opening& opening, const QString& shot) {
         QTest::keyClick(shown, opening.closeKey);
     };
     opening.prepare();
+    const QString what = QString::fromLatin1(opening.name);
+    std::unique_ptr<Awaiting> awaiting;
     if (opening.through) {
-        awaited<QDialog>([&](QWidget* first) {
-            opening.shows(check);
+        awaiting = std::make_unique<Awaiting>(what + " (the dialog it shows from)", isA<QDialog>, [&](QWidget* first) {
+            Awaiting shown(what, opening.shows, check);
             opening.through(first);
-            QTest::keyClick(first, Qt::Key_Escape);
+            (void)QTest::qWaitFor([&shown] { return shown.acted(); }, kAwaitedMs);
+            if (first->isVisible()) QTest::keyClick(first, Qt::Key_Escape);
         });
     } else if (!opening.modeless) {
-        opening.shows(check);
+        awaiting = std::make_unique<Awaiting>(what, opening.shows, check);
     }
     opening.open();
     ConfigMgr::instance().general.expertMode = false;
@@ -381,33 +429,39 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
     QAction* print = action(QStringLiteral("Print"));
     QAction* connectMachine = action(QStringLiteral("Connect Machine"));
     QAction* feedback = action(QStringLiteral("Feedback"));
+    QAction* checkForUpdates = action(QStringLiteral("Check for Updates"));
     const auto editing = [&setting] {
         setting.preview(false);
         setting.linked(true);
     };
     const auto trigger = [](QAction* entry) { return [entry] { entry->trigger(); }; };
     const std::vector<Opening> openings = {
-        {"print", trigger(print), awaited<QDialog>, editing},
-        {"print-more-options", trigger(print), awaited<QDialog>, editing, {}, growWithMoreOptions},
-        {"expert", trigger(print), awaited<QDialog>, [&] {
+        {"print", trigger(print), isA<QDialog>, editing},
+        {"print-more-options", trigger(print), isA<QDialog>, editing, {}, growWithMoreOptions},
+        {"expert", trigger(print), isA<QDialog>, [&] {
              editing();
              ConfigMgr::instance().general.expertMode = true;
          }},
-        {"control-panel", trigger(action(QStringLiteral("Control Panel"))), awaited<QDialog>,
+        {"control-panel", trigger(action(QStringLiteral("Control Panel"))), isA<QDialog>,
          [&] { setting.linked(true); },
          {}, {}, Qt::Key_Escape, true},
         {"preferences", trigger(action(QStringLiteral("Preferences")))},
         {"open", trigger(action(QStringLiteral("Load File...")))},
-        {"save", trigger(action(QStringLiteral("Save As..."))), awaited<QDialog>, [&] { setting.preview(false); }},
+        {"save", trigger(action(QStringLiteral("Save As..."))), isA<QDialog>, [&] { setting.preview(false); }},
         {"about", trigger(action(QStringLiteral("About Mondrel")))},
-        {"connect-machine", trigger(connectMachine), awaited<QDialog>, [&] { setting.linked(false); }},
-        {"weight-estimation", [] { clickInPreviewPanel(11); }, awaited<QDialog>, [&] { setting.preview(true); }},
-        {"slice-parameters", [] { clickInPreviewPanel(30); }, awaited<QDialog>, [&] { setting.preview(true); }},
-        {"feedback", trigger(feedback), awaited<FeedbackDlg>, [&] { setting.feedbackAccount(true); }},
-        {"check-for-updates", trigger(action(QStringLiteral("Check for Updates")))},
+        {"connect-machine", trigger(connectMachine), isA<QDialog>, [&] { setting.linked(false); }},
+        {"weight-estimation", [] { clickInPreviewPanel(11); }, isA<QDialog>, [&] { setting.preview(true); }},
+        {"slice-parameters", [] { clickInPreviewPanel(30); }, isA<QDialog>, [&] { setting.preview(true); }},
+        {"feedback", trigger(feedback), isA<FeedbackDlg>, [&] { setting.feedbackAccount(true); }},
+        // Closed while its request waits: nothing follows from it (a box of its failure would
+        // stand where a later opening's dialog should).
+        {"check-for-updates", trigger(checkForUpdates), isA<QDialog>, [&] { setting.serveUpdates(); }},
         // The message boxes, each a new one.
-        {"save-changes-box", [] { window().close(); }, awaited<QMessageBox>, [&] { setting.preview(false); }},
-        {"connect-failed-box", trigger(connectMachine), awaited<QMessageBox>, [&] { setting.linked(false); },
+        {"save-changes-box", [] { window().close(); }, isA<QMessageBox>, [&] { setting.preview(false); }},
+        // The update service ends while Check for Updates waits for it.
+        {"update-failed-box", trigger(checkForUpdates), isA<QMessageBox>, [&] { setting.serveUpdates(); },
+         [&setting](QWidget*) { setting.updates.reset(); }, {}, Qt::Key_Enter},
+        {"connect-failed-box", trigger(connectMachine), isA<QMessageBox>, [&] { setting.linked(false); },
          [&setting](QWidget* dialog) {
              auto* connecting = static_cast<ConnectDlg*>(dialog);
              connecting->modeList()->setCurrentIndex(connecting->modeList()->findData(ConnectDlg::kNetwork));
@@ -415,7 +469,7 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
              connecting->connectButton()->click();
          },
          {}, Qt::Key_Enter},
-        {"feedback-box", trigger(feedback), awaited<QMessageBox>, [&] { setting.feedbackAccount(false); }, {}, {},
+        {"feedback-box", trigger(feedback), isA<QMessageBox>, [&] { setting.feedbackAccount(false); }, {}, {},
          Qt::Key_Enter},
     };
     const struct {
@@ -451,16 +505,7 @@ TEST(WindowManaged, EachDialogAndBoxOpensCentredOverTheWindowEachTime) {
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong:\n" << wrong.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(openInstead.isEmpty()) << "open instead: " << openInstead.join(QLatin1Char('\n')).toStdString();
-    // The check that the update service never answers ends with its server: a box says so.
-    QString updateBox = QStringLiteral("did not open");
-    awaited<QMessageBox>([&updateBox](QWidget* box) {
-        updateBox = misplaced(*box);
-        QTest::keyClick(box, Qt::Key_Enter);
-    });
-    setting.updates.reset();
-    (void)QTest::qWaitFor([&] { return updateBox != QLatin1String("did not open"); }, 60000);
-    EXPECT_EQ(updateBox.toStdString(), "");
+    EXPECT_TRUE(waitsFailed.isEmpty()) << waitsFailed.join(QLatin1Char('\n')).toStdString();
 
     setting.feedbackAccount(false);
     window().showNormal();
