@@ -25,10 +25,15 @@ namespace {
 // The frame the desktop has given a shown window; none (null) when it has given it none yet. As the
 // window system tells it now: the widget's own record of the frame is renewed only as the window
 // moves or is resized, and a frame that the window manager changes by itself (openbox gives a window
-// restored from maximised its borders back) stayed as it had been.
+// restored from maximised its borders back) stayed as it had been. Only once the window is exposed:
+// a window shown again is told the frame of its last showing until the manager frames it anew, and
+// one resized since then (another language) was told a frame narrower than itself (icewm).
 QMargins shownFrame(const QWidget& window) {
     const QWindow* handle = window.isWindow() && window.isVisible() ? window.windowHandle() : nullptr;
-    return handle ? handle->frameMargins() : QMargins();
+    if (!handle || !handle->isExposed()) return {};
+    const QMargins margins = handle->frameMargins();
+    const bool possible = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+    return possible ? margins : QMargins();
 }
 
 // The frame moved as little as lets it lie within the area; one larger than the area keeps its top
