@@ -74,6 +74,10 @@ void ConfigDlg::fitToLayout() {
 
 void ConfigDlg::adjustDlgSize() {
     frame.adjustSize();
+    // The dialog's layout keeps the scroll area's size from before until the scroll area hears of
+    // its content's change, later: the dialog stayed as large as before (a blank where More Options
+    // had been) and grew back to that size after its next opening had shown.
+    content_->updateGeometry();
     adjustSize();
     // The size adjusted to may lie beyond the screen's edge (a dialog that grew).
     fitToLayout();

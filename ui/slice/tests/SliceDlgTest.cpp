@@ -2,9 +2,11 @@
 #include "SliceTestKit.h"
 
 #include <QSet>
+#include <QTest>
 
 #include "app/SceneTasks.h"
 #include "testkit/CatalogMachines.h"
+#include "testkit/QStringPrint.h"
 
 namespace {
 
@@ -349,3 +351,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, SingleExtruderTest,
                          });
 
 }  // namespace
+
+// More Options shown and hidden again: the dialog takes its size back at once, and opens at that
+// size each time. It stayed as large as with More Options (a blank below the settings), and an
+// opening began at a size from before, then grew once shown.
+TEST_F(SliceDlgTest, MoreOptionsHiddenAgainGiveTheDialogItsSizeBack) {
+    std::vector<QSize> shown, withMore, hiddenAgain;
+    for (int opening = 0; opening < 2; ++opening) {
+        whenModal<SliceDlg>([&](SliceDlg* d) {
+            shown.push_back(d->size());
+            d->settings().moreButton().click();
+            withMore.push_back(d->size());
+            d->settings().moreButton().click();
+            hiddenAgain.push_back(d->size());
+            // What the layouts still had to say once their requests came.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(hiddenAgain.back(), d->size());
+            d->reject();
+        });
+        dialog.exec();
+    }
+    ASSERT_EQ(2u, shown.size());
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        EXPECT_GT(withMore[opening].height(), shown[opening].height());
+        EXPECT_EQ(shown[0], hiddenAgain[opening]);
+        EXPECT_EQ(shown[0], shown[opening]);
+    }
+}
