@@ -197,10 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const testkit::TempDir& dir) { return withConfig(dir, "", modelArg(cubeFile(dir, {1000, 0, 0}))); },
                    engine::kExitOutsideVolume,
                    {"tvslicer: the models do not fit in the machine"}},
+        // Named as the command line gives it, while the run keeps a copy of it for tests too.
         RefusalRow{"GarbageParameterFile",
                    [](const testkit::TempDir& dir) { return withConfig(dir, "[[[\nno key here\n", modelArg(cubeFile(dir))); },
                    engine::kExitFailed,
-                   {"tvslicer: <unspecified file>(1): unmatched '['"}},
+                   {"tvslicer: /", "/p.cfg(1): unmatched '['"}},
         RefusalRow{"MissingParameterFile",
                    [](const testkit::TempDir& dir) {
                        return std::vector<std::string>{"--config", dir.file("none.cfg"), "--model", modelArg(cubeFile(dir))};
