@@ -20,15 +20,44 @@ struct BoxIndex::Tree {
     bgi::rtree<Entry, bgi::rstar<16>> boxes;
 };
 
+namespace {
+
+// Up to this many boxes are looked at one by one: a tree of them costs more to build and to hold
+// than the look, and an island's area, of one contour or a few, is indexed for every layer.
+constexpr size_t kFewBoxes = 8;
+
+bool meet(const UnitBox& a, const UnitBox& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+void addTo(UnitBox& box, bool& first, const ClipperLib::Path& contour) {
+    for (const ClipperLib::IntPoint& p : contour) {
+        if (first) box = {p.X, p.Y, p.X, p.Y}, first = false;
+        box.minX = std::min(box.minX, p.X), box.maxX = std::max(box.maxX, p.X);
+        box.minY = std::min(box.minY, p.Y), box.maxY = std::max(box.maxY, p.Y);
+    }
+}
+
+UnitBox boxOf(const ClipperLib::Path& contour) {
+    UnitBox box;
+    bool first = true;
+    addTo(box, first, contour);
+    return box;
+}
+
+std::vector<UnitBox> contourBoxes(const ClipperLib::Paths& area) {
+    std::vector<UnitBox> boxes;
+    boxes.reserve(area.size());
+    for (const ClipperLib::Path& contour : area) boxes.push_back(boxOf(contour));
+    return boxes;
+}
+
+}  // namespace
+
 UnitBox boxOf(const ClipperLib::Paths& area) {
     UnitBox box;
     bool first = true;
-    for (const ClipperLib::Path& path : area)
-        for (const ClipperLib::IntPoint& p : path) {
-            if (first) box = {p.X, p.Y, p.X, p.Y}, first = false;
-            box.minX = std::min(box.minX, p.X), box.maxX = std::max(box.maxX, p.X);
-            box.minY = std::min(box.minY, p.Y), box.maxY = std::max(box.maxY, p.Y);
-        }
+    for (const ClipperLib::Path& contour : area) addTo(box, first, contour);
     return box;
 }
 
@@ -36,16 +65,20 @@ UnitBox commonBox(const UnitBox& a, const UnitBox& b) {
     return {std::max(a.minX, b.minX), std::max(a.minY, b.minY), std::min(a.maxX, b.maxX), std::min(a.maxY, b.maxY)};
 }
 
-BoxIndex::BoxIndex() : tree_(std::make_unique<Tree>()) {}
+BoxIndex::BoxIndex() = default;
 
 BoxIndex::BoxIndex(const std::vector<UnitBox>& boxes) {
+    size_ = size_t(std::count_if(boxes.begin(), boxes.end(), [](const UnitBox& b) { return !b.empty(); }));
+    if (boxes.size() <= kFewBoxes) {
+        few_ = boxes;
+        return;
+    }
     std::vector<Entry> entries;
     entries.reserve(boxes.size());
     for (size_t k = 0; k < boxes.size(); ++k) {
         const UnitBox& b = boxes[k];
         if (!b.empty()) entries.emplace_back(TreeBox(TreePoint(b.minX, b.minY), TreePoint(b.maxX, b.maxY)), k);
     }
-    size_ = entries.size();
     // Built from all boxes at once: packed, with fewer overlaps than one by one.
     tree_ = std::make_unique<Tree>(Tree{bgi::rtree<Entry, bgi::rstar<16>>(entries)});
 }
@@ -55,7 +88,13 @@ BoxIndex::BoxIndex(BoxIndex&&) noexcept = default;
 BoxIndex& BoxIndex::operator=(BoxIndex&&) noexcept = default;
 
 std::vector<size_t> BoxIndex::meeting(const UnitBox& box) const {
-    if (box.empty() || size_ == 0 || !tree_) return {};
+    if (box.empty() || size_ == 0) return {};
+    if (!tree_) {
+        std::vector<size_t> places;
+        for (size_t k = 0; k < few_.size(); ++k)
+            if (!few_[k].empty() && meet(few_[k], box)) places.push_back(k);
+        return places;
+    }
     std::vector<Entry> found;
     tree_->boxes.query(bgi::intersects(TreeBox(TreePoint(box.minX, box.minY), TreePoint(box.maxX, box.maxY))),
                        std::back_inserter(found));
@@ -65,17 +104,6 @@ std::vector<size_t> BoxIndex::meeting(const UnitBox& box) const {
     std::sort(places.begin(), places.end());
     return places;
 }
-
-namespace {
-
-std::vector<UnitBox> contourBoxes(const ClipperLib::Paths& area) {
-    std::vector<UnitBox> boxes;
-    boxes.reserve(area.size());
-    for (const ClipperLib::Path& contour : area) boxes.push_back(boxOf({contour}));
-    return boxes;
-}
-
-}  // namespace
 
 NearIndex::NearIndex(ClipperLib::Paths area) : area_(std::move(area)), contours_(contourBoxes(area_)) {}
 

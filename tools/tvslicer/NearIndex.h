@@ -37,7 +37,8 @@ public:
 
 private:
     struct Tree;
-    std::unique_ptr<Tree> tree_;
+    std::unique_ptr<Tree> tree_;  // none for a few boxes
+    std::vector<UnitBox> few_;
     size_t size_ = 0;
 };
 
