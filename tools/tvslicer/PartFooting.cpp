@@ -118,6 +118,7 @@ void PartFooting::restOnLayersBelow(const PartLayer& layer, size_t k, size_t nod
 
 void PartFooting::add(std::shared_ptr<const PartLayer> layer) {
     const double bottom = layer->z - layer->thickness + liftMm_;
+    // Only layers whose tops lie within reach under this one's bottom may hold it up.
     while (!window_.empty() && window_.front().layer->z + liftMm_ < bottom - kMostAirUnderPrintMm - kSlackMm)
         window_.pop_front();
     const size_t first = parent_.size(), count = layer->islands.size();
@@ -127,6 +128,7 @@ void PartFooting::add(std::shared_ptr<const PartLayer> layer) {
         weight_.push_back(1);
         stands_.push_back(onPlate);
     }
+    // An island that overlaps the layer right under it is of the part it overlaps there.
     std::vector<char> joined(count, 0);
     if (!window_.empty() && window_.back().layer->index + 1 == layer->index)
         for (const auto& [k, j] : layer->onBelow) {
@@ -141,6 +143,8 @@ void PartFooting::add(std::shared_ptr<const PartLayer> layer) {
             continue;
         }
         restOnLayersBelow(*layer, k, node);
+        // An island joined to nothing under it begins a part, which may stand all the same once a
+        // layer higher up joins it to one that does.
         if (!joined[k] && !stands_[root(node)]) starts_.push_back({node, layer->index, bottom, layer->islands[k].all()});
     }
     if (count > 0) window_.push_back({std::move(layer), first});
