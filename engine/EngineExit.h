@@ -8,7 +8,7 @@ enum EngineExit {
     kExitBadCommandLine = 2,  // an unknown option, or a missing or malformed value
     kExitOutsideVolume = 4,   // the models reach past the --maxsize volume
     kExitNothingToPrint = 5,  // no layer of the models extrudes anything
-    kExitBeginsInAir = 6,     // the lowest extrusion lies too far above the plate to stick to it
+    kExitBeginsInAir = 6,     // a part of the print begins too far over the plate or anything under it to stick
 };
 
 }  // namespace engine

@@ -33,6 +33,7 @@ LayerPaths raftLayer(const SliceParams& p, const Paths& area, const RaftPart& pa
     for (const Paths& region : splitIslands(area)) {
         Island island;
         island.outline = AreaIndex(region);
+        island.area = region;
         const Paths inside = offsetArea(region, -part.width / 2);
         island.fills.push_back(fillArea(inside, part.width));
         for (Path& line : fillLines(inside, spacing, part.angle)) {

@@ -17,6 +17,7 @@ void applyLiningShell(const SliceParams& params, double topZ, LayerPaths& layer)
         for (Island& island : group.islands) {
             Island skin;
             skin.outline = island.outline;
+            skin.area = island.area;
             const auto isOuter = [](const ExtrusionPath& path) { return path.role == PathRole::OuterShell; };
             std::copy_if(island.paths.begin(), island.paths.end(), std::back_inserter(skin.paths), isOuter);
             island.paths.erase(std::remove_if(island.paths.begin(), island.paths.end(), isOuter), island.paths.end());

@@ -3,6 +3,7 @@
 // layer asks only for the pieces of the layer-wide areas (skins, covers, the layer below) that lie
 // near it, so that a layer of many parts costs about what its parts cost one by one.
 #include <memory>
+#include <vector>
 
 #include <polyclipping/clipper.hpp>
 
@@ -17,14 +18,34 @@ struct UnitBox {
 
 // The box round the area's points; empty for no points.
 UnitBox boxOf(const ClipperLib::Paths& area);
+// The box that two boxes share; empty where they do not meet.
+UnitBox commonBox(const UnitBox& a, const UnitBox& b);
+
+// Boxes filed by where they lie, all at once: which of them meet a box.
+class BoxIndex {
+public:
+    BoxIndex();
+    explicit BoxIndex(const std::vector<UnitBox>& boxes);
+    ~BoxIndex();
+    BoxIndex(BoxIndex&&) noexcept;
+    BoxIndex& operator=(BoxIndex&&) noexcept;
+
+    // The places of the boxes (as given) that meet the box, ascending. An empty box meets nothing.
+    std::vector<size_t> meeting(const UnitBox& box) const;
+    // The boxes filed: those not empty.
+    size_t size() const { return size_; }
+
+private:
+    struct Tree;
+    std::unique_ptr<Tree> tree_;  // none for a few boxes
+    std::vector<UnitBox> few_;
+    size_t size_ = 0;
+};
 
 class NearIndex {
 public:
-    NearIndex();
+    NearIndex() = default;
     explicit NearIndex(ClipperLib::Paths area);
-    ~NearIndex();
-    NearIndex(NearIndex&&) noexcept;
-    NearIndex& operator=(NearIndex&&) noexcept;
 
     // The contours whose boxes meet the box, in the area's order. Inside the box the part is the
     // same area as the whole: a hole's box lies inside its outer contour's, so a hole comes with
@@ -34,10 +55,8 @@ public:
     const ClipperLib::Paths& all() const { return area_; }
 
 private:
-    struct Tree;
     ClipperLib::Paths area_;
-    size_t boxed_ = 0;  // the contours with a box: not empty
-    std::unique_ptr<Tree> tree_;
+    BoxIndex contours_;
 };
 
 }  // namespace tvslicer

@@ -492,6 +492,7 @@ Combined PathPlanner::combinedSolid(const std::vector<LayerRegions>& layers, siz
 Island PathPlanner::islandPaths(size_t i, const Paths& area, const Nearby& near) const {
     const double w = p_.pathWidth;
     Island island;
+    island.area = area;
     ThinWalls walls = splitThinWalls(p_, area);
     // Travel along a thin wall drags the nozzle over a visible edge a path wide.
     island.outline = AreaIndex(offsetArea(p_.travel.traveInsideThinwall ? area : walls.thick, -w / 4));
@@ -769,6 +770,7 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
         const Paths interface = interfaces.near(boxOf(region));
         Island island;
         island.outline = AreaIndex(region);
+        island.area = region;
         const bool column = areaMm2(region) < columnMm2;
         // Every region gets its outline: without one, thin supports print as loose dashes.
         // A region narrower than a bead still gets one loop along its middle.

@@ -38,6 +38,7 @@ struct FillArea {
 // One connected piece of a layer: travel inside its outline needs no retraction.
 struct Island {
     AreaIndex outline;
+    ClipperLib::Paths area;  // the section it prints, whole: what the layers over and under it meet
     std::vector<FillArea> fills;
     std::vector<ExtrusionPath> paths;  // loops first, in order; then the fill paths in any order
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <future>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "Adhesion.h"
@@ -11,6 +14,7 @@
 #include "LayerSlicer.h"
 #include "LiningShell.h"
 #include "Parallel.h"
+#include "PartFooting.h"
 #include "PrintEmitter.h"
 #include "SvgWriter.h"
 #include "base/FileUtil.h"
@@ -89,6 +93,9 @@ void checkVolume(const Options& options, const std::vector<Input>& inputs) {
     throw OutsideVolume(text);
 }
 
+// The outlines follow the model within a quarter of the set precision.
+double outlineTolerance(const SliceParams& params) { return params.precision / 4; }
+
 ClipperLib::Paths& targetOf(LayerRegions& layer, const ModelArg& m) {
     if (m.role == ModelRole::Model) return layer.model[m.extruder];
     return (m.role == ModelRole::TreeSupport ? layer.tree : layer.support)[m.extruder];
@@ -104,30 +111,13 @@ bool hasRegions(const LayerRegions& layer) {
     return false;
 }
 
-// Whether a layer extrudes any of the print: prime lines, the prime tower and the ooze wall stand
-// beside it and hold none of it to the plate.
+// Whether a layer extrudes any of the print, its models or supports.
 bool extrudesPrint(const LayerPaths& layer) {
     for (const ToolPaths& group : layer.groups)
         for (const Island& island : group.islands)
-            for (const ExtrusionPath& path : island.paths)
-                if (path.points.size() >= 2 && path.role != PathRole::Prime && path.role != PathRole::Tower &&
-                    path.role != PathRole::Wall)
-                    return true;
+            if (std::any_of(island.paths.begin(), island.paths.end(), [](const ExtrusionPath& path) { return printsPart(path); }))
+                return true;
     return false;
-}
-
-// How far over the plate the print's lowest extrusion may lie: the first layers' beads sag onto the
-// plate across a gap that narrow (the tip of a cone or a sphere starts there), over a wider one they
-// are drawn through the air.
-constexpr double kMostAirUnderPrintMm = 1.0;
-
-// Refuses the print when its lowest layer, the first that extrudes any of it (raft, brim, supports
-// or models), lies too far over the plate, before the print file is committed.
-void checkBeginsOnPlate(const LayerPaths& lowest) {
-    if (lowest.z - lowest.thickness <= kMostAirUnderPrintMm + 1e-6) return;
-    throw BeginsInAir("the print would begin at z " + base::formatGeneral(std::round(lowest.z * 100) / 100) +
-                      " mm, above nothing: its lowest extrusion lies more than " +
-                      base::formatGeneral(kMostAirUnderPrintMm) + " mm over the plate");
 }
 
 // Everything a layer prints, both tools, models and supports.
@@ -139,27 +129,42 @@ ClipperLib::Paths footprintOf(const LayerRegions& layer) {
     return clipAreas(all, {}, ClipperLib::ctUnion);
 }
 
-// A layer's paths and everything it prints.
+// A layer's paths, everything it prints, and its islands that print parts.
 struct PlannedLayer {
     LayerPaths paths;
     ClipperLib::Paths printed;
+    std::shared_ptr<const PartLayer> parts;
 };
 
-// Plans layers first to first + count - 1 on all cores. A layer's plan depends only on the sliced
-// stack, so it comes out the same whichever thread makes it and in whatever order. The union of a
-// layer of many parts costs as much as a part's planning: made here, it keeps off the one thread
-// that writes the layers in order.
+// Plans layers first to first + count - 1 on all cores, below being the parts of the layer under
+// the first (none under layer 0). A layer's plan depends only on the sliced stack, so it comes out
+// the same whichever thread makes it and in whatever order. The union of a layer of many parts, and
+// which islands overlap those of the layer under, cost as much as a part's planning: made here,
+// they keep off the one thread that writes the layers in order.
 std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
-                                     size_t count, unsigned threads) {
+                                     size_t count, unsigned threads, const std::shared_ptr<const PartLayer>& below) {
     std::vector<PlannedLayer> planned(count);
+    std::vector<PartLayer> parts(count);
     forEachIndex(count, threads, [&](size_t k) {
-        planned[k] = {planner.plan(layers, first + k), footprintOf(layers[first + k])};
+        planned[k] = {planner.plan(layers, first + k), footprintOf(layers[first + k]), nullptr};
+        parts[k] = partLayer(planned[k].paths, first + k);
     });
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> onBelow(count);
+    forEachIndex(count, threads, [&](size_t k) {
+        if (const PartLayer* under = k > 0 ? &parts[k - 1] : below.get()) onBelow[k] = overlapsBelow(parts[k], *under);
+    });
+    for (size_t k = 0; k < count; ++k) {
+        parts[k].onBelow = std::move(onBelow[k]);
+        planned[k].parts = std::make_shared<const PartLayer>(std::move(parts[k]));
+    }
     return planned;
 }
 
-void emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
-                  const RunReport& report, std::ostream& out) {
+// Writes the print's layers; returns the lowest part that would begin in the air, if any, whose
+// print is then not to be kept.
+std::optional<FloatingPart> emitFilament(const Options& options, const SliceParams& params,
+                                         const std::vector<LayerRegions>& layers, const RunReport& report,
+                                         std::ostream& out) {
     GcodeWriter gcode(out, params.lineNumber);
     X3gWriter x3g(out);
     PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
@@ -178,18 +183,10 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         const ClipperLib::Paths below = offsetArea(footprint, baseMargin(params));
         emitter.emitLayer(primeLines(params, below, used, options.sizeX, options.sizeY));
     }
-    // The first layer that extrudes any of the print is its lowest.
-    bool begun = false;
-    const auto checkFirst = [&begun](const LayerPaths& layer) {
-        if (begun || !extrudesPrint(layer)) return;
-        checkBeginsOnPlate(layer);
-        begun = true;
-    };
-    for (const LayerPaths& raft : raftLayers(params, footprint, used)) {
-        checkFirst(raft);
-        emitter.emitLayer(raft);
-    }
+    const std::vector<LayerPaths> raft = raftLayers(params, footprint, used);
+    for (const LayerPaths& layer : raft) emitter.emitLayer(layer);
     const double base = raftHeight(params);
+    PartFooting footing(raft, base);
     // The top of the print: a last cut through the models' top faces prints nothing.
     double top = 0;
     for (const LayerRegions& layer : layers)
@@ -198,17 +195,18 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     // of a few layers per thread keeps the threads busy without holding many layers' paths.
     const unsigned threads = workerThreads();
     const size_t batch = 4 * size_t(threads);
-    const auto planBatch = [&](size_t first) {
-        return std::async(std::launch::async,
-                          [&, first] { return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads); });
+    const auto planBatch = [&](size_t first, std::shared_ptr<const PartLayer> below) {
+        return std::async(std::launch::async, [&, first, below] {
+            return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads, below);
+        });
     };
-    std::future<std::vector<PlannedLayer>> next = planBatch(0);
+    std::future<std::vector<PlannedLayer>> next = planBatch(0, nullptr);
     std::vector<PlannedLayer> planned;
     bool anyExtruded = false;
     for (size_t i = 0; i < layers.size(); ++i) {
         if (i % batch == 0) {
             planned = next.get();
-            if (i + batch < layers.size()) next = planBatch(i + batch);
+            if (i + batch < layers.size()) next = planBatch(i + batch, planned.back().parts);
         }
         LayerPaths layer = std::move(planned[i % batch].paths);
         applyLiningShell(params, top, layer);
@@ -220,7 +218,7 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
         const double area = areaMm2(printed);
         if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;
         addLayerExtras(params, printed, i, used, layer);
-        checkFirst(layer);
+        footing.add(planned[i % batch].parts);
         emitter.emitLayer(layer);
         // Smaller layers wait longer before the next one, up to the longest wait for no area; a
         // spiral does not stop, and nothing waits for an empty layer or after the last.
@@ -231,8 +229,10 @@ void emitFilament(const Options& options, const SliceParams& params, const std::
     // Areas too thin for a path leave only the start and end code, which a printer would run as a
     // print that prints nothing; the file is dropped uncommitted.
     if (!anyExtruded) throw NothingToPrint(kNothingToPrint);
+    if (std::optional<FloatingPart> floating = footing.lowestFloating()) return floating;
     emitter.end();
     report.stageFinished("path planning");
+    return std::nullopt;
 }
 
 void emitResin(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
@@ -248,6 +248,27 @@ void emitResin(const Options& options, const SliceParams& params, const std::vec
         svg.layer(area);
     }
     svg.end();
+}
+
+// The file name of the first model (or support) file whose section at the cut meets the area,
+// empty when none does: the engine's own support comes from no file.
+std::string fileHolding(const std::vector<Input>& inputs, const ClipperLib::Paths& area, double cutZ, double tolerance) {
+    for (const Input& in : inputs) {
+        const std::vector<ClipperLib::Paths> cut =
+            in.modelArg->slc ? sliceContours(in.slc, {cutZ}, tolerance) : sliceMesh(in.mesh, {cutZ}, tolerance);
+        if (!cut.empty() && !clipAreas(cut.front(), area, ClipperLib::ctIntersection).empty())
+            return std::filesystem::path(in.modelArg->path).filename().string();
+    }
+    return {};
+}
+
+// Why the print is refused: where its lowest floating part begins, the height of its underside,
+// and the model file it comes from.
+std::string floatingReason(const FloatingPart& part, const std::string& file) {
+    return "the print would begin at z " + base::formatGeneral(std::round(part.undersideZ * 100) / 100) +
+           " mm, above nothing: a part of " + (file.empty() ? std::string("the engine's support") : file) +
+           " begins there, more than " + base::formatGeneral(kMostAirUnderPrintMm) +
+           " mm over the plate and held up by nothing under it";
 }
 
 }  // namespace
@@ -317,8 +338,7 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
     size_t turned = 0, faces = 0;
     for (size_t k = 0; k < inputs.size(); ++k) {
         const Input& in = inputs[k];
-        // The outlines follow the model within a quarter of the set precision.
-        const double tolerance = params.precision / 4;
+        const double tolerance = outlineTolerance(params);
         CutNotes notes;
         const auto slices = in.modelArg->slc ? sliceContours(in.slc, cuts, tolerance) : sliceMesh(in.mesh, cuts, tolerance, &notes);
         for (size_t i = 0; i < notes.openLayers.size(); ++i) openLayer[i] |= notes.openLayers[i];
@@ -345,7 +365,8 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
     base::ReplacingFile file(options.outPath, true);
     if (!file.isOpen()) throw std::runtime_error("cannot write " + options.outPath);
     if (options.output == OutputKind::Svg) emitResin(options, params, layers, file.stream());
-    else emitFilament(options, params, layers, report, file.stream());
+    else if (const std::optional<FloatingPart> part = emitFilament(options, params, layers, report, file.stream()))
+        throw BeginsInAir(floatingReason(*part, fileHolding(inputs, part->area, cuts[part->layer], outlineTolerance(params))));
     if (!file.commit()) throw std::runtime_error("cannot write " + options.outPath);
     report.progress(1.0);
     report.stageFinished("output");

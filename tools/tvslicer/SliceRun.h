@@ -40,8 +40,10 @@ struct NothingToPrint : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A print whose lowest extrusion lies too far over the plate to stick to it: an open patch of a mesh
-// that reaches the plate only where it is too thin to print. No print file is written.
+// A print of which a part (islands of models and supports joined from layer to layer) begins too far
+// over the plate, and over what is printed under it, to stick to it: an open patch of a mesh that
+// reaches the plate only where it is too thin to print, a table on legs too thin for a path. No
+// print file is written.
 struct BeginsInAir : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -50,7 +52,8 @@ struct BeginsInAir : std::runtime_error {
 // OutsideVolume, before anything is written, when the models do not fit in the volume given by
 // --maxsize (width x depth about the plate's centre, height over the plate); NothingToPrint, with the
 // output left as it was, when no layer extrudes; BeginsInAir, the output left as it was too, when
-// the lowest extrusion lies more than a millimetre over the plate.
+// a part of the print begins more than a millimetre over the plate, the raft's top or a part under
+// it that stands, naming the part's model file and the height of its underside.
 void runSlice(const Options& options, const SliceParams& params, const RunReport& report);
 
 }  // namespace tvslicer

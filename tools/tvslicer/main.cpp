@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include <boost/property_tree/ini_parser.hpp>
+
 #include "Options.h"
 #include "SliceRun.h"
 #include "base/FileUtil.h"
@@ -116,6 +118,18 @@ std::string notOpenedBecause(const std::string& path) {
     return {};
 }
 
+// The parameters in the file opened at path. The parser, handed only a stream, names no file in
+// its errors ("<unspecified file>(1)"); the user looks for the one given with --config.
+SliceParams readParamFile(std::istream& in, const std::string& path) {
+    SliceParams params;
+    try {
+        readSliceParams(in, params);
+    } catch (const boost::property_tree::ini_parser_error& e) {
+        throw boost::property_tree::ini_parser_error(e.message(), path, e.line());
+    }
+    return params;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,8 +158,7 @@ int main(int argc, char** argv) {
             config.clear();
             config.seekg(0);
         }
-        SliceParams params;
-        readSliceParams(config, params);
+        const SliceParams params = readParamFile(config, options.configPath);
         progressLine(0);
         tvslicer::RunReport report;
         report.progress = progressLine;

@@ -9,6 +9,7 @@
 #include "Adhesion.h"
 #include "AreaOps.h"
 #include "LayerSlicer.h"
+#include "PartFooting.h"
 #include "PathPlanner.h"
 #include "SliceRun.h"
 #include "ThinWall.h"
@@ -101,10 +102,23 @@ size_t brimWork(int n) {
     return tvslicer::clippedPoints() - before;
 }
 
+// The same for the overlaps of the pins' islands with those of the layer under them, which join
+// each pin's layers into one part of the print.
+size_t footingWork(int n) {
+    const std::vector<tvslicer::LayerRegions> layers = pinBed(n);
+    const tvslicer::PathPlanner planner(params());
+    const tvslicer::PartLayer under = tvslicer::partLayer(planner.plan(layers, 0), 0);
+    const tvslicer::PartLayer over = tvslicer::partLayer(planner.plan(layers, 1), 1);
+    const size_t before = tvslicer::clippedPoints();
+    EXPECT_EQ(size_t(n * n), tvslicer::overlapsBelow(over, under).size());
+    return tvslicer::clippedPoints() - before;
+}
+
 // Four times the pins cost about four times the work: a pin's paths and its brim come from the
-// pieces of the layers near it, never from the whole layer. So do four times a plate's holes: the
-// strips between them, where the second wall does not fit, are each weighed against the walls near
-// them, not against the whole ring.
+// pieces of the layers near it, never from the whole layer, and its island is tried for overlap
+// only with the islands near it in the layer under. So do four times a plate's holes: the strips
+// between them, where the second wall does not fit, are each weighed against the walls near them,
+// not against the whole ring.
 TEST(ManyParts, WorkGrowsWithThePinsNotTheirSquare) {
     const struct {
         const char* name;
@@ -112,6 +126,7 @@ TEST(ManyParts, WorkGrowsWithThePinsNotTheirSquare) {
     } rows[] = {
         {"planning", planningWork},
         {"brim", brimWork},
+        {"the overlaps with the layer under", footingWork},
         {"the strips between as many round holes of a plate", stripWork},
     };
     for (const auto& row : rows) {

@@ -175,8 +175,8 @@ double extrudedMm(const Print& print, int layer) {
 // 0.6 mm cap on it; the block leaning 40 degrees from the vertical towards +x; the floating block
 // over two line support blocks 3 mm apart, with a 1 mm post of the part between them at one end; a
 // 10 x 2.04 mm bar (its two loops a side leave a gap of 1.1 paths between them), a pin of radius 1,
-// the block and its copy 14 mm along x joined by a 0.5 mm thin wall, or the block floating at 2.05 mm
-// beside two 3 mm tree supports 2 mm high, 12 mm to either side.
+// the block and its copy 14 mm along x joined by a 0.5 mm thin wall, or the block stretched to 28 mm
+// along x at 2.05 mm, its ends held by two 3 mm tree supports 2 mm high, 12 mm to either side.
 enum class Fixture { Block, Cylinder, Pair, Overhang, Sandwich, SandwichTree, Fin, Tee, Lean, Gap, Bar, Pin, Dumbbell,
                      TreePair };
 
@@ -1026,8 +1026,8 @@ protected:
             EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, m}, {cube, copy}, {cube, joint}}, nullptr, nullptr));
         }
         if (fixture == Fixture::TreePair) {
-            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, tvmesh::Mat4::translation({0, 0, 2.05f}).mul(m)}},
-                                   nullptr, nullptr));
+            const tvmesh::Mat4 wide = tvmesh::Mat4::translation({0, 0, 2.05f}).mul(tvmesh::Mat4::scaling({2.8f, 1, 1}));
+            EXPECT_EQ(0, file.save(dir.file("m.tvm"), {{mesh, wide.mul(m)}}, nullptr, nullptr));
             const auto column = [](float x) {
                 return tvmesh::Mat4::translation({x, 0, 0}).mul(tvmesh::Mat4::scaling({0.3f, 0.3f, 0.2f}));
             };

@@ -197,10 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const testkit::TempDir& dir) { return withConfig(dir, "", modelArg(cubeFile(dir, {1000, 0, 0}))); },
                    engine::kExitOutsideVolume,
                    {"tvslicer: the models do not fit in the machine"}},
+        // Named as the command line gives it, while the run keeps a copy of it for tests too.
         RefusalRow{"GarbageParameterFile",
                    [](const testkit::TempDir& dir) { return withConfig(dir, "[[[\nno key here\n", modelArg(cubeFile(dir))); },
                    engine::kExitFailed,
-                   {"tvslicer: <unspecified file>(1): unmatched '['"}},
+                   {"tvslicer: /", "/p.cfg(1): unmatched '['"}},
         RefusalRow{"MissingParameterFile",
                    [](const testkit::TempDir& dir) {
                        return std::vector<std::string>{"--config", dir.file("none.cfg"), "--model", modelArg(cubeFile(dir))};
@@ -270,7 +271,7 @@ std::vector<tvmesh::MeshInstance> trayOnAFin() {
 }
 
 // A closed cone standing on its tip, its top 5 mm across at z 5.
-std::vector<tvmesh::MeshInstance> coneOnItsTip() {
+tvmesh::MeshPtr cone() {
     std::vector<tvmesh::Vec3> vertices = {{0, 0, 0}, {0, 0, 5}};
     std::vector<uint32_t> indices;
     const uint32_t n = 16;
@@ -280,8 +281,10 @@ std::vector<tvmesh::MeshInstance> coneOnItsTip() {
         const uint32_t here = 2 + k, next = 2 + (k + 1) % n;
         indices.insert(indices.end(), {0, next, here, 1, here, next});
     }
-    return meshOf(std::move(vertices), std::move(indices));
+    return meshOf(std::move(vertices), std::move(indices)).front().mesh;
 }
+
+std::vector<tvmesh::MeshInstance> coneOnItsTip() { return {{cone(), tvmesh::Mat4()}}; }
 
 std::vector<tvmesh::MeshInstance> sphereOnThePlate() {
     return {{Simple3DObject::makeSphere(3, 16, 8), tvmesh::Mat4::translation({0, 0, 3})}};
@@ -289,29 +292,109 @@ std::vector<tvmesh::MeshInstance> sphereOnThePlate() {
 
 std::vector<tvmesh::MeshInstance> smallCube() { return {{Simple3DObject::makeCube(4), tvmesh::Mat4()}}; }
 
-struct AirRow {
+// A box of the given size, the middle of its bottom at the point.
+tvmesh::MeshInstance box(const tvmesh::Vec3& size, const tvmesh::Vec3& at) {
+    return {Simple3DObject::makeCube(1), tvmesh::Mat4::translation(at).mul(tvmesh::Mat4::scaling(size))};
+}
+
+// An open trough 16 mm long along x, its two sides meeting along its bottom edge on the plate and
+// 2 mm apart at its top, 20 mm up; no ends, no top. Closed across its ends, its section is as
+// wide as a tenth of its height: it has no room for a path below about 1.5 mm.
+std::vector<tvmesh::MeshInstance> trough() {
+    return meshOf({{-8, 0, 0}, {8, 0, 0}, {-8, -1, 20}, {8, -1, 20}, {-8, 1, 20}, {8, 1, 20}},
+                  {0, 1, 3, 0, 3, 2, 1, 0, 4, 1, 4, 5});
+}
+
+std::vector<tvmesh::MeshInstance> cubeBesideTheTrough() { return {box({10, 10, 10}, {20, 0, 0})}; }
+
+std::vector<tvmesh::MeshInstance> troughAndCube() {
+    std::vector<tvmesh::MeshInstance> both = trough();
+    both.push_back(cubeBesideTheTrough().front());
+    return both;
+}
+
+// A table top 12 mm square and 2 mm thick at z 20, on legs 0.15 mm square: too thin for a path.
+std::vector<tvmesh::MeshInstance> tableOnThinLegs() {
+    std::vector<tvmesh::MeshInstance> table = {box({12, 12, 2}, {0, 0, 20})};
+    for (const float x : {-5.f, 5.f})
+        for (const float y : {-5.f, 5.f}) table.push_back(box({0.15f, 0.15f, 20}, {x, y, 0}));
+    return table;
+}
+
+// A column under one end of a ledge, a cone hanging point down from the other end to z 6: the
+// cone's lowest layers print in the air, held up through the ledge above them.
+std::vector<tvmesh::MeshInstance> spikeUnderALedge() {
+    return {box({4, 8, 12}, {0, 0, 0}), box({20, 8, 2}, {8, 0, 12}),
+            {cone(), tvmesh::Mat4::translation({14, 0, 6}).mul(tvmesh::Mat4::scaling({1, 1, 1.2f}))}};
+}
+
+// A block hanging under the far end of the ledge, 0.35 mm short of it: it would print first, in
+// the air; the ledge over it comes later and holds nothing up.
+std::vector<tvmesh::MeshInstance> blockUnderALedge() {
+    return {box({4, 8, 12}, {0, 0, 0}), box({20, 8, 2}, {8, 0, 12}), box({4, 4, 5.55f}, {14, 0, 6.1f})};
+}
+
+// Two legs joined by a beam over them.
+std::vector<tvmesh::MeshInstance> arch() {
+    return {box({3, 6, 10}, {-8, 0, 0}), box({3, 6, 10}, {8, 0, 0}), box({19, 6, 3}, {0, 0, 10})};
+}
+
+std::vector<tvmesh::MeshInstance> cubeOnThePlate() { return {box({10, 10, 10}, {-10, 0, 0})}; }
+
+std::vector<tvmesh::MeshInstance> cubeAtZ5() { return {box({6, 6, 4}, {10, 0, 5.1f})}; }
+
+// Half a millimetre over the plate, away from the cube and the raft under it.
+std::vector<tvmesh::MeshInstance> cubeJustOverThePlate() { return {box({6, 6, 4}, {10, 0, 0.5f})}; }
+
+// The same beside the cube, over the raft's margin round it.
+std::vector<tvmesh::MeshInstance> cubeJustOverTheRaft() { return {box({6, 6, 4}, {-10, 10, 0.5f})}; }
+
+// A column under the tray, stopping short of its floor by the supports' gap.
+std::vector<tvmesh::MeshInstance> postUnderTheTray() { return {box({6, 6, 4.8f}, {0, 0, 0})}; }
+
+// A model file of a print, as the program writes it.
+struct ModelFile {
     const char* name;
     std::function<std::vector<tvmesh::MeshInstance>()> mesh;
+    const char* type = "model";
+};
+
+std::vector<ModelFile> oneFile(std::function<std::vector<tvmesh::MeshInstance>()> mesh) {
+    return {{"model.tvm", std::move(mesh)}};
+}
+
+struct AirRow {
+    const char* name;
+    std::vector<ModelFile> models;
     const char* config;
-    double beginsAbove;  // the least height the refusal names; 0: the print is written
+    // Where the lowest layer of the part that begins in the air begins: the layer whose middle is
+    // its first cut that prints (not the nozzle's height, a layer higher). 0: the print is written.
+    double underside;
+    const char* names = nullptr;  // the model file the refusal names
 };
 
 void PrintTo(const AirRow& row, std::ostream* os) { *os << row.name; }
 
 class BeginsInAir : public testing::TestWithParam<AirRow> {};
 
-// A print whose lowest extrusion lies well over the plate would be drawn through the air: the
-// program refuses it by its own code, naming the height, and leaves no print file. What begins on
-// the plate, or within a millimetre of it, prints.
+// Every part of a print, the islands of models and supports joined from layer to layer, must begin
+// on the plate (within a millimetre of it), on the raft, or on a part that does; one that begins
+// in the air would be drawn through it. The program refuses such a print by its own code, naming
+// the part's model file and the height of its underside, and leaves no print file. A part that
+// hangs from one above it is held through that one.
 TEST_P(BeginsInAir, PrintsOnlyWhatBeginsOnThePlate) {
     const AirRow& row = GetParam();
     testkit::TempDir dir;
-    const std::string model = saveMesh(dir.file("model.tvm"), row.mesh());
     std::filesystem::create_directory(dir.file("out"));
-    std::vector<std::string> args = {"-G", dir.file("out/print.gcode")};
-    for (const std::string& arg : withConfig(dir, row.config, modelArg(model))) args.push_back(arg);
+    std::ofstream(dir.file("p.cfg")) << row.config;
+    std::vector<std::string> args = {"-G", dir.file("out/print.gcode"), "--config", dir.file("p.cfg"), "--maxsize", "200x200x200"};
+    for (const ModelFile& model : row.models) {
+        args.push_back("--model");
+        args.push_back("file:" + saveMesh(dir.file(model.name), model.mesh()) + "*extruder:0*type:" + model.type +
+                       "*format:tvm");
+    }
     const EngineRun run = runEngine(dir, args);
-    if (row.beginsAbove == 0) {
+    if (row.underside == 0) {
         EXPECT_EQ(0, run.status) << run.err;
         EXPECT_TRUE(std::filesystem::exists(dir.file("out/print.gcode")));
         return;
@@ -320,25 +403,52 @@ TEST_P(BeginsInAir, PrintsOnlyWhatBeginsOnThePlate) {
     const std::string said = "tvslicer: the print would begin at z ";
     const size_t at = run.err.find(said);
     ASSERT_NE(std::string::npos, at) << run.err;
-    const double z = std::atof(run.err.c_str() + at + said.size());
-    EXPECT_GE(z, row.beginsAbove) << run.err;
-    EXPECT_LT(z, row.beginsAbove + 1) << run.err;
+    EXPECT_NEAR(row.underside, std::atof(run.err.c_str() + at + said.size()), 0.01) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(std::string(" of ") + row.names + " ")) << run.err;
     EXPECT_EQ(std::vector<std::string>(), strayOutputLines(run.out));
     EXPECT_EQ(std::set<std::string>(), namesIn(dir.file("out"))) << "no print file, whole or part";
 }
 
+// The default layers: the first 0.27 mm high, then 0.18 mm; a raft lifts the print by 1.2 mm.
+const char kRaft[] = "[raft]\nenable = true\n";
+const char kBrim[] = "[brim]\nenable = true\n";
+const char kFullSupport[] = "[fullSupport]\nenable = true\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Models, BeginsInAir,
-    testing::Values(AirRow{"SheetBentHigh", bentSheet, "", 6},
-                    AirRow{"TrayOnAFin", trayOnAFin, "", 5},
-                    // The raft lies under the first layer's footprint, which has no area here: the
-                    // sheet, lifted by the raft's height, begins higher still.
-                    AirRow{"SheetBentHighOnARaft", bentSheet, "[raft]\nenable = true\n", 7},
-                    AirRow{"TrayOnAFinWithBrim", trayOnAFin, "[brim]\nenable = true\n", 5},
-                    AirRow{"TrayOnAFinWithSupportToThePlate", trayOnAFin, "[fullSupport]\nenable = true\n", 0},
-                    AirRow{"ConeOnItsTip", coneOnItsTip, "", 0},
-                    AirRow{"SphereOnThePlate", sphereOnThePlate, "", 0},
-                    AirRow{"CubeOnARaft", smallCube, "[raft]\nenable = true\n", 0}),
+    testing::Values(
+        AirRow{"SheetBentHigh", oneFile(bentSheet), "", 6.03, "model.tvm"},
+        AirRow{"TrayOnAFin", oneFile(trayOnAFin), "", 4.95, "model.tvm"},
+        // The raft lies under the first layer's footprint, which has no area here: the sheet,
+        // lifted by the raft's height, begins higher still.
+        AirRow{"SheetBentHighOnARaft", oneFile(bentSheet), kRaft, 7.23, "model.tvm"},
+        AirRow{"TrayOnAFinWithBrim", oneFile(trayOnAFin), kBrim, 4.95, "model.tvm"},
+        // The cube begins on the plate; the trough beside it, over nothing.
+        AirRow{"TroughBesideACube", {{"cube.tvm", cubeBesideTheTrough}, {"trough.tvm", trough}}, "", 1.53, "trough.tvm"},
+        AirRow{"TroughAndCubeInOneFile", oneFile(troughAndCube), "", 1.53, "model.tvm"},
+        AirRow{"TroughBesideACubeOnARaft", {{"cube.tvm", cubeBesideTheTrough}, {"trough.tvm", trough}}, kRaft, 2.73,
+               "trough.tvm"},
+        // The brim and the raft lie round and under the legs' sections, which print nothing.
+        AirRow{"TableOnThinLegsWithBrim", oneFile(tableOnThinLegs), kBrim, 20.07, "model.tvm"},
+        AirRow{"TableOnThinLegsOnARaft", oneFile(tableOnThinLegs), kRaft, 21.27, "model.tvm"},
+        AirRow{"TableOnThinLegsOnACalibrationPad", oneFile(tableOnThinLegs), "[calPad]\nenable = true\n", 20.27,
+               "model.tvm"},
+        AirRow{"CubeInTheAirBesideACube", {{"cube.tvm", cubeOnThePlate}, {"floating.tvm", cubeAtZ5}}, "", 5.13,
+               "floating.tvm"},
+        AirRow{"BlockUnderALedge", oneFile(blockUnderALedge), "", 6.03, "model.tvm"},
+        // Within a millimetre of the plate but lifted by the raft's height, beside the raft.
+        AirRow{"CubeJustOverThePlateBesideARaft", {{"cube.tvm", cubeOnThePlate}, {"low.tvm", cubeJustOverThePlate}},
+               kRaft, 1.65, "low.tvm"},
+        AirRow{"CubeJustOverTheRaft", {{"cube.tvm", cubeOnThePlate}, {"low.tvm", cubeJustOverTheRaft}}, kRaft, 0},
+        AirRow{"CubeJustOverThePlate", {{"cube.tvm", cubeOnThePlate}, {"low.tvm", cubeJustOverThePlate}}, "", 0},
+        AirRow{"TrayOnAFinWithSupportToThePlate", oneFile(trayOnAFin), kFullSupport, 0},
+        AirRow{"TrayOnAFinOnAPostOfSupport", {{"tray.tvm", trayOnAFin}, {"post.tvm", postUnderTheTray, "post-support"}}, "", 0},
+        AirRow{"TableOnThinLegsWithSupportToThePlate", oneFile(tableOnThinLegs), kFullSupport, 0},
+        AirRow{"SpikeUnderALedge", oneFile(spikeUnderALedge), "", 0},
+        AirRow{"Arch", oneFile(arch), "", 0},
+        AirRow{"ConeOnItsTip", oneFile(coneOnItsTip), "", 0},
+        AirRow{"SphereOnThePlate", oneFile(sphereOnThePlate), "", 0},
+        AirRow{"CubeOnARaft", oneFile(smallCube), kRaft, 0}),
     [](const testing::TestParamInfo<AirRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,179 @@
+#include "PartFooting.h"
+
+#include <algorithm>
+
+#include "AreaOps.h"
+
+namespace tvslicer {
+namespace {
+
+// Heights that differ by less than this are the same: layer tops are sums of layer heights.
+constexpr double kSlackMm = 1e-6;
+
+// Whether the areas overlap: only their contours near the box that both boxes share can meet,
+// and there those contours are the whole areas.
+bool overlap(const NearIndex& a, const UnitBox& boxA, const NearIndex& b, const UnitBox& boxB) {
+    const UnitBox common = commonBox(boxA, boxB);
+    if (common.empty()) return false;
+    return !clipAreas(a.near(common), b.near(common), ClipperLib::ctIntersection).empty();
+}
+
+bool printsPart(const Island& island) {
+    return std::any_of(island.paths.begin(), island.paths.end(), [](const ExtrusionPath& path) { return printsPart(path); });
+}
+
+}  // namespace
+
+bool printsPart(const ExtrusionPath& path) {
+    if (path.points.size() < 2) return false;
+    switch (path.role) {
+    case PathRole::OuterShell:
+    case PathRole::InnerShell:
+    case PathRole::Solid:
+    case PathRole::Sparse:
+    case PathRole::Support:
+        return true;
+    case PathRole::Raft:
+    case PathRole::Brim:
+    case PathRole::Prime:
+    case PathRole::Tower:
+    case PathRole::Wall:
+        return false;
+    }
+    return false;
+}
+
+PartLayer partLayer(const LayerPaths& layer, size_t index) {
+    PartLayer parts;
+    parts.index = index;
+    parts.z = layer.z;
+    parts.thickness = layer.thickness;
+    for (const ToolPaths& group : layer.groups)
+        for (const Island& island : group.islands)
+            if (!island.area.empty() && printsPart(island)) {
+                parts.boxes.push_back(boxOf(island.area));
+                parts.islands.emplace_back(island.area);
+            }
+    parts.near = BoxIndex(parts.boxes);
+    return parts;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> overlapsBelow(const PartLayer& layer, const PartLayer& below) {
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (size_t k = 0; k < layer.islands.size(); ++k)
+        for (const size_t j : below.near.meeting(layer.boxes[k]))
+            if (overlap(layer.islands[k], layer.boxes[k], below.islands[j], below.boxes[j]))
+                pairs.emplace_back(uint32_t(k), uint32_t(j));
+    return pairs;
+}
+
+PartFooting::PartFooting(const std::vector<LayerPaths>& base, double liftMm) : liftMm_(liftMm) {
+    if (base.empty()) return;
+    ClipperLib::Paths top;
+    for (const ToolPaths& group : base.back().groups)
+        for (const Island& island : group.islands)
+            if (!island.paths.empty()) top.insert(top.end(), island.area.begin(), island.area.end());
+    baseBox_ = boxOf(top);
+    base_ = NearIndex(std::move(top));
+    baseTopZ_ = base.back().z;
+}
+
+size_t PartFooting::root(size_t node) const {
+    while (parent_[node] != node) node = parent_[node];
+    return node;
+}
+
+// By weight: the lighter part hangs under the heavier root, so that no way to a root grows
+// longer than the log of the islands.
+void PartFooting::join(size_t a, size_t b) {
+    a = root(a), b = root(b);
+    if (a == b) return;
+    if (weight_[a] < weight_[b]) std::swap(a, b);
+    parent_[b] = a;
+    weight_[a] += weight_[b];
+    stands_[a] = stands_[a] || stands_[b];
+}
+
+bool PartFooting::onBase(const PartLayer& layer, size_t k, double bottom) const {
+    return bottom <= baseTopZ_ + kMostAirUnderPrintMm + kSlackMm &&
+           overlap(layer.islands[k], layer.boxes[k], base_, baseBox_);
+}
+
+void PartFooting::restOnLayersBelow(const PartLayer& layer, size_t k, size_t node) {
+    for (const Placed& placed : window_) {
+        const PartLayer& under = *placed.layer;
+        if (under.index + 1 == layer.index) continue;  // joined already
+        for (const size_t j : under.near.meeting(layer.boxes[k])) {
+            const size_t other = root(placed.firstNode + j);
+            if (other == root(node) || !overlap(layer.islands[k], layer.boxes[k], under.islands[j], under.boxes[j]))
+                continue;
+            if (stands_[other]) {
+                stands_[root(node)] = 1;
+                return;
+            }
+            rests_.emplace_back(node, placed.firstNode + j);
+        }
+    }
+}
+
+void PartFooting::add(std::shared_ptr<const PartLayer> layer) {
+    const double bottom = layer->z - layer->thickness + liftMm_;
+    // Only layers whose tops lie within reach under this one's bottom may hold it up.
+    while (!window_.empty() && window_.front().layer->z + liftMm_ < bottom - kMostAirUnderPrintMm - kSlackMm)
+        window_.pop_front();
+    const size_t first = parent_.size(), count = layer->islands.size();
+    const bool onPlate = bottom <= kMostAirUnderPrintMm + kSlackMm;
+    for (size_t k = 0; k < count; ++k) {
+        parent_.push_back(first + k);
+        weight_.push_back(1);
+        stands_.push_back(onPlate);
+    }
+    // An island that overlaps the layer right under it is of the part it overlaps there.
+    std::vector<char> joined(count, 0);
+    if (!window_.empty() && window_.back().layer->index + 1 == layer->index)
+        for (const auto& [k, j] : layer->onBelow) {
+            join(first + k, window_.back().firstNode + j);
+            joined[k] = 1;
+        }
+    for (size_t k = 0; k < count; ++k) {
+        const size_t node = first + k;
+        if (stands_[root(node)]) continue;
+        if (onBase(*layer, k, bottom)) {
+            stands_[root(node)] = 1;
+            continue;
+        }
+        restOnLayersBelow(*layer, k, node);
+        // An island joined to nothing under it begins a part, which may stand all the same once a
+        // layer higher up joins it to one that does.
+        if (!joined[k] && !stands_[root(node)]) starts_.push_back({node, layer->index, bottom, layer->islands[k].all()});
+    }
+    if (count > 0) window_.push_back({std::move(layer), first});
+}
+
+std::optional<FloatingPart> PartFooting::lowestFloating() const {
+    if (starts_.empty()) return std::nullopt;
+    // Parts that stand, and from them up every part that rests on one that stands.
+    std::vector<char> stands(parent_.size(), 0);
+    std::vector<size_t> todo;
+    for (size_t node = 0; node < parent_.size(); ++node)
+        if (parent_[node] == node && stands_[node]) stands[node] = 1, todo.push_back(node);
+    std::vector<std::pair<size_t, size_t>> upward;  // (part under, part resting on it)
+    for (const auto& [node, under] : rests_)
+        if (const size_t a = root(node), b = root(under); a != b) upward.emplace_back(b, a);
+    std::sort(upward.begin(), upward.end());
+    while (!todo.empty()) {
+        const size_t part = todo.back();
+        todo.pop_back();
+        const auto [from, to] = std::equal_range(upward.begin(), upward.end(), std::pair<size_t, size_t>(part, 0),
+                                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (auto edge = from; edge != to; ++edge)
+            if (!stands[edge->second]) stands[edge->second] = 1, todo.push_back(edge->second);
+    }
+    const Start* lowest = nullptr;
+    for (const Start& start : starts_)
+        if (!stands[root(start.node)] && (!lowest || start.bottom < lowest->bottom - kSlackMm)) lowest = &start;
+    if (!lowest) return std::nullopt;
+    return FloatingPart{lowest->layer, lowest->bottom, lowest->area};
+}
+
+}  // namespace tvslicer
