@@ -48,8 +48,8 @@
         <translation>Der Name %1 ist kein Text, den der Drucker speichern kann. Benennen Sie die Datei um und laden Sie sie erneut, bevor Sie drucken.</translation>
     </message>
     <message>
-        <source>The print would begin in the air: the models' lowest layers leave nothing to print on the build plate, so no print file was written.</source>
-        <translation>Der Druck würde in der Luft beginnen: Die untersten Schichten der Modelle lassen auf der Bauplatte nichts zu drucken, darum wurde keine Druckdatei geschrieben.</translation>
+        <source>The print would begin in the air: a part of the models begins above the build plate with nothing under it to print on, so no print file was written.</source>
+        <translation>Der Druck würde in der Luft beginnen: Ein Teil der Modelle beginnt über der Bauplatte, ohne etwas darunter, worauf er gedruckt werden kann; darum wurde keine Druckdatei geschrieben.</translation>
     </message>
     <message>
         <source>Something went wrong during slicing!</source>

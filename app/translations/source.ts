@@ -2126,7 +2126,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The print would begin in the air: the models' lowest layers leave nothing to print on the build plate, so no print file was written.</source>
+        <source>The print would begin in the air: a part of the models begins above the build plate with nothing under it to print on, so no print file was written.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
