@@ -104,7 +104,7 @@ std::string tempNameBeside(const std::string& target, unsigned number) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string target, bool binary) : target_(std::move(target)) {
+ReplacingFile::ReplacingFile(std::string target, bool binary) : target_(std::move(target)), binary_(binary) {
     static std::atomic<unsigned> counter{0};
     // O_EXCL and O_NOFOLLOW: never write through a name someone else placed there.
     for (int attempt = 0; attempt < 100 && temp_.empty(); ++attempt) {
@@ -123,6 +123,10 @@ ReplacingFile::ReplacingFile(std::string target, bool binary) : target_(std::mov
 ReplacingFile::~ReplacingFile() {
     if (stream_.is_open()) stream_.close();
     if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool ReplacingFile::restart() {
+    return !temp_.empty() && !committed_ && openFileStream(stream_, temp_, binary_, true);
 }
 
 bool ReplacingFile::commit() {

@@ -44,12 +44,15 @@ public:
 
     bool isOpen() const { return stream_.is_open(); }
     std::fstream& stream() { return stream_; }
+    // Empties what was written so far, to write the file anew; false when it cannot be reopened.
+    bool restart();
     // Flushes, closes and renames; false (and the target untouched) when anything failed.
     bool commit();
 
 private:
     std::string target_;
     std::string temp_;
+    bool binary_;
     std::fstream stream_;
     bool committed_ = false;
 };

@@ -53,6 +53,7 @@ PartLayer partLayer(const LayerPaths& layer, size_t index) {
             if (!island.area.empty() && printsPart(island)) {
                 parts.boxes.push_back(boxOf(island.area));
                 parts.islands.emplace_back(island.area);
+                parts.sources.push_back({group.support, group.kind, group.extruder});
             }
     parts.near = BoxIndex(parts.boxes);
     return parts;
@@ -145,13 +146,25 @@ void PartFooting::add(std::shared_ptr<const PartLayer> layer) {
         restOnLayersBelow(*layer, k, node);
         // An island joined to nothing under it begins a part, which may stand all the same once a
         // layer higher up joins it to one that does.
-        if (!joined[k] && !stands_[root(node)]) starts_.push_back({node, layer->index, bottom, layer->islands[k].all()});
+        if (!joined[k] && !stands_[root(node)]) starts_.push_back({node, islandAt(*layer, k, bottom)});
     }
+    for (size_t k = 0; k < count; ++k)
+        if (layer->sources[k].support) supports_.push_back({first + k, islandAt(*layer, k, bottom)});
     if (count > 0) window_.push_back({std::move(layer), first});
 }
 
+FloatingPart PartFooting::islandAt(const PartLayer& layer, size_t k, double bottom) {
+    return {layer.index, bottom, layer.islands[k].all(), layer.sources[k]};
+}
+
 std::optional<FloatingPart> PartFooting::lowestFloating() const {
-    if (starts_.empty()) return std::nullopt;
+    Floating parts = floating();
+    if (parts.starts.empty()) return std::nullopt;
+    return std::move(parts.starts.front());
+}
+
+Floating PartFooting::floating() const {
+    if (starts_.empty()) return {};
     // Parts that stand, and from them up every part that rests on one that stands.
     std::vector<char> stands(parent_.size(), 0);
     std::vector<size_t> todo;
@@ -169,11 +182,18 @@ std::optional<FloatingPart> PartFooting::lowestFloating() const {
         for (auto edge = from; edge != to; ++edge)
             if (!stands[edge->second]) stands[edge->second] = 1, todo.push_back(edge->second);
     }
-    const Start* lowest = nullptr;
-    for (const Start& start : starts_)
-        if (!stands[root(start.node)] && (!lowest || start.bottom < lowest->bottom - kSlackMm)) lowest = &start;
-    if (!lowest) return std::nullopt;
-    return FloatingPart{lowest->layer, lowest->bottom, lowest->area};
+    // The starts come layer by layer, from the plate up.
+    Floating parts;
+    const auto add = [&](const std::vector<Start>& islands, std::vector<FloatingPart>& to) {
+        for (const Start& island : islands)
+            if (const size_t part = root(island.node); !stands[part]) {
+                to.push_back(island.island);
+                to.back().part = part;
+            }
+    };
+    add(starts_, parts.starts);
+    if (!parts.starts.empty()) add(supports_, parts.supports);
+    return parts;
 }
 
 }  // namespace tvslicer

@@ -18,6 +18,7 @@
 
 #include "NearIndex.h"
 #include "PathPlanner.h"
+#include "SupportStyle.h"
 
 namespace tvslicer {
 
@@ -30,11 +31,19 @@ constexpr double kMostAirUnderPrintMm = 1.0;
 // under or beside it (raft, brim, prime lines, prime tower, ooze wall).
 bool printsPart(const ExtrusionPath& path);
 
+// What printed an island: a model, or which kind of support by which tool.
+struct IslandSource {
+    bool support = false;
+    SupportKind kind = SupportKind::Line;
+    int extruder = 0;
+};
+
 // The islands of one layer that print parts, ready to be joined to the layers around.
 struct PartLayer {
     size_t index = 0;                // in the stack of sliced layers
     double z = 0, thickness = 0;     // as planned: without the raft's lift
     std::vector<NearIndex> islands;  // each island's area
+    std::vector<IslandSource> sources;
     std::vector<UnitBox> boxes;      // round each island
     BoxIndex near;                   // of the boxes
     // The pairs (island here, island of the layer right under) whose areas overlap.
@@ -46,11 +55,18 @@ PartLayer partLayer(const LayerPaths& layer, size_t index);
 // that the planning threads find them beside each layer's plan.
 std::vector<std::pair<uint32_t, uint32_t>> overlapsBelow(const PartLayer& layer, const PartLayer& below);
 
-// The lowest island of a part that stands on nothing.
+// An island of a part that stands on nothing.
 struct FloatingPart {
     size_t layer = 0;       // in the stack of sliced layers
     double undersideZ = 0;  // where that layer begins over the plate
     ClipperLib::Paths area;
+    IslandSource source;
+    size_t part = 0;  // the same for every island of one part
+};
+
+struct Floating {
+    std::vector<FloatingPart> starts;    // each island that begins such a part, lowest first
+    std::vector<FloatingPart> supports;  // the islands of supports in those parts
 };
 
 class PartFooting {
@@ -60,7 +76,9 @@ public:
     PartFooting(const std::vector<LayerPaths>& base, double liftMm);
     // The next layer up, each right after the one under it.
     void add(std::shared_ptr<const PartLayer> layer);
-    // The lowest of the parts that stand on nothing, once every layer is in.
+    // The parts that stand on nothing, once every layer is in.
+    Floating floating() const;
+    // The lowest island of those parts.
     std::optional<FloatingPart> lowestFloating() const;
 
 private:
@@ -68,6 +86,7 @@ private:
     size_t root(size_t node) const;
     void join(size_t a, size_t b);
     bool onBase(const PartLayer& layer, size_t k, double bottom) const;
+    static FloatingPart islandAt(const PartLayer& layer, size_t k, double bottom);
     // Island k of the layer (node) rests on the parts it overlaps in the layers below the one
     // right under it, up to kMostAirUnderPrintMm down: on one that stands, its part stands; the
     // others are noted, as they may stand once the layers above join them to one that does.
@@ -79,9 +98,8 @@ private:
     };
     // An island that begins a part in the air: nothing under it is of the same part.
     struct Start {
-        size_t node, layer;
-        double bottom;
-        ClipperLib::Paths area;
+        size_t node;
+        FloatingPart island;
     };
 
     double liftMm_;
@@ -93,6 +111,7 @@ private:
     std::vector<char> stands_;      // at a root: the part stands for sure
     std::deque<Placed> window_;     // the layers within reach under the next
     std::vector<Start> starts_;
+    std::vector<Start> supports_;  // every island of supports, to be named if its part stands on nothing
     std::vector<std::pair<size_t, size_t>> rests_;  // (node, node under it) of parts not known to stand
 };
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "LayerSlicer.h"
 #include "LoopOrder.h"
@@ -735,8 +736,19 @@ const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extr
     return (kind == SupportKind::Line ? layer.support : kind == SupportKind::Tree ? layer.tree : layer.full)[extruder];
 }
 
+Paths& supportRegion(LayerRegions& layer, SupportKind kind, int extruder) {
+    return const_cast<Paths&>(supportRegion(std::as_const(layer), kind, extruder));
+}
+
 Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw,
                                const SupportStyle& style) const {
+    const Paths& leftOut = layers[i].supportLeftOut;
+    Paths area = clearedSupport(layers, i, raw, style);
+    return leftOut.empty() || area.empty() ? area : clipAreas(area, leftOut, ClipperLib::ctDifference);
+}
+
+Paths PathPlanner::clearedSupport(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw,
+                                  const SupportStyle& style) const {
     const auto modelsOf = [&](size_t j) { return clipAreas(layers[j].model[0], layers[j].model[1], ClipperLib::ctUnion); };
     // Closing the air between regions joins them into one that stands better and prints without
     // travel between them; the part is cut out of it again below.
@@ -807,6 +819,7 @@ LayerPaths PathPlanner::plan(const std::vector<LayerRegions>& layers, size_t i) 
             ToolPaths group;
             group.extruder = e;
             group.support = true;
+            group.kind = kind;
             group.flowRatio = style.flowRatio;
             group.liftTravel = style.liftTravel;
             planSupport(layers, i, e, kind, group);

@@ -51,14 +51,19 @@ struct LayerRegions {
     ClipperLib::Paths support[2];  // line and post supports
     ClipperLib::Paths tree[2];     // tree supports
     ClipperLib::Paths full[2];     // the engine's own support under the overhangs
+    // Pieces of support that would begin over nothing and could not be grown down to anything:
+    // left out of every kind of support in the layer.
+    ClipperLib::Paths supportLeftOut;
 };
 
 // The region of the given kind of support in a layer.
 const ClipperLib::Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder);
+ClipperLib::Paths& supportRegion(LayerRegions& layer, SupportKind kind, int extruder);
 
 struct ToolPaths {
     int extruder = 0;
     bool support = false;
+    SupportKind kind = SupportKind::Line;  // of a support's group
     bool liftTravel = false;  // travel between its islands goes lifted
     double flowRatio = 1;     // the section's extrusion ratio (line supports print thinner)
     std::vector<Island> islands;
@@ -102,6 +107,10 @@ public:
 
     // Plans layer i of the stack; the layers around it decide where skins and support gaps go.
     LayerPaths plan(const std::vector<LayerRegions>& layers, size_t i) const;
+    // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
+    // models by deltaXY and of the layers above by the Z gap, without what the layer leaves out.
+    ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
+                                  const SupportStyle& style) const;
 
 private:
     // The layer-wide areas that the planning of layer i's islands works on.
@@ -137,10 +146,9 @@ private:
     void slowOverAir(const ClipperLib::Paths& air, Island& island) const;
     void planSupport(const std::vector<LayerRegions>& layers, size_t i, int extruder, SupportKind kind,
                      ToolPaths& out) const;
-    // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
-    // models by deltaXY and of the layers above by the Z gap.
-    ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
-                                  const SupportStyle& style) const;
+    // The support area before anything is left out of it.
+    ClipperLib::Paths clearedSupport(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
+                                     const SupportStyle& style) const;
     // What of a neighbouring layer covers this one's area: the area inside its outer loop, or only
     // the area its infill fills.
     // The part of layer i's area over or under which one of the count layers in direction step has

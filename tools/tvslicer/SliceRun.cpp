@@ -16,6 +16,7 @@
 #include "Parallel.h"
 #include "PartFooting.h"
 #include "PrintEmitter.h"
+#include "SupportFooting.h"
 #include "SvgWriter.h"
 #include "base/FileUtil.h"
 #include "base/NumberText.h"
@@ -160,9 +161,9 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vect
     return planned;
 }
 
-// Writes the print's layers; returns the lowest part that would begin in the air, if any, whose
-// print is then not to be kept.
-std::optional<FloatingPart> emitFilament(const Options& options, const SliceParams& params,
+// Writes the print's layers; returns the parts that would begin in the air, if any, whose print is
+// then not to be kept.
+Floating emitFilament(const Options& options, const SliceParams& params,
                                          const std::vector<LayerRegions>& layers, const RunReport& report,
                                          std::ostream& out) {
     GcodeWriter gcode(out, params.lineNumber);
@@ -229,10 +230,35 @@ std::optional<FloatingPart> emitFilament(const Options& options, const SlicePara
     // Areas too thin for a path leave only the start and end code, which a printer would run as a
     // print that prints nothing; the file is dropped uncommitted.
     if (!anyExtruded) throw NothingToPrint(kNothingToPrint);
-    if (std::optional<FloatingPart> floating = footing.lowestFloating()) return floating;
+    if (Floating floating = footing.floating(); !floating.starts.empty()) return floating;
     emitter.end();
     report.stageFinished("path planning");
-    return std::nullopt;
+    return {};
+}
+
+// Writes the print's layers, its supports mended where they would begin over nothing; returns the
+// island to name where a part still would, and then the print is not to be kept.
+std::optional<FloatingPart> emitFilamentStanding(const Options& options, const SliceParams& params,
+                                                 std::vector<LayerRegions>& layers, const RunReport& report,
+                                                 base::ReplacingFile& file) {
+    // A part of a model may stand on a support that is mended. A mended support may still meet a
+    // part higher up, or rest on a section too thin to print: it is mended again from there, a few
+    // times at the most.
+    constexpr int kMostMendings = 4;
+    Floating floating = emitFilament(options, params, layers, report, file.stream());
+    // The progress shown went to its end with the first plan: planned again, it stays there.
+    RunReport again = report;
+    again.progress = [](double) {};
+    for (int mended = 0; mended < kMostMendings && !floating.starts.empty() && supportsFloat(floating); ++mended) {
+        if (!groundSupports(params, floating, layers)) break;
+        if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
+        floating = emitFilament(options, params, layers, again, file.stream());
+    }
+    if (floating.starts.empty()) return std::nullopt;
+    // Pieces of support are mended, so a model's part is the one to name.
+    const auto model = std::find_if(floating.starts.begin(), floating.starts.end(),
+                                    [](const FloatingPart& start) { return !start.source.support; });
+    return model != floating.starts.end() ? *model : floating.starts.front();
 }
 
 void emitResin(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
@@ -365,7 +391,7 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
     base::ReplacingFile file(options.outPath, true);
     if (!file.isOpen()) throw std::runtime_error("cannot write " + options.outPath);
     if (options.output == OutputKind::Svg) emitResin(options, params, layers, file.stream());
-    else if (const std::optional<FloatingPart> part = emitFilament(options, params, layers, report, file.stream()))
+    else if (const std::optional<FloatingPart> part = emitFilamentStanding(options, params, layers, report, file))
         throw BeginsInAir(floatingReason(*part, fileHolding(inputs, part->area, cuts[part->layer], outlineTolerance(params))));
     if (!file.commit()) throw std::runtime_error("cannot write " + options.outPath);
     report.progress(1.0);

@@ -1,0 +1,142 @@
+// Supports never get a print refused: a piece of support that would begin over nothing is grown
+// down to what prints under it, or left out where a part fills the way down, and the model prints
+// on what stands of its supports. A part of a model that begins over nothing is still refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "SliceRun.h"
+#include "mesh/MeshIo.h"
+#include "mesh/Simple3DObject.h"
+#include "testkit/TempDir.h"
+
+namespace {
+
+// A box of the given size, the middle of its bottom at the point.
+tvmesh::MeshInstance box(const tvmesh::Vec3& size, const tvmesh::Vec3& at) {
+    return {Simple3DObject::makeCube(1), tvmesh::Mat4::translation(at).mul(tvmesh::Mat4::scaling(size))};
+}
+
+// One extruding move of the print: where it ends, and whether it prints a support.
+struct Bead {
+    double x, y, z;
+    bool support;
+};
+
+std::vector<Bead> beadsOf(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<Bead> beads;
+    bool support = false;
+    double e = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line == ";support-start:" || line == ";support-end:") support = line == ";support-start:";
+        double x, y, z, f, ne;
+        if (std::sscanf(line.c_str(), "G1 X%lf Y%lf Z%lf F%lf E%lf", &x, &y, &z, &f, &ne) != 5) continue;
+        if (ne > e + 1e-9) beads.push_back({x, y, z, support});
+        e = ne;
+    }
+    return beads;
+}
+
+struct Printed {
+    std::string refusal;  // empty: the print was written
+    std::vector<Bead> beads;
+};
+
+Printed print(const testkit::TempDir& dir, const std::vector<tvmesh::MeshInstance>& model,
+              const std::vector<tvmesh::MeshInstance>& supports, tvslicer::ModelRole role,
+              const std::function<void(SliceParams&)>& set = {}) {
+    SliceParams p;
+    defaultSliceParams(p);
+    if (set) set(p);
+    tvslicer::Options o;
+    o.outPath = dir.file("out.gcode");
+    o.sizeX = o.sizeY = o.sizeZ = 200;
+    EXPECT_EQ(0, tvmesh::saveMesh(dir.file("model.tvm"), model, true));
+    o.models.push_back({dir.file("model.tvm"), 0, tvslicer::ModelRole::Model, false});
+    if (!supports.empty()) {
+        EXPECT_EQ(0, tvmesh::saveMesh(dir.file("supports.tvm"), supports, true));
+        o.models.push_back({dir.file("supports.tvm"), 0, role, false});
+    }
+    try {
+        tvslicer::runSlice(o, p, {[](double) {}, [](const char*) {}});
+    } catch (const tvslicer::BeginsInAir& refused) {
+        return {refused.what(), {}};
+    }
+    return {{}, beadsOf(o.outPath)};
+}
+
+// Beads of supports within the box, x and y in mm, z the nozzle's height.
+size_t supportBeads(const Printed& printed, double x0, double x1, double y0, double y1, double z0, double z1) {
+    return size_t(std::count_if(printed.beads.begin(), printed.beads.end(), [&](const Bead& b) {
+        return b.support && b.x >= x0 && b.x <= x1 && b.y >= y0 && b.y <= y1 && b.z >= z0 && b.z <= z1;
+    }));
+}
+
+// A tower 10 mm square with a ledge on its +x side at z 15, and a rib 0.6 mm deep on that side
+// from z 4 to 6.
+std::vector<tvmesh::MeshInstance> towerWithLedgeAndRib() {
+    return {box({10, 10, 20}, {0, 0, 0}), box({10, 10, 2}, {10, 0, 15}), box({0.6f, 10, 2}, {5.3f, 0, 4})};
+}
+
+// A line support column 0.55 by 1 mm from the plate up to the ledge's gap, just off the rib: the
+// rib comes within the supports' clearance of all but a sliver of it, which is too thin for a bead
+// beside the part and goes too. Above the rib the column resumes with nothing under it.
+std::vector<tvmesh::MeshInstance> columnPastTheRib() { return {box({0.55f, 1, 14.8f}, {5.925f, 0, 0})}; }
+
+TEST(SupportFooting, ColumnCutByTheModelsSideIsKeptWholePastIt) {
+    testkit::TempDir dir;
+    const Printed printed = print(dir, towerWithLedgeAndRib(), columnPastTheRib(), tvslicer::ModelRole::LineSupport);
+    ASSERT_EQ("", printed.refusal);
+    // Beside the rib, clear of it by the clearance (x from 5.95 mm): the column stands there too.
+    EXPECT_GT(supportBeads(printed, 5.9, 6.7, -0.7, 0.7, 4.2, 6.0), 0u);
+    EXPECT_EQ(0u, supportBeads(printed, 0, 5.9, -6, 6, 4.2, 6.0)) << "a bead within the clearance of the rib";
+    // And the ledge is held up as before.
+    EXPECT_GT(supportBeads(printed, 5, 7, -1, 1, 13, 14.8), 0u);
+}
+
+// A ramp rising at 80 degrees from the plate to x -5 at z 10, and a block of support beside its
+// top, under nothing: the way down is the ramp's, steeper than the clearance lets a support follow.
+std::vector<tvmesh::MeshInstance> steepRamp() {
+    auto mesh = std::make_shared<tvmesh::Mesh>();
+    const float run = 10 / std::tan(80 * float(M_PI) / 180);
+    mesh->vertices = {{0, -5, 0}, {run, -5, 0}, {0, -5, 10}, {0, 5, 0}, {run, 5, 0}, {0, 5, 10}};
+    mesh->indices = {0, 2, 1, 3, 4, 5, 0, 1, 4, 0, 4, 3, 0, 3, 5, 0, 5, 2, 1, 2, 5, 1, 5, 4};
+    mesh->computeFaceNormals();
+    mesh->updateBBox();
+    return {{mesh, tvmesh::Mat4::translation({-5, 0, 0})}};
+}
+
+TEST(SupportFooting, PieceOverASteepSlopeIsLeftOut) {
+    testkit::TempDir dir;
+    const float face = -5 + 2 / std::tan(80 * float(M_PI) / 180);  // at z 8
+    const Printed printed = print(dir, steepRamp(), {box({0.6f, 1, 2}, {face + 0.7f, 0, 8})}, tvslicer::ModelRole::LineSupport);
+    ASSERT_EQ("", printed.refusal);
+    EXPECT_EQ(0u, supportBeads(printed, -100, 100, -100, 100, 0, 100));
+    EXPECT_FALSE(printed.beads.empty());
+}
+
+// A piece of support over nothing lies lower than a part of the model over nothing: the support
+// is mended, and the refusal names the model's part, at its own height.
+TEST(SupportFooting, PartOfAModelOverNothingIsStillRefused) {
+    testkit::TempDir dir;
+    const Printed printed = print(dir, {box({10, 10, 10}, {-10, 0, 0}), box({6, 6, 4}, {10, 0, 5.2f})},
+                                  {box({2, 2, 3}, {-10, 15, 2})}, tvslicer::ModelRole::LineSupport);
+    EXPECT_NE(std::string::npos, printed.refusal.find("would begin at z 5.1")) << printed.refusal;
+    EXPECT_NE(std::string::npos, printed.refusal.find("model.tvm")) << printed.refusal;
+}
+
+// A support that holds up a block over the plate stands once mended, and the block on it.
+TEST(SupportFooting, BlockOnASupportOverNothingPrintsOnTheMendedSupport) {
+    testkit::TempDir dir;
+    const Printed printed = print(dir, {box({10, 10, 10}, {-10, 0, 0}), box({6, 6, 4}, {10, 0, 5.2f})},
+                                  {box({2, 2, 3}, {10, 0, 2})}, tvslicer::ModelRole::LineSupport);
+    ASSERT_EQ("", printed.refusal);
+    EXPECT_GT(supportBeads(printed, 9, 11, -1, 1, 0, 1.5), 0u) << "the support is grown down to the plate";
+}
+
+}  // namespace
