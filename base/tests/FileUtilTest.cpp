@@ -141,6 +141,23 @@ TEST(FileUtil, ReplacingFileLeavesTargetUntilCommit) {
     EXPECT_FALSE(nowhere.commit());
 }
 
+// Written anew from its start, the file holds only what came after: nothing of a longer first
+// writing is left at its end, and the target stays as it was until the commit.
+TEST(FileUtil, ReplacingFileRestartsEmpty) {
+    TempDir dir;
+    const std::string target = dir.file("out.gcode");
+    testkit::writeFile(target, "good");
+    ReplacingFile f(target, false);
+    f.stream() << "a first writing, longer than the second";
+    ASSERT_TRUE(f.restart());
+    f.stream() << "second";
+    EXPECT_EQ(testkit::readFile(target), "good");
+    EXPECT_TRUE(f.commit());
+    EXPECT_EQ(testkit::readFile(target), "second");
+    EXPECT_FALSE(f.restart()) << "committed: nothing left to write anew";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 // The temporary name beside a target of up to 255 bytes stays within that limit: its name is cut
 // short, at a character's start, and two writes of the same target at once still get names apart.
 TEST(FileUtil, ReplacingFileTakesNamesUpToTheLimit) {
