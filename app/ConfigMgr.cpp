@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -146,23 +145,17 @@ ConfigMgr& ConfigMgr::instance() {
     return *store;
 }
 
-ConfigMgr::ConfigMgr(const QString& filePath) : version(appVersion()) {
+ConfigMgr::ConfigMgr(const QString& filePath, const std::vector<std::string>& tempFolders)
+    : version(appVersion()), tempFolders_(tempFolders) {
     // A device, fifo or folder in the file's place (or a link to one) would feed the reader without
     // end or block it for good, and a write would go through it: the store then keeps to a file of
     // its own that goes with the run, and starts from its defaults.
     const QFileInfo file(filePath);
-    if (file.exists() && !file.isFile()) {
-        standIn_ = std::make_unique<QTemporaryDir>();
-        std::printf("[%s, %d]: settings file %s is no regular file: nothing is read from it or written to it, "
-                    "the program starts with its defaults and keeps this run's settings in %s\n",
-                    __FILE__, __LINE__, qUtf8Printable(filePath),
-                    qUtf8Printable(standIn_->filePath(QStringLiteral("config"))));
-    }
-    settings_ = std::make_unique<QSettings>(standIn_ ? standIn_->filePath(QStringLiteral("config")) : filePath,
-                                            QSettings::IniFormat);
-    firstRun = !QFile::exists(settings_->fileName());
+    const QString storePath = file.exists() && !file.isFile() ? makeStandIn(filePath) : filePath;
+    if (!storePath.isEmpty()) settings_ = std::make_unique<QSettings>(storePath, QSettings::IniFormat);
+    firstRun = !settings_ || !QFile::exists(settings_->fileName());
     const bool keptDamaged = !firstRun && keepWhatReads();
-    const QString storedVersion = settings_->value(QStringLiteral("version"), QString()).toString();
+    const QString storedVersion = settings_ ? settings_->value(QStringLiteral("version")).toString() : QString();
     versionChanged = storedVersion != version;
     readGeneral();
     readHistory();
@@ -180,24 +173,41 @@ ConfigMgr::ConfigMgr(const QString& filePath) : version(appVersion()) {
     readSolutionExperts();
 }
 
+QString ConfigMgr::makeStandIn(const QString& filePath) {
+    standIn_ = std::make_unique<base::FreshPrivateFolder>(tempFolders_, "mondrel-");
+    const char* const told = "[%s, %d]: settings file %s is no regular file: nothing is read from it or written to it, "
+                             "the program starts with its defaults and keeps this run's settings in %s\n";
+    if (standIn_->path().empty()) {
+        const QString why = QStringLiteral("memory only (no folder for a file of them could be made: %1)")
+                                .arg(QFile::decodeName(standIn_->error().c_str()));
+        standIn_.reset();
+        std::printf(told, __FILE__, __LINE__, qUtf8Printable(filePath), qUtf8Printable(why));
+        return QString();
+    }
+    const QString path = joinPath(QFile::decodeName(standIn_->path().c_str()), QStringLiteral("config"));
+    std::printf(told, __FILE__, __LINE__, qUtf8Printable(filePath), qUtf8Printable(path));
+    return path;
+}
+
 namespace {
 
 // Reader and writer walk the same key list of a group, so both use one key order by construction.
 class GroupReader {
 public:
-    explicit GroupReader(QSettings& settings) : s_(settings) {}
+    // Without settings (no file) every key is missing.
+    explicit GroupReader(const QSettings* settings) : s_(settings) {}
     // The default applies only to a missing key; a present value that does not convert gives the
     // type's zero value, as QVariant's conversion does.
     template <typename T>
     void operator()(const char* key, T& field, const T& byDefault) {
-        field = s_.value(QLatin1String(key), QVariant::fromValue(byDefault)).template value<T>();
+        field = s_ ? s_->value(QLatin1String(key), QVariant::fromValue(byDefault)).template value<T>() : byDefault;
     }
     void operator()(const char* key, QVector<double>& field, const QVector<double>&) {
-        field = stringsToDoubles(s_.value(QLatin1String(key), QStringList()).toStringList());
+        field = stringsToDoubles(s_ ? s_->value(QLatin1String(key)).toStringList() : QStringList());
     }
 
 private:
-    QSettings& s_;
+    const QSettings* s_;
 };
 
 class GroupWriter {
@@ -366,21 +376,35 @@ QMap<QString, QString> strayKeyHomes(const QStringList& keys) {
     return homes;
 }
 
+void ConfigMgr::readFrom(const char* group, const std::function<void(const QSettings*)>& read) {
+    if (!settings_) return read(nullptr);
+    settings_->beginGroup(QLatin1String(group));
+    read(settings_.get());
+    settings_->endGroup();
+}
+
+void ConfigMgr::writeTo(const char* group, const std::function<void(QSettings&)>& write) {
+    if (!settings_) return;
+    settings_->beginGroup(QLatin1String(group));
+    write(*settings_);
+    settings_->endGroup();
+    flush(group);
+}
+
 template <typename Keys>
 void ConfigMgr::readGroup(const char* group, Keys keys) {
-    settings_->beginGroup(QLatin1String(group));
-    GroupReader reader(*settings_);
-    keys(reader);
-    settings_->endGroup();
+    readFrom(group, [&keys](const QSettings* settings) {
+        GroupReader reader(settings);
+        keys(reader);
+    });
 }
 
 template <typename Keys>
 void ConfigMgr::saveGroup(const char* group, Keys keys) {
-    settings_->beginGroup(QLatin1String(group));
-    GroupWriter writer(*settings_);
-    keys(writer);
-    settings_->endGroup();
-    flush(group);
+    writeTo(group, [&keys](QSettings& settings) {
+        GroupWriter writer(settings);
+        keys(writer);
+    });
 }
 
 void ConfigMgr::readGeneral() {
@@ -479,11 +503,17 @@ bool ConfigMgr::keepWhatReads() {
 
 void ConfigMgr::keepReadableLines(const QByteArray& readableText) {
     // What QSettings made of the whole file gives way to what the readable lines alone say; the
-    // first write puts that into the file.
-    QTemporaryFile readableFile;
-    if (!readableFile.open() || readableFile.write(readableText) != readableText.size() || !readableFile.flush())
+    // first write puts that into the file. QSettings reads files only: the lines go into one in a
+    // folder of the run's own (Qt's temp path, the default of a temporary file, is empty where
+    // TMPDIR names a missing folder, and so the root of the file system).
+    const base::FreshPrivateFolder folder(tempFolders_, "mondrel-");
+    if (folder.path().empty()) return;
+    const QString path = joinPath(QFile::decodeName(folder.path().c_str()), QStringLiteral("readable"));
+    QFile readableFile(path);
+    if (!readableFile.open(QIODevice::WriteOnly) || readableFile.write(readableText) != readableText.size() ||
+        !readableFile.flush())
         return;
-    const QSettings readable(readableFile.fileName(), QSettings::IniFormat);
+    const QSettings readable(path, QSettings::IniFormat);
     for (const QString& key : settings_->allKeys())
         if (!readable.contains(key)) settings_->remove(key);
     for (const QString& key : readable.allKeys()) settings_->setValue(key, readable.value(key));
@@ -514,8 +544,10 @@ void ConfigMgr::resetOnVersionChange() {
     history.windowRect = defaultWindowRect();
     // Only what the store owns goes: a group the installer put there, such as the feedback mail
     // account, is no setting of a program version and stays as it was.
-    for (const char* group : kOwnedGroups) settings_->remove(QLatin1String(group));
-    settings_->setValue(QStringLiteral("version"), version);
+    if (settings_) {
+        for (const char* group : kOwnedGroups) settings_->remove(QLatin1String(group));
+        settings_->setValue(QStringLiteral("version"), version);
+    }
     saveGeneral();
     saveHistory();
 }

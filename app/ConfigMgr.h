@@ -7,12 +7,15 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVector>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "MachineDef.h"
+#include "base/PrivateFolder.h"
 
 struct GeneralConfig {
     QString imaginaryVer;
@@ -83,8 +86,10 @@ public:
     // Built on first use in the GUI thread, before any other thread starts; never destroyed.
     static ConfigMgr& instance();
 
-    // A store over the given file (instance() passes "config" in the settings folder).
-    explicit ConfigMgr(const QString& filePath);
+    // A store over the given file (instance() passes "config" in the settings folder). Where that
+    // is no regular file, a file of its own stands in for it, in a folder made in the first of
+    // tempFolders that can hold one; where none can, the run keeps its settings in memory only.
+    explicit ConfigMgr(const QString& filePath, const std::vector<std::string>& tempFolders = base::tempFolders());
     ConfigMgr(const ConfigMgr&) = delete;
     ConfigMgr& operator=(const ConfigMgr&) = delete;
 
@@ -140,10 +145,20 @@ private:
     void readGroup(const char* group, Keys keys);
     template <typename Keys>
     void saveGroup(const char* group, Keys keys);
+    // Reads with the group entered; null in place of the settings where there is no file.
+    void readFrom(const char* group, const std::function<void(const QSettings*)>& read);
+    // Writes with the group entered and flushes; nothing where there is no file.
+    void writeTo(const char* group, const std::function<void(QSettings&)>& write);
     void flush(const char* group);
+    // The path of the file that stands in for one that is no regular file, or empty (memory only).
+    QString makeStandIn(const QString& filePath);
 
-    // Where the settings go instead of a file that is no regular file.
-    std::unique_ptr<QTemporaryDir> standIn_;
+    // Where the folders for a file standing in for the settings file and for a damaged file's
+    // readable lines are made, in the order to try them.
+    const std::vector<std::string> tempFolders_;
+    // The folder of the file that stands in for one that is no regular file.
+    std::unique_ptr<base::FreshPrivateFolder> standIn_;
+    // Null where the run keeps its settings in memory only: the fields alone hold them.
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -19,12 +19,13 @@ QString mixedKey(int machineId, int lower, int higher, int index) {
 QString expertKey(const QString& name, int index) { return QStringLiteral("%1_%2").arg(name, QString::number(index)); }
 
 // The stored preset when its text parses, else the catalogue's: a rejected text may have filled
-// part of the record before the parser gave up, so the whole catalogue preset replaces it.
+// part of the record before the parser gave up, so the whole catalogue preset replaces it. Without
+// settings (no file) the catalogue's.
 template <typename Preset, typename Parse, typename KeyOf>
-QVector<Preset> readList(QSettings& s, const QVector<Preset>& catalogue, Parse parse, KeyOf keyOf) {
+QVector<Preset> readList(const QSettings* s, const QVector<Preset>& catalogue, Parse parse, KeyOf keyOf) {
     QVector<Preset> result = catalogue;
-    for (int i = 0; i < result.size(); ++i) {
-        const QVariant stored = s.value(keyOf(i));
+    for (int i = 0; s && i < result.size(); ++i) {
+        const QVariant stored = s->value(keyOf(i));
         if (stored.isValid() && !parse(stored.toString(), result[i])) result[i] = catalogue[i];
     }
     return result;
@@ -49,64 +50,57 @@ SolutionExpert& ConfigMgr::solutionExpert(int machineId, const QString& name, in
 }
 
 void ConfigMgr::readSolutions() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("solution"));
-    for (const MachineDef& m : MachineTable::instance().machines) {
-        for (const MaterialSolutions& entry : m.solutions) {
-            solutions[m.id][entry.materialId] = readList(s, entry.solutions, parseSolution, [&](int i) {
-                return singleKey(m.id, entry.materialId, i);
-            });
+    readFrom("solution", [this](const QSettings* s) {
+        for (const MachineDef& m : MachineTable::instance().machines) {
+            for (const MaterialSolutions& entry : m.solutions) {
+                solutions[m.id][entry.materialId] = readList(s, entry.solutions, parseSolution, [&](int i) {
+                    return singleKey(m.id, entry.materialId, i);
+                });
+            }
         }
-    }
-    s.endGroup();
+    });
 }
 
 void ConfigMgr::readMixedSolutions() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("solution"));
-    for (const MachineDef& m : MachineTable::instance().machines) {
-        for (const MixedSolutions& entry : m.mixedSolutions) {
-            mixedSolutions[m.id][materialPairKey(entry.lowerId, entry.higherId)] =
-                readList(s, entry.solutions, parseSolution,
-                         [&](int i) { return mixedKey(m.id, entry.lowerId, entry.higherId, i); });
+    readFrom("solution", [this](const QSettings* s) {
+        for (const MachineDef& m : MachineTable::instance().machines) {
+            for (const MixedSolutions& entry : m.mixedSolutions) {
+                mixedSolutions[m.id][materialPairKey(entry.lowerId, entry.higherId)] =
+                    readList(s, entry.solutions, parseSolution,
+                             [&](int i) { return mixedKey(m.id, entry.lowerId, entry.higherId, i); });
+            }
         }
-    }
-    s.endGroup();
+    });
 }
 
 void ConfigMgr::readSolutionExperts() {
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("solutionExpert"));
-    for (const MachineDef& m : MachineTable::instance().machines) {
-        for (const NamedSolutionExperts& entry : m.solutionExperts) {
-            solutionExperts[m.id][entry.name] =
-                readList(s, entry.solutions, parseSolutionExpert, [&](int i) { return expertKey(entry.name, i); });
+    readFrom("solutionExpert", [this](const QSettings* s) {
+        for (const MachineDef& m : MachineTable::instance().machines) {
+            for (const NamedSolutionExperts& entry : m.solutionExperts) {
+                solutionExperts[m.id][entry.name] = readList(s, entry.solutions, parseSolutionExpert,
+                                                             [&](int i) { return expertKey(entry.name, i); });
+            }
         }
-    }
-    s.endGroup();
+    });
 }
 
 void ConfigMgr::saveSolutions(int machineId, int materialId, int index) {
-    settings_->beginGroup(QStringLiteral("solution"));
-    settings_->setValue(singleKey(machineId, materialId, index), solution(machineId, materialId, index).toString());
-    settings_->endGroup();
-    flush("solution");
+    writeTo("solution", [&](QSettings& s) {
+        s.setValue(singleKey(machineId, materialId, index), solution(machineId, materialId, index).toString());
+    });
 }
 
 void ConfigMgr::saveMixedSolutions(int machineId, int materialA, int materialB, int index) {
     const int lower = std::min(materialA, materialB);
     const int higher = std::max(materialA, materialB);
-    settings_->beginGroup(QStringLiteral("solution"));
-    settings_->setValue(mixedKey(machineId, lower, higher, index),
-                        mixedSolution(machineId, lower, higher, index).toString());
-    settings_->endGroup();
-    flush("solution");
+    writeTo("solution", [&](QSettings& s) {
+        s.setValue(mixedKey(machineId, lower, higher, index), mixedSolution(machineId, lower, higher, index).toString());
+    });
 }
 
 void ConfigMgr::saveSolutionExperts(int machineId, const QString& name) {
     const QVector<SolutionExpert>& list = solutionExperts[machineId][name];
-    settings_->beginGroup(QStringLiteral("solutionExpert"));
-    for (int i = 0; i < list.size(); ++i) settings_->setValue(expertKey(name, i), list[i].toString());
-    settings_->endGroup();
-    flush("solutionExpert");
+    writeTo("solutionExpert", [&](QSettings& s) {
+        for (int i = 0; i < list.size(); ++i) s.setValue(expertKey(name, i), list[i].toString());
+    });
 }

@@ -94,7 +94,7 @@ PathTable::~PathTable() = default;
 void PathTable::useFreshTempFolder(const std::string& why) {
     // mkdtemp in the system's temp folder: nobody can have prepared a folder of a name not yet
     // chosen, and that folder's sticky bit keeps others from swapping it away.
-    ownTemp_ = std::make_unique<base::FreshPrivateFolder>(QFile::encodeName(QDir::tempPath()).toStdString(), "Mondrel-");
+    ownTemp_ = std::make_unique<base::FreshPrivateFolder>(base::tempFolders(), "Mondrel-");
     if (ownTemp_->path().empty())
         throw std::runtime_error("temp work folder not private (" + why + ") and no private one could be made: " +
                                  ownTemp_->error());

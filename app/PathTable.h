@@ -32,8 +32,8 @@ enum PathId {
 //
 // The temp work folder is always private: one that others could have prepared (a link in its
 // place, another user's, one that its group or anybody may write in) is left exactly as it is, and
-// the run works in a folder made for it alone in the system's temp folder instead, removed with the
-// table. When not even that can be made, the table throws std::runtime_error with the reason.
+// the run works in a folder made for it alone in the system's temp folder instead (TMPDIR's, else
+// /tmp: see base::tempFolders), removed with the table. When not even that can be made, the table throws std::runtime_error with the reason.
 class PathTable {
 public:
     static QString path(PathId id);

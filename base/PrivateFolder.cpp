@@ -46,13 +46,30 @@ bool makePrivateFolder(const std::string& path, std::string* error) {
     return isPrivateFolder(path, error);
 }
 
-FreshPrivateFolder::FreshPrivateFolder(const std::string& parent, const std::string& prefix) {
-    std::string name = parent + "/" + prefix + "XXXXXX";
-    if (!mkdtemp(name.data())) {
-        error_ = name + ": " + std::strerror(errno);
-        return;
+std::vector<std::string> tempFolders() {
+    // Not Qt's temp path: where TMPDIR names a missing folder that path is empty, and a folder made
+    // "in" it lands at the root of the file system.
+    const std::string system = "/tmp";
+    const char* const given = std::getenv("TMPDIR");
+    std::string named = given ? given : "";
+    while (!named.empty() && named.back() == '/') named.pop_back();
+    // The root is never taken: a TMPDIR of "/" is far likelier a slip (an empty name joined to a
+    // slash) than a wish for folders there.
+    if (named.empty() || named.front() != '/' || named == system) return {system};
+    return {named, system};
+}
+
+FreshPrivateFolder::FreshPrivateFolder(const std::vector<std::string>& parents, const std::string& prefix) {
+    if (parents.empty()) error_ = "no folder to make it in";
+    for (const std::string& parent : parents) {
+        std::string name = parent + "/" + prefix + "XXXXXX";
+        if (mkdtemp(name.data())) {
+            path_ = std::move(name);
+            error_.clear();
+            return;
+        }
+        error_ += (error_.empty() ? "" : "; ") + name + ": " + std::strerror(errno);
     }
-    path_ = std::move(name);
 }
 
 FreshPrivateFolder::~FreshPrivateFolder() {

@@ -3,6 +3,7 @@
 // shared machine such a folder must be a real directory (not a symbolic link), owned by the user,
 // mode 0700.
 #include <string>
+#include <vector>
 
 namespace base {
 
@@ -13,17 +14,22 @@ bool isPrivateFolder(const std::string& path, std::string* error = nullptr);
 // user, or one that its group or anybody may write in is never changed: it fails the check.
 bool makePrivateFolder(const std::string& path, std::string* error = nullptr);
 
-// A folder made anew under parent as mkdtemp makes it (prefix + six random characters, mode 0700
-// from its first moment), so that nobody can have prepared it; removed with all it holds when the
-// object goes.
+// The folders to make a run's own folders in, in the order to try them: the one TMPDIR names (by an
+// absolute path other than the root; a relative one would depend on where the program was
+// started), then the system's, /tmp. Whether TMPDIR's can hold anything only making it tells.
+std::vector<std::string> tempFolders();
+
+// A folder made anew under the first of parents where it can be, as mkdtemp makes it (prefix + six
+// random characters, mode 0700 from its first moment), so that nobody can have prepared it; removed
+// with all it holds when the object goes.
 class FreshPrivateFolder {
 public:
-    FreshPrivateFolder(const std::string& parent, const std::string& prefix);
+    FreshPrivateFolder(const std::vector<std::string>& parents, const std::string& prefix);
     ~FreshPrivateFolder();
     FreshPrivateFolder(const FreshPrivateFolder&) = delete;
     FreshPrivateFolder& operator=(const FreshPrivateFolder&) = delete;
 
-    // Empty when the folder could not be made; error() then says why.
+    // Empty when the folder could not be made; error() then says why for each parent.
     const std::string& path() const { return path_; }
     const std::string& error() const { return error_; }
 

@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/MachineTable.h"
 #include "app/PathTable.h"
+#include "testkit/QStringPrint.h"
+#include "testkit/ScopedEnv.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -32,6 +37,36 @@ protected:
     QStringList keys() const { return QSettings(path(), QSettings::IniFormat).allKeys(); }
     testkit::TempDir dir_;
 };
+
+// A value of TMPDIR, and the folder that the run's own folders are made in with it: /tmp where
+// TMPDIR names none that can hold one.
+struct TmpdirRow {
+    const char* name;
+    std::string tmpdir;
+    std::string parent;
+};
+
+std::vector<TmpdirRow> tmpdirRows(const testkit::TempDir& dir) {
+    testkit::writeFile(dir.file("plain"), "x");
+    mkdir(dir.file("tmp").c_str(), 0700);
+    const std::string readOnly = dir.file("read-only");
+    mkdir(readOnly.c_str(), 0500);
+    return {
+        {"a folder that can hold one", dir.file("tmp"), dir.file("tmp")},
+        {"a missing folder", dir.file("missing"), "/tmp"},
+        {"a plain file", dir.file("plain"), "/tmp"},
+        {"a relative name", "tmp", "/tmp"},
+        // Not even root can make anything there.
+        {"a folder nobody can make anything in", "/proc", "/tmp"},
+        // Root may write in it all the same, and does.
+        {"a folder without write permission", readOnly, geteuid() == 0 ? readOnly : "/tmp"},
+    };
+}
+
+// What lies at the root of the file system, where nothing of the run's may be made.
+std::string rootEntries() {
+    return QDir("/").entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(' ').toStdString();
+}
 
 TEST_F(ConfigMgrTest, FreshStartWritesVersionGeneralAndHistory) {
     const auto config = open();
@@ -212,6 +247,95 @@ TEST_F(ConfigMgrTest, WhatIsNoRegularFileIsNeitherReadNorWritten) {
     EXPECT_EQ(again->general.fontSize, defaultFontSize());
 }
 
+// Where TMPDIR names no folder that can hold the file standing in for one that is no regular file,
+// that file is made in /tmp: never at the root of the file system (where Qt's temp path of a
+// missing TMPDIR put it), and the log never names an empty file.
+TEST_F(ConfigMgrTest, TheStandInIsMadeInTmpWhereTmpdirCannotHoldIt) {
+    const std::string told = "keeps this run's settings in ";
+    int fileNumber = 0;
+    for (const TmpdirRow& row : tmpdirRows(dir_)) {
+        SCOPED_TRACE(row.name);
+        name_ = "fifo" + std::to_string(++fileNumber);
+        ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        const std::string rootBefore = rootEntries();
+        std::string standIn;
+        {
+            const testkit::ScopedEnv tmpdir("TMPDIR", row.tmpdir.c_str());
+            testing::internal::CaptureStdout();
+            auto config = open();
+            config->history.machineId = 10;
+            config->saveHistory();
+            const std::string log = testing::internal::GetCapturedStdout();
+            const size_t at = log.find(told);
+            ASSERT_NE(at, std::string::npos) << log;
+            standIn = log.substr(at + told.size(), log.find('\n', at) - at - told.size());
+            EXPECT_EQ(standIn.rfind(row.parent + "/mondrel-", 0), 0u) << standIn;
+            EXPECT_NE(testkit::readFile(standIn).find("machineId=10\n"), std::string::npos);
+            // A line that ends where a file's name belongs names an empty one.
+            EXPECT_EQ(log.find(" \n"), std::string::npos) << log;
+            EXPECT_EQ(log.find("not written"), std::string::npos) << log;
+            EXPECT_EQ(rootEntries(), rootBefore);
+        }
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(standIn)).path())) << "goes with the store";
+    }
+}
+
+// Where no folder can hold a file standing in for one that is no regular file, the log says so once
+// and the run keeps its settings in memory: they read and take values as ever, and no file is made
+// or named.
+TEST_F(ConfigMgrTest, WhereNoStandInCanBeMadeTheSettingsAreKeptInMemory) {
+    const struct {
+        const char* name;
+        std::vector<std::string> tempFolders;
+    } rows[] = {
+        {"no folder can hold one", {dir_.file("missing"), "/proc"}},
+        {"no folder at all", {}},
+    };
+    const MachineDef& machine = MachineTable::instance().machines.first();
+    const MaterialSolutions& presets = machine.solutions.first();
+    int fileNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        name_ = "fifo" + std::to_string(++fileNumber);
+        ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        const QDir folder(QString::fromStdString(dir_.path().string()));
+        const QStringList entriesBefore = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        testing::internal::CaptureStdout();
+        {
+            ConfigMgr config(path(), row.tempFolders);
+            EXPECT_TRUE(config.firstRun);
+            EXPECT_EQ(config.general.language, defaultLanguage());
+            EXPECT_EQ(config.general.fontSize, defaultFontSize());
+            EXPECT_EQ(config.history.machineId, 9);
+            EXPECT_EQ(config.history.connectUsb, "UNO 3D Printer");
+            EXPECT_EQ(config.slice.raft, 1);
+            EXPECT_EQ(config.sliceExpert.choices[12].prefName, "57 PLA");
+            EXPECT_EQ(config.solution(machine.id, presets.materialId, 0).toString(),
+                      presets.solutions.first().toString());
+
+            config.history.machineId = 10;
+            config.slice.pauseHeights = {2.5};
+            config.solution(machine.id, presets.materialId, 0).layerHeight = 0.05f;
+            config.saveHistory();
+            config.saveSlice();
+            config.saveSolutions(machine.id, presets.materialId, 0);
+            EXPECT_EQ(config.history.machineId, 10);
+            EXPECT_EQ(config.slice.pauseHeights, QVector<double>{2.5});
+            EXPECT_EQ(config.solution(machine.id, presets.materialId, 0).layerHeight, 0.05f);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        const size_t told = log.find("settings file " + path().toStdString() + " is no regular file");
+        ASSERT_NE(told, std::string::npos) << log;
+        EXPECT_EQ(log.find("settings file", told + 1), std::string::npos) << "said once: " << log;
+        EXPECT_NE(log.find("keeps this run's settings in memory only"), std::string::npos) << log;
+        for (const std::string& folder : row.tempFolders)
+            EXPECT_NE(log.find(folder + "/mondrel-"), std::string::npos) << "why not " << folder << ": " << log;
+        EXPECT_EQ(log.find(" \n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not written"), std::string::npos) << log;
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System), entriesBefore);
+    }
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
     return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
@@ -275,6 +399,29 @@ TEST_F(ConfigMgrTest, ADamagedFileKeepsWhatReadsAndIsBackedUp) {
         EXPECT_EQ(file.value("history/machineId").toInt(), 10);
         EXPECT_EQ(file.value("slice/brim").toBool(), true);
         EXPECT_EQ(file.value("support/type").toInt(), kept("type") ? 1 : 0);
+    }
+}
+
+// A damaged file's readable lines are read from a file of their own: where TMPDIR names no folder
+// that can hold it, it is made in /tmp, and never at the root.
+TEST_F(ConfigMgrTest, ADamagedFileKeepsWhatReadsWhereTmpdirCannotHoldAFile) {
+    // The quote left open would take the lines after it, up to the end of the file.
+    const std::string text =
+        "[General]\nversion=3.26.3\n[history]\nloadFileDir=\"/home/u/models\nmachineId=10\n[slice]\nraft=0\n";
+    int fileNumber = 0;
+    for (const TmpdirRow& row : tmpdirRows(dir_)) {
+        SCOPED_TRACE(row.name);
+        writeConfig(text, "damaged" + std::to_string(++fileNumber));
+        const std::string rootBefore = rootEntries();
+        const testkit::ScopedEnv tmpdir("TMPDIR", row.tmpdir.c_str());
+        testing::internal::CaptureStdout();
+        const auto config = open();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("did not read cleanly (lines left out: 4)"), std::string::npos) << log;
+        EXPECT_EQ(config->history.loadFileDir, PathTable::path(DocumentsDir));
+        EXPECT_EQ(config->history.machineId, 10);
+        EXPECT_EQ(config->slice.raft, 0);
+        EXPECT_EQ(rootEntries(), rootBefore);
     }
 }
 

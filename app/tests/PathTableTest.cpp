@@ -14,6 +14,7 @@
 #include "TestHome.h"
 #include "base/PrivateFolder.h"
 #include "com/ComLog.h"
+#include "testkit/ScopedEnv.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -136,6 +137,47 @@ TEST(PathTableTest, TempWorkFolderThatIsNotPrivateIsLeftAndAFreshPrivateOneUsed)
         EXPECT_EQ(before.st_uid, after.st_uid);
         EXPECT_TRUE(QDir(q(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).isEmpty());
     }
+}
+
+// Where TMPDIR names no folder that can hold the fresh temp work folder, it is made in /tmp: never
+// at the root of the file system (where Qt's temp path of a missing TMPDIR would put it), and the
+// run goes on.
+TEST(PathTableTest, AFreshTempWorkFolderIsMadeInTmpWhereTmpdirCannotHoldIt) {
+    testkit::TempDir dir;
+    const QString root = q(dir.path().string());
+    QDir().mkpath(root + "/cache");
+    const std::string folder = dir.file("cache/Mondrel");
+    ASSERT_EQ(symlink(dir.path().c_str(), folder.c_str()), 0);
+    testkit::writeFile(dir.file("plain"), "x");
+    const struct {
+        const char* name;
+        std::string tmpdir;
+    } rows[] = {
+        {"a missing folder", dir.file("missing")},
+        {"a plain file", dir.file("plain")},
+        {"a folder nobody can make anything in", "/proc"},
+    };
+    const auto atRoot = [] {
+        return QDir("/").entryList({"Mondrel-*"}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string rootBefore = atRoot();
+        QString fresh;
+        {
+            const testkit::ScopedEnv tmpdir("TMPDIR", row.tmpdir.c_str());
+            testing::internal::CaptureStderr();
+            const PathTable table(root + "/home", root + "/config", root + "/cache", root + "/app");
+            testing::internal::GetCapturedStderr();
+            fresh = table.at(TempDir);
+            EXPECT_TRUE(fresh.startsWith("/tmp/Mondrel-")) << fresh.toStdString();
+            EXPECT_TRUE(base::isPrivateFolder(fresh.toStdString()));
+            EXPECT_EQ(atRoot(), rootBefore);
+        }
+        EXPECT_FALSE(QFileInfo::exists(fresh)) << "removed with the table";
+    }
+    EXPECT_FALSE(QFileInfo::exists(q(dir.file("missing"))));
+    EXPECT_EQ(testkit::readFile(dir.file("plain")), "x");
 }
 
 TEST(PathTableTest, DocumentsFolderIsMadeOneLevelOnly) {

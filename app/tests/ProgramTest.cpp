@@ -1,5 +1,6 @@
 // The real program, started under the test run's X server with a private home folder.
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -101,6 +102,23 @@ TEST_F(ProgramTest, ASettingsFileThatIsNoRegularFileLeavesTheDefaults) {
         EXPECT_EQ(S_ISLNK(st.st_mode), row.link);
         EXPECT_FALSE(S_ISREG(st.st_mode));
     }
+}
+
+// Where TMPDIR names a missing folder, the file standing in for a settings file that is no regular
+// file is made in /tmp (not at the root of the file system, where Qt's temp path of it leads), and
+// goes with the run.
+TEST_F(ProgramTest, TheSettingsStandInIsMadeInTmpWhereTmpdirIsMissing) {
+    const QString config = home() + "/.config/Mondrel/config";
+    ASSERT_TRUE(QDir().mkpath(home() + "/.config/Mondrel"));
+    ASSERT_EQ(mkfifo(config.toUtf8().constData(), 0600), 0);
+    ASSERT_EQ(runIn(home(), "quit", home() + "/missing"), 0);
+    const std::string told = "keeps this run's settings in ";
+    const size_t at = log().find(told);
+    ASSERT_NE(at, std::string::npos) << log();
+    const std::string standIn = log().substr(at + told.size(), log().find('\n', at) - at - told.size());
+    EXPECT_EQ(standIn.rfind("/tmp/mondrel-", 0), 0u) << standIn;
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(standIn)).path())) << "left in /tmp";
+    EXPECT_FALSE(QDir(home() + "/missing").exists());
 }
 
 TEST_F(ProgramTest, EscapingExceptionsEndInTheFatalBoxAndAFailureCode) {

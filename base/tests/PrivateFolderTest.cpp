@@ -2,14 +2,17 @@
 // write in it, refused otherwise; a fresh one made for a run; files made anew in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/PrivateFolder.h"
+#include "testkit/ScopedEnv.h"
 #include "testkit/TempDir.h"
 
 using testkit::TempDir;
@@ -79,23 +82,77 @@ TEST(FreshPrivateFolderTest, IsMadePrivateAndRemovedWithWhatItHoldsButNotWhatIts
     testkit::writeFile(outside, "kept");
     std::string made;
     {
-        const base::FreshPrivateFolder fresh(dir.path().string(), "run-");
+        const base::FreshPrivateFolder fresh({dir.path().string()}, "run-");
         ASSERT_FALSE(fresh.path().empty()) << fresh.error();
         made = fresh.path();
         EXPECT_EQ(made.rfind(dir.file("run-"), 0), 0u) << made;
         EXPECT_TRUE(base::isPrivateFolder(made));
         testkit::writeFile(made + "/ui.log", "lines");
         ASSERT_EQ(symlink(outside.c_str(), (made + "/link").c_str()), 0);
-        const base::FreshPrivateFolder second(dir.path().string(), "run-");
+        const base::FreshPrivateFolder second({dir.path().string()}, "run-");
         EXPECT_NE(second.path(), made);
     }
     struct stat st;
     EXPECT_NE(lstat(made.c_str(), &st), 0) << "removed at the end";
     EXPECT_EQ(testkit::readFile(outside), "kept");
+}
 
-    const base::FreshPrivateFolder failed(dir.file("missing"), "run-");
-    EXPECT_TRUE(failed.path().empty());
-    EXPECT_NE(failed.error().find("missing"), std::string::npos) << failed.error();
+// A parent that cannot hold it (missing, no folder, one where not even root may make anything) is
+// passed over for the next; where none can, the error names each.
+TEST(FreshPrivateFolderTest, IsMadeInTheFirstParentThatCanHoldIt) {
+    TempDir dir;
+    const std::string good = dir.path().string();
+    const std::string missing = dir.file("missing");
+    const std::string plainFile = dir.file("plain");
+    testkit::writeFile(plainFile, "x");
+    const struct {
+        const char* name;
+        std::vector<std::string> parents;
+    } rows[] = {
+        {"a missing folder first", {missing, good}},
+        {"a plain file first", {plainFile, good}},
+        {"a folder nobody can make anything in first", {"/proc", good}},
+        {"none can hold it", {missing, plainFile, "/proc"}},
+        {"no parent", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const base::FreshPrivateFolder fresh(row.parents, "run-");
+        const bool made = std::find(row.parents.begin(), row.parents.end(), good) != row.parents.end();
+        EXPECT_EQ(fresh.path().rfind(good + "/run-", 0) == 0, made) << fresh.path();
+        EXPECT_EQ(fresh.error().empty(), made) << fresh.error();
+        if (made) {
+            EXPECT_TRUE(base::isPrivateFolder(fresh.path()));
+            continue;
+        }
+        for (const std::string& parent : row.parents)
+            EXPECT_NE(fresh.error().find(parent + "/run-"), std::string::npos) << fresh.error();
+    }
+    EXPECT_EQ(access(missing.c_str(), F_OK), -1) << "nothing made where a parent was missing";
+    EXPECT_EQ(testkit::readFile(plainFile), "x");
+}
+
+// TMPDIR first where it names a folder other than the root by an absolute path, then /tmp; whether
+// it can hold anything is left to the making.
+TEST(TempFoldersTest, TmpdirFirstThenTheSystems) {
+    const struct {
+        const char* tmpdir;  // null: unset
+        std::vector<std::string> folders;
+    } rows[] = {
+        {nullptr, {"/tmp"}},
+        {"", {"/tmp"}},
+        {"/nowhere/missing", {"/nowhere/missing", "/tmp"}},
+        {"/var/run/user/7//", {"/var/run/user/7", "/tmp"}},
+        {"relative/to/the/start", {"/tmp"}},
+        {"/tmp/", {"/tmp"}},
+        {"/", {"/tmp"}},
+        {"//", {"/tmp"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.tmpdir ? row.tmpdir : "unset");
+        const testkit::ScopedEnv tmpdir("TMPDIR", row.tmpdir);
+        EXPECT_EQ(base::tempFolders(), row.folders);
+    }
 }
 
 // Whatever had the name goes (a link is removed, its target kept as it was); the new file is

@@ -137,13 +137,17 @@ bool fetchUrlToFile(const QString& path, const QString& url, RequestControl* con
     return written;
 }
 
-IniBytes::IniBytes(const QByteArray& bytes) {
-    // A temporary file that cannot be written gives a reader without keys: an incomplete description.
-    if (file_.open()) {
-        file_.write(bytes);
-        file_.close();
+IniBytes::IniBytes(const QByteArray& bytes) : folder_(base::tempFolders(), "mondrel-") {
+    // A file that cannot be written gives a reader without keys: an incomplete description. Not a
+    // temporary file in Qt's temp path: that path is empty where TMPDIR names a missing folder, and
+    // the file lands at the root of the file system.
+    QString path;
+    if (!folder_.path().empty()) {
+        path = QFile::decodeName(folder_.path().c_str()) + QStringLiteral("/description");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     }
-    settings_ = std::make_unique<QSettings>(file_.fileName(), QSettings::IniFormat);
+    settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 std::unique_ptr<IniBytes> readIniBytes(const QByteArray& bytes) { return std::make_unique<IniBytes>(bytes); }

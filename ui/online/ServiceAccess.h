@@ -5,10 +5,11 @@
 #include <QMutex>
 #include <QSettings>
 #include <QString>
-#include <QTemporaryFile>
 
 #include <atomic>
 #include <memory>
+
+#include "base/PrivateFolder.h"
 
 class QEventLoop;
 
@@ -67,14 +68,15 @@ FetchResult fetchUrl(const QString& url, RequestControl* control = nullptr);
 // the name; see base::createNewFile): true only when the body is not empty and was written whole.
 bool fetchUrlToFile(const QString& path, const QString& url, RequestControl* control = nullptr);
 
-// A settings reader over downloaded bytes; the temporary file it reads lives as long as the reader.
+// A settings reader over downloaded bytes; the file it reads, in a folder of the run's own (see
+// base::tempFolders), lives as long as the reader.
 class IniBytes {
 public:
     explicit IniBytes(const QByteArray& bytes);
     QSettings& settings() { return *settings_; }
 
 private:
-    QTemporaryFile file_;
+    base::FreshPrivateFolder folder_;
     std::unique_ptr<QSettings> settings_;
 };
 std::unique_ptr<IniBytes> readIniBytes(const QByteArray& bytes);
