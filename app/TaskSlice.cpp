@@ -25,6 +25,7 @@ QString TaskSlice::failureText(int result, const SliceJob& job, const QString& o
     case engine::kOutputOutsideVolume: cause = UiTextTable::text(490); break;
     case engine::kNothingToPrint: cause = UiTextTable::text(690); break;
     case engine::kBeginsInAir: cause = UiTextTable::text(692); break;
+    case engine::kSupportsBeginInAir: cause = UiTextTable::text(693); break;
     default: break;
     }
     return withCause(cause);

@@ -37,7 +37,8 @@ enum Result {
     kModelsOutsideVolume = 8, // the engine refused models that lie outside the machine's volume
     kOutputOutsideVolume = 9, // the engine wrote moves outside the machine's volume
     kNothingToPrint = 10,     // the models leave no layer that prints anything
-    kBeginsInAir = 11,        // the print would begin too far above the plate to stick to it
+    kBeginsInAir = 11,        // a part of the models would begin too far above the plate to stick to it
+    kSupportsBeginInAir = 12, // so would a part of the supports
 };
 
 // A failure inside a run: the run prints the message and returns the code.

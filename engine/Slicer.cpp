@@ -34,6 +34,7 @@ void SlicerImpl::initErrorTexts() {
     texts.insert(kOutputOutsideVolume, QStringLiteral("Print File Out Of Volume"));
     texts.insert(kNothingToPrint, QStringLiteral("Nothing To Print"));
     texts.insert(kBeginsInAir, QStringLiteral("Print Begins In The Air"));
+    texts.insert(kSupportsBeginInAir, QStringLiteral("Supports Begin In The Air"));
 }
 
 int SlicerImpl::slice(const QString& outPath, const graph::ModelPtrs& models, const SliceJob& job, const QImage* image1,

@@ -1,19 +1,25 @@
 #include "TVEngine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <unistd.h>
 
+#include "AirRefusal.h"
 #include "EngineExit.h"
 #include "PrintVolume.h"
 #include "TVConverter.h"
 #include "TempFileMgr.h"
+#include "base/NumberText.h"
 #include "base/PrivateFolder.h"
 #include "graph/GraphFactory.h"
+#include "graph/MeshModel.h"
 #include "graph/SceneManager.h"
+#include "graph/SlcModel.h"
 #include "graph/edit/EditManager.h"
 #include "graph/io/ModelManager.h"
 
@@ -40,12 +46,22 @@ bool estimateWithModelManager(const QString& path, float toolChangeSeconds, cons
     return true;
 }
 
-void logErrorOutput(const QString& path) {
+QByteArray errorTail(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return;
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return {};
     file.seek(std::max<qint64>(0, file.size() - kErrorTailBytes));
-    std::printf("tvslicer error output:\n%s\n", file.readAll().constData());
+    return file.readAll();
 }
+
+// Which of the files the engine names (without its folder, as it names them); files.size() for none.
+size_t fileNamed(const std::vector<ModelFile>& files, const std::string& name) {
+    size_t k = 0;
+    while (k < files.size() && QFile::encodeName(QFileInfo(files[k].path).fileName()).toStdString() != name) ++k;
+    return k;
+}
+
+// Millimetres as the engine wrote them, whatever the locale.
+std::string mm(double value) { return base::formatGeneral(value); }
 
 // Whether the models lie within the build volume of the job, centred on the plate as the scene
 // and the engine place it.
@@ -110,16 +126,42 @@ void TVEngine::checkAborted() const {
 void TVEngine::abortPoint(unsigned, void* engine) { static_cast<const TVEngine*>(engine)->checkAborted(); }
 
 int TVEngine::engineFailure(const graph::ModelPtrs& models, const SliceJob& job) {
-    logErrorOutput(engineErrors_);
+    const QByteArray errors = errorTail(engineErrors_);
+    if (!errors.isEmpty()) std::printf("tvslicer error output:\n%s\n", errors.constData());
     if (caller_.crashed()) {
         std::printf("tvslicer crashed\n");
         return kEngineCrashed;
     }
     std::printf("tvslicer exit code %d\n", caller_.exitCode());
     if (caller_.exitCode() == kExitNothingToPrint) return kNothingToPrint;
-    if (caller_.exitCode() == kExitBeginsInAir) return kBeginsInAir;
+    if (caller_.exitCode() == kExitBeginsInAir) return beginsInAir(errors.toStdString(), models, job);
     // The engine refuses models outside the volume it is given: that is the failure to name then.
     return modelsWithinVolume(models, job) ? kEngineFailed : kModelsOutsideVolume;
+}
+
+int TVEngine::beginsInAir(const std::string& errorOutput, const graph::ModelPtrs& models, const SliceJob& job) const {
+    const std::optional<AirRefusal> refusal = readAirRefusal(errorOutput);
+    if (!refusal) return kBeginsInAir;
+    const size_t named = fileNamed(files_, refusal->file);
+    bool supports = refusal->supports || (named < files_.size() && files_[named].type == ModelFile::SupportMesh);
+    std::string what = "the supports";
+    if (!supports) {
+        // The part's underside is a layer's; the model's face under it may lie up to a layer higher.
+        const double slack = std::max(job.params.firstLayerHeight, job.params.layerHeight);
+        const graph::ModelPtrs& candidates = named < files_.size() ? modelsInFile_[named] : models;
+        const graph::ModelPtr model = modelHolding(candidates, *refusal, slack);
+        // Scaffold slabs and columns go to the engine with the models, but they hold models up as
+        // supports do: the user loaded none of them.
+        supports = model && !dynamic_cast<const graph::MeshModel*>(model.get()) &&
+                   !dynamic_cast<const graph::SlcModel*>(model.get());
+        const std::string name = model ? model->shownName() : std::string();
+        if (!supports) what = name.empty() ? "a model that came from no file" : name;
+    }
+    std::string where = "z " + mm(refusal->z) + " mm";
+    if (refusal->x && refusal->y) where += " (x " + mm(*refusal->x) + ", y " + mm(*refusal->y) + " mm)";
+    std::printf("The print would begin in the air at %s: a part of %s begins there with nothing under it\n",
+                where.c_str(), what.c_str());
+    return supports ? kSupportsBeginInAir : kBeginsInAir;
 }
 
 void TVEngine::checkOutputVolume(const SliceJob& job) {
@@ -177,6 +219,7 @@ void TVEngine::makeTempNames() {
 void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
     TempFileMgr* temp = TempFileMgr::instance();
     files_.clear();
+    modelsInFile_.clear();
     graph::ModelPtrs byExtruder[2];
     int slcCount[2] = {0, 0};
     for (const graph::ModelPtr& model : models) {
@@ -189,6 +232,7 @@ void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
         if (modelMgr_->saveSlcModel(path, model, &TVEngine::abortPoint, this) != 0)
             throw Exception{3, "Fail to save slc support\n"};
         files_.push_back({path, ModelFile::SliceContours, extruder});
+        modelsInFile_.push_back({model});
     }
     for (int extruder = 0; extruder < 2; ++extruder) {
         if (byExtruder[extruder].empty()) continue;
@@ -196,6 +240,7 @@ void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
         if (modelMgr_->saveModels(path, byExtruder[extruder], false, true, &TVEngine::abortPoint, this) != 0)
             throw Exception{3, "Fail To Save Right Extruder Mesh!\n"};
         files_.push_back({path, ModelFile::Mesh, extruder});
+        modelsInFile_.push_back(byExtruder[extruder]);
     }
     const bool anySupports = std::any_of(models.begin(), models.end(),
                                          [this](const graph::ModelPtr& m) { return modelMgr_->supportCount(m) > 0; });
@@ -205,6 +250,7 @@ void TVEngine::saveModels(const graph::ModelPtrs& models, const SliceJob& job) {
     if (modelMgr_->saveSupports(path, models, true, &TVEngine::abortPoint, this) != 0)
         throw Exception{3, "Fail To Save Right Extruder Support Mesh!\n"};
     files_.push_back({path, ModelFile::SupportMesh, extruder});
+    modelsInFile_.push_back(models);
 }
 
 bool TVEngine::pollProgress(int base, int span) {

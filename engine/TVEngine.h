@@ -3,6 +3,7 @@
 // slice-contour files, the engine program computes the paths while the run follows its progress,
 // and the converter turns its output into the print file.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Engine.h"
@@ -32,6 +33,9 @@ private:
     bool pollProgress(int base, int span);
     // Why the engine did not succeed, with what it said on its error output in the log.
     int engineFailure(const graph::ModelPtrs& models, const SliceJob& job);
+    // A print refused for beginning in the air: the log says where, and of which model (by the name
+    // the user knows it by) or of the supports the part is; the result tells models from supports.
+    int beginsInAir(const std::string& errorOutput, const graph::ModelPtrs& models, const SliceJob& job) const;
     // Throws the abort when one was asked for: every phase looks at it between its steps.
     void checkAborted() const;
     // The model writers' progress: where a long write hears an abort (the writers let the
@@ -51,6 +55,7 @@ private:
     bool x3g_ = false;
     QString thumb1_, thumb2_, engineOutput_, configPath_, engineErrors_;
     std::vector<ModelFile> files_;
+    std::vector<graph::ModelPtrs> modelsInFile_;  // of each of files_: a support file's, the models they hold up
     TVCaller caller_;
 };
 

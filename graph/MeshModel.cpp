@@ -53,6 +53,11 @@ void MeshModel::setOutlineMode(int mode) {
     onAppearanceChanged();
 }
 
+std::string MeshModel::shownName() const {
+    const tvmesh::MeshPtr& mesh = renderMesh_.mesh();
+    return !name().empty() || !mesh ? Model::shownName() : shownFileNameOf(mesh->name);
+}
+
 Vec3 MeshModel::center() const {
     const tvmesh::MeshPtr& mesh = renderMesh_.mesh();
     return mesh ? mesh->bbox.center() : Vec3::ZERO;

@@ -34,6 +34,8 @@ public:
     tvmesh::BBox screenBoundingBox(const tvmesh::Mat4& camera, const double projection[16], const int viewport[4],
                                    bool withSupports) override;
     ModelPtr clone() const override;
+    // A mesh file's models have no name of their own: their mesh keeps the path it was loaded from.
+    std::string shownName() const override;
     bool pickByRay(PickResult& r, const tvmesh::Ray& ray) override;
     bool intersectsRect(const float corner1[2], const float corner2[2], const tvmesh::Mat4& matrix,
                         const double projection[16], const int viewport[4]) override;

@@ -8,6 +8,7 @@
 #include "Scene.h"
 #include "SceneUtil.h"
 #include "Selection.h"
+#include "base/FileNameText.h"
 
 namespace graph {
 
@@ -29,11 +30,17 @@ bool isFinite(const Mat4& m) {
 
 }  // namespace
 
+std::string shownFileNameOf(const std::string& path) {
+    return base::shownFileName(std::string_view(path).substr(path.find_last_of('/') + 1));
+}
+
 Model::Model(const Model& o)
     : Object(o), modelBoxStale_(o.modelBoxStale_), worldBoxStale_(o.worldBoxStale_), modelBox_(o.modelBox_),
       worldBox_(o.worldBox_), baseMatrix_(o.baseMatrix_),
       transform_(o.transform_), rotation_(o.rotation_), position_(o.position_), scale_(o.scale_),
       defaultExtruder_(o.defaultExtruder_), extruder_(o.extruder_) {}
+
+std::string Model::shownName() const { return shownFileNameOf(name()); }
 
 void Model::clean() {
     Object::clean();

@@ -5,6 +5,7 @@
 // measuring. Units: millimetres and radians.
 #include <cfloat>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Object.h"
@@ -61,6 +62,10 @@ public:
         return tvmesh::BBox::EMPTY;
     }
     virtual ModelPtr clone() const { return {}; }
+    // The name the user knows the model by, for messages: the name of the file it was loaded from
+    // (without its folder), or the name a project keeps for it; bytes that are no UTF-8 shown as
+    // \xNN. Empty for a model that came from no file.
+    virtual std::string shownName() const;
     virtual void invalidateTransform();
     virtual void invalidateBoundingBox() { worldBoxStale_ = true; }
     virtual bool pickByRay(PickResult& r, const tvmesh::Ray& ray) = 0;
@@ -153,5 +158,8 @@ private:
 
 // Union of the models' boxes, with their supports or without.
 tvmesh::BBox modelsBoundingBox(const ModelPtrs& models, bool withSupports);
+
+// What follows the last '/' of a path, readable as shownName gives it.
+std::string shownFileNameOf(const std::string& path);
 
 }  // namespace graph

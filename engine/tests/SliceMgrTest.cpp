@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/NumberText.h"
 #include "engine/SliceMgr.h"
 #include "engine/TVEngine.h"
 #include "engine/TempFileMgr.h"
@@ -223,6 +224,63 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"TempFolderUnusable", "", nullptr, false, true, 200, 3, "File Operation Fail"}),
     [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
+// A print the engine refuses because a part of it would begin in the air, the engine's line as it
+// writes it: the log names the model the part is of by its file name as the user loaded it, though
+// the engine knew only the temporary file that holds every model of the extruder, or says that the
+// part is of the supports; the result tells the two apart.
+struct AirRow {
+    const char* name;
+    const char* partOf;  // in the engine's line; null: the temporary file of the models
+    double x, y, z;      // where the engine says the part begins
+    bool stacked;        // the cylinder over the cube instead of beside it
+    int code;
+    const char* logged;
+};
+
+void PrintTo(const AirRow& row, std::ostream* os) { *os << row.name; }
+
+class BeginsInAir : public SliceMgrTest, public testing::WithParamInterface<AirRow> {};
+
+TEST_P(BeginsInAir, TheLogNamesTheModelOrTheSupports) {
+    const AirRow& row = GetParam();
+    // The cube spans x -10 to 10 and z 0 to 10, the cylinder x 14 to 26 and z 0 to 12; stacked,
+    // the cylinder stands over the middle of the cube, from z 15.
+    graph::ModelPtr cube = fixtureModel("cube", 0), cylinder = fixtureModel("cylinder", 0);
+    if (row.stacked) cylinder->translate({-20, 0, 15}, false);
+    const std::string partOf = row.partOf ? row.partOf : "$f";
+    const std::string line = "tvslicer: the print would begin at z " + base::formatGeneral(row.z) + " mm (x " +
+                             base::formatGeneral(row.x) + ", y " + base::formatGeneral(row.y) +
+                             " mm), above nothing: a part of " + partOf +
+                             " begins there, more than 1 mm over the plate and held up by nothing under it";
+    testkit::writeFile(dir.file("engine.sh"),
+                       "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in file:*TVTemp0_*) f=${a#file:}; f=${f%%\\**}; "
+                       "f=${f##*/};; esac; done\necho \"" + line + "\" >&2\nexit 6\n");
+    QFile::setPermissions(out("engine.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    job.enginePath = out("engine.sh");
+    testing::internal::CaptureStdout();
+    const int result = slice({cube, cylinder}, out("two.gx"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(row.code, result);
+    // Under the engine's own words, which the log keeps as they came.
+    const size_t at = log.find("The print would begin in the air at z " + base::formatGeneral(row.z) + " mm (x ");
+    ASSERT_NE(std::string::npos, at) << log;
+    const std::string said = log.substr(at, log.find('\n', at) - at);
+    EXPECT_NE(std::string::npos, said.find(std::string(": a part of ") + row.logged + " begins there")) << said;
+    EXPECT_FALSE(QFile::exists(out("two.gx")));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, BeginsInAir,
+    testing::Values(AirRow{"OfTheModelAtThePoint", nullptr, 20, 0, 5, false, 11, "cylinder.stl"},
+                    AirRow{"OfTheOtherModelAtItsPoint", nullptr, 0, 0, 5, false, 11, "cube.stl"},
+                    // Both meet the line through the point: the part begins in the one whose face
+                    // there is highest under the part's underside.
+                    AirRow{"OfTheModelOverAnother", nullptr, 0, 0, 15.1, true, 11, "cylinder.stl"},
+                    AirRow{"OfTheModelNearestWhereNoneHoldsThePoint", nullptr, 60, 0, 5, false, 11, "cylinder.stl"},
+                    AirRow{"OfTheSupports", "the supports", 20, 0, 5, false, 12, "the supports"}),
+    [](const testing::TestParamInfo<AirRow>& info) { return std::string(info.param.name); });
+
 TEST_F(SliceMgrTest, GarbageProgressStaysWithinTheRun) {
     FaultMode fault("garbage");
     ASSERT_EQ(0, slice({fixtureModel("cube", 0)}, out("cube.gx")));
@@ -347,7 +405,7 @@ TEST(SlicerTexts, CodesAndTexts) {
     ASSERT_TRUE(slicer);
     EXPECT_EQ("", slicer->errorText(0));
     EXPECT_EQ("", slicer->errorText(1));
-    EXPECT_EQ("", slicer->errorText(12));
+    EXPECT_EQ("", slicer->errorText(13));
     EXPECT_EQ("Unknown Fail", slicer->errorText(-1));
     EXPECT_EQ("Gcode Converter Fail", slicer->errorText(2));
     EXPECT_EQ("File Operation Fail", slicer->errorText(3));
@@ -359,6 +417,7 @@ TEST(SlicerTexts, CodesAndTexts) {
     EXPECT_EQ("Print File Out Of Volume", slicer->errorText(9));
     EXPECT_EQ("Nothing To Print", slicer->errorText(10));
     EXPECT_EQ("Print Begins In The Air", slicer->errorText(11));
+    EXPECT_EQ("Supports Begin In The Air", slicer->errorText(12));
 }
 
 // Links under the names of a slice's files in its temp folder (such a folder is private, but the

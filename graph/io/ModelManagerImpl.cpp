@@ -77,8 +77,13 @@ int ModelManagerImpl::load3mf(ModelPtrs& models, bool& meshError, const QString&
         std::printf("Fail To Load Models From File(%s)!\n", base::shownFileName(nativePath(path)).c_str());
         return LOAD_FAILED;
     }
-    for (const ModelPtr& model : read)
-        if (static_cast<const MeshModel&>(*model).meshCheckState() == MeshModel::MESH_HAS_ERRORS) meshError = true;
+    for (const ModelPtr& model : read) {
+        const auto& meshModel = static_cast<const MeshModel&>(*model);
+        if (meshModel.meshCheckState() == MeshModel::MESH_HAS_ERRORS) meshError = true;
+        // As a mesh file's mesh does, each keeps the path it came from: the name its model is known by.
+        const tvmesh::MeshPtr& mesh = meshModel.renderMesh().mesh();
+        if (mesh && mesh->name.empty()) mesh->name = nativePath(path);
+    }
     models.insert(models.end(), read.begin(), read.end());
     lastFileName_ = path;
     return LOAD_OK;

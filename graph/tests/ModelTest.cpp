@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "TestObjects.h"
+#include "graph/MeshModel.h"
 #include "graph/Scene.h"
 #include "graph/Selection.h"
 
@@ -259,5 +260,40 @@ TEST(Model, ModelsBoundingBox) {
     EXPECT_EQ(without.max, Vec3(10, 10, 10));
     EXPECT_EQ(with.min, Vec3(-3, 0, -4));
 }
+
+// The name a model is known by in messages: its own (a slice-contour file's path, a project's
+// name), else the path its mesh was loaded from; the file's name only, readable.
+struct ShownNameRow {
+    const char* name;
+    std::string modelName;
+    const char* meshName;  // null: no mesh model
+    std::string shown;
+};
+
+void PrintTo(const ShownNameRow& row, std::ostream* os) { *os << row.name; }
+
+class ShownName : public ::testing::TestWithParam<ShownNameRow> {};
+
+TEST_P(ShownName, IsTheFileNameTheUserKnows) {
+    const ShownNameRow& row = GetParam();
+    graph::ModelPtr model;
+    if (row.meshName) model = std::make_shared<MeshModel>(std::make_shared<tvmesh::Mesh>(row.meshName));
+    else model = std::make_shared<PointModel>();
+    model->setName(row.modelName);
+    EXPECT_EQ(row.shown, model->shownName());
+    if (const graph::ModelPtr copy = model->clone()) {
+        EXPECT_EQ(row.shown, copy->shownName()) << "a copy is known alike";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ShownName,
+    ::testing::Values(ShownNameRow{"MeshFile", "", "/home/u/Teile/Würfel.stl", "Würfel.stl"},
+                      ShownNameRow{"SliceContourFile", "/home/u/part.slc", nullptr, "part.slc"},
+                      ShownNameRow{"ProjectName", "bracket", "bracket", "bracket"},
+                      ShownNameRow{"OwnNameFirst", "left arm", "/home/u/arm.stl", "left arm"},
+                      ShownNameRow{"NoUtf8", "", "/home/u/bad\xff.stl", "bad\\xff.stl"},
+                      ShownNameRow{"FromNoFile", "", "", ""}),
+    [](const ::testing::TestParamInfo<ShownNameRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "Adhesion.h"
 #include "FullSupport.h"
@@ -276,25 +277,62 @@ void emitResin(const Options& options, const SliceParams& params, const std::vec
     svg.end();
 }
 
-// The file name of the first model (or support) file whose section at the cut meets the area,
-// empty when none does: the engine's own support comes from no file.
-std::string fileHolding(const std::vector<Input>& inputs, const ClipperLib::Paths& area, double cutZ, double tolerance) {
+// The first model (or support) file whose section at the cut meets the area, null when none does:
+// the engine's own support comes from no file.
+const Input* fileHolding(const std::vector<Input>& inputs, const ClipperLib::Paths& area, double cutZ, double tolerance) {
     for (const Input& in : inputs) {
         const std::vector<ClipperLib::Paths> cut =
             in.modelArg->slc ? sliceContours(in.slc, {cutZ}, tolerance) : sliceMesh(in.mesh, {cutZ}, tolerance);
-        if (!cut.empty() && !clipAreas(cut.front(), area, ClipperLib::ctIntersection).empty())
-            return std::filesystem::path(in.modelArg->path).filename().string();
+        if (!cut.empty() && !clipAreas(cut.front(), area, ClipperLib::ctIntersection).empty()) return &in;
     }
-    return {};
+    return nullptr;
 }
 
-// Why the print is refused: where its lowest floating part begins, the height of its underside,
-// and the model file it comes from.
-std::string floatingReason(const FloatingPart& part, const std::string& file) {
-    return "the print would begin at z " + base::formatGeneral(std::round(part.undersideZ * 100) / 100) +
-           " mm, above nothing: a part of " + (file.empty() ? std::string("the engine's support") : file) +
-           " begins there, more than " + base::formatGeneral(kMostAirUnderPrintMm) +
-           " mm over the plate and held up by nothing under it";
+// A point inside the area, in millimetres: one file of the program holds many models, and this
+// tells it which of them the area belongs to. It is the middle of the widest span that a line
+// across the middle of the area's largest outline cuts from the area (its holes left out). The line
+// runs half a unit off the grid of the corners, so that it meets every edge it crosses once.
+std::optional<std::pair<double, double>> pointInside(const ClipperLib::Paths& rawArea) {
+    const ClipperLib::Paths area = clipAreas(rawArea, {}, ClipperLib::ctUnion);
+    const ClipperLib::Path* largest = nullptr;
+    for (const ClipperLib::Path& path : area)
+        if (!largest || std::fabs(ClipperLib::Area(path)) > std::fabs(ClipperLib::Area(*largest))) largest = &path;
+    if (!largest || largest->empty()) return std::nullopt;
+    const auto [low, high] = std::minmax_element(largest->begin(), largest->end(),
+                                                 [](const auto& a, const auto& b) { return a.Y < b.Y; });
+    if (high->Y - low->Y < 1) return std::pair<double, double>{toMm(low->X), toMm(low->Y)};
+    const double y = std::floor(double(low->Y + high->Y) / 2) + 0.5;
+    std::vector<double> xs;
+    for (const ClipperLib::Path& path : area)
+        for (size_t k = 0; k < path.size(); ++k) {
+            const ClipperLib::IntPoint& a = path[k];
+            const ClipperLib::IntPoint& b = path[(k + 1) % path.size()];
+            if ((double(a.Y) < y) != (double(b.Y) < y))
+                xs.push_back(double(a.X) + (y - double(a.Y)) * double(b.X - a.X) / double(b.Y - a.Y));
+        }
+    if (xs.size() < 2) return std::pair<double, double>{toMm(low->X), toMm(low->Y)};
+    std::sort(xs.begin(), xs.end());
+    size_t widest = 0;
+    for (size_t k = 2; k + 1 < xs.size(); k += 2)
+        if (xs[k + 1] - xs[k] > xs[widest + 1] - xs[widest]) widest = k;
+    return std::pair<double, double>{(xs[widest] + xs[widest + 1]) / 2 / kMicrons, y / kMicrons};
+}
+
+// Millimetres to a hundredth, never "-0".
+std::string hundredths(double mm) { return base::formatGeneral(std::round(mm * 100) / 100 + 0.0); }
+
+// Why the print is refused: where its lowest floating part begins, the height of its underside and
+// a point of it, and what it is a part of: the model file it comes from, or the supports (a support
+// file, or the engine's own support, which comes from no file).
+std::string floatingReason(const FloatingPart& part, const Input* holder) {
+    std::string where = "the print would begin at z " + hundredths(part.undersideZ) + " mm";
+    if (const auto point = pointInside(part.area))
+        where += " (x " + hundredths(point->first) + ", y " + hundredths(point->second) + " mm)";
+    const std::string what = holder && holder->modelArg->role == ModelRole::Model
+                                 ? std::filesystem::path(holder->modelArg->path).filename().string()
+                                 : std::string("the supports");
+    return where + ", above nothing: a part of " + what + " begins there, more than " +
+           base::formatGeneral(kMostAirUnderPrintMm) + " mm over the plate and held up by nothing under it";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "IoTestUtil.h"
@@ -11,6 +12,7 @@
 #include "graph/io/Lib3mfAdapter.h"
 #include "graph/Scene.h"
 #include "graph/SlcModel.h"
+#include "mesh/MeshIo.h"
 
 using graph::MeshModel;
 using graph::ModelManagerImpl;
@@ -128,6 +130,29 @@ TEST(ModelLoad, BrokenMeshIn3mfLoadsWithItsErrorFlagged) {
     ASSERT_EQ(loaded.status, graph::LOAD_OK);
     EXPECT_TRUE(loaded.meshError);
     EXPECT_EQ(meshModel(loaded.models[0]).meshCheckState(), MeshModel::MESH_HAS_ERRORS);
+}
+
+// Each model a file gives is known in messages by that file's name, all of a 3MF file's models too.
+TEST(ModelLoad, EveryModelIsKnownByItsFilesName) {
+    testkit::TempDir dir;
+    const tvmesh::MeshPtr mesh = io_test::tetrahedron();
+    ASSERT_EQ(tvmesh::saveMesh(dir.file("Würfel.stl"), {{mesh, tvmesh::Mat4::IDENTITY}}, true), 0);
+    ASSERT_EQ(tvmesh::saveMesh(dir.file("part.obj"), {{mesh, tvmesh::Mat4::IDENTITY}}, false), 0);
+    const std::vector<tvmesh::MeshInstance> two = {{mesh, tvmesh::Mat4::IDENTITY},
+                                                   {mesh, tvmesh::Mat4::translation({5, 0, 0})}};
+    ASSERT_EQ(graph::Lib3mfAdapter().writeInstances(two, QString::fromStdString(dir.file("zwei Teile.3mf"))), 0);
+    const std::pair<std::string, size_t> files[] = {{dir.file("Würfel.stl"), 1},
+                                                    {dir.file("part.obj"), 1},
+                                                    {dir.file("zwei Teile.3mf"), 2},
+                                                    {dataFile("mesh/script-part-inch.slc"), 1}};
+    for (const auto& [path, count] : files) {
+        SCOPED_TRACE(path);
+        const Loaded loaded = load(path);
+        ASSERT_EQ(loaded.status, graph::LOAD_OK);
+        ASSERT_EQ(loaded.models.size(), count);
+        for (const graph::ModelPtr& model : loaded.models)
+            EXPECT_EQ(std::filesystem::path(path).filename().string(), model->shownName());
+    }
 }
 
 TEST(ModelLoad, BasePlaneIsStoredUnlessTheMeshAlreadyRestsOnIt) {

@@ -352,6 +352,20 @@ std::vector<tvmesh::MeshInstance> cubeJustOverTheRaft() { return {box({6, 6, 4},
 // A column under the tray, stopping short of its floor by the supports' gap.
 std::vector<tvmesh::MeshInstance> postUnderTheTray() { return {box({6, 6, 4.8f}, {0, 0, 0})}; }
 
+// A box on the plate, in mm.
+struct Footprint {
+    double minX, maxX, minY, maxY;
+};
+
+// Round the parts of the meshes above that begin in the air.
+const Footprint kVOfTheSheet = {-8, 8, 0, 6};
+const Footprint kTray = {-5, 5, -5, 5};
+const Footprint kTrough = {-8, 8, -1, 1};
+const Footprint kTableTop = {-6, 6, -6, 6};
+const Footprint kBlockUnderTheLedge = {12, 16, -2, 2};
+const Footprint kCubeAtZ5 = {7, 13, -3, 3};
+const Footprint kCubeJustOverThePlate = {7, 13, -3, 3};
+
 // A model file of a print, as the program writes it.
 struct ModelFile {
     const char* name;
@@ -370,7 +384,8 @@ struct AirRow {
     // Where the lowest layer of the part that begins in the air begins: the layer whose middle is
     // its first cut that prints (not the nozzle's height, a layer higher). 0: the print is written.
     double underside;
-    const char* names = nullptr;  // the model file the refusal names
+    const char* names = nullptr;  // the model file the refusal names, or "the supports"
+    Footprint part = {};          // round the part that begins in the air: the point given lies in it
 };
 
 void PrintTo(const AirRow& row, std::ostream* os) { *os << row.name; }
@@ -380,8 +395,8 @@ class BeginsInAir : public testing::TestWithParam<AirRow> {};
 // Every part of a print, the islands of models and supports joined from layer to layer, must begin
 // on the plate (within a millimetre of it), on the raft, or on a part that does; one that begins
 // in the air would be drawn through it. The program refuses such a print by its own code, naming
-// the part's model file and the height of its underside, and leaves no print file. A part that
-// hangs from one above it is held through that one.
+// the part's model file (or the supports), the height of its underside and a point of it, and
+// leaves no print file. A part that hangs from one above it is held through that one.
 TEST_P(BeginsInAir, PrintsOnlyWhatBeginsOnThePlate) {
     const AirRow& row = GetParam();
     testkit::TempDir dir;
@@ -404,7 +419,14 @@ TEST_P(BeginsInAir, PrintsOnlyWhatBeginsOnThePlate) {
     const size_t at = run.err.find(said);
     ASSERT_NE(std::string::npos, at) << run.err;
     EXPECT_NEAR(row.underside, std::atof(run.err.c_str() + at + said.size()), 0.01) << run.err;
-    EXPECT_NE(std::string::npos, run.err.find(std::string(" of ") + row.names + " ")) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(std::string(" of ") + row.names + " begins there")) << run.err;
+    // A point of the part, for the application to tell which of the models in one file it is.
+    const size_t x = run.err.find(" mm (x ", at), y = run.err.find(", y ", at);
+    ASSERT_TRUE(x != std::string::npos && y != std::string::npos) << run.err;
+    const double px = std::atof(run.err.c_str() + x + 7), py = std::atof(run.err.c_str() + y + 4);
+    EXPECT_TRUE(px > row.part.minX && px < row.part.maxX && py > row.part.minY && py < row.part.maxY)
+        << px << ", " << py << ": " << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(" mm), above nothing: a part of ", at)) << run.err;
     EXPECT_EQ(std::vector<std::string>(), strayOutputLines(run.out));
     EXPECT_EQ(std::set<std::string>(), namesIn(dir.file("out"))) << "no print file, whole or part";
 }
@@ -417,28 +439,35 @@ const char kFullSupport[] = "[fullSupport]\nenable = true\n";
 INSTANTIATE_TEST_SUITE_P(
     Models, BeginsInAir,
     testing::Values(
-        AirRow{"SheetBentHigh", oneFile(bentSheet), "", 6.03, "model.tvm"},
-        AirRow{"TrayOnAFin", oneFile(trayOnAFin), "", 4.95, "model.tvm"},
+        AirRow{"SheetBentHigh", oneFile(bentSheet), "", 6.03, "model.tvm", kVOfTheSheet},
+        AirRow{"TrayOnAFin", oneFile(trayOnAFin), "", 4.95, "model.tvm", kTray},
         // The raft lies under the first layer's footprint, which has no area here: the sheet,
         // lifted by the raft's height, begins higher still.
-        AirRow{"SheetBentHighOnARaft", oneFile(bentSheet), kRaft, 7.23, "model.tvm"},
-        AirRow{"TrayOnAFinWithBrim", oneFile(trayOnAFin), kBrim, 4.95, "model.tvm"},
+        AirRow{"SheetBentHighOnARaft", oneFile(bentSheet), kRaft, 7.23, "model.tvm", kVOfTheSheet},
+        AirRow{"TrayOnAFinWithBrim", oneFile(trayOnAFin), kBrim, 4.95, "model.tvm", kTray},
         // The cube begins on the plate; the trough beside it, over nothing.
-        AirRow{"TroughBesideACube", {{"cube.tvm", cubeBesideTheTrough}, {"trough.tvm", trough}}, "", 1.53, "trough.tvm"},
-        AirRow{"TroughAndCubeInOneFile", oneFile(troughAndCube), "", 1.53, "model.tvm"},
+        AirRow{"TroughBesideACube", {{"cube.tvm", cubeBesideTheTrough}, {"trough.tvm", trough}}, "", 1.53, "trough.tvm",
+               kTrough},
+        // One file names both: the point tells the trough.
+        AirRow{"TroughAndCubeInOneFile", oneFile(troughAndCube), "", 1.53, "model.tvm", kTrough},
         AirRow{"TroughBesideACubeOnARaft", {{"cube.tvm", cubeBesideTheTrough}, {"trough.tvm", trough}}, kRaft, 2.73,
-               "trough.tvm"},
+               "trough.tvm", kTrough},
         // The brim and the raft lie round and under the legs' sections, which print nothing.
-        AirRow{"TableOnThinLegsWithBrim", oneFile(tableOnThinLegs), kBrim, 20.07, "model.tvm"},
-        AirRow{"TableOnThinLegsOnARaft", oneFile(tableOnThinLegs), kRaft, 21.27, "model.tvm"},
+        AirRow{"TableOnThinLegsWithBrim", oneFile(tableOnThinLegs), kBrim, 20.07, "model.tvm", kTableTop},
+        AirRow{"TableOnThinLegsOnARaft", oneFile(tableOnThinLegs), kRaft, 21.27, "model.tvm", kTableTop},
         AirRow{"TableOnThinLegsOnACalibrationPad", oneFile(tableOnThinLegs), "[calPad]\nenable = true\n", 20.27,
-               "model.tvm"},
+               "model.tvm", kTableTop},
         AirRow{"CubeInTheAirBesideACube", {{"cube.tvm", cubeOnThePlate}, {"floating.tvm", cubeAtZ5}}, "", 5.13,
-               "floating.tvm"},
-        AirRow{"BlockUnderALedge", oneFile(blockUnderALedge), "", 6.03, "model.tvm"},
+               "floating.tvm", kCubeAtZ5},
+        // Supports of any kind that begin in the air are the supports', whichever file holds them.
+        AirRow{"PostSupportInTheAirBesideACube", {{"cube.tvm", cubeOnThePlate}, {"post.tvm", cubeAtZ5, "post-support"}},
+               "", 5.13, "the supports", kCubeAtZ5},
+        AirRow{"TreeSupportInTheAirBesideACube", {{"cube.tvm", cubeOnThePlate}, {"tree.tvm", cubeAtZ5, "tree-support"}},
+               "", 5.13, "the supports", kCubeAtZ5},
+        AirRow{"BlockUnderALedge", oneFile(blockUnderALedge), "", 6.03, "model.tvm", kBlockUnderTheLedge},
         // Within a millimetre of the plate but lifted by the raft's height, beside the raft.
         AirRow{"CubeJustOverThePlateBesideARaft", {{"cube.tvm", cubeOnThePlate}, {"low.tvm", cubeJustOverThePlate}},
-               kRaft, 1.65, "low.tvm"},
+               kRaft, 1.65, "low.tvm", kCubeJustOverThePlate},
         AirRow{"CubeJustOverTheRaft", {{"cube.tvm", cubeOnThePlate}, {"low.tvm", cubeJustOverTheRaft}}, kRaft, 0},
         AirRow{"CubeJustOverThePlate", {{"cube.tvm", cubeOnThePlate}, {"low.tvm", cubeJustOverThePlate}}, "", 0},
         AirRow{"TrayOnAFinWithSupportToThePlate", oneFile(trayOnAFin), kFullSupport, 0},

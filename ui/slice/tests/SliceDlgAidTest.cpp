@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Why a slice failed, in the failure box after the general text: the slice job's message for an
 // engine that cannot start, crashes, ends with an error, refuses models outside the volume, writes
-// a print file outside it, finds nothing to print, or a print that would begin in the air.
+// a print file outside it, finds nothing to print, or a print that would begin in the air (a part
+// of the models or of the supports; the log names the model by its file's name).
 struct RunFailureCase {
     const char* name;
     const char* fault;   // of our engine
@@ -181,7 +182,8 @@ struct RunFailureCase {
     float size;  // the machine's size along every axis as the job gives it to the engine
     TextId reason;
     float thickness = 0;  // of a 20 mm square sheet on the plate instead of the 20 mm cube, when given
-    bool trayOnAFin = false;  // instead: an open tray 5 mm up on a fin of no thickness
+    bool trayOnAFin = false;  // besides the cube: an open tray 5 mm up on a fin of no thickness
+    const char* partOf = nullptr;  // what the log says the part that begins in the air is a part of
 };
 
 // A tray open at its top, 10 mm square and 1 mm deep, held 5 mm over the plate by a fin of a single
@@ -215,6 +217,8 @@ TEST_P(RunFailureTest, TheBoxSaysWhatWentWrong) {
         const std::string tray = dir.file("tray.stl");
         ASSERT_EQ(0, tvmesh::saveMesh(tray, {trayOnAFin()}, true));
         loadOnPlate(QString::fromStdString(tray));
+        // Into the same file for the engine as the tray: one extruder prints both.
+        ASSERT_TRUE(runJob([] { LoadDlgMgr::instance().loadFile(dataFile("slicing/cube.stl")); }).contains("finished"));
     } else if (c.thickness > 0) {
         const std::string sheet = dir.file("sheet.stl");
         ASSERT_EQ(0, tvmesh::saveMesh(sheet, {{Simple3DObject::makeCube(20), tvmesh::Mat4::scaling({1, 1, c.thickness / 20})}},
@@ -236,8 +240,15 @@ TEST_P(RunFailureTest, TheBoxSaysWhatWentWrong) {
     }
     if (c.size > 0) job.sizeX = job.sizeY = job.sizeZ = c.size;
     const QString output = QString::fromStdString(dir.file("cube.gx"));
+    testing::internal::CaptureStdout();
     const QStringList events =
         runJob([&] { SliceDlgAid::get().startSlice(output, job, false, false, nullptr, nullptr); });
+    const std::string log = testing::internal::GetCapturedStdout();
+    if (c.partOf) {
+        const size_t at = log.find("The print would begin in the air at z ");
+        ASSERT_NE(std::string::npos, at) << log;
+        EXPECT_NE(std::string::npos, log.find(std::string(": a part of ") + c.partOf + " begins there", at)) << log;
+    }
     QString reason = UiTextTable::text(c.reason);
     if (c.reason == 682) reason = reason.arg(job.enginePath);
     EXPECT_TRUE(events.contains(QStringLiteral("errored 8 ") + UiTextTable::text(529) + "\n" + reason))
@@ -257,9 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    true, 0, 490},
                     RunFailureCase{"PrintWouldBeginInTheAir", nullptr,
                                    "echo 'tvslicer: the print would begin at z 7.5 mm' >&2; exit 6", true, 0, 692},
+                    RunFailureCase{"SupportsWouldBeginInTheAir", nullptr,
+                                   "echo 'tvslicer: the print would begin at z 7.5 mm (x 0, y 0 mm), above nothing: a "
+                                   "part of the supports begins there, more than 1 mm over the plate and held up by "
+                                   "nothing under it' >&2; exit 6",
+                                   true, 0, 693, 0, false, "the supports"},
                     // A sheet thinner than half the first layer: the first layer's cut passes above it.
                     RunFailureCase{"ModelsLeaveNothingToPrint", nullptr, nullptr, false, 0, 690, 0.05f},
-                    RunFailureCase{"ModelsWouldBeginInTheAir", nullptr, nullptr, false, 0, 692, 0, true}),
+                    RunFailureCase{"ModelsWouldBeginInTheAir", nullptr, nullptr, false, 0, 692, 0, true, "tray.stl"}),
     [](const testing::TestParamInfo<RunFailureCase>& info) { return std::string(info.param.name); });
 
 struct TempCase {
