@@ -277,10 +277,10 @@ void emitResin(const Options& options, const SliceParams& params, const std::vec
     svg.end();
 }
 
-// The first model (or support) file whose section at the cut meets the area, null when none does:
-// the engine's own support comes from no file.
-const Input* fileHolding(const std::vector<Input>& inputs, const ClipperLib::Paths& area, double cutZ, double tolerance) {
+// The first model file whose section at the cut meets the area, null when none does.
+const Input* modelHolding(const std::vector<Input>& inputs, const ClipperLib::Paths& area, double cutZ, double tolerance) {
     for (const Input& in : inputs) {
+        if (in.modelArg->role != ModelRole::Model) continue;
         const std::vector<ClipperLib::Paths> cut =
             in.modelArg->slc ? sliceContours(in.slc, {cutZ}, tolerance) : sliceMesh(in.mesh, {cutZ}, tolerance);
         if (!cut.empty() && !clipAreas(cut.front(), area, ClipperLib::ctIntersection).empty()) return &in;
@@ -328,9 +328,10 @@ std::string floatingReason(const FloatingPart& part, const Input* holder) {
     std::string where = "the print would begin at z " + hundredths(part.undersideZ) + " mm";
     if (const auto point = pointInside(part.area))
         where += " (x " + hundredths(point->first) + ", y " + hundredths(point->second) + " mm)";
-    const std::string what = holder && holder->modelArg->role == ModelRole::Model
-                                 ? std::filesystem::path(holder->modelArg->path).filename().string()
-                                 : std::string("the supports");
+    // A piece of support may come from a support file or from the engine's own, grown or not.
+    const std::string what = part.source.support || !holder
+                                 ? std::string(part.source.support ? "the supports" : "the models")
+                                 : std::filesystem::path(holder->modelArg->path).filename().string();
     return where + ", above nothing: a part of " + what + " begins there, more than " +
            base::formatGeneral(kMostAirUnderPrintMm) + " mm over the plate and held up by nothing under it";
 }
@@ -430,7 +431,9 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
     if (!file.isOpen()) throw std::runtime_error("cannot write " + options.outPath);
     if (options.output == OutputKind::Svg) emitResin(options, params, layers, file.stream());
     else if (const std::optional<FloatingPart> part = emitFilamentStanding(options, params, layers, report, file))
-        throw BeginsInAir(floatingReason(*part, fileHolding(inputs, part->area, cuts[part->layer], outlineTolerance(params))));
+        throw BeginsInAir(floatingReason(*part, part->source.support ? nullptr
+                                                                     : modelHolding(inputs, part->area, cuts[part->layer],
+                                                                                    outlineTolerance(params))));
     if (!file.commit()) throw std::runtime_error("cannot write " + options.outPath);
     report.progress(1.0);
     report.stageFinished("output");

@@ -459,11 +459,12 @@ INSTANTIATE_TEST_SUITE_P(
                "model.tvm", kTableTop},
         AirRow{"CubeInTheAirBesideACube", {{"cube.tvm", cubeOnThePlate}, {"floating.tvm", cubeAtZ5}}, "", 5.13,
                "floating.tvm", kCubeAtZ5},
-        // Supports of any kind that begin in the air are the supports', whichever file holds them.
+        // Supports of any kind that begin in the air are grown down to the plate, whichever file
+        // holds them: the support's fault is never the user's.
         AirRow{"PostSupportInTheAirBesideACube", {{"cube.tvm", cubeOnThePlate}, {"post.tvm", cubeAtZ5, "post-support"}},
-               "", 5.13, "the supports", kCubeAtZ5},
+               "", 0},
         AirRow{"TreeSupportInTheAirBesideACube", {{"cube.tvm", cubeOnThePlate}, {"tree.tvm", cubeAtZ5, "tree-support"}},
-               "", 5.13, "the supports", kCubeAtZ5},
+               "", 0},
         AirRow{"BlockUnderALedge", oneFile(blockUnderALedge), "", 6.03, "model.tvm", kBlockUnderTheLedge},
         // Within a millimetre of the plate but lifted by the raft's height, beside the raft.
         AirRow{"CubeJustOverThePlateBesideARaft", {{"cube.tvm", cubeOnThePlate}, {"low.tvm", cubeJustOverThePlate}},
