@@ -170,6 +170,11 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
     // As our engine ends when the models leave nothing to print.
     testkit::writeFile(dir.file("nothing.sh"), "#!/bin/sh\necho 'tvslicer: nothing to print' >&2\nexit 5\n");
     QFile::setPermissions(QString::fromStdString(dir.file("nothing.sh")), QFile::ReadOwner | QFile::ExeOwner);
+    // As our engine ends when a piece of the supports would begin in the air.
+    testkit::writeFile(dir.file("supports.sh"),
+                       "#!/bin/sh\necho 'tvslicer: the print would begin at z 3.33 mm (x 1, y 2 mm), above nothing: a part "
+                       "of the supports begins there, more than 1 mm over the plate and held up by nothing under it' >&2\nexit 6\n");
+    QFile::setPermissions(QString::fromStdString(dir.file("supports.sh")), QFile::ReadOwner | QFile::ExeOwner);
     const QString shots = qEnvironmentVariable("MONDREL_SHOT_DIR");
     if (!shots.isEmpty()) QDir().mkpath(shots);
 
@@ -202,6 +207,8 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
               failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Escape, {}));
     EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(690),
               failedBox(QString::fromStdString(dir.file("nothing.sh")), "", Qt::Key_Return, {}));
+    EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(693),
+              failedBox(QString::fromStdString(dir.file("supports.sh")), "", Qt::Key_Escape, {}));
     if (shots.isEmpty()) return;
 
     for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
@@ -213,6 +220,7 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
             failedBox({}, "crash", Qt::Key_Return, prefix + "crash");
             failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Return, prefix + "outside");
             failedBox(QString::fromStdString(dir.file("nothing.sh")), "", Qt::Key_Return, prefix + "nothing");
+            failedBox(QString::fromStdString(dir.file("supports.sh")), "", Qt::Key_Return, prefix + "supports");
             whenModal<FileSaveDlg>([](FileSaveDlg* d) {
                 d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("/proc/cube.gx"));
                 QMetaObject::invokeMethod(d, "accept");
@@ -316,5 +324,76 @@ TEST_F(WindowTest, SavedChoicesAndPresetsSurviveRestartsOfTheProgram) {
     config.saveSolutions(kMondrel57, PLA, 0);
     GraphMgr::instance().newProj();
 }
+
+// A model of assimp's test set, given the automatic supports as a new user makes them (Supports,
+// Auto Supports with the Supports Options untouched, Back) and printed: it prints on them. Pieces of
+// those supports were cut where the model's side comes near, resumed above in the air, and got the
+// print refused.
+struct SupportedPrintRow {
+    const char* name;
+    const char* model;
+    int supportType;   // 0 tree-like, 1 linear
+    std::vector<TextId> asked;  // before slicing, left unanswered
+};
+
+void PrintTo(const SupportedPrintRow& row, std::ostream* os) { *os << row.name; }
+
+class AutoSupportedPrint : public WindowTest, public testing::WithParamInterface<SupportedPrintRow> {
+protected:
+    void TearDown() override {
+        UiStateMgr::instance().setSupportEditMode(0, nullptr);
+        MsgBox::script({});
+        UiStateMgr::instance().setUiMode(0, nullptr);
+        WindowTest::TearDown();
+    }
+};
+
+TEST_P(AutoSupportedPrint, PrintsOnItsSupports) {
+    const SupportedPrintRow& row = GetParam();
+    UiStateMgr::instance().setMachineId(12, nullptr);
+    ConfigMgr::instance().slice = SliceConfig();
+    ConfigMgr::instance().support = SupportSettings();
+    ConfigMgr::instance().support.type = row.supportType;
+    ASSERT_TRUE(runJob([&] { LoadDlgMgr::instance().loadFile(QString::fromLatin1(row.model)); })
+                    .contains(QStringLiteral("finished")));
+    MsgBox::script({});
+    QTest::mouseClick(overlayButton("supportBtn"), Qt::LeftButton);
+    ASSERT_EQ(UiStateMgr::instance().uiMode(), 2);
+    MsgBox::script({QMessageBox::Ok});
+    const QStringList made = runJob([] { QTest::mouseClick(overlayButton("autoSupportBtn"), Qt::LeftButton); });
+    ASSERT_TRUE(made.contains(QStringLiteral("finished"))) << made.join(", ").toStdString();
+    ASSERT_GT(GraphMgr::instance().totalSupportCount(), 0);
+    // Leaving support editing asks whether to save the supports in a project: unanswered, they
+    // stay on the plate.
+    MsgBox::script({});
+    QTest::mouseClick(overlayButton("backBtn"), Qt::LeftButton);
+    ASSERT_EQ(UiStateMgr::instance().uiMode(), 0);
+    ASSERT_GT(GraphMgr::instance().totalSupportCount(), 0) << "the supports kept on leaving their editing";
+    MsgBox::script({});
+
+    const testkit::TempDir dir;
+    const QString output = QString::fromStdString(dir.file("supported.gx"));
+    whenModal<SliceDlg>([&](SliceDlg* d) {
+        nameInSaveDialog(output);
+        d->okButton().click();
+    });
+    TaskRecorder recorder;
+    printButton()->click();
+    recorder.waitStoped(2);
+    QCoreApplication::processEvents();
+    QStringList asked;
+    for (const TextId id : row.asked) asked << UiTextTable::text(id);
+    EXPECT_EQ(asked, askedTexts());
+    EXPECT_EQ(2, recorder.events.count(QStringLiteral("finished"))) << recorder.events.join('|').toStdString();
+    EXPECT_TRUE(contents(output).contains(";support-start:"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssimpModels, AutoSupportedPrint,
+    testing::Values(SupportedPrintRow{"SpiderOnLineSupports", "/usr/share/assimp/models/OBJ/spider.obj", 1, {}},
+                    // Tree supports suggest a raft or a brim: no answer adds none.
+                    SupportedPrintRow{"SpiderOnTreeSupports", "/usr/share/assimp/models/OBJ/spider.obj", 0,
+                                      {510}}),
+    [](const testing::TestParamInfo<SupportedPrintRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
