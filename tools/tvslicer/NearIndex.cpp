@@ -8,6 +8,8 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include "AreaOps.h"
+
 namespace tvslicer {
 
 namespace bg = boost::geometry;
@@ -63,6 +65,12 @@ UnitBox boxOf(const ClipperLib::Paths& area) {
 
 UnitBox commonBox(const UnitBox& a, const UnitBox& b) {
     return {std::max(a.minX, b.minX), std::max(a.minY, b.minY), std::min(a.maxX, b.maxX), std::min(a.maxY, b.maxY)};
+}
+
+ClipperLib::Paths withinBox(const ClipperLib::Paths& area, const UnitBox& box) {
+    if (area.empty() || commonBox(box, boxOf(area)).empty()) return {};
+    const ClipperLib::Paths rect = {{{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}}};
+    return clipAreas(area, rect, ClipperLib::ctIntersection);
 }
 
 BoxIndex::BoxIndex() = default;

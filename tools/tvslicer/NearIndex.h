@@ -20,6 +20,8 @@ struct UnitBox {
 UnitBox boxOf(const ClipperLib::Paths& area);
 // The box that two boxes share; empty where they do not meet.
 UnitBox commonBox(const UnitBox& a, const UnitBox& b);
+// What of the area lies within the box; nothing for an area wholly outside it.
+ClipperLib::Paths withinBox(const ClipperLib::Paths& area, const UnitBox& box);
 
 // Boxes filed by where they lie, all at once: which of them meet a box.
 class BoxIndex {

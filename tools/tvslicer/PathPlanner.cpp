@@ -732,6 +732,15 @@ void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, i
     for (const Paths& part : parts) planModelIsland(i, part, around.near(boxOf(part).grown(reach)), out);
 }
 
+std::vector<ExtrusionPath> supportOutline(const Paths& region, double pathWidthMm, int shells) {
+    // Without an outline thin supports print as loose dashes; a region narrower than a bead still
+    // gets one loop along its middle.
+    std::vector<ExtrusionPath> loops;
+    for (double first = pathWidthMm / 2; first > 0.01 && loops.empty(); first /= 2)
+        loops = loopsInside(region, PathRole::Support, first, pathWidthMm, shells);
+    return loops;
+}
+
 const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder) {
     return (kind == SupportKind::Line ? layer.support : kind == SupportKind::Tree ? layer.tree : layer.full)[extruder];
 }
@@ -741,15 +750,19 @@ Paths& supportRegion(LayerRegions& layer, SupportKind kind, int extruder) {
 }
 
 Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw,
-                               const SupportStyle& style) const {
+                               const SupportStyle& style, const UnitBox* modelsNear) const {
     const Paths& leftOut = layers[i].supportLeftOut;
-    Paths area = clearedSupport(layers, i, raw, style);
+    Paths area = clearedSupport(layers, i, raw, style, modelsNear);
     return leftOut.empty() || area.empty() ? area : clipAreas(area, leftOut, ClipperLib::ctDifference);
 }
 
 Paths PathPlanner::clearedSupport(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw,
-                                  const SupportStyle& style) const {
-    const auto modelsOf = [&](size_t j) { return clipAreas(layers[j].model[0], layers[j].model[1], ClipperLib::ctUnion); };
+                                  const SupportStyle& style, const UnitBox* modelsNear) const {
+    const auto modelsOf = [&](size_t j) {
+        if (!modelsNear) return clipAreas(layers[j].model[0], layers[j].model[1], ClipperLib::ctUnion);
+        return clipAreas(withinBox(layers[j].model[0], *modelsNear), withinBox(layers[j].model[1], *modelsNear),
+                         ClipperLib::ctUnion);
+    };
     // Closing the air between regions joins them into one that stands better and prints without
     // travel between them; the part is cut out of it again below.
     const Paths merged = style.mergeMm > 0 ? offsetArea(offsetArea(raw, style.mergeMm / 2), -style.mergeMm / 2) : raw;
@@ -775,7 +788,8 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
                               ToolPaths& out) const {
     const double w = p_.pathWidth;
     const SupportStyle style = supportStyle(p_, kind);
-    const Paths area = supportArea(layers, i, supportRegion(layers[i], kind, extruder), style);
+    const Paths area = layers[i].supportsCleared ? layers[i].cleared[int(kind)][extruder]
+                                                 : supportArea(layers, i, supportRegion(layers[i], kind, extruder), style);
     const double columnMm2 = kColumnSteps * style.spacingMm * style.spacingMm;
     const NearIndex interfaces(supportInterface(p_, layers, i, style.roofLayers, style.floorLayers));
     for (const Paths& region : splitIslands(area)) {
@@ -784,10 +798,7 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
         island.outline = AreaIndex(region);
         island.area = region;
         const bool column = areaMm2(region) < columnMm2;
-        // Every region gets its outline: without one, thin supports print as loose dashes.
-        // A region narrower than a bead still gets one loop along its middle.
-        for (double first = w / 2; first > 0.01 && island.paths.empty(); first /= 2)
-            island.paths = loopsInside(region, PathRole::Support, first, w, style.shells);
+        island.paths = supportOutline(region, w, style.shells);
         const Paths inside = offsetArea(region, -(style.shells * w + w / 2 - p_.infill.overlapRatio * w));
         const Paths dense = column ? inside : clipAreas(inside, interface, ClipperLib::ctIntersection);
         addInfill(island, dense, PathRole::Support, 1.0, style.angleDeg);

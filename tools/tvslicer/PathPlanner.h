@@ -54,7 +54,14 @@ struct LayerRegions {
     // Pieces of support that would begin over nothing and could not be grown down to anything:
     // left out of every kind of support in the layer.
     ClipperLib::Paths supportLeftOut;
+    // The support regions as planned, by kind and tool, where they were worked out ahead of the
+    // planning (to see what each stands on): planning takes them as they are.
+    bool supportsCleared = false;
+    ClipperLib::Paths cleared[3][2];
 };
+
+// A support region's outlines, shells of them; none where it is too thin to print at all.
+std::vector<ExtrusionPath> supportOutline(const ClipperLib::Paths& region, double pathWidthMm, int shells);
 
 // The region of the given kind of support in a layer.
 const ClipperLib::Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder);
@@ -109,8 +116,9 @@ public:
     LayerPaths plan(const std::vector<LayerRegions>& layers, size_t i) const;
     // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
     // models by deltaXY and of the layers above by the Z gap, without what the layer leaves out.
+    // Given a box, only the models within it count: for raw well inside it, the same area.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
-                                  const SupportStyle& style) const;
+                                  const SupportStyle& style, const UnitBox* modelsNear = nullptr) const;
 
 private:
     // The layer-wide areas that the planning of layer i's islands works on.
@@ -148,7 +156,7 @@ private:
                      ToolPaths& out) const;
     // The support area before anything is left out of it.
     ClipperLib::Paths clearedSupport(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
-                                     const SupportStyle& style) const;
+                                     const SupportStyle& style, const UnitBox* modelsNear) const;
     // What of a neighbouring layer covers this one's area: the area inside its outer loop, or only
     // the area its infill fills.
     // The part of layer i's area over or under which one of the count layers in direction step has

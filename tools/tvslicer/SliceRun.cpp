@@ -242,8 +242,8 @@ Floating emitFilament(const Options& options, const SliceParams& params,
 std::optional<FloatingPart> emitFilamentStanding(const Options& options, const SliceParams& params,
                                                  std::vector<LayerRegions>& layers, const RunReport& report,
                                                  base::ReplacingFile& file) {
-    // A part of a model may stand on a support that is mended. A mended support may still meet a
-    // part higher up, or rest on a section too thin to print: it is mended again from there, a few
+    // The supports were mended ahead of the planning as their regions lay them; a section too thin
+    // to print may still leave a piece over nothing once planned, mended then from there, a few
     // times at the most.
     constexpr int kMostMendings = 4;
     Floating floating = emitFilament(options, params, layers, report, file.stream());
@@ -422,7 +422,13 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
         report.notice(std::to_string(open) + " of " + std::to_string(tops.size()) +
                       " layers had open chains (holes in the mesh), closed across their shortest gaps");
     // Resin output exposes the outlines as they come: the support of the engine's making is for filament.
-    if (options.output != OutputKind::Svg) addFullSupport(params, layers);
+    if (options.output != OutputKind::Svg) {
+        addFullSupport(params, layers);
+        // The raft lies under the first layer whichever tools print; only its area matters here.
+        const bool anyTool[2] = {true, true};
+        const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
+        settleSupports(params, raftLayers(params, footprint, anyTool), raftHeight(params), layers);
+    }
     report.stageFinished("slicing");
     // Checked before the output is opened, so that the folder stays as it was.
     if (std::none_of(layers.begin(), layers.end(), hasRegions)) throw NothingToPrint(kNothingToPrint);

@@ -13,6 +13,12 @@
 
 namespace tvslicer {
 
+// Works out each layer's support regions as planning lays them, and what every island of the
+// layers' regions stands on; mends the pieces of support that would begin over nothing before any
+// layer is planned. base: the layers laid under the print, the print lifted liftMm over them.
+void settleSupports(const SliceParams& params, const std::vector<LayerPaths>& base, double liftMm,
+                    std::vector<LayerRegions>& layers);
+
 // Mends layers for each start of floating that is a piece of support; the starts of models are
 // left as they are. Returns whether anything changed, so that the layers are to be planned again.
 bool groundSupports(const SliceParams& params, const Floating& floating, std::vector<LayerRegions>& layers);

@@ -120,6 +120,16 @@ TEST(SupportFooting, PieceOverASteepSlopeIsLeftOut) {
     EXPECT_FALSE(printed.beads.empty());
 }
 
+// The supports are settled on their regions before planning, where a fin too thin for any path
+// still is a region to stand on; planned, the fin prints nothing and the block of support over it
+// would begin in the air: it is mended then.
+TEST(SupportFooting, SupportOverAFinTooThinToPrintIsMendedOncePlanned) {
+    testkit::TempDir dir;
+    const Printed printed = print(dir, {box({10, 10, 10}, {-10, 0, 0}), box({0.05f, 4, 5}, {10, 0, 0})},
+                                  {box({2, 2, 3}, {10, 0, 5.1f})}, tvslicer::ModelRole::LineSupport);
+    EXPECT_EQ("", printed.refusal);
+}
+
 // A piece of support over nothing lies lower than a part of the model over nothing: the support
 // is mended, and the refusal names the model's part, at its own height.
 TEST(SupportFooting, PartOfAModelOverNothingIsStillRefused) {
