@@ -11,6 +11,7 @@
 #include "../ChildRun.h"
 #include "Parallel.h"
 #include "SliceInputs.h"
+#include "app/SupportParamsFill.h"
 #include "mesh/MeshIo.h"
 
 namespace bench {
@@ -179,8 +180,12 @@ std::string makeModel(const fs::path& folder, const Candidate& c, const fs::path
     // The supports are made under the mesh as placed, as the program makes them on the plate.
     const tvmesh::MeshPtr placed = tvmesh::loadMesh(modelFile(folder, c.name).string());
     if (!placed) return "placed file not readable";
-    m.lineShapes = saveAutomaticSupport(placed, "line-support", supportFile(folder, c.name, false).string());
-    m.treeShapes = saveAutomaticSupport(placed, "tree-support", supportFile(folder, c.name, true).string());
+    // At the settings a new user starts with: Auto Supports with the Supports Options untouched.
+    SupportSettings settings;
+    settings.type = 1;
+    m.lineShapes = saveAutomaticSupport(placed, supportParamsFromSettings(settings), supportFile(folder, c.name, false).string());
+    settings.type = 0;
+    m.treeShapes = saveAutomaticSupport(placed, supportParamsFromSettings(settings), supportFile(folder, c.name, true).string());
     if (m.lineShapes < 0 || m.treeShapes < 0) return "supports not saved";
     return {};
 }

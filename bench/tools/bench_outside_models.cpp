@@ -4,8 +4,8 @@
 // meshes, assimp's test models, OpenSCAD's examples and prusa-slicer's shape gallery (see
 // OutsideModels.h), each at its own size (larger than 250 mm: shrunk to 200 mm), centred on the
 // plate. Each is sliced six ways, as a new user would print it: alone; on the program's automatic
-// line supports and on its tree supports (the support generator at its defaults, made once with the
-// models, so that both builds get the same solids); with the engine's own support (fullSupport);
+// line supports and on its tree supports (Auto Supports at the settings a new user starts with, made
+// once with the models, so that both builds get the same solids); with the engine's own support (fullSupport);
 // with a brim; on a raft. The parameter file is the one the program ships (default-fdm.cfg of this
 // build's engine folder), with only those keys changed.
 //
