@@ -27,6 +27,7 @@ bench_packages=(libbenchmark-dev
   cura-engine  # the support and engine benchmarks compare against it (definitions: apt-get download cura)
   time  # GNU time: peak memory of the programs a benchmark compares against
   libjpeg-turbo-progs  # cjpeg: the relief test pictures (tests/data/relief/make-fixtures.py)
+  libcgal-demo  # CGAL's demo meshes: outside models the engine is judged on (bench_outside_models)
 )
 
 if [[ "${1:-}" == "--bench" ]]; then

@@ -48,11 +48,11 @@
 #include "../ChildRun.h"
 #include "AreaOps.h"
 #include "LayerSlicer.h"
+#include "SliceInputs.h"
 #include "engine/SliceParamFile.h"
 #include "graph/GraphFactory.h"
 #include "graph/io/ModelManager.h"
 #include "mesh/MeshIo.h"
-#include "support/SupportGenerator.h"
 
 namespace {
 
@@ -150,11 +150,7 @@ bool prepare(const std::string& name, const std::string& stl, float liftZ, float
 // as our support solid.
 bool generateSupport(const Model& m, const std::string& stl) {
     const tvmesh::MeshPtr mesh = tvmesh::loadMesh(stl);
-    if (!mesh) return false;
-    SupportParams params;
-    params.type = tree(m) ? 0 : 1;
-    const std::vector<tvmesh::MeshInstance> shapes = support::automaticSupportShapes(mesh, params);
-    return !shapes.empty() && tvmesh::saveMesh((kCache / (m.name + "-support.tvm")).string(), shapes, true) == 0;
+    return mesh && bench::saveAutomaticSupport(mesh, m.role, (kCache / (m.name + "-support.tvm")).string()) > 0;
 }
 
 std::string scadToStl(const std::string& name, const std::string& scad) {
@@ -179,12 +175,10 @@ double ourEstimate(const fs::path& gcode) {
 std::optional<Stats> ours(const Model& m) {
     std::vector<std::string> args = {TVSLICER_PATH, "-G", (kCache / (m.name + "-ours.gcode")).string(), "--config",
                                      (kCache / (full(m) ? "tvslicer-full.cfg" : "tvslicer.cfg")).string(), "--maxsize", "250x250x250", "--model",
-                                     "file:" + (kCache / (m.name + ".tvm")).string() + "*extruder:0*type:model*format:tvm"};
+                                     bench::modelArgument((kCache / (m.name + ".tvm")).string(), "model")};
     if (!m.support.empty())
-        args.insert(args.end(), {"--model", "file:" + (kCache / (m.name + "-support.tvm")).string() + "*extruder:" +
-                                                std::to_string(m.tools - 1) + "*type:" + m.role + "*format:tvm"});
-    if (m.tools == 2)
-        args.insert(args.end(), {"--model", "file:" + (kCache / "second.tvm").string() + "*extruder:1*type:model*format:tvm"});
+        args.insert(args.end(), {"--model", bench::modelArgument((kCache / (m.name + "-support.tvm")).string(), m.role, m.tools - 1)});
+    if (m.tools == 2) args.insert(args.end(), {"--model", bench::modelArgument((kCache / "second.tvm").string(), "model", 1)});
     if (!bench::runChild(args).ok) return std::nullopt;
     Stats s = measure(kCache / (m.name + "-ours.gcode"));
     s.minutes = s.ourEstimate = ourEstimate(kCache / (m.name + "-ours.gcode"));

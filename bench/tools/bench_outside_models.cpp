@@ -1,0 +1,255 @@
+// Judges an engine build on well over a hundred models that nobody here made, so that a change to
+// the engine can be weighed before it lands: which models print, which it refuses and why, whether
+// the print of each changed at all, and what the engine's time came to. The models are CGAL's demo
+// meshes, assimp's test models, OpenSCAD's examples and prusa-slicer's shape gallery (see
+// OutsideModels.h), each at its own size (larger than 250 mm: shrunk to 200 mm), centred on the
+// plate. Each is sliced six ways, as a new user would print it: alone; on the program's automatic
+// line supports and on its tree supports (Auto Supports at the settings a new user starts with, made
+// once with the models, so that both builds get the same solids); with the engine's own support (fullSupport);
+// with a brim; on a raft. The parameter file is the one the program ships (default-fdm.cfg of this
+// build's engine folder), with only those keys changed.
+//
+// One row per model and way in the TSV: the exit code ("timeout" past the bound, "no-support" where
+// the generator placed no support and nothing ran), the reason a failed run gave (the last line of
+// its standard error: its remarks on the input come first), wall and user CPU seconds, peak memory
+// and a hash of the G-code, which tells whether a print changed without keeping it. The sources come
+// with scripts/install-deps.sh --bench; one that is missing is left out of the set.
+//
+// Before and after an engine change (a release build of each; keep a copy of the old tvslicer):
+//   ninja -C build/bench tvslicer bench_outside_models && cp build/bench/data/engine/tvslicer /tmp/tvslicer-before
+//   build/bench/bench/tools/bench_outside_models --tvslicer /tmp/tvslicer-before --out before.tsv --jobs 2
+//   ... change the engine, rebuild ...
+//   build/bench/bench/tools/bench_outside_models --tvslicer build/bench/data/engine/tvslicer --out after.tsv --jobs 2
+//   python3 bench/tools/compare_outside.py before.tsv after.tsv
+// Options: --tvslicer PATH (this build's by default), --out FILE (bench-cache/outside/results.tsv
+// by default), --only NAME-REGEX (the models whose names match), --jobs N (runs at once, 1 by
+// default: tvslicer uses every core itself), --timeout SECONDS (300 for each run), --config FILE
+// (another base parameter file), --remake (make the model set again: it is made once into
+// bench-cache/outside of the build folder, with models.tsv listing it and skipped.tsv the files
+// left out and why; a name is its source and its path there, e.g. cgal-elephant.off).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "../ChildRun.h"
+#include "OutsideModels.h"
+#include "Parallel.h"
+#include "SliceInputs.h"
+#include "engine/SliceParamFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Support { None, Line, Tree };  // the program's automatic supports handed over beside the model
+
+struct Mode {
+    const char* name;
+    Support support;
+    const char* config;  // the parameter file, by its name in the run's folder
+};
+
+const Mode kModes[] = {
+    {"alone", Support::None, "base.cfg"},         {"line", Support::Line, "base.cfg"}, {"tree", Support::Tree, "base.cfg"},
+    {"full", Support::None, "full-support.cfg"}, {"brim", Support::None, "brim.cfg"}, {"raft", Support::None, "raft.cfg"},
+};
+
+struct Settings {
+    std::string tvslicer = TVSLICER_PATH, out = BENCH_CACHE "/outside/results.tsv", only, config = ENGINE_CONFIG;
+    unsigned jobs = 1;
+    double timeoutSeconds = 300;
+    bool remake = false;
+};
+
+bool parseArgs(int argc, char** argv, Settings& s) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string a = argv[k];
+        const bool hasValue = k + 1 < argc;
+        if (a == "--remake") s.remake = true;
+        else if (a == "--tvslicer" && hasValue) s.tvslicer = argv[++k];
+        else if (a == "--out" && hasValue) s.out = argv[++k];
+        else if (a == "--only" && hasValue) s.only = argv[++k];
+        else if (a == "--config" && hasValue) s.config = argv[++k];
+        else if (a == "--jobs" && hasValue) s.jobs = unsigned(std::max(1, std::atoi(argv[++k])));
+        else if (a == "--timeout" && hasValue) s.timeoutSeconds = std::max(1.0, std::atof(argv[++k]));
+        else return false;
+    }
+    return true;
+}
+
+// The shipped file for the ways without a change of parameters; for the others, the same values
+// with one section switched on.
+bool writeConfigs(const fs::path& base, const fs::path& folder) {
+    std::ifstream in(base);
+    if (!in) return false;
+    SliceParams p;
+    readSliceParams(in, p);
+    fs::copy_file(base, folder / "base.cfg", fs::copy_options::overwrite_existing);
+    SliceParams full = p, brim = p, raft = p;
+    full.fullSupport.enable = true;
+    brim.brim.enable = true;
+    raft.raft.enable = true;
+    std::ofstream(folder / "full-support.cfg") << formatSliceParams(full);
+    std::ofstream(folder / "brim.cfg") << formatSliceParams(brim);
+    std::ofstream(folder / "raft.cfg") << formatSliceParams(raft);
+    return true;
+}
+
+struct Row {
+    std::string exit = "no-support", message, hash = "-";
+    double wallSeconds = 0, userSeconds = 0, peakMB = 0;
+};
+
+// The reason a run gave last, for one TSV cell.
+std::string lastLine(const std::string& report) {
+    std::istringstream lines(report);
+    std::string last;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+    if (last.rfind("tvslicer: ", 0) == 0) last.erase(0, 10);
+    std::replace(last.begin(), last.end(), '\t', ' ');
+    std::replace(last.begin(), last.end(), '\r', ' ');
+    return last;
+}
+
+Row slice(const Settings& s, const fs::path& models, const fs::path& work, const bench::OutsideModel& m, const Mode& mode) {
+    Row row;
+    const bool tree = mode.support == Support::Tree;
+    if (mode.support != Support::None && (tree ? m.treeShapes : m.lineShapes) <= 0) return row;
+    const fs::path gcode = work / (m.name + "-" + mode.name + ".gcode");
+    const std::string model = bench::modelFile(models, m.name).string();
+    std::vector<std::string> args = {s.tvslicer, "-G", gcode.string(), "--config", (work / mode.config).string(),
+                                     "--maxsize", "250x250x250", "--model", bench::modelArgument(model, "model")};
+    if (mode.support != Support::None) {
+        const std::string support = bench::supportFile(models, m.name, tree).string();
+        args.insert(args.end(), {"--model", bench::modelArgument(support, tree ? "tree-support" : "line-support")});
+    }
+    const bench::ChildRun r = bench::runChild(args, {s.timeoutSeconds, true});
+    row.exit = r.timedOut ? "timeout" : r.signal ? "signal-" + std::to_string(r.signal) : std::to_string(r.exitCode);
+    row.wallSeconds = r.seconds;
+    row.userSeconds = r.userSeconds;
+    row.peakMB = r.peakMB;
+    if (!r.ok) row.message = lastLine(r.report);
+    else if (const std::string h = bench::fileHash(gcode); !h.empty()) row.hash = h;
+    fs::remove(gcode);
+    return row;
+}
+
+std::string formatRow(const bench::OutsideModel& m, const Mode& mode, const Row& r) {
+    char times[96];
+    std::snprintf(times, sizeof times, "%.3f\t%.3f\t%.1f", r.wallSeconds, r.userSeconds, r.peakMB);
+    return m.name + "\t" + m.source + "\t" + std::to_string(m.triangles) + "\t" + mode.name + "\t" + r.exit + "\t" + times +
+           "\t" + r.hash + "\t" + r.message + "\n";
+}
+
+const char* const kHeader = "model\tsource\ttriangles\tmode\texit\twall_s\tuser_s\tpeak_mb\tgcode_hash\tmessage\n";
+
+using Rows = std::vector<std::vector<Row>>;  // per model, per way
+
+void printSummary(const Rows& rows) {
+    std::printf("\n| mode | printed | refused (6) | other failures | no support placed | wall s | user CPU s |\n"
+                "| --- | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    for (size_t k = 0; k < std::size(kModes); ++k) {
+        int printed = 0, refused = 0, other = 0, none = 0;
+        double wall = 0, user = 0;
+        for (const std::vector<Row>& model : rows) {
+            const Row& r = model[k];
+            printed += r.exit == "0", refused += r.exit == "6", none += r.exit == "no-support";
+            other += r.exit != "0" && r.exit != "6" && r.exit != "no-support";
+            wall += r.wallSeconds, user += r.userSeconds;
+        }
+        std::printf("| %s | %d | %d | %d | %d | %.1f | %.1f |\n", kModes[k].name, printed, refused, other, none, wall, user);
+    }
+}
+
+// The models whose names match the expression; false when it is no expression.
+bool keepMatching(const std::string& pattern, std::vector<bench::OutsideModel>& models) {
+    std::regex only;
+    try {
+        only = std::regex(pattern);
+    } catch (const std::regex_error& e) {
+        std::fprintf(stderr, "bad --only '%s': %s\n", pattern.c_str(), e.what());
+        return false;
+    }
+    models.erase(std::remove_if(models.begin(), models.end(),
+                                [&](const bench::OutsideModel& m) { return !std::regex_search(m.name, only); }),
+                 models.end());
+    return true;
+}
+
+// Every model every way, on s.jobs threads. Rows also go to a side file as they come, so that a run
+// stopped halfway leaves what it measured.
+Rows sliceAll(const Settings& s, const fs::path& cache, const fs::path& work, const std::vector<bench::OutsideModel>& models) {
+    std::ofstream side(s.out + ".partial");
+    side << kHeader;
+    std::mutex outMutex;
+    Rows rows(models.size(), std::vector<Row>(std::size(kModes)));
+    const size_t count = models.size() * std::size(kModes);
+    size_t done = 0;
+    tvslicer::forEachIndex(count, s.jobs, [&](size_t k) {
+        const bench::OutsideModel& m = models[k / std::size(kModes)];
+        const Mode& mode = kModes[k % std::size(kModes)];
+        const Row r = slice(s, cache, work, m, mode);
+        const std::lock_guard<std::mutex> lock(outMutex);
+        rows[k / std::size(kModes)][k % std::size(kModes)] = r;
+        side << formatRow(m, mode, r) << std::flush;
+        std::printf("[%zu/%zu] %-44s %-5s exit %-10s %7.2f s  %s\n", ++done, count, m.name.c_str(), mode.name, r.exit.c_str(),
+                    r.wallSeconds, r.message.c_str());
+        std::fflush(stdout);
+    });
+    return rows;
+}
+
+// The rows in the models' order, written whole under another name first, in place of the side file.
+void writeResults(const Settings& s, const std::vector<bench::OutsideModel>& models, const Rows& rows) {
+    std::ostringstream text;
+    text << "# tvslicer " << s.tvslicer << "\n# parameters " << s.config << "\n" << kHeader;
+    for (size_t k = 0; k < models.size(); ++k)
+        for (size_t j = 0; j < std::size(kModes); ++j) text << formatRow(models[k], kModes[j], rows[k][j]);
+    const fs::path temporary = s.out + ".part";
+    std::ofstream(temporary) << text.str();
+    fs::rename(temporary, s.out);
+    fs::remove(s.out + ".partial");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings s;
+    if (!parseArgs(argc, argv, s)) {
+        std::fprintf(stderr,
+                     "usage: %s [--out results.tsv] [--tvslicer PATH] [--only NAME-REGEX] [--jobs N] [--timeout SECONDS] "
+                     "[--config FILE] [--remake]\n",
+                     argv[0]);
+        return 2;
+    }
+    const fs::path cache = fs::path(BENCH_CACHE) / "outside";
+    std::vector<bench::OutsideModel> models = bench::outsideModels(cache, s.remake, s.jobs);
+    if (!s.only.empty() && !keepMatching(s.only, models)) return 2;
+    // A folder of this run's own, so that two runs at once (two builds) never share a file.
+    const fs::path work = cache / ("run-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    if (!writeConfigs(s.config, work)) {
+        std::fprintf(stderr, "cannot read the parameter file %s\n", s.config.c_str());
+        return 1;
+    }
+    std::printf("%zu models, %zu ways each, %s\n", models.size(), std::size(kModes), s.tvslicer.c_str());
+    std::fflush(stdout);
+    const auto t0 = std::chrono::steady_clock::now();
+    const Rows rows = sliceAll(s, cache, work, models);
+    writeResults(s, models, rows);
+    fs::remove_all(work);
+    printSummary(rows);
+    std::printf("\n%zu runs in %.0f s; rows in %s\n", rows.size() * std::size(kModes),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), s.out.c_str());
+    return 0;
+}

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Compares two runs of bench_outside_models (before and after an engine change) as markdown.
+
+    python3 bench/tools/compare_outside.py before.tsv after.tsv
+    python3 bench/tools/compare_outside.py results.tsv          (one run: its summary alone)
+
+Per way of printing: how many models print, are refused (exit 6: the print would begin in the air)
+or fail otherwise; of those printed by both builds, how many G-codes are identical and how many
+changed; the refusals that came and went; and the engine's time summed over the rows both runs
+have. Then, for each run, the models refused on supports (the program's line or tree supports, or
+the engine's own) that print alone, with the reason the engine gave: a support that should help a
+print and instead stops it; and so for a brim and a raft.
+"""
+import sys
+
+MODES = ["alone", "line", "tree", "full", "brim", "raft"]
+REFUSED = "6"
+NO_SUPPORT = "no-support"
+
+
+def read(path):
+    """{(model, mode): row} of a results file; the lines starting with '#' say how it was made."""
+    rows = {}
+    with open(path, encoding="utf-8") as f:
+        header = None
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            cells = line.rstrip("\n").split("\t")
+            if header is None:
+                header = cells
+                continue
+            row = dict(zip(header, cells + [""] * (len(header) - len(cells))))
+            rows[(row["model"], row["mode"])] = row
+    return rows
+
+
+def kind(row):
+    if row["exit"] == "0":
+        return "printed"
+    if row["exit"] == REFUSED:
+        return "refused"
+    if row["exit"] == NO_SUPPORT:
+        return "none"
+    return "other"
+
+
+def cell(text):
+    return text.replace("|", "\\|")
+
+
+def percent(before, after):
+    return f"{100 * (after - before) / before:+.1f} %" if before > 0 else "-"
+
+
+def counts(rows, keys):
+    c = {"printed": 0, "refused": 0, "other": 0, "none": 0}
+    for k in keys:
+        c[kind(rows[k])] += 1
+    return c
+
+
+def times(rows, keys):
+    return (sum(float(rows[k]["user_s"]) for k in keys), sum(float(rows[k]["wall_s"]) for k in keys))
+
+
+def names(models):
+    return ", ".join(sorted(models)) if models else "-"
+
+
+def summary(rows, title):
+    print(f"### {title}\n")
+    print("| mode | printed | refused (6) | other failures | no support placed | user CPU s | wall s |")
+    print("| --- | ---: | ---: | ---: | ---: | ---: | ---: |")
+    total = [0.0, 0.0]
+    for mode in MODES:
+        keys = [k for k in rows if k[1] == mode]
+        c = counts(rows, keys)
+        user, wall = times(rows, keys)
+        total[0] += user
+        total[1] += wall
+        print(f"| {mode} | {c['printed']} | {c['refused']} | {c['other']} | {c['none']} | {user:.1f} | {wall:.1f} |")
+    models = len({k[0] for k in rows})
+    print(f"\n{models} models; engine time in all: {total[0]:.1f} s user CPU, {total[1]:.1f} s wall.\n")
+
+
+def failures(rows, title):
+    print(f"### {title}: every refusal and failure\n")
+    print("| mode | model | exit | reason |")
+    print("| --- | --- | --- | --- |")
+    for (model, mode), row in sorted(rows.items(), key=lambda kv: (MODES.index(kv[0][1]), kv[0][0])):
+        if kind(row) in ("refused", "other"):
+            print(f"| {mode} | {model} | {row['exit']} | {cell(row['message'])} |")
+    print()
+
+
+def refused_on_supports(rows, title):
+    print(f"### {title}: refused with supports (or a brim or raft) but prints alone\n")
+    for mode in MODES[1:]:
+        hits = []
+        for (model, m), row in sorted(rows.items()):
+            alone = rows.get((model, "alone"))
+            if m == mode and row["exit"] == REFUSED and alone and alone["exit"] == "0":
+                hits.append((model, row["message"]))
+        print(f"- **{mode}** ({len(hits)})" + (":" if hits else ""))
+        for model, message in hits:
+            print(f"  - {model}: {message}")
+    print()
+
+
+def compare(before, after):
+    # Counts and times are over the rows both files have, so that a run of some models (--only)
+    # compares with the same models of a full one.
+    both = [k for k in before if k in after]
+    print("| mode | printed | refused (6) | other failures | identical | changed | new refusals | removed refusals "
+          "| user CPU s | wall s |")
+    print("| --- | --- | --- | --- | ---: | ---: | --- | --- | --- | --- |")
+    changes = []
+    for mode in MODES:
+        keys = [k for k in both if k[1] == mode]
+        cb, ca = counts(before, keys), counts(after, keys)
+        same = sum(1 for k in keys if kind(before[k]) == kind(after[k]) == "printed"
+                   and before[k]["gcode_hash"] == after[k]["gcode_hash"])
+        changed = sum(1 for k in keys if kind(before[k]) == kind(after[k]) == "printed"
+                      and before[k]["gcode_hash"] != after[k]["gcode_hash"])
+        new = [k[0] for k in keys if after[k]["exit"] == REFUSED and before[k]["exit"] != REFUSED]
+        gone = [k[0] for k in keys if before[k]["exit"] == REFUSED and after[k]["exit"] != REFUSED]
+        ub, wb = times(before, keys)
+        ua, wa = times(after, keys)
+        print(f"| {mode} | {cb['printed']} → {ca['printed']} | {cb['refused']} → {ca['refused']} "
+              f"| {cb['other']} → {ca['other']} | {same} | {changed} | {len(new)}: {names(new)} "
+              f"| {len(gone)}: {names(gone)} | {ub:.1f} → {ua:.1f} ({percent(ub, ua)}) "
+              f"| {wb:.1f} → {wa:.1f} ({percent(wb, wa)}) |")
+        changes += [(mode, k[0], before[k], after[k]) for k in keys if before[k]["exit"] != after[k]["exit"]]
+    ub, wb = times(before, both)
+    ua, wa = times(after, both)
+    print(f"\nEngine time over the {len(both)} runs in both: user CPU {ub:.1f} s → {ua:.1f} s ({percent(ub, ua)}), "
+          f"wall {wb:.1f} s → {wa:.1f} s ({percent(wb, wa)}).")
+    only = [k for k in before if k not in after] + [k for k in after if k not in before]
+    if only:
+        print(f"{len(only)} rows are in one file only (another --only, or a changed model set).")
+    print()
+    if changes:
+        print("### Exit codes that changed\n")
+        print("| mode | model | before | after | reason after (or before) |")
+        print("| --- | --- | --- | --- | --- |")
+        for mode, model, b, a in changes:
+            print(f"| {mode} | {model} | {b['exit']} | {a['exit']} | {cell(a['message'] or b['message'])} |")
+        print()
+
+
+def main(argv):
+    if len(argv) not in (2, 3):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    if len(argv) == 2:
+        rows = read(argv[1])
+        summary(rows, argv[1])
+        refused_on_supports(rows, argv[1])
+        failures(rows, argv[1])
+        return 0
+    before, after = read(argv[1]), read(argv[2])
+    compare(before, after)
+    summary(before, "before: " + argv[1])
+    summary(after, "after: " + argv[2])
+    refused_on_supports(before, "before: " + argv[1])
+    refused_on_supports(after, "after: " + argv[2])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
