@@ -19,6 +19,7 @@
 #include "app/PathTable.h"
 #include "testkit/QStringPrint.h"
 #include "testkit/ScopedEnv.h"
+#include "testkit/UnusableTmpdirs.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -63,10 +64,6 @@ std::vector<TmpdirRow> tmpdirRows(const testkit::TempDir& dir) {
     };
 }
 
-// What lies at the root of the file system, where nothing of the run's may be made.
-std::string rootEntries() {
-    return QDir("/").entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(' ').toStdString();
-}
 
 TEST_F(ConfigMgrTest, FreshStartWritesVersionGeneralAndHistory) {
     const auto config = open();
@@ -257,7 +254,7 @@ TEST_F(ConfigMgrTest, TheStandInIsMadeInTmpWhereTmpdirCannotHoldIt) {
         SCOPED_TRACE(row.name);
         name_ = "fifo" + std::to_string(++fileNumber);
         ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
-        const std::string rootBefore = rootEntries();
+        const std::string rootBefore = testkit::rootEntries();
         std::string standIn;
         {
             const testkit::ScopedEnv tmpdir("TMPDIR", row.tmpdir.c_str());
@@ -274,7 +271,7 @@ TEST_F(ConfigMgrTest, TheStandInIsMadeInTmpWhereTmpdirCannotHoldIt) {
             // A line that ends where a file's name belongs names an empty one.
             EXPECT_EQ(log.find(" \n"), std::string::npos) << log;
             EXPECT_EQ(log.find("not written"), std::string::npos) << log;
-            EXPECT_EQ(rootEntries(), rootBefore);
+            EXPECT_EQ(testkit::rootEntries(), rootBefore);
         }
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(standIn)).path())) << "goes with the store";
     }
@@ -412,7 +409,7 @@ TEST_F(ConfigMgrTest, ADamagedFileKeepsWhatReadsWhereTmpdirCannotHoldAFile) {
     for (const TmpdirRow& row : tmpdirRows(dir_)) {
         SCOPED_TRACE(row.name);
         writeConfig(text, "damaged" + std::to_string(++fileNumber));
-        const std::string rootBefore = rootEntries();
+        const std::string rootBefore = testkit::rootEntries();
         const testkit::ScopedEnv tmpdir("TMPDIR", row.tmpdir.c_str());
         testing::internal::CaptureStdout();
         const auto config = open();
@@ -421,7 +418,7 @@ TEST_F(ConfigMgrTest, ADamagedFileKeepsWhatReadsWhereTmpdirCannotHoldAFile) {
         EXPECT_EQ(config->history.loadFileDir, PathTable::path(DocumentsDir));
         EXPECT_EQ(config->history.machineId, 10);
         EXPECT_EQ(config->slice.raft, 0);
-        EXPECT_EQ(rootEntries(), rootBefore);
+        EXPECT_EQ(testkit::rootEntries(), rootBefore);
     }
 }
 

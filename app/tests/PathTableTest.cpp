@@ -15,6 +15,7 @@
 #include "base/PrivateFolder.h"
 #include "com/ComLog.h"
 #include "testkit/ScopedEnv.h"
+#include "testkit/UnusableTmpdirs.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -148,21 +149,9 @@ TEST(PathTableTest, AFreshTempWorkFolderIsMadeInTmpWhereTmpdirCannotHoldIt) {
     QDir().mkpath(root + "/cache");
     const std::string folder = dir.file("cache/Mondrel");
     ASSERT_EQ(symlink(dir.path().c_str(), folder.c_str()), 0);
-    testkit::writeFile(dir.file("plain"), "x");
-    const struct {
-        const char* name;
-        std::string tmpdir;
-    } rows[] = {
-        {"a missing folder", dir.file("missing")},
-        {"a plain file", dir.file("plain")},
-        {"a folder nobody can make anything in", "/proc"},
-    };
-    const auto atRoot = [] {
-        return QDir("/").entryList({"Mondrel-*"}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
-    };
-    for (const auto& row : rows) {
+    for (const testkit::UnusableTmpdir& row : testkit::unusableTmpdirs(dir)) {
         SCOPED_TRACE(row.name);
-        const std::string rootBefore = atRoot();
+        const std::string rootBefore = testkit::rootEntries();
         QString fresh;
         {
             const testkit::ScopedEnv tmpdir("TMPDIR", row.tmpdir.c_str());
@@ -172,7 +161,7 @@ TEST(PathTableTest, AFreshTempWorkFolderIsMadeInTmpWhereTmpdirCannotHoldIt) {
             fresh = table.at(TempDir);
             EXPECT_TRUE(fresh.startsWith("/tmp/Mondrel-")) << fresh.toStdString();
             EXPECT_TRUE(base::isPrivateFolder(fresh.toStdString()));
-            EXPECT_EQ(atRoot(), rootBefore);
+            EXPECT_EQ(testkit::rootEntries(), rootBefore);
         }
         EXPECT_FALSE(QFileInfo::exists(fresh)) << "removed with the table";
     }

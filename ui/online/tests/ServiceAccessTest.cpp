@@ -13,6 +13,7 @@
 
 #include "TestServer.h"
 #include "testkit/ScopedEnv.h"
+#include "testkit/UnusableTmpdirs.h"
 #include "testkit/TempDir.h"
 #include "ui/online/ServiceAccess.h"
 
@@ -163,27 +164,15 @@ TEST(IniBytesTest, ReadsTopLevelSectionsListsAndDates) {
 // that can hold one, and never at the root of the file system.
 TEST(IniBytesTest, ReadWhereTmpdirCannotHoldTheFile) {
     const testkit::TempDir dir;
-    testkit::writeFile(dir.file("plain"), "x");
-    const auto rootEntries = [] {
-        return QDir("/").entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(' ').toStdString();
-    };
-    const struct {
-        const char* name;
-        std::string tmpdir;
-    } rows[] = {
-        {"a missing folder", dir.file("missing")},
-        {"a plain file", dir.file("plain")},
-        {"a folder nobody can make anything in", "/proc"},
-    };
-    for (const auto& row : rows) {
+    for (const testkit::UnusableTmpdir& row : testkit::unusableTmpdirs(dir)) {
         SCOPED_TRACE(row.name);
-        const std::string rootBefore = rootEntries();
+        const std::string rootBefore = testkit::rootEntries();
         const testkit::ScopedEnv tmpdir("TMPDIR", row.tmpdir.c_str());
         const auto ini = readIniBytes("version=1.0\n[item0]\nurl_en_US=http://a/page\n");
         EXPECT_EQ("1.0", ini->settings().value("version").toString());
         EXPECT_EQ("http://a/page", ini->settings().value("item0/url_en_US").toString());
         EXPECT_TRUE(ini->settings().fileName().startsWith("/tmp/mondrel-")) << ini->settings().fileName().toStdString();
-        EXPECT_EQ(rootEntries(), rootBefore);
+        EXPECT_EQ(testkit::rootEntries(), rootBefore);
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir.file("missing"))));
 }
