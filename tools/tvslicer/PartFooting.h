@@ -96,7 +96,8 @@ private:
         std::shared_ptr<const PartLayer> layer;
         size_t firstNode;  // its islands' nodes follow
     };
-    // An island that begins a part in the air: nothing under it is of the same part.
+    // An island with its node: one that begins a part in the air (nothing under it is of the same
+    // part), or one of the supports.
     struct Start {
         size_t node;
         FloatingPart island;

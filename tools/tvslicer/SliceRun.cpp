@@ -164,9 +164,8 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vect
 
 // Writes the print's layers; returns the parts that would begin in the air, if any, whose print is
 // then not to be kept.
-Floating emitFilament(const Options& options, const SliceParams& params,
-                                         const std::vector<LayerRegions>& layers, const RunReport& report,
-                                         std::ostream& out) {
+Floating emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
+                      const RunReport& report, std::ostream& out) {
     GcodeWriter gcode(out, params.lineNumber);
     X3gWriter x3g(out);
     PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
@@ -329,9 +328,9 @@ std::string floatingReason(const FloatingPart& part, const Input* holder) {
     if (const auto point = pointInside(part.area))
         where += " (x " + hundredths(point->first) + ", y " + hundredths(point->second) + " mm)";
     // A piece of support may come from a support file or from the engine's own, grown or not.
-    const std::string what = part.source.support || !holder
-                                 ? std::string(part.source.support ? "the supports" : "the models")
-                                 : std::filesystem::path(holder->modelArg->path).filename().string();
+    const std::string what = part.source.support ? "the supports"
+                             : holder            ? std::filesystem::path(holder->modelArg->path).filename().string()
+                                                 : "the models";
     return where + ", above nothing: a part of " + what + " begins there, more than " +
            base::formatGeneral(kMostAirUnderPrintMm) + " mm over the plate and held up by nothing under it";
 }
