@@ -61,10 +61,12 @@ PartLayer partLayer(const LayerPaths& layer, size_t index) {
 
 std::vector<std::pair<uint32_t, uint32_t>> overlapsBelow(const PartLayer& layer, const PartLayer& below) {
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
-    for (size_t k = 0; k < layer.islands.size(); ++k)
+    for (size_t k = 0; k < layer.islands.size(); ++k) {
+        if (layer.modelsStand && !layer.sources[k].support) continue;
         for (const size_t j : below.near.meeting(layer.boxes[k]))
             if (overlap(layer.islands[k], layer.boxes[k], below.islands[j], below.boxes[j]))
                 pairs.emplace_back(uint32_t(k), uint32_t(j));
+    }
     return pairs;
 }
 
@@ -127,7 +129,7 @@ void PartFooting::add(std::shared_ptr<const PartLayer> layer) {
     for (size_t k = 0; k < count; ++k) {
         parent_.push_back(first + k);
         weight_.push_back(1);
-        stands_.push_back(onPlate);
+        stands_.push_back(onPlate || (layer->modelsStand && !layer->sources[k].support));
     }
     // An island that overlaps the layer right under it is of the part it overlaps there.
     std::vector<char> joined(count, 0);

@@ -44,6 +44,9 @@ struct PartLayer {
     double z = 0, thickness = 0;     // as planned: without the raft's lift
     std::vector<NearIndex> islands;  // each island's area
     std::vector<IslandSource> sources;
+    // The models' islands stand whatever lies under them: where only what the supports stand on is
+    // asked, a model's own footing is its own matter.
+    bool modelsStand = false;
     std::vector<UnitBox> boxes;      // round each island
     BoxIndex near;                   // of the boxes
     // The pairs (island here, island of the layer right under) whose areas overlap.

@@ -241,15 +241,15 @@ Floating emitFilament(const Options& options, const SliceParams& params, const s
 std::optional<FloatingPart> emitFilamentStanding(const Options& options, const SliceParams& params,
                                                  std::vector<LayerRegions>& layers, const RunReport& report,
                                                  base::ReplacingFile& file) {
-    // The supports were mended ahead of the planning as their regions lay them; a section too thin
-    // to print may still leave a piece over nothing once planned, mended then from there, a few
-    // times at the most.
+    // The supports were mended ahead of the planning as their regions lay them, parts of models
+    // held up by them too; a section too thin to print may still leave a piece over nothing once
+    // planned, mended then from there, a few times at the most.
     constexpr int kMostMendings = 4;
     Floating floating = emitFilament(options, params, layers, report, file.stream());
     // The progress shown went to its end with the first plan: planned again, it stays there.
     RunReport again = report;
     again.progress = [](double) {};
-    for (int mended = 0; mended < kMostMendings && !floating.starts.empty() && supportsFloat(floating); ++mended) {
+    for (int mended = 0; mended < kMostMendings && onlySupportsFloat(floating); ++mended) {
         if (!groundSupports(params, floating, layers)) break;
         if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
         floating = emitFilament(options, params, layers, again, file.stream());

@@ -97,24 +97,26 @@ std::vector<Paths> grownDown(const PathPlanner& planner, const SliceParams& para
     return column;
 }
 
-// The islands of layer i as its regions lay them, models and supports, before any is planned; of
-// supports only those that print, as a speck too thin for any outline holds nothing up.
+// The islands of layer i as its regions lay them, before any is planned: each tool's models as one,
+// standing (whether they do is theirs to answer), and the supports' islands that print, as a speck
+// too thin for any outline holds nothing up.
 PartLayer regionParts(const SliceParams& params, const LayerRegions& layer, size_t i) {
     PartLayer parts;
     parts.index = i;
     parts.z = layer.z;
     parts.thickness = layer.thickness;
-    const auto add = [&](const Paths& area, const IslandSource& source) {
-        for (Paths& island : splitIslands(area)) {
-            if (source.support && supportOutline(island, params.pathWidth, 1).empty()) continue;
-            parts.boxes.push_back(boxOf(island));
-            parts.islands.emplace_back(std::move(island));
-            parts.sources.push_back(source);
-        }
+    parts.modelsStand = true;
+    const auto add = [&](Paths island, const IslandSource& source) {
+        parts.boxes.push_back(boxOf(island));
+        parts.islands.emplace_back(std::move(island));
+        parts.sources.push_back(source);
     };
-    for (int e = 0; e < 2; ++e) add(layer.model[e], {false, SupportKind::Line, e});
+    for (int e = 0; e < 2; ++e)
+        if (!layer.model[e].empty()) add(layer.model[e], {false, SupportKind::Line, e});
     for (const SupportKind kind : kKinds)
-        for (int e = 0; e < 2; ++e) add(layer.cleared[int(kind)][e], {true, kind, e});
+        for (int e = 0; e < 2; ++e)
+            for (Paths& island : splitIslands(layer.cleared[int(kind)][e]))
+                if (!supportOutline(island, params.pathWidth, 1).empty()) add(std::move(island), {true, kind, e});
     parts.near = BoxIndex(parts.boxes);
     return parts;
 }
@@ -135,9 +137,9 @@ constexpr int kMostMendings = 4;
 
 }  // namespace
 
-bool supportsFloat(const Floating& floating) {
-    return std::any_of(floating.starts.begin(), floating.starts.end(),
-                       [](const FloatingPart& start) { return start.source.support; });
+bool onlySupportsFloat(const Floating& floating) {
+    return !floating.starts.empty() && std::all_of(floating.starts.begin(), floating.starts.end(),
+                                                   [](const FloatingPart& start) { return start.source.support; });
 }
 
 bool groundSupports(const SliceParams& params, const Floating& floating, std::vector<LayerRegions>& layers) {
@@ -188,7 +190,7 @@ void settleSupports(const SliceParams& params, const std::vector<LayerPaths>& ba
         PartFooting footing(base, liftMm);
         for (PartLayer& layer : parts) footing.add(std::make_shared<const PartLayer>(std::move(layer)));
         const Floating floating = footing.floating();
-        if (!supportsFloat(floating) || !groundSupports(params, floating, layers)) return;
+        if (!onlySupportsFloat(floating) || !groundSupports(params, floating, layers)) return;
     }
 }
 

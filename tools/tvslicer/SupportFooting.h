@@ -23,7 +23,8 @@ void settleSupports(const SliceParams& params, const std::vector<LayerPaths>& ba
 // left as they are. Returns whether anything changed, so that the layers are to be planned again.
 bool groundSupports(const SliceParams& params, const Floating& floating, std::vector<LayerRegions>& layers);
 
-// Whether a part of floating that begins over nothing begins with a piece of support.
-bool supportsFloat(const Floating& floating);
+// Whether parts begin over nothing, each with a piece of support: where a part of a model does, the
+// print is refused all the same.
+bool onlySupportsFloat(const Floating& floating);
 
 }  // namespace tvslicer
