@@ -341,6 +341,8 @@ void PrintTo(const SupportedPrintRow& row, std::ostream* os) { *os << row.name; 
 class AutoSupportedPrint : public WindowTest, public testing::WithParamInterface<SupportedPrintRow> {
 protected:
     void TearDown() override {
+        // A job still running after a failed wait would outlive the test program's end.
+        TaskMgr::instance().waitIdle(-1);
         UiStateMgr::instance().setSupportEditMode(0, nullptr);
         MsgBox::script({});
         UiStateMgr::instance().setUiMode(0, nullptr);
@@ -379,7 +381,11 @@ TEST_P(AutoSupportedPrint, PrintsOnItsSupports) {
     });
     TaskRecorder recorder;
     printButton()->click();
-    recorder.waitStoped(2);
+    // The slice and the preview's load of a model of a thousand layers, on however busy a machine:
+    // each wait is bounded, ten of them at the most.
+    bool stopped = false;
+    for (int wait = 0; wait < 10 && !stopped; ++wait) stopped = recorder.waitStoped(2);
+    ASSERT_TRUE(stopped) << "the slice and the preview load did not end: " << recorder.events.join('|').toStdString();
     QCoreApplication::processEvents();
     QStringList asked;
     for (const TextId id : row.asked) asked << UiTextTable::text(id);
