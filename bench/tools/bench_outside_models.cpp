@@ -21,12 +21,22 @@
 //   ... change the engine, rebuild ...
 //   build/bench/bench/tools/bench_outside_models --tvslicer build/bench/data/engine/tvslicer --out after.tsv --jobs 2
 //   python3 bench/tools/compare_outside.py before.tsv after.tsv
+// Wall time is only fair between two builds that ran under the same load: --before runs the old
+// build on each model and way right beside the new one, on the same cores, the two in turn (which
+// goes first alternates from one run to the next, so that neither always finds the model's files
+// in the page cache). For a comparison of the supports' wall time, pinned to cores nothing else uses:
+//   taskset -c 4-7 build/bench/bench/tools/bench_outside_models --modes line,tree,full
+//       --tvslicer build/bench/data/engine/tvslicer --out after.tsv --before /tmp/tvslicer-before --before-out before.tsv
+//   python3 bench/tools/compare_outside.py before.tsv after.tsv
 // Options: --tvslicer PATH (this build's by default), --out FILE (bench-cache/outside/results.tsv
-// by default), --only NAME-REGEX (the models whose names match), --jobs N (runs at once, 1 by
-// default: tvslicer uses every core itself), --timeout SECONDS (300 for each run), --config FILE
-// (another base parameter file), --remake (make the model set again: it is made once into
-// bench-cache/outside of the build folder, with models.tsv listing it and skipped.tsv the files
-// left out and why; a name is its source and its path there, e.g. cgal-elephant.off).
+// by default), --before PATH (an older tvslicer, run beside it on every job), --before-out FILE
+// (its rows; by default --out's name with "-before"), --modes LIST (some of
+// alone,line,tree,full,brim,raft; all by default), --only NAME-REGEX (the models whose names match),
+// --jobs N (runs at once, 1 by default: tvslicer uses every core itself), --timeout SECONDS (300 for
+// each run), --config FILE (another base parameter file), --remake (make the model set again: it is
+// made once into bench-cache/outside of the build folder, with models.tsv listing it and
+// skipped.tsv the files left out and why; a name is its source and its path there, e.g.
+// cgal-elephant.off).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -63,25 +73,65 @@ const Mode kModes[] = {
     {"full", Support::None, "full-support.cfg"}, {"brim", Support::None, "brim.cfg"}, {"raft", Support::None, "raft.cfg"},
 };
 
+// A build of the engine and the file its rows go to.
+struct Engine {
+    std::string tvslicer, out;
+};
+
 struct Settings {
-    std::string tvslicer = TVSLICER_PATH, out = BENCH_CACHE "/outside/results.tsv", only, config = ENGINE_CONFIG;
+    std::vector<Engine> engines;  // this build's, then the one run beside it with --before
+    std::string only, config = ENGINE_CONFIG;
+    std::vector<const Mode*> modes;
     unsigned jobs = 1;
     double timeoutSeconds = 300;
     bool remake = false;
 };
 
+// The ways named in a comma-separated list, in the list's order; false for an unknown name.
+bool parseModes(const std::string& list, std::vector<const Mode*>& modes) {
+    modes.clear();
+    std::istringstream names(list);
+    for (std::string name; std::getline(names, name, ',');) {
+        const auto known = std::find_if(std::begin(kModes), std::end(kModes), [&](const Mode& m) { return name == m.name; });
+        if (known == std::end(kModes)) return false;
+        if (std::find(modes.begin(), modes.end(), &*known) == modes.end()) modes.push_back(&*known);
+    }
+    return !modes.empty();
+}
+
+// "results.tsv" becomes "results-before.tsv".
+std::string besideName(const std::string& out) {
+    const fs::path p(out);
+    return (p.parent_path() / (p.stem().string() + "-before" + p.extension().string())).string();
+}
+
 bool parseArgs(int argc, char** argv, Settings& s) {
+    Engine after{TVSLICER_PATH, BENCH_CACHE "/outside/results.tsv"}, before;
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
         const bool hasValue = k + 1 < argc;
         if (a == "--remake") s.remake = true;
-        else if (a == "--tvslicer" && hasValue) s.tvslicer = argv[++k];
-        else if (a == "--out" && hasValue) s.out = argv[++k];
-        else if (a == "--only" && hasValue) s.only = argv[++k];
+        else if (a == "--tvslicer" && hasValue) after.tvslicer = argv[++k];
+        else if (a == "--out" && hasValue) after.out = argv[++k];
+        else if (a == "--before" && hasValue) before.tvslicer = argv[++k];
+        else if (a == "--before-out" && hasValue) before.out = argv[++k];
+        else if (a == "--modes" && hasValue) {
+            if (!parseModes(argv[++k], s.modes)) return false;
+        } else if (a == "--only" && hasValue) s.only = argv[++k];
         else if (a == "--config" && hasValue) s.config = argv[++k];
         else if (a == "--jobs" && hasValue) s.jobs = unsigned(std::max(1, std::atoi(argv[++k])));
         else if (a == "--timeout" && hasValue) s.timeoutSeconds = std::max(1.0, std::atof(argv[++k]));
         else return false;
+    }
+    if (s.modes.empty())
+        for (const Mode& m : kModes) s.modes.push_back(&m);
+    s.engines = {after};
+    if (!before.tvslicer.empty()) {
+        if (before.out.empty()) before.out = besideName(after.out);
+        if (before.out == after.out) return false;
+        s.engines.push_back(before);
+    } else if (!before.out.empty()) {
+        return false;
     }
     return true;
 }
@@ -121,13 +171,15 @@ std::string lastLine(const std::string& report) {
     return last;
 }
 
-Row slice(const Settings& s, const fs::path& models, const fs::path& work, const bench::OutsideModel& m, const Mode& mode) {
+// engine tells the G-code files of the two builds apart while both run.
+Row slice(const Settings& s, size_t engine, const fs::path& models, const fs::path& work, const bench::OutsideModel& m,
+          const Mode& mode) {
     Row row;
     const bool tree = mode.support == Support::Tree;
     if (mode.support != Support::None && (tree ? m.treeShapes : m.lineShapes) <= 0) return row;
-    const fs::path gcode = work / (m.name + "-" + mode.name + ".gcode");
+    const fs::path gcode = work / (m.name + "-" + mode.name + "-" + std::to_string(engine) + ".gcode");
     const std::string model = bench::modelFile(models, m.name).string();
-    std::vector<std::string> args = {s.tvslicer, "-G", gcode.string(), "--config", (work / mode.config).string(),
+    std::vector<std::string> args = {s.engines[engine].tvslicer, "-G", gcode.string(), "--config", (work / mode.config).string(),
                                      "--maxsize", "250x250x250", "--model", bench::modelArgument(model, "model")};
     if (mode.support != Support::None) {
         const std::string support = bench::supportFile(models, m.name, tree).string();
@@ -153,12 +205,12 @@ std::string formatRow(const bench::OutsideModel& m, const Mode& mode, const Row&
 
 const char* const kHeader = "model\tsource\ttriangles\tmode\texit\twall_s\tuser_s\tpeak_mb\tgcode_hash\tmessage\n";
 
-using Rows = std::vector<std::vector<Row>>;  // per model, per way
+using Rows = std::vector<std::vector<Row>>;  // per model, per way of Settings::modes
 
-void printSummary(const Rows& rows) {
+void printSummary(const Settings& s, const Rows& rows) {
     std::printf("\n| mode | printed | refused (6) | other failures | no support placed | wall s | user CPU s |\n"
                 "| --- | ---: | ---: | ---: | ---: | ---: | ---: |\n");
-    for (size_t k = 0; k < std::size(kModes); ++k) {
+    for (size_t k = 0; k < s.modes.size(); ++k) {
         int printed = 0, refused = 0, other = 0, none = 0;
         double wall = 0, user = 0;
         for (const std::vector<Row>& model : rows) {
@@ -167,7 +219,7 @@ void printSummary(const Rows& rows) {
             other += r.exit != "0" && r.exit != "6" && r.exit != "no-support";
             wall += r.wallSeconds, user += r.userSeconds;
         }
-        std::printf("| %s | %d | %d | %d | %d | %.1f | %.1f |\n", kModes[k].name, printed, refused, other, none, wall, user);
+        std::printf("| %s | %d | %d | %d | %d | %.1f | %.1f |\n", s.modes[k]->name, printed, refused, other, none, wall, user);
     }
 }
 
@@ -186,39 +238,47 @@ bool keepMatching(const std::string& pattern, std::vector<bench::OutsideModel>& 
     return true;
 }
 
-// Every model every way, on s.jobs threads. Rows also go to a side file as they come, so that a run
-// stopped halfway leaves what it measured.
-Rows sliceAll(const Settings& s, const fs::path& cache, const fs::path& work, const std::vector<bench::OutsideModel>& models) {
-    std::ofstream side(s.out + ".partial");
-    side << kHeader;
+// Every model every way, on s.jobs threads, by each engine in turn. Rows also go to a side file
+// as they come, so that a run stopped halfway leaves what it measured.
+std::vector<Rows> sliceAll(const Settings& s, const fs::path& cache, const fs::path& work,
+                           const std::vector<bench::OutsideModel>& models) {
+    std::vector<std::ofstream> sides;
+    for (const Engine& e : s.engines) sides.emplace_back(e.out + ".partial") << kHeader;
     std::mutex outMutex;
-    Rows rows(models.size(), std::vector<Row>(std::size(kModes)));
-    const size_t count = models.size() * std::size(kModes);
+    std::vector<Rows> rows(s.engines.size(), Rows(models.size(), std::vector<Row>(s.modes.size())));
+    const size_t count = models.size() * s.modes.size();
     size_t done = 0;
     tvslicer::forEachIndex(count, s.jobs, [&](size_t k) {
-        const bench::OutsideModel& m = models[k / std::size(kModes)];
-        const Mode& mode = kModes[k % std::size(kModes)];
-        const Row r = slice(s, cache, work, m, mode);
+        const bench::OutsideModel& m = models[k / s.modes.size()];
+        const Mode& mode = *s.modes[k % s.modes.size()];
+        std::vector<Row> r(s.engines.size());
+        for (size_t turn = 0; turn < s.engines.size(); ++turn) {
+            const size_t e = (turn + k) % s.engines.size();
+            r[e] = slice(s, e, cache, work, m, mode);
+        }
         const std::lock_guard<std::mutex> lock(outMutex);
-        rows[k / std::size(kModes)][k % std::size(kModes)] = r;
-        side << formatRow(m, mode, r) << std::flush;
-        std::printf("[%zu/%zu] %-44s %-5s exit %-10s %7.2f s  %s\n", ++done, count, m.name.c_str(), mode.name, r.exit.c_str(),
-                    r.wallSeconds, r.message.c_str());
+        std::printf("[%zu/%zu] %-44s %-5s", ++done, count, m.name.c_str(), mode.name);
+        for (size_t e = 0; e < s.engines.size(); ++e) {
+            rows[e][k / s.modes.size()][k % s.modes.size()] = r[e];
+            sides[e] << formatRow(m, mode, r[e]) << std::flush;
+            std::printf(" exit %-10s %7.2f s", r[e].exit.c_str(), r[e].wallSeconds);
+        }
+        std::printf("  %s\n", (r[0].message.empty() && r.size() > 1 ? r[1] : r[0]).message.c_str());
         std::fflush(stdout);
     });
     return rows;
 }
 
 // The rows in the models' order, written whole under another name first, in place of the side file.
-void writeResults(const Settings& s, const std::vector<bench::OutsideModel>& models, const Rows& rows) {
+void writeResults(const Settings& s, const Engine& e, const std::vector<bench::OutsideModel>& models, const Rows& rows) {
     std::ostringstream text;
-    text << "# tvslicer " << s.tvslicer << "\n# parameters " << s.config << "\n" << kHeader;
+    text << "# tvslicer " << e.tvslicer << "\n# parameters " << s.config << "\n" << kHeader;
     for (size_t k = 0; k < models.size(); ++k)
-        for (size_t j = 0; j < std::size(kModes); ++j) text << formatRow(models[k], kModes[j], rows[k][j]);
-    const fs::path temporary = s.out + ".part";
+        for (size_t j = 0; j < s.modes.size(); ++j) text << formatRow(models[k], *s.modes[j], rows[k][j]);
+    const fs::path temporary = e.out + ".part";
     std::ofstream(temporary) << text.str();
-    fs::rename(temporary, s.out);
-    fs::remove(s.out + ".partial");
+    fs::rename(temporary, e.out);
+    fs::remove(e.out + ".partial");
 }
 
 }  // namespace
@@ -227,7 +287,8 @@ int main(int argc, char** argv) {
     Settings s;
     if (!parseArgs(argc, argv, s)) {
         std::fprintf(stderr,
-                     "usage: %s [--out results.tsv] [--tvslicer PATH] [--only NAME-REGEX] [--jobs N] [--timeout SECONDS] "
+                     "usage: %s [--out results.tsv] [--tvslicer PATH] [--before PATH [--before-out FILE]] "
+                     "[--modes alone,line,tree,full,brim,raft] [--only NAME-REGEX] [--jobs N] [--timeout SECONDS] "
                      "[--config FILE] [--remake]\n",
                      argv[0]);
         return 2;
@@ -242,14 +303,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read the parameter file %s\n", s.config.c_str());
         return 1;
     }
-    std::printf("%zu models, %zu ways each, %s\n", models.size(), std::size(kModes), s.tvslicer.c_str());
+    std::printf("%zu models, %zu ways each, %s", models.size(), s.modes.size(), s.engines[0].tvslicer.c_str());
+    if (s.engines.size() > 1) std::printf(", each run beside one of %s", s.engines[1].tvslicer.c_str());
+    std::printf("\n");
     std::fflush(stdout);
     const auto t0 = std::chrono::steady_clock::now();
-    const Rows rows = sliceAll(s, cache, work, models);
-    writeResults(s, models, rows);
+    const std::vector<Rows> rows = sliceAll(s, cache, work, models);
+    for (size_t e = 0; e < s.engines.size(); ++e) writeResults(s, s.engines[e], models, rows[e]);
     fs::remove_all(work);
-    printSummary(rows);
-    std::printf("\n%zu runs in %.0f s; rows in %s\n", rows.size() * std::size(kModes),
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), s.out.c_str());
+    for (size_t e = 0; e < s.engines.size(); ++e) {
+        std::printf("\n%s:", s.engines[e].tvslicer.c_str());
+        printSummary(s, rows[e]);
+    }
+    std::printf("\n%zu runs in %.0f s; rows in %s", rows.size() * models.size() * s.modes.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), s.engines[0].out.c_str());
+    if (s.engines.size() > 1) std::printf(" and %s", s.engines[1].out.c_str());
+    std::printf("\n");
     return 0;
 }
