@@ -7,15 +7,22 @@
 Per way of printing: how many models print, are refused (exit 6: the print would begin in the air)
 or fail otherwise; of those printed by both builds, how many G-codes are identical and how many
 changed; the refusals that came and went; and the engine's time summed over the rows both runs
-have. Then, for each run, the models refused on supports (the program's line or tree supports, or
-the engine's own) that print alone, with the reason the engine gave: a support that should help a
-print and instead stops it; and so for a brim and a raft.
+have. Then the wall time of each model after / before, per way and over the set: the ten slowest
+by that ratio with both times, any run slower than 1.2 x and the set's summed wall time if it is
+slower than 1.05 x; only the runs that both builds printed or both refused count, and the others
+are named. Wall time compares fairly only between runs under the same load: bench_outside_models
+--before runs the old build beside the new one. Then, for each run, the models refused on supports
+(the program's line or tree supports, or the engine's own) that print alone, with the reason the
+engine gave: a support that should help a print and instead stops it; and so for a brim and a raft.
 """
 import sys
 
 MODES = ["alone", "line", "tree", "full", "brim", "raft"]
 REFUSED = "6"
 NO_SUPPORT = "no-support"
+# A run may take up to this much longer than before, and the set's summed wall time this much.
+RUN_LIMIT, SET_LIMIT = 1.2, 1.05
+SLOWEST = 10
 
 
 def read(path):
@@ -75,6 +82,8 @@ def summary(rows, title):
     total = [0.0, 0.0]
     for mode in MODES:
         keys = [k for k in rows if k[1] == mode]
+        if not keys:  # a run of some ways (--modes)
+            continue
         c = counts(rows, keys)
         user, wall = times(rows, keys)
         total[0] += user
@@ -97,6 +106,8 @@ def failures(rows, title):
 def refused_on_supports(rows, title):
     print(f"### {title}: refused with supports (or a brim or raft) but prints alone\n")
     for mode in MODES[1:]:
+        if not any(m == mode for _, m in rows):
+            continue
         hits = []
         for (model, m), row in sorted(rows.items()):
             alone = rows.get((model, "alone"))
@@ -118,6 +129,8 @@ def compare(before, after):
     changes = []
     for mode in MODES:
         keys = [k for k in both if k[1] == mode]
+        if not keys:
+            continue
         cb, ca = counts(before, keys), counts(after, keys)
         same = sum(1 for k in keys if kind(before[k]) == kind(after[k]) == "printed"
                    and before[k]["gcode_hash"] == after[k]["gcode_hash"])
@@ -149,6 +162,62 @@ def compare(before, after):
         print()
 
 
+def alike(b, a):
+    """Both runs did the same work: both printed, or both refused. A failure, a timeout or a
+    changed outcome makes the time mean something else."""
+    return b["exit"] == a["exit"] and b["exit"] in ("0", REFUSED)
+
+
+def wall(row):
+    return float(row["wall_s"])
+
+
+def wall_ratios(before, after, keys, title):
+    """The after / before wall time of the runs in keys; the runs that count and the others."""
+    kept = [k for k in keys if alike(before[k], after[k]) and wall(before[k]) > 0]
+    left = [k for k in keys if k not in kept and not before[k]["exit"] == after[k]["exit"] == NO_SUPPORT]
+    none = sum(1 for k in keys if before[k]["exit"] == after[k]["exit"] == NO_SUPPORT)
+    wb = sum(wall(before[k]) for k in kept)
+    wa = sum(wall(after[k]) for k in kept)
+    ratio = wa / wb if wb > 0 else 0.0
+    over = [k for k in kept if wall(after[k]) > RUN_LIMIT * wall(before[k])]
+    verdict = f"**over {SET_LIMIT:g} x**" if ratio > SET_LIMIT else f"within {SET_LIMIT:g} x"
+    print(f"#### {title}\n")
+    print(f"{len(kept)} runs printed or refused alike: wall {wb:.1f} s → {wa:.1f} s, ratio {ratio:.3f} ({verdict}); "
+          + (f"**{len(over)} runs over {RUN_LIMIT:g} x**" if over else f"every run within {RUN_LIMIT:g} x")
+          + f". Left out: {len(left)} with another outcome, {none} with no support placed by either.\n")
+    slowest = sorted(kept, key=lambda k: wall(after[k]) / wall(before[k]), reverse=True)
+    slowest = slowest[:SLOWEST] + [k for k in slowest[SLOWEST:] if k in over]
+    if slowest:
+        print("| model | mode | before s | after s | after / before | |")
+        print("| --- | --- | ---: | ---: | ---: | --- |")
+        for k in slowest:
+            r = wall(after[k]) / wall(before[k])
+            flag = f"over {RUN_LIMIT:g}" if r > RUN_LIMIT else ""
+            print(f"| {k[0]} | {k[1]} | {wall(before[k]):.3f} | {wall(after[k]):.3f} | {r:.3f} | {flag} |")
+        print()
+    return kept, left, ratio, over
+
+
+def wall_section(before, after, both):
+    print(f"### Wall time after / before (the {SLOWEST} slowest by ratio, and any over {RUN_LIMIT:g} x)\n")
+    modes = [m for m in MODES if any(k[1] == m for k in both)]
+    for mode in modes:
+        wall_ratios(before, after, [k for k in both if k[1] == mode], mode)
+    keys = [k for k in both if k[1] in modes]
+    _, left, ratio, over = wall_ratios(before, after, keys, "the set: " + ", ".join(modes))
+    if left:
+        print("Left out of the ratios (not printed or refused by both alike):\n")
+        print("| mode | model | before | after | reason after (or before) |")
+        print("| --- | --- | --- | --- | --- |")
+        for k in sorted(left, key=lambda k: (MODES.index(k[1]), k[0])):
+            b, a = before[k], after[k]
+            print(f"| {k[1]} | {k[0]} | {b['exit']} | {a['exit']} | {cell(a['message'] or b['message'])} |")
+        print()
+    print(f"Verdict on wall time: {len(over)} runs over {RUN_LIMIT:g} x; set {ratio:.3f} x "
+          f"({'over' if ratio > SET_LIMIT else 'within'} {SET_LIMIT:g} x).\n")
+
+
 def main(argv):
     if len(argv) not in (2, 3):
         print(__doc__.strip(), file=sys.stderr)
@@ -161,6 +230,7 @@ def main(argv):
         return 0
     before, after = read(argv[1]), read(argv[2])
     compare(before, after)
+    wall_section(before, after, [k for k in before if k in after])
     summary(before, "before: " + argv[1])
     summary(after, "after: " + argv[2])
     refused_on_supports(before, "before: " + argv[1])
