@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "SliceJob.h"
@@ -41,6 +42,13 @@ enum Result {
     kSupportsBeginInAir = 12, // so would a part of the supports
 };
 
+// What the user is told of a failed run besides its code, where the run knows more: of a print
+// that would begin in the air, which model the part is of and how high its underside lies.
+struct FailureDetail {
+    std::string model;               // the name the user knows the model by; empty for the supports or unknown
+    std::optional<double> heightMm;  // the part's underside over the plate, a raft's height included
+};
+
 // A failure inside a run: the run prints the message and returns the code.
 struct Exception {
     int code;
@@ -64,6 +72,8 @@ public:
     virtual void setCallback(ProgressCallback callback) { callback_ = callback; }
     void setFinishCheck(FinishCheck check) { finishCheck_ = check; }
     virtual void resetManagers();
+    // Of the last run; empty after a run that succeeded or whose failure has no more to tell.
+    const FailureDetail& failureDetail() const { return failureDetail_; }
 
 protected:
     std::atomic<bool> aborted_{false};
@@ -71,6 +81,7 @@ protected:
     ProgressCallback callback_ = nullptr;
     FinishCheck finishCheck_ = nullptr;
     void* userData_ = nullptr;
+    FailureDetail failureDetail_;
     graph::SceneManager* sceneMgr_ = nullptr;
     graph::ModelManager* modelMgr_ = nullptr;
     graph::EditManager* editMgr_ = nullptr;

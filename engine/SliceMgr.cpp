@@ -12,6 +12,7 @@ int SliceMgr::sliceWithTwoImages(const graph::ModelPtrs& models, const SliceJob&
                                  void* userData, engine::FinishCheck finish) {
     // Without a slicer every slice fails as an unknown failure, with its usual text.
     const int result = slicer_ ? slicer_->slice(outPath, models, job, image1, image2, cb, userData, finish) : -1;
+    lastFailureDetail_ = slicer_ ? slicer_->failureDetail() : engine::FailureDetail();
     if (static_cast<unsigned>(result) > 1)
         lastError_ = slicer_ ? slicer_->errorText(result) : QStringLiteral("Unknown Fail");
     else

@@ -20,6 +20,9 @@ public:
     int abort();
     // The text of the last result; empty after 0 and 1.
     QString lastError() const { return lastError_; }
+    // What the last slice's failure tells besides its code (see engine::FailureDetail); empty after a
+    // success. Read on the thread that sliced, before it slices again.
+    const engine::FailureDetail& lastFailureDetail() const { return lastFailureDetail_; }
 
 private:
     friend class base::Singleton<SliceMgr>;
@@ -28,4 +31,5 @@ private:
 
     std::unique_ptr<engine::Slicer> slicer_;
     QString lastError_;
+    engine::FailureDetail lastFailureDetail_;
 };

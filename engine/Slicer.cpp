@@ -50,7 +50,9 @@ int SlicerImpl::slice(const QString& outPath, const graph::ModelPtrs& models, co
         engine_ = engine;
     }
     previous.reset();  // destroyed outside the lock: killing its child may take a moment
-    return engine->run(outPath, models, job, image1, image2);
+    const int result = engine->run(outPath, models, job, image1, image2);
+    failureDetail_ = engine->failureDetail();
+    return result;
 }
 
 int SlicerImpl::abort() {

@@ -20,6 +20,8 @@ public:
     virtual int abort() = 0;
     // Empty for a code without text.
     virtual QString errorText(int code) const = 0;
+    // Of the last slice, from the thread that ran it (see Engine::failureDetail).
+    virtual FailureDetail failureDetail() const = 0;
 };
 
 class SlicerImpl : public Slicer {
@@ -30,6 +32,7 @@ public:
               const QImage* image2, ProgressCallback cb, void* userData, FinishCheck finish) override;
     int abort() override;
     QString errorText(int code) const override;
+    FailureDetail failureDetail() const override { return failureDetail_; }
 
 private:
     static void initErrorTexts();
@@ -38,6 +41,7 @@ private:
     // abort never reaches an engine being destroyed.
     std::mutex engineMutex_;
     std::shared_ptr<Engine> engine_;
+    FailureDetail failureDetail_;  // only the slicing thread reads and writes it
 };
 
 // A new SlicerImpl owned by the caller, or null (with a message) when it cannot be made.

@@ -139,9 +139,10 @@ int TVEngine::engineFailure(const graph::ModelPtrs& models, const SliceJob& job)
     return modelsWithinVolume(models, job) ? kEngineFailed : kModelsOutsideVolume;
 }
 
-int TVEngine::beginsInAir(const std::string& errorOutput, const graph::ModelPtrs& models, const SliceJob& job) const {
+int TVEngine::beginsInAir(const std::string& errorOutput, const graph::ModelPtrs& models, const SliceJob& job) {
     const std::optional<AirRefusal> refusal = readAirRefusal(errorOutput);
     if (!refusal) return kBeginsInAir;
+    failureDetail_.heightMm = refusal->z;
     const size_t named = fileNamed(files_, refusal->file);
     bool supports = refusal->supports || (named < files_.size() && files_[named].type == ModelFile::SupportMesh);
     std::string what = "the supports";
@@ -155,7 +156,10 @@ int TVEngine::beginsInAir(const std::string& errorOutput, const graph::ModelPtrs
         supports = model && !dynamic_cast<const graph::MeshModel*>(model.get()) &&
                    !dynamic_cast<const graph::SlcModel*>(model.get());
         const std::string name = model ? model->shownName() : std::string();
-        if (!supports) what = name.empty() ? "a model that came from no file" : name;
+        if (!supports) {
+            what = name.empty() ? "a model that came from no file" : name;
+            failureDetail_.model = name;
+        }
     }
     std::string where = "z " + mm(refusal->z) + " mm";
     if (refusal->x && refusal->y) where += " (x " + mm(*refusal->x) + ", y " + mm(*refusal->y) + " mm)";

@@ -34,8 +34,9 @@ private:
     // Why the engine did not succeed, with what it said on its error output in the log.
     int engineFailure(const graph::ModelPtrs& models, const SliceJob& job);
     // A print refused for beginning in the air: the log says where, and of which model (by the name
-    // the user knows it by) or of the supports the part is; the result tells models from supports.
-    int beginsInAir(const std::string& errorOutput, const graph::ModelPtrs& models, const SliceJob& job) const;
+    // the user knows it by) or of the supports the part is; the result tells models from supports,
+    // the failure's detail holds the model's name and the part's height for the user's box.
+    int beginsInAir(const std::string& errorOutput, const graph::ModelPtrs& models, const SliceJob& job);
     // Throws the abort when one was asked for: every phase looks at it between its steps.
     void checkAborted() const;
     // The model writers' progress: where a long write hears an abort (the writers let the

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "base/NumberText.h"
@@ -227,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A print the engine refuses because a part of it would begin in the air, the engine's line as it
 // writes it: the log names the model the part is of by its file name as the user loaded it, though
 // the engine knew only the temporary file that holds every model of the extruder, or says that the
-// part is of the supports; the result tells the two apart.
+// part is of the supports; the result tells the two apart, and the slice's detail holds the
+// model's name and the part's height for the user's box.
 struct AirRow {
     const char* name;
     const char* partOf;  // in the engine's line; null: the temporary file of the models
@@ -266,8 +268,16 @@ TEST_P(BeginsInAir, TheLogNamesTheModelOrTheSupports) {
     ASSERT_NE(std::string::npos, at) << log;
     const std::string said = log.substr(at, log.find('\n', at) - at);
     EXPECT_NE(std::string::npos, said.find(std::string(": a part of ") + row.logged + " begins there")) << said;
+    const engine::FailureDetail detail = SliceMgr::instance()->lastFailureDetail();
+    EXPECT_EQ(row.code == engine::kBeginsInAir ? row.logged : "", detail.model);
+    EXPECT_EQ(std::optional<double>(row.z), detail.heightMm);
     EXPECT_FALSE(QFile::exists(out("two.gx")));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+    // The next slice's success leaves no detail for its box.
+    job.enginePath = TVSLICER_PATH;
+    ASSERT_EQ(0, slice({cube}, out("cube.gx")));
+    EXPECT_EQ("", SliceMgr::instance()->lastFailureDetail().model);
+    EXPECT_FALSE(SliceMgr::instance()->lastFailureDetail().heightMm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
