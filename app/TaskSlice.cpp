@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 #include "SceneGateway.h"
 #include "UiTextTable.h"
 #include "engine/SliceMgr.h"
@@ -10,9 +12,22 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// Millimetres to the hundredth, without trailing zeros: the engine's layer heights need no more.
+QString millimetres(double value) { return QString::number(std::round(value * 100) / 100); }
+
+// Why the print would begin in the air, with the model and the height where the run knows them.
+QString inAirText(int result, const engine::FailureDetail& detail) {
+    if (!detail.heightMm) return UiTextTable::text(result == engine::kBeginsInAir ? 692 : 693);
+    const QString height = millimetres(*detail.heightMm);
+    if (result == engine::kSupportsBeginInAir) return UiTextTable::text(695).arg(height);
+    if (detail.model.empty()) return UiTextTable::text(692);
+    return UiTextTable::text(694).arg(QString::fromStdString(detail.model), height);
+}
+
 }  // namespace
 
-QString TaskSlice::failureText(int result, const SliceJob& job, const QString& outputFile) {
+QString TaskSlice::failureText(int result, const engine::FailureDetail& detail, const SliceJob& job,
+                               const QString& outputFile) {
     QString cause;
     switch (result) {
     case engine::kConversionFailed: cause = UiTextTable::text(689).arg(native(outputFile)); break;
@@ -24,8 +39,8 @@ QString TaskSlice::failureText(int result, const SliceJob& job, const QString& o
     case engine::kModelsOutsideVolume: cause = UiTextTable::text(686); break;
     case engine::kOutputOutsideVolume: cause = UiTextTable::text(490); break;
     case engine::kNothingToPrint: cause = UiTextTable::text(690); break;
-    case engine::kBeginsInAir: cause = UiTextTable::text(692); break;
-    case engine::kSupportsBeginInAir: cause = UiTextTable::text(693); break;
+    case engine::kBeginsInAir:
+    case engine::kSupportsBeginInAir: cause = inAirText(result, detail); break;
     default: break;
     }
     return withCause(cause);
@@ -109,5 +124,6 @@ void TaskSlice::run() {
     const int result = SliceMgr::instance()->slice(models_, job_, hasThumbnail_ ? &thumbnail_ : nullptr, outputFile_,
                                                    &TaskSlice::onProgress, this, &TaskSlice::mayFinish);
     if (result == engine::kAborted) emit aborted();
-    else if (result != engine::kDone) reportError(8, failureText(result, job_, outputFile_));
+    else if (result != engine::kDone)
+        reportError(8, failureText(result, SliceMgr::instance()->lastFailureDetail(), job_, outputFile_));
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "TaskBase.h"
+#include "engine/Engine.h"
 #include "engine/SliceJob.h"
 #include "graph/Model.h"
 
@@ -38,8 +39,10 @@ public:
     static void onProgress(int percent, void* job);
     // The run's finish check: waits while the finish is held; false when the slice was aborted.
     static bool mayFinish(void* job);
-    // The message of a failed slice: the general text, then what went wrong on a line of its own.
-    static QString failureText(int result, const SliceJob& job, const QString& outputFile);
+    // The message of a failed slice: the general text, then what went wrong on a line of its own,
+    // with what the run's detail tells (of a part beginning in the air: its model and height).
+    static QString failureText(int result, const engine::FailureDetail& detail, const SliceJob& job,
+                               const QString& outputFile);
     // The general text followed by the cause (when there is one) on a line of its own.
     static QString withCause(const QString& cause);
 

@@ -701,6 +701,8 @@ const UiTextSource kTexts[kTextCount] = {
     {"def", QT_TRANSLATE_NOOP("def", "The name %1 is no text that the printer can store. Rename the file and load it again before printing.")},  // 691
     {"def", QT_TRANSLATE_NOOP("def", "The print would begin in the air: a part of the models begins above the build plate with nothing under it to print on, so no print file was written.")},  // 692
     {"def", QT_TRANSLATE_NOOP("def", "The print would begin in the air: a part of the supports begins above the build plate with nothing under it to print on, so no print file was written.")},  // 693
+    {"def", QT_TRANSLATE_NOOP("def", "The print would begin in the air: a part of the model \"%1\" begins %2 mm above the build plate with nothing under it to print on, so no print file was written.")},  // 694
+    {"def", QT_TRANSLATE_NOOP("def", "The print would begin in the air: a part of the supports begins %1 mm above the build plate with nothing under it to print on, so no print file was written.")},  // 695
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The translation context and English source text of every UI text id.
 
 using TextId = int;
-constexpr int kTextCount = 694;
+constexpr int kTextCount = 696;
 
 struct UiTextSource {
     const char* context;  // null for the untranslated symbols 0 to 2 and the unused id 434

@@ -56,6 +56,14 @@
         <translation>Der Druck würde in der Luft beginnen: Ein Teil der Stützen beginnt über der Bauplatte, ohne etwas darunter, worauf er gedruckt werden kann; darum wurde keine Druckdatei geschrieben.</translation>
     </message>
     <message>
+        <source>The print would begin in the air: a part of the model "%1" begins %2 mm above the build plate with nothing under it to print on, so no print file was written.</source>
+        <translation>Der Druck würde in der Luft beginnen: Ein Teil des Modells „%1“ beginnt %2 mm über der Bauplatte, ohne etwas darunter, worauf er gedruckt werden kann; darum wurde keine Druckdatei geschrieben.</translation>
+    </message>
+    <message>
+        <source>The print would begin in the air: a part of the supports begins %1 mm above the build plate with nothing under it to print on, so no print file was written.</source>
+        <translation>Der Druck würde in der Luft beginnen: Ein Teil der Stützen beginnt %1 mm über der Bauplatte, ohne etwas darunter, worauf er gedruckt werden kann; darum wurde keine Druckdatei geschrieben.</translation>
+    </message>
+    <message>
         <source>Something went wrong during slicing!</source>
         <translation>Beim Slicen ist etwas schiefgegangen!</translation>
     </message>

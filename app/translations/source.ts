@@ -2134,6 +2134,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The print would begin in the air: a part of the model "%1" begins %2 mm above the build plate with nothing under it to print on, so no print file was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The print would begin in the air: a part of the supports begins %1 mm above the build plate with nothing under it to print on, so no print file was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>You can change the machine type via [Print]-&gt;[Machine Type] on the menu bar.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1,7 +1,10 @@
 // The output name under the printer's limit and the questions shared by both slicing dialogs.
 #include "SliceTestKit.h"
 
+#include <cmath>
+
 #include "app/PathTable.h"
+#include "base/NumberText.h"
 #include "mesh/MeshIo.h"
 #include "mesh/Simple3DObject.h"
 
@@ -173,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Why a slice failed, in the failure box after the general text: the slice job's message for an
 // engine that cannot start, crashes, ends with an error, refuses models outside the volume, writes
 // a print file outside it, finds nothing to print, or a print that would begin in the air (a part
-// of the models or of the supports; the log names the model by its file's name).
+// of the models or of the supports; the log and the box name the model by its file's name, and the
+// box gives the height of the part's underside as the engine does).
 struct RunFailureCase {
     const char* name;
     const char* fault;   // of our engine
@@ -184,6 +188,7 @@ struct RunFailureCase {
     float thickness = 0;  // of a 20 mm square sheet on the plate instead of the 20 mm cube, when given
     bool trayOnAFin = false;  // besides the cube: an open tray 5 mm up on a fin of no thickness
     const char* partOf = nullptr;  // what the log says the part that begins in the air is a part of
+    double underside = 0;          // that part's underside over the plate, within a layer
 };
 
 // A tray open at its top, 10 mm square and 1 mm deep, held 5 mm over the plate by a fin of a single
@@ -244,13 +249,20 @@ TEST_P(RunFailureTest, TheBoxSaysWhatWentWrong) {
     const QStringList events =
         runJob([&] { SliceDlgAid::get().startSlice(output, job, false, false, nullptr, nullptr); });
     const std::string log = testing::internal::GetCapturedStdout();
-    if (c.partOf) {
-        const size_t at = log.find("The print would begin in the air at z ");
-        ASSERT_NE(std::string::npos, at) << log;
-        EXPECT_NE(std::string::npos, log.find(std::string(": a part of ") + c.partOf + " begins there", at)) << log;
-    }
     QString reason = UiTextTable::text(c.reason);
     if (c.reason == 682) reason = reason.arg(job.enginePath);
+    if (c.partOf) {
+        const std::string opening = "The print would begin in the air at z ";
+        const size_t at = log.find(opening);
+        ASSERT_NE(std::string::npos, at) << log;
+        EXPECT_NE(std::string::npos, log.find(std::string(": a part of ") + c.partOf + " begins there", at)) << log;
+        double z = 0;
+        ASSERT_GT(base::parseDoublePrefix(std::string_view(log).substr(at + opening.size()), z), 0u) << log;
+        EXPECT_NEAR(c.underside, z, job.params.layerHeight) << log;
+        // The box gives it to the hundredth.
+        const QString height = QString::number(std::round(z * 100) / 100);
+        reason = c.reason == 694 ? reason.arg(QString::fromUtf8(c.partOf), height) : reason.arg(height);
+    }
     EXPECT_TRUE(events.contains(QStringLiteral("errored 8 ") + UiTextTable::text(529) + "\n" + reason))
         << events.join('|').toStdString();
     EXPECT_FALSE(QFile::exists(output));
@@ -267,15 +279,16 @@ INSTANTIATE_TEST_SUITE_P(
                     RunFailureCase{"PrintFileOutsideTheVolume", nullptr, "cp \"$(dirname \"$0\")/outside.gcode\" \"$2\"",
                                    true, 0, 490},
                     RunFailureCase{"PrintWouldBeginInTheAir", nullptr,
-                                   "echo 'tvslicer: the print would begin at z 7.5 mm' >&2; exit 6", true, 0, 692},
+                                   "echo 'tvslicer: the print would begin at z 7.5 mm' >&2; exit 6", true, 0, 694, 0,
+                                   false, "cube.stl", 7.5},
                     RunFailureCase{"SupportsWouldBeginInTheAir", nullptr,
                                    "echo 'tvslicer: the print would begin at z 7.5 mm (x 0, y 0 mm), above nothing: a "
                                    "part of the supports begins there, more than 1 mm over the plate and held up by "
                                    "nothing under it' >&2; exit 6",
-                                   true, 0, 693, 0, false, "the supports"},
+                                   true, 0, 695, 0, false, "the supports", 7.5},
                     // A sheet thinner than half the first layer: the first layer's cut passes above it.
                     RunFailureCase{"ModelsLeaveNothingToPrint", nullptr, nullptr, false, 0, 690, 0.05f},
-                    RunFailureCase{"ModelsWouldBeginInTheAir", nullptr, nullptr, false, 0, 692, 0, true, "tray.stl"}),
+                    RunFailureCase{"ModelsWouldBeginInTheAir", nullptr, nullptr, false, 0, 694, 0, true, "tray.stl", 5}),
     [](const testing::TestParamInfo<RunFailureCase>& info) { return std::string(info.param.name); });
 
 struct TempCase {

@@ -11,9 +11,12 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
+#include <cmath>
 
 #include "app/PathTable.h"
 #include "app/TaskSlice.h"
+#include "mesh/MeshIo.h"
+#include "mesh/Simple3DObject.h"
 #include "testkit/CatalogMachines.h"
 #include "testkit/RunningInstance.h"
 
@@ -152,9 +155,11 @@ TEST_F(WindowTest, YesToAbortingASliceThatEndedMeanwhileLeavesNoPreviewAndTheEar
 }
 
 // A failed slice in the real window: the status bar's error box names the cause under the general
-// text, and Enter and Escape close it. With MONDREL_SHOT_DIR set, the boxes of a crashed engine, of
-// a print file outside the machine, of nothing to print and of a folder that cannot take the file
-// are photographed in English and German at each font level.
+// text, and Enter and Escape close it. Of two models, the one a part of which would begin in the
+// air is named by its file's name, with the height of the part's underside, in English and German.
+// With MONDREL_SHOT_DIR set, the boxes of a crashed engine, of a print file outside the machine, of
+// nothing to print, of supports and of a model that would begin in the air and of a folder that
+// cannot take the file are photographed in English and German at each font level.
 TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
     UiStateMgr& state = UiStateMgr::instance();
     ConfigMgr& config = ConfigMgr::instance();
@@ -207,8 +212,41 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
               failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Escape, {}));
     EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(690),
               failedBox(QString::fromStdString(dir.file("nothing.sh")), "", Qt::Key_Return, {}));
-    EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(693),
+    EXPECT_EQ(UiTextTable::text(529) + "\n" + UiTextTable::text(695).arg(QStringLiteral("3.33")),
               failedBox(QString::fromStdString(dir.file("supports.sh")), "", Qt::Key_Escape, {}));
+
+    // Beside the cube, one file of a 20 mm cube on the plate and a 10 mm cube 5 mm over it.
+    const std::string floating = dir.file("Floating Part.stl");
+    ASSERT_EQ(0, tvmesh::saveMesh(floating, {{Simple3DObject::makeCube(20), tvmesh::Mat4()},
+                                            {Simple3DObject::makeCube(10), tvmesh::Mat4::translation({20, 0, 5})}},
+                                  true));
+    ASSERT_TRUE(runJob([&] { LoadDlgMgr::instance().loadFile(QString::fromStdString(floating)); })
+                    .contains(QStringLiteral("finished")));
+    // The height the box gives where the model's text has its place; NaN for another text.
+    const auto heightIn = [](const QString& text) {
+        const QString form = UiTextTable::text(529) + "\n" + UiTextTable::text(694).arg("Floating Part.stl", "\x01");
+        const int at = form.indexOf('\x01');
+        const QString before = form.left(at), after = form.mid(at + 1);
+        if (text.size() <= before.size() + after.size() || !text.startsWith(before) || !text.endsWith(after))
+            return std::nan("");
+        bool number = false;
+        const double height = text.mid(before.size(), text.size() - before.size() - after.size()).toDouble(&number);
+        return number ? height : std::nan("");
+    };
+    SliceJob job;
+    ASSERT_TRUE(SliceDlgAid::get().buildJob(job));
+    const QString english = failedBox({}, "", Qt::Key_Return, {});
+    const double height = heightIn(english);
+    // The engine gives the underside of the part's lowest layer.
+    EXPECT_NEAR(5, height, job.params.layerHeight) << english.toStdString();
+    config.general.language = QStringLiteral("de_DE");
+    UiTextTable::reload();
+    const QString german = failedBox({}, "", Qt::Key_Return, {});
+    EXPECT_EQ(height, heightIn(german)) << german.toStdString();
+    EXPECT_TRUE(german.contains(QString::fromUtf8(u8"Ein Teil des Modells „Floating Part.stl“ beginnt")))
+        << german.toStdString();
+    config.general.language = QStringLiteral("en_US");
+    UiTextTable::reload();
     if (shots.isEmpty()) return;
 
     for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
@@ -221,6 +259,7 @@ TEST_F(WindowTest, TheFailureBoxNamesTheCause) {
             failedBox(QString::fromStdString(dir.file("engine.sh")), "", Qt::Key_Return, prefix + "outside");
             failedBox(QString::fromStdString(dir.file("nothing.sh")), "", Qt::Key_Return, prefix + "nothing");
             failedBox(QString::fromStdString(dir.file("supports.sh")), "", Qt::Key_Return, prefix + "supports");
+            failedBox({}, "", Qt::Key_Return, prefix + "model");
             whenModal<FileSaveDlg>([](FileSaveDlg* d) {
                 d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("/proc/cube.gx"));
                 QMetaObject::invokeMethod(d, "accept");
