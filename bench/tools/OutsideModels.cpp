@@ -23,6 +23,7 @@ const fs::path kCgalData = "/usr/share/doc/libcgal-dev/data.tar.gz";
 const fs::path kAssimpModels = "/usr/share/assimp/models";
 const fs::path kOpenscadExamples = "/usr/share/openscad/examples";
 const fs::path kPrusaShapes = "/usr/share/PrusaSlicer/shapes";
+const fs::path kCuraMeshes = "usr/share/cura/resources/meshes";  // in the unpacked package
 
 // A model as large as a print bed is scaled to leave room for a brim or raft around it; one
 // smaller than a millimetre is a unit-sized mesh that no printer can render.
@@ -115,6 +116,24 @@ std::vector<Candidate> prusaCandidates() {
     std::vector<Candidate> out;
     for (const fs::path& f : filesUnder(kPrusaShapes, false))
         if (suffixOf(f) == "stl") out.push_back({fileName("prusa", f.filename()), "prusa", f, Reader::Program});
+    return out;
+}
+
+// Cura's printer platforms: CAD parts drawn by printer makers, with screw holes, ribs and thin
+// plates, unlike the demo meshes of the other sources. Only Debian's "cura" desktop package holds
+// them; its .deb is fetched and unpacked once beside the models rather than installed.
+std::vector<Candidate> curaCandidates(const fs::path& folder) {
+    const fs::path sources = folder / "sources", meshes = sources / "cura" / kCuraMeshes;
+    if (!fs::is_directory(meshes)) {
+        fs::create_directories(sources);
+        runChild({"sh", "-c", "cd '" + sources.string() + "' && apt-get download cura && dpkg-deb -x cura_*.deb cura"}, {0, true});
+    }
+    std::vector<Candidate> out;
+    for (const fs::path& f : filesUnder(meshes, false)) {
+        const std::string suffix = suffixOf(f);
+        if (suffix != "stl" && suffix != "obj" && suffix != "3mf") continue;
+        out.push_back({fileName("cura", f.filename()), "cura", f, suffix == "3mf" ? Reader::Assimp : Reader::Program});
+    }
     return out;
 }
 
@@ -257,7 +276,7 @@ std::vector<OutsideModel> outsideModels(const fs::path& folder, bool remake, uns
     fs::create_directories(folder / "converted");
     fs::create_directories(folder / "models");
     std::vector<Candidate> all = cgalCandidates(folder);
-    for (std::vector<Candidate> more : {assimpCandidates(), openscadCandidates(), prusaCandidates()})
+    for (std::vector<Candidate> more : {assimpCandidates(), openscadCandidates(), prusaCandidates(), curaCandidates(folder)})
         all.insert(all.end(), more.begin(), more.end());
     std::printf("making the outside model set from %zu files in %s\n", all.size(), folder.c_str());
     std::fflush(stdout);

@@ -1,8 +1,9 @@
 #pragma once
 // The models of bench_outside_models, none made here: CGAL's demo meshes (libcgal-demo), assimp's
-// test models (assimp-testmodels), OpenSCAD's examples and prusa-slicer's shape gallery, each
-// placed on the plate as a user would load it and saved with the program's automatic supports.
-// They are made once into a cache folder, so that every engine build is judged on the same files.
+// test models (assimp-testmodels), OpenSCAD's examples, prusa-slicer's shape gallery and the printer
+// platforms of Cura (its .deb, fetched with apt-get download, unpacked, not installed), each placed
+// on the plate as a user would load it and saved with the program's automatic supports. They are
+// made once into a cache folder, so that every engine build is judged on the same files.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace bench {
 
 struct OutsideModel {
     std::string name;    // source, then the path under the source's folder, as one file name
-    std::string source;  // "cgal", "assimp", "openscad" or "prusa"
+    std::string source;  // "cgal", "assimp", "openscad", "prusa" or "cura"
     std::string origin;  // the file it came from
     size_t triangles = 0;
     double scale = 1;                 // below 1 where it had to shrink to fit the plate
