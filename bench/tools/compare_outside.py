@@ -168,6 +168,10 @@ def alike(b, a):
     return b["exit"] == a["exit"] and b["exit"] in ("0", REFUSED)
 
 
+def runs(n):
+    return f"{n} run" if n == 1 else f"{n} runs"
+
+
 def wall(row):
     return float(row["wall_s"])
 
@@ -184,7 +188,7 @@ def wall_ratios(before, after, keys, title):
     verdict = f"**over {SET_LIMIT:g} x**" if ratio > SET_LIMIT else f"within {SET_LIMIT:g} x"
     print(f"#### {title}\n")
     print(f"{len(kept)} runs printed or refused alike: wall {wb:.1f} s → {wa:.1f} s, ratio {ratio:.3f} ({verdict}); "
-          + (f"**{len(over)} runs over {RUN_LIMIT:g} x**" if over else f"every run within {RUN_LIMIT:g} x")
+          + (f"**{runs(len(over))} over {RUN_LIMIT:g} x**" if over else f"every run within {RUN_LIMIT:g} x")
           + f". Left out: {len(left)} with another outcome, {none} with no support placed by either.\n")
     slowest = sorted(kept, key=lambda k: wall(after[k]) / wall(before[k]), reverse=True)
     slowest = slowest[:SLOWEST] + [k for k in slowest[SLOWEST:] if k in over]
@@ -214,7 +218,7 @@ def wall_section(before, after, both):
             b, a = before[k], after[k]
             print(f"| {k[1]} | {k[0]} | {b['exit']} | {a['exit']} | {cell(a['message'] or b['message'])} |")
         print()
-    print(f"Verdict on wall time: {len(over)} runs over {RUN_LIMIT:g} x; set {ratio:.3f} x "
+    print(f"Verdict on wall time: {runs(len(over))} over {RUN_LIMIT:g} x; set {ratio:.3f} x "
           f"({'over' if ratio > SET_LIMIT else 'within'} {SET_LIMIT:g} x).\n")
 
 
