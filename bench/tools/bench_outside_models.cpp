@@ -1,13 +1,13 @@
-// Judges an engine build on well over a hundred models that nobody here made, so that a change to
-// the engine can be weighed before it lands: which models print, which it refuses and why, whether
-// the print of each changed at all, and what the engine's time came to. The models are CGAL's demo
+// Judges an engine build on a few hundred models that nobody here made, so that a change to the
+// engine can be weighed before it lands: which models print, which it refuses and why, whether the
+// print of each changed at all, and what the engine's time came to. The models are CGAL's demo
 // meshes, assimp's test models, OpenSCAD's examples, prusa-slicer's shape gallery and Cura's printer
-// platforms (see OutsideModels.h), each at its own size (larger than 250 mm: shrunk to 200 mm), centred on the
-// plate. Each is sliced six ways, as a new user would print it: alone; on the program's automatic
-// line supports and on its tree supports (Auto Supports at the settings a new user starts with, made
-// once with the models, so that both builds get the same solids); with the engine's own support (fullSupport);
-// with a brim; on a raft. The parameter file is the one the program ships (default-fdm.cfg of this
-// build's engine folder), with only those keys changed.
+// platforms (see OutsideModels.h), each at its own size (larger than 250 mm: shrunk to 200 mm),
+// centred on the plate. Each is sliced six ways, as a new user would print it: alone; on the
+// program's automatic line supports and on its tree supports (Auto Supports at the settings a new
+// user starts with, made once with the models, so that both builds get the same solids); with the
+// engine's own support (fullSupport); with a brim; on a raft. The parameter file is the one the
+// program ships (default-fdm.cfg of this build's engine folder), with only those keys changed.
 //
 // One row per model and way in the TSV: the exit code ("timeout" past the bound, "no-support" where
 // the generator placed no support and nothing ran), the reason a failed run gave (the last line of
