@@ -10,12 +10,47 @@ namespace {
 // Heights that differ by less than this are the same: layer tops are sums of layer heights.
 constexpr double kSlackMm = 1e-6;
 
+// Whether the point lies inside the area, on none of its contours: the contours round it wind
+// about it, as the areas' fill rule counts them.
+bool strictlyInside(const ClipperLib::IntPoint& p, const NearIndex& area) {
+    int winding = 0;
+    for (const ClipperLib::Path& contour : area.near({p.X, p.Y, p.X, p.Y})) {
+        const int in = ClipperLib::PointInPolygon(p, contour);
+        if (in < 0) return false;
+        if (in > 0) winding += ClipperLib::Orientation(contour) ? 1 : -1;
+    }
+    return winding != 0;
+}
+
+// How many corners of each area are tried inside the other before their contours are clipped.
+constexpr size_t kCornersTried = 8;
+
+// Whether one of a few corners of a within the box, spread over its contours there, lies inside b.
+// The areas then overlap: an area fills a part of any small circle round each of its corners, and
+// b fills all of one round a corner inside it.
+bool cornerInside(const ClipperLib::Paths& a, const UnitBox& box, const NearIndex& b) {
+    const auto within = [&](const ClipperLib::IntPoint& p) {
+        return p.X >= box.minX && p.X <= box.maxX && p.Y >= box.minY && p.Y <= box.maxY;
+    };
+    size_t count = 0;
+    for (const ClipperLib::Path& contour : a) count += size_t(std::count_if(contour.begin(), contour.end(), within));
+    const size_t step = std::max<size_t>(1, count / kCornersTried);
+    size_t k = 0;
+    for (const ClipperLib::Path& contour : a)
+        for (const ClipperLib::IntPoint& p : contour)
+            if (within(p) && k++ % step == 0 && strictlyInside(p, b)) return true;
+    return false;
+}
+
 // Whether the areas overlap: only their contours near the box that both boxes share can meet,
-// and there those contours are the whole areas.
+// and there those contours are the whole areas. Mostly a corner of one inside the other tells
+// at once; else their contours are clipped.
 bool overlap(const NearIndex& a, const UnitBox& boxA, const NearIndex& b, const UnitBox& boxB) {
     const UnitBox common = commonBox(boxA, boxB);
     if (common.empty()) return false;
-    return !clipAreas(a.near(common), b.near(common), ClipperLib::ctIntersection).empty();
+    const ClipperLib::Paths nearA = a.near(common), nearB = b.near(common);
+    if (cornerInside(nearA, common, b) || cornerInside(nearB, common, a)) return true;
+    return !clipAreas(nearA, nearB, ClipperLib::ctIntersection).empty();
 }
 
 bool printsPart(const Island& island) {

@@ -1,7 +1,6 @@
 // The engine's slicing run in process: real meshes through cutting, planning and writing, with the
 // output read back line by line as the dialect's reader would.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "SliceRun.h"
 #include "mesh/Simple3DObject.h"
 #include "mesh/TvmFile.h"
+#include "testkit/OneCore.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -385,23 +385,19 @@ TEST(SliceRun, OneCoreAndAllCoresWriteTheSameFile) {
     };
     const std::string all = sliceTo("all.gcode");
 
-    cpu_set_t cores, one;
-    ASSERT_EQ(0, sched_getaffinity(0, sizeof cores, &cores));
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &cores)) {
-            CPU_SET(c, &one);
-            break;
-        }
-    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
-    const std::string single = sliceTo("one.gcode");
-    ASSERT_EQ(0, sched_setaffinity(0, sizeof cores, &cores));
+    std::string single;
+    int cores = 0;
+    {
+        const testkit::OneCore one;
+        cores = one.cores();
+        single = sliceTo("one.gcode");
+    }
 
     EXPECT_GT(std::count(all.begin(), all.end(), '\n'), 5000);
     const auto differ = std::mismatch(all.begin(), all.end(), single.begin(), single.end());
     EXPECT_TRUE(differ.first == all.end() && differ.second == single.end())
         << "first difference after line " << std::count(all.begin(), differ.first, '\n') + 1 << " of "
-        << CPU_COUNT(&cores) << " cores' file";
+        << cores << " cores' file";
 }
 
 TEST(SliceRun, MissingModelFileFails) {

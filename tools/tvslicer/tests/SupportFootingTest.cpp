@@ -9,9 +9,13 @@
 #include <functional>
 #include <sstream>
 
+#include "AreaOps.h"
+#include "LayerSlicer.h"
 #include "SliceRun.h"
+#include "SupportFooting.h"
 #include "mesh/MeshIo.h"
 #include "mesh/Simple3DObject.h"
+#include "testkit/OneCore.h"
 #include "testkit/TempDir.h"
 
 namespace {
@@ -147,6 +151,65 @@ TEST(SupportFooting, BlockOnASupportOverNothingPrintsOnTheMendedSupport) {
                                   {box({2, 2, 3}, {10, 0, 2})}, tvslicer::ModelRole::LineSupport);
     ASSERT_EQ("", printed.refusal);
     EXPECT_GT(supportBeads(printed, 9, 11, -1, 1, 0, 1.5), 0u) << "the support is grown down to the plate";
+}
+
+// Pieces of line support over nothing, kPieceMm square, from kFloatingFrom up to the top of
+// kStack layers, in a row kPitchMm apart; beside them, far off, a column that stands on the
+// plate, round with the given corners: the rest of the layers' support area, which no piece meets.
+constexpr int kStack = 30, kFloatingFrom = 15;
+constexpr double kPieceMm = 2, kPitchMm = 8;
+
+std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners) {
+    using tvslicer::toUnits;
+    std::vector<tvslicer::LayerRegions> layers(kStack);
+    ClipperLib::Path column;
+    for (int k = 0; k < columnCorners; ++k) {
+        const double a = 2 * M_PI * k / columnCorners;
+        column.emplace_back(toUnits(150 + 20 * std::cos(a)), toUnits(150 + 20 * std::sin(a)));
+    }
+    for (int i = 0; i < kStack; ++i) {
+        layers[size_t(i)].z = 0.2 * (i + 1);
+        layers[size_t(i)].thickness = 0.2;
+        ClipperLib::Paths& support = layers[size_t(i)].support[0];
+        support.push_back(column);
+        if (i < kFloatingFrom) continue;
+        for (int k = 0; k < pieces; ++k) {
+            const ClipperLib::cInt x = toUnits(10 + k * kPitchMm), y = toUnits(10), side = toUnits(kPieceMm);
+            support.push_back({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
+        }
+    }
+    return layers;
+}
+
+// The points handed to the area operations while the supports of the stack are settled, on one
+// core (the count is of this thread's work); checks that every piece was grown down to the plate.
+size_t mendingWork(int pieces, int columnCorners) {
+    std::vector<tvslicer::LayerRegions> layers = floatingPieces(pieces, columnCorners);
+    SliceParams p;
+    defaultSliceParams(p);
+    size_t work = 0;
+    {
+        const testkit::OneCore one;
+        const size_t before = tvslicer::clippedPoints();
+        tvslicer::settleSupports(p, {}, 0, layers);
+        work = tvslicer::clippedPoints() - before;
+    }
+    EXPECT_EQ(size_t(pieces + 1), tvslicer::splitIslands(layers.front().cleared[0][0]).size())
+        << pieces << " pieces grown down to the plate beside the column";
+    return work;
+}
+
+// Mending a piece costs what the piece and its column cost, not what the layers it passes hold:
+// each doubling of the pieces doubles the work they add (where each piece's column was planned with
+// the whole layers it passes, it grew fourfold), and a column elsewhere with eight times the corners
+// costs more only where each layer's supports are planned whole, once, not once for each piece.
+TEST(SupportFooting, MendingCostsWhatThePiecesAndTheirColumnsCost) {
+    const size_t four = mendingWork(4, 64), eight = mendingWork(8, 64), sixteen = mendingWork(16, 64);
+    EXPECT_LT(double(sixteen - eight), 3 * double(eight - four)) << four << ", " << eight << ", " << sixteen;
+    const double dense = double(mendingWork(16, 512)) - double(sixteen);
+    const double denseOne = double(mendingWork(1, 512)) - double(mendingWork(1, 64));
+    EXPECT_LT(dense, 1.5 * denseOne) << "the column's corners cost " << dense << " with 16 pieces, " << denseOne
+                                     << " with one";
 }
 
 }  // namespace
