@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -40,6 +42,57 @@ void forEachIndex(size_t count, unsigned threads, const Work& work) {
     };
     std::vector<std::thread> pool;
     // A thread the system refuses only leaves more of the work to the others.
+    try {
+        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(run);
+    } catch (const std::system_error&) {
+    }
+    run();
+    for (std::thread& thread : pool) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// Calls work(k) once for every k below count, on up to threads threads, this one among them, each
+// only once work(j) has returned for every j in after[k] (all below k), so that it finds what
+// they made; of the calls free to start, the lowest k first. The first exception stops the rest
+// from starting and is thrown again here.
+template <class Work>
+void forEachAfter(size_t count, const std::vector<std::vector<size_t>>& after, unsigned threads, const Work& work) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<size_t> waiting(count);
+    std::vector<std::vector<size_t>> next(count);
+    std::set<size_t> ready;
+    for (size_t k = 0; k < count; ++k) {
+        waiting[k] = after[k].size();
+        for (const size_t j : after[k]) next[j].push_back(k);
+        if (waiting[k] == 0) ready.insert(k);
+    }
+    size_t started = 0, running = 0;
+    std::exception_ptr failure;
+    const auto run = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return !ready.empty() || failure || started == count || running == 0; });
+            if (failure || ready.empty()) return;
+            const size_t k = *ready.begin();
+            ready.erase(ready.begin());
+            ++started, ++running;
+            lock.unlock();
+            std::exception_ptr failed;
+            try {
+                work(k);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            --running;
+            if (failed && !failure) failure = failed;
+            for (const size_t j : next[k])
+                if (--waiting[j] == 0) ready.insert(j);
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
     try {
         for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(run);
     } catch (const std::system_error&) {

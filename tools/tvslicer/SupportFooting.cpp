@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <set>
 
 #include "Adhesion.h"
@@ -25,22 +26,47 @@ ClipperLib::cInt plannedReach(const SliceParams& params, const SupportStyle& sty
     return toUnits(2 * (style.mergeMm + style.deltaXY) + 6 * params.pathWidth);
 }
 
-// A column grown under a piece, kept beside its layer's region until every piece is grown: a
-// region then takes all of its columns in one union (one at a time, each union costs the whole
-// region again), in the order of the pieces whatever the order they were grown in. Until then a
-// layer that a column passes is planned anew near the place asked only.
-struct Column {
-    size_t piece;  // its place among the pieces mended
-    SupportKind kind;
-    int extruder;
-    Paths area;
+// A piece of support over nothing, and the column grown under it.
+struct Piece {
+    const FloatingPart* start;
+    UnitBox box;    // round the piece and all of its column
+    UnitBox reach;  // where what is planned may change with the column
+    // The earlier pieces whose columns may change what is planned near this one: it is grown once
+    // they are, as if every piece were grown in turn.
+    std::vector<size_t> after;
+    std::vector<Paths> column;  // from the layer under the piece down
+
+    // The column in layer i, if it reaches there.
+    const Paths* in(size_t i) const {
+        return i < start->layer && start->layer - 1 - i < column.size() ? &column[start->layer - 1 - i] : nullptr;
+    }
 };
 
+class Mending;
+
+// The models of each layer within a box, each layer's clipped once when first asked: a piece's way
+// down asks for the same layers near it again and again.
+class ModelsNear {
+public:
+    ModelsNear(const Mending& mending, const UnitBox& box);
+    const UnitBox& box() const { return box_; }
+    const Paths& at(size_t i) const;
+
+private:
+    const Mending& mending_;
+    UnitBox box_;
+    mutable std::vector<std::optional<Paths>> layers_;
+};
+
+// The layers of the print while pieces of support are mended: each piece's way down asks about the
+// layers near it only, and the contours of each layer's areas are filed by their boxes once, when
+// first asked, so that a question near a piece looks only at what lies near it.
 class Mending {
 public:
-    Mending(const SliceParams& params, std::vector<LayerRegions>& layers)
-        : params_(params), planner_(params), layers_(layers), filed_(layers.size()), added_(layers.size()) {}
+    Mending(const SliceParams& params, const std::vector<LayerRegions>& layers)
+        : params_(params), planner_(params), layers_(layers), filed_(layers.size()) {}
 
+    const SliceParams& params() const { return params_; }
     const std::vector<LayerRegions>& layers() const { return layers_; }
 
     // The models of layer i within the box.
@@ -48,87 +74,22 @@ public:
         const Filed& f = filed(i);
         return clipAreas(withinBox(f.model[0].near(box), box), withinBox(f.model[1].near(box), box), ClipperLib::ctUnion);
     }
-
-    // Layer i's region of the kind and tool within the box, the columns added so far included.
+    // Layer i's region of the kind and tool within the box, as sliced.
     Paths regionNear(size_t i, SupportKind kind, int extruder, const UnitBox& box) const {
-        Paths region = withinBox(filed(i).region[int(kind)][extruder].near(box), box);
-        for (const Column& column : added_[i])
-            if (column.kind == kind && column.extruder == extruder && !commonBox(boxOf(column.area), box).empty())
-                region = clipAreas(region, withinBox(column.area, box), ClipperLib::ctUnion);
-        return region;
+        return withinBox(filed(i).region[int(kind)][extruder].near(box), box);
+    }
+    // Layer i's support of the kind and tool as planned before any piece was mended, its contours
+    // that meet the box; none where the layer's supports were not planned ahead.
+    const NearIndex* settledNear(size_t i, SupportKind kind, int extruder) const {
+        return layers_[i].supportsCleared ? &filed(i).cleared[int(kind)][extruder] : nullptr;
     }
 
-    // What planning keeps of raw, a support region of layer i that lies well inside the box: as
-    // planning keeps it away from the models of the layer and of those over it, only those near the
-    // box counted.
-    Paths planned(size_t i, const Paths& raw, const SupportStyle& style, const UnitBox& box) const {
-        std::vector<LayerRegions> near;
-        // The layers over it that planning may look at: those beginning within the Z gap.
-        const double gapTop = layers_[i].z + params_.lineSupport.deltaZ;
-        for (size_t j = i; j < layers_.size() && (j == i || layers_[j].z - layers_[j].thickness <= gapTop); ++j) {
-            LayerRegions& layer = near.emplace_back();
-            layer.z = layers_[j].z;
-            layer.thickness = layers_[j].thickness;
-            for (int e = 0; e < 2; ++e) layer.model[e] = filed(j).model[e].near(box);
-        }
-        near.front().supportLeftOut = layers_[i].supportLeftOut;
-        return planner_.supportArea(near, 0, raw, style, &box);
-    }
-
-    // Whether the area meets anything that layer i prints, models or supports, as planned.
-    bool meetsPrint(size_t i, const Paths& area) const {
-        const UnitBox box = boxOf(area);
-        const auto meets = [&](const Paths& near) {
-            return !near.empty() && !clipAreas(area, near, ClipperLib::ctIntersection).empty();
-        };
-        const Filed& f = filed(i);
-        if (meets(f.model[0].near(box)) || meets(f.model[1].near(box))) return true;
-        const bool settled = layers_[i].supportsCleared && added_[i].empty();
-        for (const SupportKind kind : kKinds)
-            for (int e = 0; e < 2; ++e)
-                if (meets(settled ? f.cleared[int(kind)][e].near(box) : plannedAnew(i, kind, e, box))) return true;
-        return false;
-    }
-
-    // Whether the area, over the bottom of layer i, rests on what prints under it within the reach
-    // of a bead's sag, as a part of the print stands: near the plate, or on a model or support below.
-    bool restsWithinReach(size_t i, const Paths& area) const {
-        const double bottom = layers_[i].z - layers_[i].thickness;
-        if (raftHeight(params_) == 0 && bottom <= kMostAirUnderPrintMm) return true;
-        for (size_t j = i; j-- > 0 && layers_[j].z >= bottom - kMostAirUnderPrintMm;)
-            if (meetsPrint(j, area)) return true;
-        return false;
-    }
-
-    void add(size_t layer, Column column) { added_[layer].push_back(std::move(column)); }
-
-    // Adds the columns to their layers' regions; returns the layers changed.
-    std::vector<size_t> settle() {
-        std::vector<size_t> changed;
-        for (size_t i = 0; i < layers_.size(); ++i)
-            if (!added_[i].empty()) changed.push_back(i);
-        forEachIndex(changed.size(), workerThreads(), [&](size_t k) {
-            std::vector<Column>& columns = added_[changed[k]];
-            std::stable_sort(columns.begin(), columns.end(),
-                             [](const Column& a, const Column& b) { return a.piece < b.piece; });
-            for (const SupportKind kind : kKinds)
-                for (int e = 0; e < 2; ++e) {
-                    Paths all;
-                    for (const Column& column : columns)
-                        if (column.kind == kind && column.extruder == e)
-                            all.insert(all.end(), column.area.begin(), column.area.end());
-                    if (all.empty()) continue;
-                    Paths& raw = supportRegion(layers_[changed[k]], kind, e);
-                    raw = clipAreas(raw, all, ClipperLib::ctUnion);
-                }
-            columns.clear();
-        });
-        return changed;
-    }
+    // What planning keeps of raw, a support region of layer i that lies well inside the box of the
+    // models: as planning keeps it away from the models of the layer and of those over it, only
+    // those near counted.
+    Paths planned(size_t i, const Paths& raw, const SupportStyle& style, const ModelsNear& models) const;
 
 private:
-    // The contours of a layer's areas filed by their boxes, once a piece's way down first asks the
-    // layer: a question near a piece then looks only at what lies near it, not at the whole layer.
     struct Filed {
         std::once_flag once;
         NearIndex model[2], region[3][2], cleared[3][2];
@@ -149,19 +110,101 @@ private:
         return f;
     }
 
-    // Layer i's support of the kind and tool as planned near the box, with the columns added so far.
-    Paths plannedAnew(size_t i, SupportKind kind, int extruder, const UnitBox& box) const {
-        const SupportStyle style = supportStyle(params_, kind);
-        const UnitBox reach = box.grown(plannedReach(params_, style));
-        const Paths raw = regionNear(i, kind, extruder, reach);
-        return raw.empty() ? Paths() : planned(i, raw, style, reach);
-    }
-
     const SliceParams& params_;
     const PathPlanner planner_;
-    std::vector<LayerRegions>& layers_;
-    mutable std::vector<Filed> filed_;         // per layer
-    std::vector<std::vector<Column>> added_;  // per layer
+    const std::vector<LayerRegions>& layers_;
+    mutable std::vector<Filed> filed_;  // per layer
+};
+
+ModelsNear::ModelsNear(const Mending& mending, const UnitBox& box)
+    : mending_(mending), box_(box), layers_(mending.layers().size()) {}
+
+const Paths& ModelsNear::at(size_t i) const {
+    if (!layers_[i]) layers_[i] = mending_.modelsNear(i, box_);
+    return *layers_[i];
+}
+
+Paths Mending::planned(size_t i, const Paths& raw, const SupportStyle& style, const ModelsNear& models) const {
+    std::vector<LayerRegions> near;
+    // The layers over it that planning may look at: those beginning within the Z gap.
+    const double gapTop = layers_[i].z + params_.lineSupport.deltaZ;
+    for (size_t j = i; j < layers_.size() && (j == i || layers_[j].z - layers_[j].thickness <= gapTop); ++j) {
+        LayerRegions& layer = near.emplace_back();
+        layer.z = layers_[j].z;
+        layer.thickness = layers_[j].thickness;
+        layer.model[0] = models.at(j);
+    }
+    near.front().supportLeftOut = layers_[i].supportLeftOut;
+    return planner_.supportArea(near, 0, raw, style, &models.box());
+}
+
+// One piece's way down: the layers as they are with the columns of the pieces it comes after.
+class WayDown {
+public:
+    // models: the models near the piece, within a box round all of its column.
+    WayDown(const Mending& mending, const std::vector<Piece>& pieces, size_t piece, const ModelsNear& models)
+        : m_(mending), pieces_(pieces), piece_(pieces[piece]), models_(models) {}
+
+    // Layer i's region of the kind and tool within the box, the columns grown there included.
+    Paths regionNear(size_t i, SupportKind kind, int extruder, const UnitBox& box) const {
+        Paths region = m_.regionNear(i, kind, extruder, box);
+        for (const Paths* column : columnsNear(i, kind, extruder, box))
+            region = clipAreas(region, withinBox(*column, box), ClipperLib::ctUnion);
+        return region;
+    }
+
+    // Whether the area meets anything that layer i prints, models or supports, as planned.
+    bool meetsPrint(size_t i, const Paths& area) const {
+        const UnitBox box = boxOf(area);
+        const auto meets = [&](const Paths& near) {
+            return !near.empty() && !clipAreas(area, near, ClipperLib::ctIntersection).empty();
+        };
+        if (meets(models_.at(i))) return true;
+        for (const SupportKind kind : kKinds)
+            for (int e = 0; e < 2; ++e) {
+                // Where no column grown in the layer comes near, the support there is planned already.
+                const SupportStyle style = supportStyle(m_.params(), kind);
+                const UnitBox reach = box.grown(plannedReach(m_.params(), style));
+                const NearIndex* settled = m_.settledNear(i, kind, e);
+                if (settled && columnsNear(i, kind, e, reach).empty()) {
+                    if (meets(settled->near(box))) return true;
+                    continue;
+                }
+                const Paths raw = regionNear(i, kind, e, reach);
+                if (!raw.empty() && meets(withinBox(m_.planned(i, raw, style, ModelsNear(m_, reach)), box))) return true;
+            }
+        return false;
+    }
+
+    // Whether the area, over the bottom of layer i, rests on what prints under it within the reach
+    // of a bead's sag, as a part of the print stands: near the plate, or on a model or support below.
+    bool restsWithinReach(size_t i, const Paths& area) const {
+        const std::vector<LayerRegions>& layers = m_.layers();
+        const double bottom = layers[i].z - layers[i].thickness;
+        if (raftHeight(m_.params()) == 0 && bottom <= kMostAirUnderPrintMm) return true;
+        for (size_t j = i; j-- > 0 && layers[j].z >= bottom - kMostAirUnderPrintMm;)
+            if (meetsPrint(j, area)) return true;
+        return false;
+    }
+
+private:
+    // The columns of the kind and tool grown in layer i by the pieces this one comes after, those
+    // whose boxes meet the box: the others lie too far off to change anything near it.
+    std::vector<const Paths*> columnsNear(size_t i, SupportKind kind, int extruder, const UnitBox& box) const {
+        std::vector<const Paths*> near;
+        for (const size_t j : piece_.after) {
+            const Piece& other = pieces_[j];
+            if (other.start->source.kind != kind || other.start->source.extruder != extruder) continue;
+            if (commonBox(other.box, box).empty()) continue;
+            if (const Paths* column = other.in(i)) near.push_back(column);
+        }
+        return near;
+    }
+
+    const Mending& m_;
+    const std::vector<Piece>& pieces_;
+    const Piece& piece_;
+    const ModelsNear& models_;
 };
 
 // The piece grown straight down from the layer under its own, clear of the models by the support's
@@ -171,49 +214,62 @@ private:
 // steeper than the clearance lets a support follow), or planning would cut the column all the same
 // (under a part above it within the Z gap), it ends at the lowest layer that rests on the print
 // within reach; empty where none does.
-std::vector<Paths> grownDown(const Mending& mending, const SliceParams& params, const FloatingPart& piece) {
-    const std::vector<LayerRegions>& layers = mending.layers();
+std::vector<Paths> grownDown(const Mending& mending, const std::vector<Piece>& pieces, size_t k) {
+    const SliceParams& params = mending.params();
+    const FloatingPart& piece = *pieces[k].start;
     const SupportStyle style = supportStyle(params, piece.source.kind);
     std::vector<Paths> column;
     std::vector<Paths> held;  // of each layer of the column, what planning keeps of it
     Paths area = offsetArea(piece.area, params.pathWidth / 2), holding = piece.area;
     // The models matter only as far as the clearance reaches from the column; the planning's own
     // cut of a column reaches the merge distance and a bead further.
-    const UnitBox near = boxOf(area).grown(toUnits(style.deltaXY + style.mergeMm + 3 * params.pathWidth));
+    const ModelsNear models(mending, boxOf(area).grown(toUnits(style.deltaXY + style.mergeMm + 3 * params.pathWidth)));
+    const WayDown way(mending, pieces, k, models);
     for (size_t i = piece.layer; i-- > 0;) {
-        area = clipAreas(area, offsetArea(mending.modelsNear(i, near), style.deltaXY), ClipperLib::ctDifference);
+        area = clipAreas(area, offsetArea(models.at(i), style.deltaXY), ClipperLib::ctDifference);
         if (area.empty()) break;
-        const Paths raw = clipAreas(mending.regionNear(i, piece.source.kind, piece.source.extruder, near), area,
+        const Paths raw = clipAreas(way.regionNear(i, piece.source.kind, piece.source.extruder, models.box()), area,
                                     ClipperLib::ctUnion);
-        const Paths kept = clipAreas(mending.planned(i, raw, style, near), area, ClipperLib::ctIntersection);
+        const Paths kept = clipAreas(mending.planned(i, raw, style, models), area, ClipperLib::ctIntersection);
         if (clipAreas(kept, holding, ClipperLib::ctIntersection).empty()) break;
         column.push_back(area);
         held.push_back(kept);
         holding = kept;
-        if (i == 0 || mending.meetsPrint(i - 1, kept)) return column;
+        if (i == 0 || way.meetsPrint(i - 1, kept)) return column;
     }
     // Cut short: down to the lowest layer that rests within reach, asked from the bottom up.
     size_t resting = column.size();
-    while (resting > 0 && !mending.restsWithinReach(piece.layer - resting, held[resting - 1])) --resting;
+    while (resting > 0 && !way.restsWithinReach(piece.layer - resting, held[resting - 1])) --resting;
     column.resize(resting);
     return column;
 }
 
-// The pieces in rounds: each piece comes a round after every earlier piece whose column may change
-// what is planned near its own, so that it is grown down with their columns in place, as if the
-// pieces were grown one by one in their order; the pieces of one round are grown at once. reach:
-// round each column's box, where what is planned may change with it.
-std::vector<std::vector<size_t>> roundsOf(const std::vector<UnitBox>& columns, const std::vector<UnitBox>& reach) {
-    const BoxIndex index(reach);
-    std::vector<size_t> round(columns.size(), 0);
-    std::vector<std::vector<size_t>> rounds;
-    for (size_t k = 0; k < columns.size(); ++k) {
-        for (const size_t j : index.meeting(columns[k]))
-            if (j < k) round[k] = std::max(round[k], round[j] + 1);
-        if (rounds.size() <= round[k]) rounds.resize(round[k] + 1);
-        rounds[round[k]].push_back(k);
-    }
-    return rounds;
+// Adds the columns to their layers' regions; returns the layers changed. A region takes all of its
+// columns in one union (one at a time, each union costs the whole region again), in the order of
+// the pieces.
+std::vector<size_t> addColumns(const std::vector<Piece>& pieces, std::vector<LayerRegions>& layers) {
+    std::vector<std::vector<const Piece*>> through(layers.size());
+    for (const Piece& piece : pieces)
+        for (size_t c = 0; c < piece.column.size(); ++c) through[piece.start->layer - 1 - c].push_back(&piece);
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (!through[i].empty()) changed.push_back(i);
+    forEachIndex(changed.size(), workerThreads(), [&](size_t k) {
+        const size_t i = changed[k];
+        for (const SupportKind kind : kKinds)
+            for (int e = 0; e < 2; ++e) {
+                Paths all;
+                for (const Piece* piece : through[i])
+                    if (piece->start->source.kind == kind && piece->start->source.extruder == e) {
+                        const Paths& column = *piece->in(i);
+                        all.insert(all.end(), column.begin(), column.end());
+                    }
+                if (all.empty()) continue;
+                Paths& raw = supportRegion(layers[i], kind, e);
+                raw = clipAreas(raw, all, ClipperLib::ctUnion);
+            }
+    });
+    return changed;
 }
 
 void clearSupports(const PathPlanner& planner, const SliceParams& params, std::vector<LayerRegions>& layers, size_t i) {
@@ -228,29 +284,31 @@ void clearSupports(const PathPlanner& planner, const SliceParams& params, std::v
 
 // Mends the pieces of support among the starts of floating; returns the layers changed.
 std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floating, std::vector<LayerRegions>& layers) {
-    std::vector<const FloatingPart*> pieces;
-    std::vector<UnitBox> columns, reach;
+    std::vector<Piece> pieces;
     for (const FloatingPart& start : floating.starts)
         if (start.source.support) {
-            pieces.push_back(&start);
-            columns.push_back(boxOf(start.area).grown(toUnits(params.pathWidth)));
-            reach.push_back(columns.back().grown(plannedReach(params, supportStyle(params, start.source.kind))));
+            Piece& piece = pieces.emplace_back();
+            piece.start = &start;
+            piece.box = boxOf(start.area).grown(toUnits(params.pathWidth));
+            piece.reach = piece.box.grown(plannedReach(params, supportStyle(params, start.source.kind)));
         }
-    Mending mending(params, layers);
-    std::set<size_t> leftOut;  // parts
+    std::vector<UnitBox> reach;
+    for (const Piece& piece : pieces) reach.push_back(piece.reach);
+    const BoxIndex near(reach);
+    std::vector<std::vector<size_t>> after(pieces.size());
+    for (size_t k = 0; k < pieces.size(); ++k)
+        for (const size_t j : near.meeting(pieces[k].box))
+            if (j < k) after[k].push_back(j);
+    for (size_t k = 0; k < pieces.size(); ++k) pieces[k].after = after[k];
+    const Mending mending(params, layers);
     const unsigned threads = workerThreads();
-    for (const std::vector<size_t>& round : roundsOf(columns, reach)) {
-        std::vector<std::vector<Paths>> grown(round.size());
-        forEachIndex(round.size(), threads, [&](size_t k) { grown[k] = grownDown(mending, params, *pieces[round[k]]); });
-        for (size_t k = 0; k < round.size(); ++k) {
-            const FloatingPart& start = *pieces[round[k]];
-            if (grown[k].empty()) leftOut.insert(start.part);
-            for (size_t c = 0; c < grown[k].size(); ++c)
-                mending.add(start.layer - 1 - c,
-                            {round[k], start.source.kind, start.source.extruder, std::move(grown[k][c])});
-        }
-    }
-    std::vector<size_t> changed = mending.settle();
+    forEachAfter(pieces.size(), after, threads, [&](size_t k) {
+        pieces[k].column = grownDown(mending, pieces, k);
+    });
+    std::set<size_t> leftOut;  // parts
+    for (const Piece& piece : pieces)
+        if (piece.column.empty()) leftOut.insert(piece.start->part);
+    std::vector<size_t> changed = addColumns(pieces, layers);
     // The planned island is the area left out, to the unit: a hair more leaves no sliver of it.
     constexpr double kWholeIslandMm = 0.005;
     for (const FloatingPart& island : floating.supports)
