@@ -157,7 +157,25 @@ bool writeConfigs(const fs::path& base, const fs::path& folder) {
 struct Row {
     std::string exit = "no-support", message, hash = "-";
     double wallSeconds = 0, userSeconds = 0, peakMB = 0;
+    double extrudedMm = 0;
 };
+
+// The filament fed while the nozzle moves across the plate: what a print lays down, whatever the
+// order of its paths, their start points or its retractions. Two prints of the same beads in
+// another order (a changed G-code hash) feed the same amount.
+double extrudedMm(const fs::path& gcode) {
+    std::ifstream in(gcode);
+    double e = 0, fed = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("G1 ", 0) != 0) continue;
+        const size_t at = line.find(" E");
+        if (at == std::string::npos) continue;
+        const double next = std::strtod(line.c_str() + at + 2, nullptr);
+        if (next > e && (line.find(" X") != std::string::npos || line.find(" Y") != std::string::npos)) fed += next - e;
+        e = next;
+    }
+    return fed;
+}
 
 // The reason a run gave last, for one TSV cell.
 std::string lastLine(const std::string& report) {
@@ -191,19 +209,23 @@ Row slice(const Settings& s, size_t engine, const fs::path& models, const fs::pa
     row.userSeconds = r.userSeconds;
     row.peakMB = r.peakMB;
     if (!r.ok) row.message = lastLine(r.report);
-    else if (const std::string h = bench::fileHash(gcode); !h.empty()) row.hash = h;
+    else if (const std::string h = bench::fileHash(gcode); !h.empty()) {
+        row.hash = h;
+        row.extrudedMm = extrudedMm(gcode);
+    }
     fs::remove(gcode);
     return row;
 }
 
 std::string formatRow(const bench::OutsideModel& m, const Mode& mode, const Row& r) {
-    char times[96];
+    char times[96], fed[32];
     std::snprintf(times, sizeof times, "%.3f\t%.3f\t%.1f", r.wallSeconds, r.userSeconds, r.peakMB);
+    std::snprintf(fed, sizeof fed, "%.3f", r.extrudedMm);
     return m.name + "\t" + m.source + "\t" + std::to_string(m.triangles) + "\t" + mode.name + "\t" + r.exit + "\t" + times +
-           "\t" + r.hash + "\t" + r.message + "\n";
+           "\t" + r.hash + "\t" + fed + "\t" + r.message + "\n";
 }
 
-const char* const kHeader = "model\tsource\ttriangles\tmode\texit\twall_s\tuser_s\tpeak_mb\tgcode_hash\tmessage\n";
+const char* const kHeader = "model\tsource\ttriangles\tmode\texit\twall_s\tuser_s\tpeak_mb\tgcode_hash\textruded_mm\tmessage\n";
 
 using Rows = std::vector<std::vector<Row>>;  // per model, per way of Settings::modes
 

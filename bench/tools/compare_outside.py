@@ -153,6 +153,7 @@ def compare(before, after):
     if only:
         print(f"{len(only)} rows are in one file only (another --only, or a changed model set).")
     print()
+    changed_prints(before, after, both)
     if changes:
         print("### Exit codes that changed\n")
         print("| mode | model | before | after | reason after (or before) |")
@@ -160,6 +161,35 @@ def compare(before, after):
         for mode, model, b, a in changes:
             print(f"| {mode} | {model} | {b['exit']} | {a['exit']} | {cell(a['message'] or b['message'])} |")
         print()
+
+
+def fed(row):
+    """The filament a print laid (mm), where the run recorded it."""
+    return float(row["extruded_mm"]) if row.get("extruded_mm") else None
+
+
+def changed_prints(before, after, both):
+    """The prints whose G-code changed, by how much filament each lays then: the same amount says
+    the same beads in another order, with other start points or retractions."""
+    keys = [k for k in both if kind(before[k]) == kind(after[k]) == "printed"
+            and before[k]["gcode_hash"] != after[k]["gcode_hash"]]
+    if not keys:
+        return
+    print("### Prints that changed: filament laid before and after\n")
+    measured = [k for k in keys if fed(before[k]) and fed(after[k]) is not None]
+    if len(measured) < len(keys):
+        print(f"{len(keys) - len(measured)} changed prints have no filament figure (a run of an older benchmark).\n")
+    if not measured:
+        return
+    def change(k):
+        return (fed(after[k]) - fed(before[k])) / fed(before[k])
+    same = sum(1 for k in measured if abs(change(k)) < 1e-4)
+    print(f"{len(measured)} changed prints: {same} lay the same filament to 0.01 %; the largest differences:\n")
+    print("| model | mode | before mm | after mm | change |")
+    print("| --- | --- | ---: | ---: | ---: |")
+    for k in sorted(measured, key=lambda k: abs(change(k)), reverse=True)[:SLOWEST]:
+        print(f"| {k[0]} | {k[1]} | {fed(before[k]):.1f} | {fed(after[k]):.1f} | {change(k) * 100:+.3f} % |")
+    print()
 
 
 def alike(b, a):
