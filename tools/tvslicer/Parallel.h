@@ -24,6 +24,19 @@ inline unsigned workerThreads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Runs run on up to threads threads, no more than count, this one among them, and waits for all.
+template <class Run>
+void onThreads(unsigned threads, size_t count, const Run& run) {
+    std::vector<std::thread> pool;
+    // A thread the system refuses only leaves more of the work to the others.
+    try {
+        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(run);
+    } catch (const std::system_error&) {
+    }
+    run();
+    for (std::thread& thread : pool) thread.join();
+}
+
 // Calls work(k) once for every k below count, on up to threads threads, this one among them; the
 // first exception stops the rest and is thrown again here.
 template <class Work>
@@ -40,14 +53,7 @@ void forEachIndex(size_t count, unsigned threads, const Work& work) {
             next = count;
         }
     };
-    std::vector<std::thread> pool;
-    // A thread the system refuses only leaves more of the work to the others.
-    try {
-        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(run);
-    } catch (const std::system_error&) {
-    }
-    run();
-    for (std::thread& thread : pool) thread.join();
+    onThreads(threads, count, run);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -92,13 +98,7 @@ void forEachAfter(size_t count, const std::vector<std::vector<size_t>>& after, u
             changed.notify_all();
         }
     };
-    std::vector<std::thread> pool;
-    try {
-        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(run);
-    } catch (const std::system_error&) {
-    }
-    run();
-    for (std::thread& thread : pool) thread.join();
+    onThreads(threads, count, run);
     if (failure) std::rethrow_exception(failure);
 }
 
