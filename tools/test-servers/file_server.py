@@ -5,14 +5,16 @@
 
 Prints "port N" once listening, then "GET <path>" for every request. Unlike "python3 -m
 http.server" it ends when its standard input closes (its test has ended, even by a crash), and
-after 300 s in any case.
+after 900 s in any case.
 """
 import functools
 import http.server
 import sys
 import threading
 
-LIFETIME_S = 300
+# Longer than any test that starts a server may run (the test command and the load rounds end a
+# test after 600 s): a server that stops first fails a slow test that still needs it.
+LIFETIME_S = 900
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):

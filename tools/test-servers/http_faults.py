@@ -7,7 +7,7 @@ Prints "port N" once listening, then "GET <path>" for every request. Paths:
   /stall?n=K     answers 200 announcing 2K bytes, sends K, then stalls
   /drop?n=K      answers 200 announcing 2K bytes, sends K, then closes the connection
 With "--all PATH" every request is answered as that path would be (a service description that
-never comes, say). Ends when its standard input closes, and after 300 s in any case.
+never comes, say). Ends when its standard input closes, and after 900 s in any case.
 """
 import http.server
 import sys
@@ -15,7 +15,9 @@ import threading
 import time
 import urllib.parse
 
-LIFETIME_S = 300
+# Longer than any test that starts a server may run (the test command and the load rounds end a
+# test after 600 s): a server that stops first fails a slow test that still needs it.
+LIFETIME_S = 900
 ALL = sys.argv[2] if len(sys.argv) > 2 and sys.argv[1] == "--all" else None
 done = threading.Event()
 

@@ -10,7 +10,7 @@ that certificate (PEM files) and requires it before any mail command. Each messa
 --stall-data a scripted server accepts any account, sends its EHLO reply line by line and, once it
 has answered DATA, stops reading (connections closed before their first command, server checks,
 are let go).
-Prints "port N" once listening. Ends when its standard input closes, and after 300 s in any case.
+Prints "port N" once listening. Ends when its standard input closes, and after 900 s in any case.
 """
 import asyncio
 import os
@@ -22,7 +22,9 @@ import time
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
-LIFETIME_S = 300
+# Longer than any test that starts a server may run (the test command and the load rounds end a
+# test after 600 s): a server that stops first fails a slow test that still needs it.
+LIFETIME_S = 900
 
 
 class Store:
