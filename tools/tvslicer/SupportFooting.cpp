@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
-#include <optional>
+#include <map>
 #include <set>
 
 #include "Adhesion.h"
@@ -30,7 +30,6 @@ ClipperLib::cInt plannedReach(const SliceParams& params, const SupportStyle& sty
 struct Piece {
     const FloatingPart* start;
     UnitBox box;    // round the piece and all of its column
-    UnitBox reach;  // where what is planned may change with the column
     // The earlier pieces whose columns may change what is planned near this one: it is grown once
     // they are, as if every piece were grown in turn.
     std::vector<size_t> after;
@@ -55,7 +54,7 @@ public:
 private:
     const Mending& mending_;
     UnitBox box_;
-    mutable std::vector<std::optional<Paths>> layers_;
+    mutable std::map<size_t, Paths> layers_;  // those asked for: a box is asked about a few layers or a column's
 };
 
 // The layers of the print while pieces of support are mended: each piece's way down asks about the
@@ -117,11 +116,11 @@ private:
 };
 
 ModelsNear::ModelsNear(const Mending& mending, const UnitBox& box)
-    : mending_(mending), box_(box), layers_(mending.layers().size()) {}
+    : mending_(mending), box_(box) {}
 
 const Paths& ModelsNear::at(size_t i) const {
-    if (!layers_[i]) layers_[i] = mending_.modelsNear(i, box_);
-    return *layers_[i];
+    const auto found = layers_.find(i);
+    return found != layers_.end() ? found->second : layers_.emplace(i, mending_.modelsNear(i, box_)).first->second;
 }
 
 Paths Mending::planned(size_t i, const Paths& raw, const SupportStyle& style, const ModelsNear& models) const {
@@ -285,15 +284,15 @@ void clearSupports(const PathPlanner& planner, const SliceParams& params, std::v
 // Mends the pieces of support among the starts of floating; returns the layers changed.
 std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floating, std::vector<LayerRegions>& layers) {
     std::vector<Piece> pieces;
+    std::vector<UnitBox> reach;
     for (const FloatingPart& start : floating.starts)
         if (start.source.support) {
             Piece& piece = pieces.emplace_back();
             piece.start = &start;
             piece.box = boxOf(start.area).grown(toUnits(params.pathWidth));
-            piece.reach = piece.box.grown(plannedReach(params, supportStyle(params, start.source.kind)));
+            // Where what is planned may change with the column.
+            reach.push_back(piece.box.grown(plannedReach(params, supportStyle(params, start.source.kind))));
         }
-    std::vector<UnitBox> reach;
-    for (const Piece& piece : pieces) reach.push_back(piece.reach);
     const BoxIndex near(reach);
     std::vector<std::vector<size_t>> after(pieces.size());
     for (size_t k = 0; k < pieces.size(); ++k)
