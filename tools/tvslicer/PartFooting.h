@@ -83,6 +83,9 @@ public:
     Floating floating() const;
     // The lowest island of those parts.
     std::optional<FloatingPart> lowestFloating() const;
+    // Whether an island so far begins a part with nothing under it that stands: a layer higher up
+    // may still join that part to one that does.
+    bool anyBegunInAir() const { return !starts_.empty(); }
 
 private:
     // An island's part: the island that stands for it.

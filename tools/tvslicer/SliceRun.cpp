@@ -139,20 +139,24 @@ struct PlannedLayer {
 };
 
 // Plans layers first to first + count - 1 on all cores, below being the parts of the layer under
-// the first (none under layer 0). A layer's plan depends only on the sliced stack, so it comes out
-// the same whichever thread makes it and in whatever order. The union of a layer of many parts, and
-// which islands overlap those of the layer under, cost as much as a part's planning: made here,
-// they keep off the one thread that writes the layers in order.
-std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
-                                     size_t count, unsigned threads, const std::shared_ptr<const PartLayer>& below) {
+// the first (none under layer 0); settling, when given, looks at their regions first. A layer's plan
+// depends only on the sliced stack, so it comes out the same whichever thread makes it and in
+// whatever order. The union of a layer of many parts, and which islands overlap those of the layer
+// under, cost as much as a part's planning: made here, they keep off the one thread that writes the
+// layers in order.
+std::vector<PlannedLayer> planLayers(const PathPlanner& planner, std::vector<LayerRegions>& layers, size_t first,
+                                     size_t count, unsigned threads, const std::shared_ptr<const PartLayer>& below,
+                                     SupportSettling* settling) {
     std::vector<PlannedLayer> planned(count);
     std::vector<PartLayer> parts(count);
     forEachIndex(count, threads, [&](size_t k) {
+        if (settling) settling->prepare(planner, layers, first + k);
         planned[k] = {planner.plan(layers, first + k), footprintOf(layers[first + k]), nullptr};
         parts[k] = partLayer(planned[k].paths, first + k);
     });
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> onBelow(count);
     forEachIndex(count, threads, [&](size_t k) {
+        if (settling) settling->joinBelow(first + k);
         if (const PartLayer* under = k > 0 ? &parts[k - 1] : below.get()) onBelow[k] = overlapsBelow(parts[k], *under);
     });
     for (size_t k = 0; k < count; ++k) {
@@ -163,9 +167,11 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vect
 }
 
 // Writes the print's layers; returns the parts that would begin in the air, if any, whose print is
-// then not to be kept.
-Floating emitFilament(const Options& options, const SliceParams& params, const std::vector<LayerRegions>& layers,
-                      const RunReport& report, std::ostream& out) {
+// then not to be kept. With settling, the layers' regions are looked at beside their planning, and
+// nothing is returned once a piece of support begins over nothing: the print is to be settled first.
+std::optional<Floating> emitFilament(const Options& options, const SliceParams& params,
+                                     std::vector<LayerRegions>& layers, const RunReport& report, std::ostream& out,
+                                     SupportSettling* settling) {
     GcodeWriter gcode(out, params.lineNumber);
     X3gWriter x3g(out);
     PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
@@ -198,7 +204,7 @@ Floating emitFilament(const Options& options, const SliceParams& params, const s
     const size_t batch = 4 * size_t(threads);
     const auto planBatch = [&](size_t first, std::shared_ptr<const PartLayer> below) {
         return std::async(std::launch::async, [&, first, below] {
-            return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads, below);
+            return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads, below, settling);
         });
     };
     std::future<std::vector<PlannedLayer>> next = planBatch(0, nullptr);
@@ -220,6 +226,11 @@ Floating emitFilament(const Options& options, const SliceParams& params, const s
         if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;
         addLayerExtras(params, printed, i, used, layer);
         footing.add(planned[i % batch].parts);
+        if (settling && !settling->add(i)) {
+            // The batch on its way works on the layers the settling is about to change.
+            if (next.valid()) next.wait();
+            return std::nullopt;
+        }
         emitter.emitLayer(layer);
         // Smaller layers wait longer before the next one, up to the longest wait for no area; a
         // spiral does not stop, and nothing waits for an empty layer or after the last.
@@ -227,13 +238,14 @@ Floating emitFilament(const Options& options, const SliceParams& params, const s
             emitter.wait(params.delay.maxDelayMsec * (1 - area / params.delay.delayMM2));
         report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
     }
+    if (settling && !settling->stands()) return std::nullopt;
     // Areas too thin for a path leave only the start and end code, which a printer would run as a
     // print that prints nothing; the file is dropped uncommitted.
     if (!anyExtruded) throw NothingToPrint(kNothingToPrint);
     if (Floating floating = footing.floating(); !floating.starts.empty()) return floating;
     emitter.end();
     report.stageFinished("path planning");
-    return {};
+    return Floating();
 }
 
 // Writes the print's layers, its supports mended where they would begin over nothing; returns the
@@ -241,18 +253,34 @@ Floating emitFilament(const Options& options, const SliceParams& params, const s
 std::optional<FloatingPart> emitFilamentStanding(const Options& options, const SliceParams& params,
                                                  std::vector<LayerRegions>& layers, const RunReport& report,
                                                  base::ReplacingFile& file) {
-    // The supports were mended ahead of the planning as their regions lay them, parts of models
-    // held up by them too; a section too thin to print may still leave a piece over nothing once
-    // planned, mended then from there, a few times at the most.
+    // The supports are mended as their regions lay them, parts of models held up by them too, ahead
+    // of the planning of a print that needs it; a section too thin to print may still leave a piece
+    // over nothing once planned, mended then from there, a few times at the most.
     constexpr int kMostMendings = 4;
-    Floating floating = emitFilament(options, params, layers, report, file.stream());
-    // The progress shown went to its end with the first plan: planned again, it stays there.
-    RunReport again = report;
-    again.progress = [](double) {};
+    // The progress shown never goes back when a print is planned again.
+    RunReport onward = report;
+    onward.progress = [&report, shown = std::make_shared<double>(0)](double done) {
+        if (done > *shown) report.progress(*shown = done);
+    };
+    std::optional<SupportSettling> settling;
+    if (hasSupports(layers)) {
+        // The raft lies under the first layer whichever tools print; only its area matters here.
+        const bool anyTool[2] = {true, true};
+        const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
+        settling.emplace(params, raftLayers(params, footprint, anyTool), raftHeight(params), layers.size());
+    }
+    std::optional<Floating> planned =
+        emitFilament(options, params, layers, onward, file.stream(), settling ? &*settling : nullptr);
+    if (!planned) {
+        settling->settle(layers);
+        if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
+        planned = emitFilament(options, params, layers, onward, file.stream(), nullptr);
+    }
+    Floating floating = std::move(*planned);
     for (int mended = 0; mended < kMostMendings && onlySupportsFloat(floating); ++mended) {
         if (!groundSupports(params, floating, layers)) break;
         if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
-        floating = emitFilament(options, params, layers, again, file.stream());
+        floating = *emitFilament(options, params, layers, onward, file.stream(), nullptr);
     }
     if (floating.starts.empty()) return std::nullopt;
     // Pieces of support are mended, so a model's part is the one to name.
@@ -421,13 +449,7 @@ void runSlice(const Options& options, const SliceParams& params, const RunReport
         report.notice(std::to_string(open) + " of " + std::to_string(tops.size()) +
                       " layers had open chains (holes in the mesh), closed across their shortest gaps");
     // Resin output exposes the outlines as they come: the support of the engine's making is for filament.
-    if (options.output != OutputKind::Svg) {
-        addFullSupport(params, layers);
-        // The raft lies under the first layer whichever tools print; only its area matters here.
-        const bool anyTool[2] = {true, true};
-        const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
-        settleSupports(params, raftLayers(params, footprint, anyTool), raftHeight(params), layers);
-    }
+    if (options.output != OutputKind::Svg) addFullSupport(params, layers);
     report.stageFinished("slicing");
     // Checked before the output is opened, so that the folder stays as it was.
     if (std::none_of(layers.begin(), layers.end(), hasRegions)) throw NothingToPrint(kNothingToPrint);

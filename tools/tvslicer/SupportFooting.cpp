@@ -350,15 +350,6 @@ std::shared_ptr<PartLayer> regionParts(const SliceParams& params, const LayerReg
     return made;
 }
 
-bool hasSupports(const std::vector<LayerRegions>& layers) {
-    return std::any_of(layers.begin(), layers.end(), [](const LayerRegions& layer) {
-        for (const SupportKind kind : kKinds)
-            for (int e = 0; e < 2; ++e)
-                if (!supportRegion(layer, kind, e).empty()) return true;
-        return false;
-    });
-}
-
 // A print mended this many times and still with pieces of support over nothing keeps them: a
 // mended support may meet a part higher up, or rest on a section too thin to print, and is mended
 // again from there.
@@ -375,29 +366,66 @@ bool groundSupports(const SliceParams& params, const Floating& floating, std::ve
     return !mendSupports(params, floating, layers).empty();
 }
 
-void settleSupports(const SliceParams& params, const std::vector<LayerPaths>& base, double liftMm,
-                    std::vector<LayerRegions>& layers) {
-    if (!hasSupports(layers)) return;
-    const PathPlanner planner(params);
+bool hasSupports(const std::vector<LayerRegions>& layers) {
+    return std::any_of(layers.begin(), layers.end(), [](const LayerRegions& layer) {
+        for (const SupportKind kind : kKinds)
+            for (int e = 0; e < 2; ++e)
+                if (!supportRegion(layer, kind, e).empty()) return true;
+        return false;
+    });
+}
+
+SupportSettling::SupportSettling(const SliceParams& params, const std::vector<LayerPaths>& base, double liftMm,
+                                 size_t layerCount)
+    : params_(params), base_(base), liftMm_(liftMm), parts_(layerCount), joined_(layerCount, 0), footing_(base, liftMm) {}
+
+void SupportSettling::prepare(const PathPlanner& planner, std::vector<LayerRegions>& layers, size_t i) {
+    clearSupports(planner, params_, layers, i);
+    parts_[i] = regionParts(params_, layers[i], i);
+}
+
+void SupportSettling::joinBelow(size_t i) {
+    if (i > 0) parts_[i]->onBelow = overlapsBelow(*parts_[i], *parts_[i - 1]);
+    joined_[i] = 1;
+}
+
+bool SupportSettling::add(size_t i) {
+    footing_.add(parts_[i]);
+    if (!footing_.anyBegunInAir()) return true;
+    // A piece that begins in the air mostly meets a standing part a few layers up (a branch that
+    // joins its trunk from the side); one still over nothing this far above its start is mended.
+    constexpr double kFloatedMm = 5;
+    const double top = parts_[i]->z + liftMm_;
+    const Floating floating = footing_.floating();
+    return std::none_of(floating.starts.begin(), floating.starts.end(),
+                        [&](const FloatingPart& start) { return top - start.undersideZ > kFloatedMm; });
+}
+
+bool SupportSettling::stands() const {
+    return footing_.floating().starts.empty();
+}
+
+void SupportSettling::settle(std::vector<LayerRegions>& layers) {
+    const PathPlanner planner(params_);
     const unsigned threads = workerThreads();
-    forEachIndex(layers.size(), threads, [&](size_t i) { clearSupports(planner, params, layers, i); });
-    std::vector<std::shared_ptr<PartLayer>> parts(layers.size());
-    forEachIndex(layers.size(), threads, [&](size_t i) { parts[i] = regionParts(params, layers[i], i); });
-    // Each layer's overlaps with the one under it: after a mending only where either changed.
-    std::vector<size_t> joined(layers.size());
-    std::iota(joined.begin(), joined.end(), size_t(0));
+    forEachIndex(layers.size(), threads, [&](size_t i) {
+        if (!parts_[i]) prepare(planner, layers, i);
+    });
+    // Each layer's overlaps with the one under it: those not yet found, and after a mending only
+    // where either changed.
+    std::vector<size_t> joined;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (!joined_[i]) joined.push_back(i);
     for (int mended = 0; mended < kMostMendings; ++mended) {
-        forEachIndex(joined.size(), threads, [&](size_t k) {
-            if (const size_t i = joined[k]; i > 0) parts[i]->onBelow = overlapsBelow(*parts[i], *parts[i - 1]);
-        });
-        PartFooting footing(base, liftMm);
-        for (const std::shared_ptr<PartLayer>& layer : parts) footing.add(layer);
+        forEachIndex(joined.size(), threads, [&](size_t k) { joinBelow(joined[k]); });
+        PartFooting footing(base_, liftMm_);
+        for (const std::shared_ptr<PartLayer>& layer : parts_) footing.add(layer);
         const Floating floating = footing.floating();
         if (!onlySupportsFloat(floating)) return;
-        const std::vector<size_t> changed = mendSupports(params, floating, layers);
+        const std::vector<size_t> changed = mendSupports(params_, floating, layers);
         if (changed.empty()) return;
         forEachIndex(changed.size(), threads,
-                     [&](size_t k) { parts[changed[k]] = regionParts(params, layers[changed[k]], changed[k]); });
+                     [&](size_t k) { parts_[changed[k]] = regionParts(params_, layers[changed[k]], changed[k]); });
         joined.clear();
         for (const size_t i : changed) {
             joined.push_back(i);
@@ -405,6 +433,11 @@ void settleSupports(const SliceParams& params, const std::vector<LayerPaths>& ba
         }
         joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
     }
+}
+
+void settleSupports(const SliceParams& params, const std::vector<LayerPaths>& base, double liftMm,
+                    std::vector<LayerRegions>& layers) {
+    if (hasSupports(layers)) SupportSettling(params, base, liftMm, layers.size()).settle(layers);
 }
 
 }  // namespace tvslicer

@@ -5,6 +5,7 @@
 // piece is the support's fault, never the user's, so it is mended rather than the print refused:
 // grown straight down, clear of the parts, to whatever prints under it or to the plate; and where
 // a part fills the way down, left out together with what stands on it of supports.
+#include <memory>
 #include <vector>
 
 #include "PartFooting.h"
@@ -13,11 +14,45 @@
 
 namespace tvslicer {
 
+// What every island of the layers' regions stands on, each layer's support regions worked out as
+// planning lays them. Most prints have no piece of support over nothing: their layers are looked at
+// beside their planning, each once, and the print is written on the way. Once a piece of support
+// begins over nothing (or may: a part higher up may still hold it), the print is settled first.
+class SupportSettling {
+public:
+    // base: the layers laid under the print, the print lifted liftMm over them.
+    SupportSettling(const SliceParams& params, const std::vector<LayerPaths>& base, double liftMm, size_t layerCount);
+
+    // Works out layer i's supports as planned, and its islands; on any thread, each layer once.
+    void prepare(const PathPlanner& planner, std::vector<LayerRegions>& layers, size_t i);
+    // Which islands of prepared layer i overlap those of prepared layer i - 1; on any thread.
+    void joinBelow(size_t i);
+    // Adds the next layer up, prepared and joined, on one thread in order from the plate up; false
+    // once a piece of support that begins over nothing is still held by nothing well above it.
+    bool add(size_t i);
+    // Whether every island of the layers added stands: none to be mended.
+    bool stands() const;
+    // Mends the pieces of support that begin over nothing, the layers not yet prepared worked out
+    // first, so that the layers are to be planned again.
+    void settle(std::vector<LayerRegions>& layers);
+
+private:
+    const SliceParams& params_;
+    std::vector<LayerPaths> base_;
+    double liftMm_;
+    std::vector<std::shared_ptr<PartLayer>> parts_;  // of the layers prepared
+    std::vector<char> joined_;                       // to the layer under them
+    PartFooting footing_;                            // of the layers added
+};
+
 // Works out each layer's support regions as planning lays them, and what every island of the
 // layers' regions stands on; mends the pieces of support that would begin over nothing before any
 // layer is planned. base: the layers laid under the print, the print lifted liftMm over them.
 void settleSupports(const SliceParams& params, const std::vector<LayerPaths>& base, double liftMm,
                     std::vector<LayerRegions>& layers);
+
+// Whether any layer has supports, whose footing is then to be settled.
+bool hasSupports(const std::vector<LayerRegions>& layers);
 
 // Mends layers for each start of floating that is a piece of support; the starts of models are
 // left as they are. Returns whether anything changed, so that the layers are to be planned again.
