@@ -2,10 +2,14 @@
 // Work spread over the machine's cores, for jobs whose results do not depend on which thread makes
 // them or when: each index's work writes only its own result.
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cerrno>
 #include <cstddef>
 #include <exception>
 #include <mutex>
@@ -22,6 +26,16 @@ inline unsigned workerThreads() {
     cpu_set_t cores;
     if (sched_getaffinity(0, sizeof cores, &cores) == 0) return unsigned(std::max(1, CPU_COUNT(&cores)));
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Lowers this thread, and the threads it starts from now on, by steps of nice under the thread that
+// started it: work that others wait for runs first on cores too few for all. Linux keeps a nice
+// value per thread; a thread already at the lowest stays there.
+inline void lowerThisThread(int steps) {
+    const pid_t self = pid_t(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, id_t(self));
+    if (errno == 0) setpriority(PRIO_PROCESS, id_t(self), std::min(now + steps, 19));
 }
 
 // Runs run on up to threads threads, no more than count, this one among them, and waits for all.

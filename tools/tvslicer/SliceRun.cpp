@@ -139,24 +139,23 @@ struct PlannedLayer {
 };
 
 // Plans layers first to first + count - 1 on all cores, below being the parts of the layer under
-// the first (none under layer 0); settling, when given, looks at their regions first. A layer's plan
-// depends only on the sliced stack, so it comes out the same whichever thread makes it and in
-// whatever order. The union of a layer of many parts, and which islands overlap those of the layer
-// under, cost as much as a part's planning: made here, they keep off the one thread that writes the
-// layers in order.
-std::vector<PlannedLayer> planLayers(const PathPlanner& planner, std::vector<LayerRegions>& layers, size_t first,
+// the first (none under layer 0), once settling has looked at them; none when their supports are to
+// be mended first. A layer's plan depends only on the sliced stack, so it comes out the same
+// whichever thread makes it and in whatever order. The union of a layer of many parts, and which
+// islands overlap those of the layer under, cost as much as a part's planning: made here, they keep
+// off the one thread that writes the layers in order.
+std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
                                      size_t count, unsigned threads, const std::shared_ptr<const PartLayer>& below,
                                      SupportSettling* settling) {
+    if (settling && !settling->lookedAt(first + count)) return {};
     std::vector<PlannedLayer> planned(count);
     std::vector<PartLayer> parts(count);
     forEachIndex(count, threads, [&](size_t k) {
-        if (settling) settling->prepare(planner, layers, first + k);
         planned[k] = {planner.plan(layers, first + k), footprintOf(layers[first + k]), nullptr};
         parts[k] = partLayer(planned[k].paths, first + k);
     });
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> onBelow(count);
     forEachIndex(count, threads, [&](size_t k) {
-        if (settling) settling->joinBelow(first + k);
         if (const PartLayer* under = k > 0 ? &parts[k - 1] : below.get()) onBelow[k] = overlapsBelow(parts[k], *under);
     });
     for (size_t k = 0; k < count; ++k) {
@@ -167,11 +166,11 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, std::vector<Lay
 }
 
 // Writes the print's layers; returns the parts that would begin in the air, if any, whose print is
-// then not to be kept. With settling, the layers' regions are looked at beside their planning, and
-// nothing is returned once a piece of support begins over nothing: the print is to be settled first.
+// then not to be kept. With settling looking at the layers ahead, nothing is returned once it finds
+// a piece of support over nothing: the print is to be settled first.
 std::optional<Floating> emitFilament(const Options& options, const SliceParams& params,
-                                     std::vector<LayerRegions>& layers, const RunReport& report, std::ostream& out,
-                                     SupportSettling* settling) {
+                                     const std::vector<LayerRegions>& layers, const RunReport& report,
+                                     std::ostream& out, SupportSettling* settling) {
     GcodeWriter gcode(out, params.lineNumber);
     X3gWriter x3g(out);
     PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
@@ -204,6 +203,9 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
     const size_t batch = 4 * size_t(threads);
     const auto planBatch = [&](size_t first, std::shared_ptr<const PartLayer> below) {
         return std::async(std::launch::async, [&, first, below] {
+            // The print waits for the thread that writes the layers wherever writing a layer costs
+            // more than planning one: the planning takes what that thread leaves of the cores.
+            lowerThisThread(10);
             return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads, below, settling);
         });
     };
@@ -211,8 +213,14 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
     std::vector<PlannedLayer> planned;
     bool anyExtruded = false;
     for (size_t i = 0; i < layers.size(); ++i) {
+        if (settling && settling->mending()) {
+            // The batch on its way is to end before the layers change under it.
+            if (next.valid()) next.wait();
+            return std::nullopt;
+        }
         if (i % batch == 0) {
             planned = next.get();
+            if (settling && settling->mending()) return std::nullopt;
             if (i + batch < layers.size()) next = planBatch(i + batch, planned.back().parts);
         }
         LayerPaths layer = std::move(planned[i % batch].paths);
@@ -226,11 +234,6 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
         if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;
         addLayerExtras(params, printed, i, used, layer);
         footing.add(planned[i % batch].parts);
-        if (settling && !settling->add(i)) {
-            // The batch on its way works on the layers the settling is about to change.
-            if (next.valid()) next.wait();
-            return std::nullopt;
-        }
         emitter.emitLayer(layer);
         // Smaller layers wait longer before the next one, up to the longest wait for no area; a
         // spiral does not stop, and nothing waits for an empty layer or after the last.
@@ -238,7 +241,10 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
             emitter.wait(params.delay.maxDelayMsec * (1 - area / params.delay.delayMM2));
         report.progress(0.5 + 0.5 * double(i + 1) / double(layers.size()));
     }
-    if (settling && !settling->stands()) return std::nullopt;
+    if (settling) {
+        settling->finish();
+        if (settling->mending()) return std::nullopt;
+    }
     // Areas too thin for a path leave only the start and end code, which a printer would run as a
     // print that prints nothing; the file is dropped uncommitted.
     if (!anyExtruded) throw NothingToPrint(kNothingToPrint);
@@ -268,6 +274,7 @@ std::optional<FloatingPart> emitFilamentStanding(const Options& options, const S
         const bool anyTool[2] = {true, true};
         const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
         settling.emplace(params, raftLayers(params, footprint, anyTool), raftHeight(params), layers.size());
+        settling->lookAhead(layers);
     }
     std::optional<Floating> planned =
         emitFilament(options, params, layers, onward, file.stream(), settling ? &*settling : nullptr);

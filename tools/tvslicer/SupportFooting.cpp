@@ -379,6 +379,11 @@ SupportSettling::SupportSettling(const SliceParams& params, const std::vector<La
                                  size_t layerCount)
     : params_(params), base_(base), liftMm_(liftMm), parts_(layerCount), joined_(layerCount, 0), footing_(base, liftMm) {}
 
+SupportSettling::~SupportSettling() {
+    stop_ = true;
+    finish();
+}
+
 void SupportSettling::prepare(const PathPlanner& planner, std::vector<LayerRegions>& layers, size_t i) {
     clearSupports(planner, params_, layers, i);
     parts_[i] = regionParts(params_, layers[i], i);
@@ -401,11 +406,53 @@ bool SupportSettling::add(size_t i) {
                         [&](const FloatingPart& start) { return top - start.undersideZ > kFloatedMm; });
 }
 
-bool SupportSettling::stands() const {
-    return footing_.floating().starts.empty();
+void SupportSettling::lookAhead(std::vector<LayerRegions>& layers) {
+    look_ = std::thread([this, &layers] { look(layers); });
+}
+
+void SupportSettling::look(std::vector<LayerRegions>& layers) {
+    // Under the thread that writes the layers, over those that plan them: the planning waits for
+    // the look, and the sooner a piece to mend is found the less writing is lost.
+    lowerThisThread(5);
+    const PathPlanner planner(params_);
+    const unsigned threads = workerThreads();
+    const size_t count = layers.size(), step = 2 * size_t(threads);
+    bool found = false;
+    try {
+        for (size_t first = 0; first < count && !found && !stop_; first += step) {
+            const size_t end = std::min(count, first + step);
+            forEachIndex(end - first, threads, [&](size_t k) { prepare(planner, layers, first + k); });
+            forEachIndex(end - first, threads, [&](size_t k) { joinBelow(first + k); });
+            for (size_t i = first; i < end && !found; ++i) found = !add(i);
+            // The pieces begun near the top are known only once every layer is in.
+            if (!found && end == count) found = !footing_.floating().starts.empty();
+            if (found) mending_ = true;
+            const std::lock_guard<std::mutex> lock(mutex_);
+            looked_ = end;
+            changed_.notify_all();
+        }
+    } catch (...) {
+        // Settled from the start, the print meets the same fault on the thread that reports it.
+        mending_ = true;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+    changed_.notify_all();
+}
+
+bool SupportSettling::lookedAt(size_t end) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return looked_ >= end || ended_ || mending_; });
+    return !mending_;
+}
+
+void SupportSettling::finish() {
+    if (look_.joinable()) look_.join();
 }
 
 void SupportSettling::settle(std::vector<LayerRegions>& layers) {
+    stop_ = true;
+    finish();
     const PathPlanner planner(params_);
     const unsigned threads = workerThreads();
     forEachIndex(layers.size(), threads, [&](size_t i) {

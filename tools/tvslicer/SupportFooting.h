@@ -5,7 +5,11 @@
 // piece is the support's fault, never the user's, so it is mended rather than the print refused:
 // grown straight down, clear of the parts, to whatever prints under it or to the plate; and where
 // a part fills the way down, left out together with what stands on it of supports.
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "PartFooting.h"
@@ -15,34 +19,53 @@
 namespace tvslicer {
 
 // What every island of the layers' regions stands on, each layer's support regions worked out as
-// planning lays them. Most prints have no piece of support over nothing: their layers are looked at
-// beside their planning, each once, and the print is written on the way. Once a piece of support
-// begins over nothing (or may: a part higher up may still hold it), the print is settled first.
+// planning lays them. Most prints have no piece of support over nothing: the layers are looked at
+// from the plate up on threads of their own, ahead of their planning, and the print is written on
+// the way. Once a piece of support is found over nothing, the print is settled first and planned
+// again: the look runs ahead of the writing, so that little of it is lost.
 class SupportSettling {
 public:
     // base: the layers laid under the print, the print lifted liftMm over them.
     SupportSettling(const SliceParams& params, const std::vector<LayerPaths>& base, double liftMm, size_t layerCount);
+    ~SupportSettling();
 
-    // Works out layer i's supports as planned, and its islands; on any thread, each layer once.
-    void prepare(const PathPlanner& planner, std::vector<LayerRegions>& layers, size_t i);
-    // Which islands of prepared layer i overlap those of prepared layer i - 1; on any thread.
-    void joinBelow(size_t i);
-    // Adds the next layer up, prepared and joined, on one thread in order from the plate up; false
-    // once a piece of support that begins over nothing is still held by nothing well above it.
-    bool add(size_t i);
-    // Whether every island of the layers added stands: none to be mended.
-    bool stands() const;
-    // Mends the pieces of support that begin over nothing, the layers not yet prepared worked out
+    // Starts the look at the layers, each layer's supports worked out as planned; the layers are
+    // not to be changed until it ends.
+    void lookAhead(std::vector<LayerRegions>& layers);
+    // Waits until the layers below end are looked at: false when a piece of support is to be mended
+    // first, which the look may find before.
+    bool lookedAt(size_t end);
+    // Whether the look found a piece of support over nothing, to be mended before the print is
+    // planned; once the look has ended, final.
+    bool mending() const { return mending_; }
+    // Waits for the look to end.
+    void finish();
+    // Mends the pieces of support that begin over nothing, the layers not yet looked at worked out
     // first, so that the layers are to be planned again.
     void settle(std::vector<LayerRegions>& layers);
 
 private:
+    // Works out layer i's supports as planned, and its islands; on any thread, each layer once.
+    void prepare(const PathPlanner& planner, std::vector<LayerRegions>& layers, size_t i);
+    // Which islands of prepared layer i overlap those of prepared layer i - 1; on any thread.
+    void joinBelow(size_t i);
+    // Adds the next layer up, prepared and joined, in order from the plate up; false once a piece
+    // of support that begins over nothing is still held by nothing well above it.
+    bool add(size_t i);
+    void look(std::vector<LayerRegions>& layers);
+
     const SliceParams& params_;
     std::vector<LayerPaths> base_;
     double liftMm_;
     std::vector<std::shared_ptr<PartLayer>> parts_;  // of the layers prepared
     std::vector<char> joined_;                       // to the layer under them
     PartFooting footing_;                            // of the layers added
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t looked_ = 0;  // the layers under it are added
+    bool ended_ = false;
+    std::atomic<bool> mending_{false}, stop_{false};
+    std::thread look_;
 };
 
 // Works out each layer's support regions as planning lays them, and what every island of the
