@@ -83,9 +83,10 @@ public:
     Floating floating() const;
     // The lowest island of those parts.
     std::optional<FloatingPart> lowestFloating() const;
-    // Whether an island so far begins a part with nothing under it that stands: a layer higher up
-    // may still join that part to one that does.
-    bool anyBegunInAir() const { return !starts_.empty(); }
+    // The islands so far that begin a part with nothing under it that stands, lowest first (a layer
+    // higher up may still join such a part to one that does), and the underside of the k-th.
+    size_t begunInAir() const { return starts_.size(); }
+    double begunAt(size_t k) const { return starts_[k].island.undersideZ; }
 
 private:
     // An island's part: the island that stands for it.

@@ -1,6 +1,7 @@
 #include "SupportFooting.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -396,14 +397,21 @@ void SupportSettling::joinBelow(size_t i) {
 
 bool SupportSettling::add(size_t i) {
     footing_.add(parts_[i]);
-    if (!footing_.anyBegunInAir()) return true;
     // A piece that begins in the air mostly meets a standing part a few layers up (a branch that
     // joins its trunk from the side); one still over nothing this far above its start is mended.
     constexpr double kFloatedMm = 5;
+    for (; seenStarts_ < footing_.begunInAir(); ++seenStarts_)
+        lowestOpen_ = std::min(lowestOpen_, footing_.begunAt(seenStarts_));
+    // A part once standing stands for good: the parts are worked out again only when a piece not
+    // known to stand has begun that far down.
     const double top = parts_[i]->z + liftMm_;
-    const Floating floating = footing_.floating();
-    return std::none_of(floating.starts.begin(), floating.starts.end(),
-                        [&](const FloatingPart& start) { return top - start.undersideZ > kFloatedMm; });
+    if (!(top - lowestOpen_ > kFloatedMm)) return true;
+    lowestOpen_ = std::numeric_limits<double>::infinity();
+    for (const FloatingPart& start : footing_.floating().starts) {
+        if (top - start.undersideZ > kFloatedMm) return false;
+        lowestOpen_ = std::min(lowestOpen_, start.undersideZ);
+    }
+    return true;
 }
 
 void SupportSettling::lookAhead(std::vector<LayerRegions>& layers) {

@@ -7,6 +7,7 @@
 // a part fills the way down, left out together with what stands on it of supports.
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -60,6 +61,8 @@ private:
     std::vector<std::shared_ptr<PartLayer>> parts_;  // of the layers prepared
     std::vector<char> joined_;                       // to the layer under them
     PartFooting footing_;                            // of the layers added
+    size_t seenStarts_ = 0;                          // of its islands begun in the air
+    double lowestOpen_ = std::numeric_limits<double>::infinity();  // the lowest of those not known to stand
     std::mutex mutex_;
     std::condition_variable changed_;
     size_t looked_ = 0;  // the layers under it are added
