@@ -7,6 +7,7 @@
 #include <numeric>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "Adhesion.h"
 #include "AreaOps.h"
@@ -415,7 +416,14 @@ bool SupportSettling::add(size_t i) {
 }
 
 void SupportSettling::lookAhead(std::vector<LayerRegions>& layers) {
-    look_ = std::thread([this, &layers] { look(layers); });
+    try {
+        look_ = std::thread([this, &layers] { look(layers); });
+    } catch (const std::system_error&) {
+        // A thread the system refuses leaves the look to the settling, before any layer is planned.
+        const std::lock_guard<std::mutex> lock(mutex_);
+        mending_ = true;
+        ended_ = true;
+    }
 }
 
 void SupportSettling::look(std::vector<LayerRegions>& layers) {
