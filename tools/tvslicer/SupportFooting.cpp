@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <map>
 #include <set>
 #include <system_error>
