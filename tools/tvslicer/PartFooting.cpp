@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AreaOps.h"
+#include "CellGrid.h"
 
 namespace tvslicer {
 namespace {
@@ -42,14 +43,90 @@ bool cornerInside(const ClipperLib::Paths& a, const UnitBox& box, const NearInde
     return false;
 }
 
+// The sign of the turn from o-a to o-b, exact for any units.
+int turn(const ClipperLib::IntPoint& o, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+    const __int128 c = (__int128(a.X) - o.X) * (__int128(b.Y) - o.Y) - (__int128(a.Y) - o.Y) * (__int128(b.X) - o.X);
+    return (c > 0) - (c < 0);
+}
+
+struct Edge {
+    ClipperLib::IntPoint from, to;
+    UnitBox box() const {
+        return {std::min(from.X, to.X), std::min(from.Y, to.Y), std::max(from.X, to.X), std::max(from.Y, to.Y)};
+    }
+};
+
+// Whether p, on the line through the edge, lies on the edge.
+bool alongEdge(const ClipperLib::IntPoint& p, const Edge& e) {
+    const UnitBox box = e.box();
+    return p.X >= box.minX && p.X <= box.maxX && p.Y >= box.minY && p.Y <= box.maxY;
+}
+
+// Whether the closed edges share a point: cross, touch, or run along each other.
+bool edgesMeet(const Edge& e, const Edge& f) {
+    const int d1 = turn(e.from, e.to, f.from), d2 = turn(e.from, e.to, f.to);
+    const int d3 = turn(f.from, f.to, e.from), d4 = turn(f.from, f.to, e.to);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    return (d1 == 0 && alongEdge(f.from, e)) || (d2 == 0 && alongEdge(f.to, e)) ||
+           (d3 == 0 && alongEdge(e.from, f)) || (d4 == 0 && alongEdge(e.to, f));
+}
+
+// The edges of the area that reach into the box.
+std::vector<Edge> edgesWithin(const ClipperLib::Paths& area, const UnitBox& box) {
+    std::vector<Edge> edges;
+    for (const ClipperLib::Path& contour : area)
+        for (size_t k = 0; k < contour.size(); ++k) {
+            const Edge e{contour[k], contour[(k + 1) % contour.size()]};
+            if (!commonBox(e.box(), box).empty()) edges.push_back(e);
+        }
+    return edges;
+}
+
+// Whether a contour of a meets one of b anywhere: where two contours meet, it can only be inside
+// the box both areas share. Few edges are tried pair by pair, more through a grid of the box.
+bool contoursMeet(const ClipperLib::Paths& a, const ClipperLib::Paths& b, const UnitBox& common) {
+    const std::vector<Edge> edgesA = edgesWithin(a, common), edgesB = edgesWithin(b, common);
+    constexpr size_t kPairsTried = 1024;
+    if (edgesA.size() * edgesB.size() <= kPairsTried) {
+        for (const Edge& e : edgesA)
+            for (const Edge& f : edgesB)
+                if (edgesMeet(e, f)) return true;
+        return false;
+    }
+    const CellGrid grid(common.minX, common.minY, common.maxX, common.maxY, edgesA.size() + edgesB.size());
+    std::vector<std::pair<uint32_t, uint32_t>> filed;
+    for (size_t k = 0; k < edgesB.size(); ++k) {
+        const UnitBox box = edgesB[k].box();
+        grid.inBox(box.minX, box.minY, box.maxX, box.maxY, [&](size_t cell) { filed.emplace_back(uint32_t(cell), uint32_t(k)); });
+    }
+    const CellLists lists(grid.cells(), filed);
+    for (const Edge& e : edgesA) {
+        const UnitBox box = e.box();
+        bool meet = false;
+        grid.inBox(box.minX, box.minY, box.maxX, box.maxY, [&](size_t cell) {
+            for (const uint32_t* k = lists.begin(cell); k != lists.end(cell) && !meet; ++k) meet = edgesMeet(e, edgesB[*k]);
+        });
+        if (meet) return true;
+    }
+    return false;
+}
+
+// Whether a contour of a lies inside b.
+bool contourInside(const ClipperLib::Paths& a, const NearIndex& b) {
+    return std::any_of(a.begin(), a.end(),
+                       [&](const ClipperLib::Path& contour) { return !contour.empty() && strictlyInside(contour[0], b); });
+}
+
 // Whether the areas overlap: only their contours near the box that both boxes share can meet,
 // and there those contours are the whole areas. Mostly a corner of one inside the other tells
-// at once; else their contours are clipped.
+// at once. Contours that meet nowhere each lie wholly inside the other area or wholly outside it,
+// so that a corner of each tells; where they touch or cross, the areas are clipped.
 bool overlap(const NearIndex& a, const UnitBox& boxA, const NearIndex& b, const UnitBox& boxB) {
     const UnitBox common = commonBox(boxA, boxB);
     if (common.empty()) return false;
     const ClipperLib::Paths nearA = a.near(common), nearB = b.near(common);
     if (cornerInside(nearA, common, b) || cornerInside(nearB, common, a)) return true;
+    if (!contoursMeet(nearA, nearB, common)) return contourInside(nearA, b) || contourInside(nearB, a);
     return !clipAreas(nearA, nearB, ClipperLib::ctIntersection).empty();
 }
 

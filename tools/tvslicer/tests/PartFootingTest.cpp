@@ -3,6 +3,7 @@
 // and one that rests on a part standing only through a layer higher up stands all the same.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,5 +114,79 @@ INSTANTIATE_TEST_SUITE_P(
         FootingRow{"BeginsAMillimetreOverThePlate", times(5, {}) + times(5, {kBlock}), {}, 0},
         FootingRow{"BeginsOverAMillimetreOverThePlate", times(6, {}) + times(5, {kBlock}), {}, 1.2}),
     [](const testing::TestParamInfo<FootingRow>& info) { return std::string(info.param.name); });
+
+// A contour in mm, its corners in the order given.
+ClipperLib::Path contourOf(const std::vector<std::pair<double, double>>& corners) {
+    ClipperLib::Path path;
+    for (const auto& [x, y] : corners) path.push_back({toUnits(x), toUnits(y)});
+    return path;
+}
+
+// A regular polygon of n corners round the origin, anticlockwise (an outline) or clockwise (a
+// hole), its first corner turned by that much of a step from the x axis.
+ClipperLib::Path roundOf(double radius, int n, bool clockwise, double turned = 0) {
+    std::vector<std::pair<double, double>> corners;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * ((clockwise ? -k : k) + turned) / n;
+        corners.emplace_back(radius * std::cos(a), radius * std::sin(a));
+    }
+    return contourOf(corners);
+}
+
+tvslicer::PartLayer partsOf(const ClipperLib::Paths& area, size_t index) {
+    tvslicer::LayerPaths layer;
+    tvslicer::ToolPaths group;
+    tvslicer::Island island;
+    island.area = area;
+    island.paths.push_back({tvslicer::PathRole::OuterShell, true, area.front()});
+    group.islands.push_back(std::move(island));
+    layer.groups.push_back(std::move(group));
+    return tvslicer::partLayer(layer, index);
+}
+
+struct OverlapRow {
+    const char* name;
+    ClipperLib::Paths above, below;
+    bool overlap;
+};
+
+void PrintTo(const OverlapRow& row, std::ostream* os) { *os << row.name; }
+
+class IslandsOverlap : public testing::TestWithParam<OverlapRow> {};
+
+// Islands whose boxes meet though their areas may not, no corner of either inside the other:
+// only their contours tell, touching ones as much as crossing ones, a hole as much as an outline.
+TEST_P(IslandsOverlap, OnlyWhereTheirAreasShareMoreThanALine) {
+    const OverlapRow& row = GetParam();
+    const tvslicer::PartLayer above = partsOf(row.above, 1), below = partsOf(row.below, 0);
+    EXPECT_EQ(row.overlap, !tvslicer::overlapsBelow(above, below).empty());
+    EXPECT_EQ(row.overlap, !tvslicer::overlapsBelow(below, above).empty()) << "the other way up";
+}
+
+const ClipperLib::Path kSquare = contourOf({{3, 3}, {7, 3}, {7, 7}, {3, 7}});
+const ClipperLib::Paths kRing = {contourOf({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+                                  contourOf({{2, 2}, {2, 8}, {8, 8}, {8, 2}})};
+// Many corners each, so that their edges are filed in a grid.
+const ClipperLib::Paths kRound = {roundOf(5, 64, false)};
+const ClipperLib::Paths kRoundRing = {roundOf(8, 64, false), roundOf(5.5, 64, true)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, IslandsOverlap,
+    testing::Values(
+        OverlapRow{"InTheNotchOfAnL", {contourOf({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}})},
+                   {contourOf({{5, 5}, {9, 5}, {9, 9}, {5, 9}})}, false},
+        OverlapRow{"InAHole", kRing, {kSquare}, false},
+        OverlapRow{"BarsCrossing", {contourOf({{-10, -1}, {10, -1}, {10, 1}, {-10, 1}})},
+                   {contourOf({{-1, -10}, {1, -10}, {1, 10}, {-1, 10}})}, true},
+        OverlapRow{"SharingAnEdge", {contourOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}})},
+                   {contourOf({{4, 0}, {8, 0}, {8, 4}, {4, 4}})}, false},
+        OverlapRow{"SharingACorner", {contourOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}})},
+                   {contourOf({{4, 4}, {8, 4}, {8, 8}, {4, 8}})}, false},
+        OverlapRow{"ManyCornersInAHole", kRoundRing, kRound, false},
+        OverlapRow{"ManyCornersFillingAHole", {roundOf(8, 64, false), roundOf(5, 64, true)}, kRound, false},
+        OverlapRow{"ManyCornersAcrossAHole", kRoundRing, {roundOf(7, 64, false)}, true},
+        // Each corner lies just outside the other, their edges crossing all round.
+        OverlapRow{"ManyCornersTurnedHalfAStep", kRound, {roundOf(5, 64, false, 0.5)}, true}),
+    [](const testing::TestParamInfo<OverlapRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
