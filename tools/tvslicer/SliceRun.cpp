@@ -151,9 +151,12 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vect
     std::vector<PlannedLayer> planned(count);
     std::vector<PartLayer> parts(count);
     forEachIndex(count, threads, [&](size_t k) {
+        // Once the supports are found to need mending, the batch is planned no further.
+        if (settling && settling->mending()) return;
         planned[k] = {planner.plan(layers, first + k), footprintOf(layers[first + k]), nullptr};
         parts[k] = partLayer(planned[k].paths, first + k);
     });
+    if (settling && settling->mending()) return {};
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> onBelow(count);
     forEachIndex(count, threads, [&](size_t k) {
         if (const PartLayer* under = k > 0 ? &parts[k - 1] : below.get()) onBelow[k] = overlapsBelow(parts[k], *under);
