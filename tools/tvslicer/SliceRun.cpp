@@ -169,10 +169,11 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vect
 }
 
 // Writes the print's layers; returns the parts that would begin in the air, if any, whose print is
-// then not to be kept. With settling looking at the layers ahead, nothing is returned once it finds
-// a piece of support over nothing: the print is to be settled first.
+// then not to be kept. With settling looking at the layers ahead, the supports are mended once it
+// finds a piece of support over nothing, and the print goes on where the mend changed no layer
+// written; nothing is returned where it did: the print is to be written again.
 std::optional<Floating> emitFilament(const Options& options, const SliceParams& params,
-                                     const std::vector<LayerRegions>& layers, const RunReport& report,
+                                     std::vector<LayerRegions>& layers, const RunReport& report,
                                      std::ostream& out, SupportSettling* settling) {
     GcodeWriter gcode(out, params.lineNumber);
     X3gWriter x3g(out);
@@ -205,7 +206,7 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
     const unsigned threads = workerThreads();
     const size_t batch = 4 * size_t(threads);
     const auto planBatch = [&](size_t first, std::shared_ptr<const PartLayer> below) {
-        return std::async(std::launch::async, [&, first, below] {
+        return std::async(std::launch::async, [&, first, below, settling] {
             // The print waits for the thread that writes the layers wherever writing a layer costs
             // more than planning one: the planning takes what that thread leaves of the cores.
             lowerThisThread(10);
@@ -213,30 +214,47 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
         });
     };
     std::future<std::vector<PlannedLayer>> next = planBatch(0, nullptr);
-    std::vector<PlannedLayer> planned;
+    std::vector<PlannedLayer> planned;  // layers plannedFrom on
+    size_t plannedFrom = 0;
+    std::shared_ptr<const PartLayer> under;  // the parts of the layer written last
+    // Mends the supports before layer i is written; false where that changes a layer written.
+    const auto mendBefore = [&](size_t i) {
+        // The batch on its way is to end before the layers change under it.
+        if (next.valid()) next.wait();
+        if (settling->settle(layers) < i) return false;
+        // Settled, the layers from here on are planned as mended, with no look to wait for.
+        settling = nullptr;
+        planned.clear();
+        plannedFrom = i;
+        next = planBatch(i, under);
+        return true;
+    };
     bool anyExtruded = false;
     for (size_t i = 0; i < layers.size(); ++i) {
-        if (settling && settling->mending()) {
-            // The batch on its way is to end before the layers change under it.
-            if (next.valid()) next.wait();
-            return std::nullopt;
-        }
-        if (i % batch == 0) {
+        if (settling && settling->mending() && !mendBefore(i)) return std::nullopt;
+        if (i == plannedFrom + planned.size()) {
             planned = next.get();
-            if (settling && settling->mending()) return std::nullopt;
-            if (i + batch < layers.size()) next = planBatch(i + batch, planned.back().parts);
+            plannedFrom = i;
+            // None once the supports are found to need mending.
+            if (planned.empty()) {
+                if (!mendBefore(i)) return std::nullopt;
+                planned = next.get();
+            }
+            if (i + planned.size() < layers.size()) next = planBatch(i + planned.size(), planned.back().parts);
         }
-        LayerPaths layer = std::move(planned[i % batch].paths);
+        PlannedLayer& here = planned[i - plannedFrom];
+        LayerPaths layer = std::move(here.paths);
         applyLiningShell(params, top, layer);
         layer.z += base;
         if (i == 0) liftOffRaft(params, layer);
         anyExtruded = anyExtruded || extrudesPrint(layer);
-        const ClipperLib::Paths& printed = planned[i % batch].printed;
+        const ClipperLib::Paths& printed = here.printed;
         // Below the deceleration area a layer slows in proportion, down to the least speed.
         const double area = areaMm2(printed);
         if (params.delay.enable && area < params.delay.decelerateMM2) layer.speedScale = area / params.delay.decelerateMM2;
         addLayerExtras(params, printed, i, used, layer);
-        footing.add(planned[i % batch].parts);
+        under = here.parts;
+        footing.add(under);
         emitter.emitLayer(layer);
         // Smaller layers wait longer before the next one, up to the longest wait for no area; a
         // spiral does not stop, and nothing waits for an empty layer or after the last.
@@ -246,7 +264,7 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
     }
     if (settling) {
         settling->finish();
-        if (settling->mending()) return std::nullopt;
+        if (settling->mending() && settling->settle(layers) < layers.size()) return std::nullopt;
     }
     // Areas too thin for a path leave only the start and end code, which a printer would run as a
     // print that prints nothing; the file is dropped uncommitted.
@@ -282,6 +300,7 @@ std::optional<FloatingPart> emitFilamentStanding(const Options& options, const S
     std::optional<Floating> planned =
         emitFilament(options, params, layers, onward, file.stream(), settling ? &*settling : nullptr);
     if (!planned) {
+        // Mended under a layer written, or found to need it only at the top.
         settling->settle(layers);
         if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
         planned = emitFilament(options, params, layers, onward, file.stream(), nullptr);

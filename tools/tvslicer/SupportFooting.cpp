@@ -465,7 +465,9 @@ void SupportSettling::finish() {
     if (look_.joinable()) look_.join();
 }
 
-void SupportSettling::settle(std::vector<LayerRegions>& layers) {
+size_t SupportSettling::settle(std::vector<LayerRegions>& layers) {
+    if (lowestChanged_) return *lowestChanged_;
+    lowestChanged_ = layers.size();
     stop_ = true;
     finish();
     const PathPlanner planner(params_);
@@ -483,9 +485,10 @@ void SupportSettling::settle(std::vector<LayerRegions>& layers) {
         PartFooting footing(base_, liftMm_);
         for (const std::shared_ptr<PartLayer>& layer : parts_) footing.add(layer);
         const Floating floating = footing.floating();
-        if (!onlySupportsFloat(floating)) return;
+        if (!onlySupportsFloat(floating)) break;
         const std::vector<size_t> changed = mendSupports(params_, floating, layers);
-        if (changed.empty()) return;
+        if (changed.empty()) break;
+        lowestChanged_ = std::min(*lowestChanged_, changed.front());
         forEachIndex(changed.size(), threads,
                      [&](size_t k) { parts_[changed[k]] = regionParts(params_, layers[changed[k]], changed[k]); });
         joined.clear();
@@ -495,6 +498,7 @@ void SupportSettling::settle(std::vector<LayerRegions>& layers) {
         }
         joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
     }
+    return *lowestChanged_;
 }
 
 void settleSupports(const SliceParams& params, const std::vector<LayerPaths>& base, double liftMm,

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace tvslicer {
 // What every island of the layers' regions stands on, each layer's support regions worked out as
 // planning lays them. Most prints have no piece of support over nothing: the layers are looked at
 // from the plate up on threads of their own, ahead of their planning, and the print is written on
-// the way. Once a piece of support is found over nothing, the print is settled first and planned
-// again: the look runs ahead of the writing, so that little of it is lost.
+// the way. Once a piece of support is found over nothing, the print is settled, and planned again
+// from the lowest layer the mend changed: the look runs ahead of the writing, so that little of it
+// is lost.
 class SupportSettling {
 public:
     // base: the layers laid under the print, the print lifted liftMm over them.
@@ -42,8 +44,8 @@ public:
     // Waits for the look to end.
     void finish();
     // Mends the pieces of support that begin over nothing, the layers not yet looked at worked out
-    // first, so that the layers are to be planned again.
-    void settle(std::vector<LayerRegions>& layers);
+    // first; returns the lowest layer changed, the count of layers for none. Once settled, the same.
+    size_t settle(std::vector<LayerRegions>& layers);
 
 private:
     // Works out layer i's supports as planned, and its islands; on any thread, each layer once.
@@ -68,6 +70,7 @@ private:
     size_t looked_ = 0;  // the layers under it are added
     bool ended_ = false;
     std::atomic<bool> mending_{false}, stop_{false};
+    std::optional<size_t> lowestChanged_;  // once settled
     std::thread look_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "AreaOps.h"
@@ -101,6 +102,32 @@ TEST(SupportFooting, ColumnCutByTheModelsSideIsKeptWholePastIt) {
     EXPECT_EQ(0u, supportBeads(printed, 0, 5.9, -6, 6, 4.2, 6.0)) << "a bead within the clearance of the rib";
     // And the ledge is held up as before.
     EXPECT_GT(supportBeads(printed, 5, 7, -1, 1, 13, 14.8), 0u);
+}
+
+// A tower on a slab, with a ledge at z 30 and a rib from z 20 to 22, and a line support column from
+// the slab up to the ledge's gap, cut by the rib like the one above: mended past the rib, it rests
+// on the column under the rib, which stands on the slab. The mend is found once the look is 5 mm
+// above the rib, the layers under the rib written or not, as the threads go: the print comes out
+// the same either way, on one core and on all.
+TEST(SupportFooting, ColumnMendedOnTheModelPrintsTheSameWhenFoundLate) {
+    const std::vector<tvmesh::MeshInstance> model = {box({24, 12, 4}, {5, 0, 0}), box({10, 10, 30}, {0, 0, 4}),
+                                                     box({10, 10, 2}, {10, 0, 30}), box({0.6f, 10, 2}, {5.3f, 0, 20})};
+    const std::vector<tvmesh::MeshInstance> column = {box({0.55f, 1, 25.8f}, {5.925f, 0, 4})};
+    const auto printed = [&](const testkit::TempDir& dir) {
+        const Printed printed = print(dir, model, column, tvslicer::ModelRole::LineSupport);
+        EXPECT_EQ("", printed.refusal);
+        EXPECT_GT(supportBeads(printed, 5.9, 6.7, -0.7, 0.7, 20.2, 22.0), 0u) << "the column stands beside the rib";
+        std::ifstream in(dir.file("out.gcode"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    testkit::TempDir all, single;
+    const std::string onAll = printed(all);
+    std::string onOne;
+    {
+        const testkit::OneCore one;
+        onOne = printed(single);
+    }
+    EXPECT_TRUE(onAll == onOne) << "the files differ";
 }
 
 // A ramp rising at 80 degrees from the plate to x -5 at z 10, and a block of support beside its
