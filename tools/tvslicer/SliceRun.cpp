@@ -300,8 +300,7 @@ std::optional<FloatingPart> emitFilamentStanding(const Options& options, const S
     std::optional<Floating> planned =
         emitFilament(options, params, layers, onward, file.stream(), settling ? &*settling : nullptr);
     if (!planned) {
-        // Mended under a layer written, or found to need it only at the top.
-        settling->settle(layers);
+        // The supports are mended under a layer written.
         if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
         planned = emitFilament(options, params, layers, onward, file.stream(), nullptr);
     }

@@ -23,9 +23,9 @@ namespace tvslicer {
 // What every island of the layers' regions stands on, each layer's support regions worked out as
 // planning lays them. Most prints have no piece of support over nothing: the layers are looked at
 // from the plate up on threads of their own, ahead of their planning, and the print is written on
-// the way. Once a piece of support is found over nothing, the print is settled, and planned again
-// from the lowest layer the mend changed: the look runs ahead of the writing, so that little of it
-// is lost.
+// the way. Once a piece of support is found over nothing, the supports are settled and the print
+// planned again from the layer it has reached, or from the plate where the mend changed a layer
+// written: the look runs ahead of the writing, so that little of it is lost.
 class SupportSettling {
 public:
     // base: the layers laid under the print, the print lifted liftMm over them.
