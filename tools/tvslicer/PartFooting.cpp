@@ -93,22 +93,20 @@ bool contoursMeet(const ClipperLib::Paths& a, const ClipperLib::Paths& b, const 
                 if (edgesMeet(e, f)) return true;
         return false;
     }
+    // Edges that share a point pass one cell in common.
     const CellGrid grid(common.minX, common.minY, common.maxX, common.maxY, edgesA.size() + edgesB.size());
     std::vector<std::pair<uint32_t, uint32_t>> filed;
-    for (size_t k = 0; k < edgesB.size(); ++k) {
-        const UnitBox box = edgesB[k].box();
-        grid.inBox(box.minX, box.minY, box.maxX, box.maxY, [&](size_t cell) { filed.emplace_back(uint32_t(cell), uint32_t(k)); });
-    }
-    const CellLists lists(grid.cells(), filed);
-    for (const Edge& e : edgesA) {
-        const UnitBox box = e.box();
-        bool meet = false;
-        grid.inBox(box.minX, box.minY, box.maxX, box.maxY, [&](size_t cell) {
-            for (const uint32_t* k = lists.begin(cell); k != lists.end(cell) && !meet; ++k) meet = edgesMeet(e, edgesB[*k]);
+    for (size_t k = 0; k < edgesB.size(); ++k)
+        grid.alongSegment(edgesB[k].from, edgesB[k].to, [&](size_t cell) {
+            filed.emplace_back(uint32_t(cell), uint32_t(k));
+            return false;
         });
-        if (meet) return true;
-    }
-    return false;
+    const CellLists lists(grid.cells(), filed);
+    return std::any_of(edgesA.begin(), edgesA.end(), [&](const Edge& e) {
+        return grid.alongSegment(e.from, e.to, [&](size_t cell) {
+            return std::any_of(lists.begin(cell), lists.end(cell), [&](uint32_t k) { return edgesMeet(e, edgesB[k]); });
+        });
+    });
 }
 
 // Whether a contour of a lies inside b.
