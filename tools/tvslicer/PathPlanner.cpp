@@ -810,13 +810,15 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
     }
 }
 
-LayerPaths PathPlanner::plan(const std::vector<LayerRegions>& layers, size_t i) const {
+LayerPaths PathPlanner::plan(const std::vector<LayerRegions>& layers, size_t i,
+                             const std::vector<ToolPaths>* models) const {
     cacheFor(layers);
     LayerPaths result;
     result.z = layers[i].z;
     result.thickness = layers[i].thickness;
     result.spiral = spiralLayer(i);
-    for (int e = 0; e < 2; ++e) {
+    if (models) result.groups = *models;
+    for (int e = 0; e < 2 && !models; ++e) {
         if (layers[i].model[e].empty()) continue;
         ToolPaths group;
         group.extruder = e;

@@ -112,8 +112,11 @@ class PathPlanner {
 public:
     explicit PathPlanner(const SliceParams& params) : p_(params) {}
 
-    // Plans layer i of the stack; the layers around it decide where skins and support gaps go.
-    LayerPaths plan(const std::vector<LayerRegions>& layers, size_t i) const;
+    // Plans layer i of the stack; the layers around it decide where skins and support gaps go. The
+    // models' paths read the models only: given models, the layer's models as planned before, only
+    // its supports are planned.
+    LayerPaths plan(const std::vector<LayerRegions>& layers, size_t i,
+                    const std::vector<ToolPaths>* models = nullptr) const;
     // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
     // models by deltaXY and of the layers above by the Z gap, without what the layer leaves out.
     // Given a box, only the models within it count: for raw well inside it, the same area.

@@ -138,22 +138,67 @@ struct PlannedLayer {
     std::shared_ptr<const PartLayer> parts;
 };
 
+// The models' paths of the layers written while the supports may yet be found to need mending. The
+// models plan alike whatever their supports, so a print written again after a mend plans only the
+// supports of these layers anew. Kept up to a bound, past which those layers are planned whole.
+class WrittenModels {
+public:
+    // Keeps the models' paths of layer i, written next; none once past the bound.
+    void keep(size_t i, const LayerPaths& layer) {
+        if (full_) return;
+        std::vector<ToolPaths> models;
+        for (const ToolPaths& group : layer.groups)
+            if (!group.support) {
+                for (const Island& island : group.islands) {
+                    points_ += countOf(island.area);
+                    for (const ExtrusionPath& path : island.paths) points_ += path.points.size();
+                }
+                models.push_back(group);
+            }
+        if (points_ > kMostPoints) return drop();
+        layers_.resize(i + 1);
+        layers_[i] = std::move(models);
+    }
+    // Keeps no more: the supports stand as they are.
+    void drop() {
+        full_ = true;
+        layers_ = {};
+    }
+    // Layer i's models as written, if kept.
+    const std::vector<ToolPaths>* at(size_t i) const { return i < layers_.size() ? &layers_[i] : nullptr; }
+
+private:
+    static size_t countOf(const ClipperLib::Paths& area) {
+        size_t n = 0;
+        for (const ClipperLib::Path& path : area) n += path.size();
+        return n;
+    }
+    // Some tens of megabytes with the islands' indexes: the first few hundred layers of most prints,
+    // the first tens of a large one. A mend is mostly found within the first few centimetres.
+    static constexpr size_t kMostPoints = size_t(1) << 21;
+    std::vector<std::vector<ToolPaths>> layers_;
+    size_t points_ = 0;
+    bool full_ = false;
+};
+
 // Plans layers first to first + count - 1 on all cores, below being the parts of the layer under
 // the first (none under layer 0), once settling has looked at them; none when their supports are to
-// be mended first. A layer's plan depends only on the sliced stack, so it comes out the same
-// whichever thread makes it and in whatever order. The union of a layer of many parts, and which
-// islands overlap those of the layer under, cost as much as a part's planning: made here, they keep
-// off the one thread that writes the layers in order.
+// be mended first. The models of the layers in written, if given, are taken as written before. A
+// layer's plan depends only on the sliced stack, so it comes out the same whichever thread makes it
+// and in whatever order. The union of a layer of many parts, and which islands overlap those of the
+// layer under, cost as much as a part's planning: made here, they keep off the one thread that
+// writes the layers in order.
 std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
                                      size_t count, unsigned threads, const std::shared_ptr<const PartLayer>& below,
-                                     SupportSettling* settling) {
+                                     SupportSettling* settling, const WrittenModels* written) {
     if (settling && !settling->lookedAt(first + count)) return {};
     std::vector<PlannedLayer> planned(count);
     std::vector<PartLayer> parts(count);
     forEachIndex(count, threads, [&](size_t k) {
         // Once the supports are found to need mending, the batch is planned no further.
         if (settling && settling->mending()) return;
-        planned[k] = {planner.plan(layers, first + k), footprintOf(layers[first + k]), nullptr};
+        const std::vector<ToolPaths>* models = written ? written->at(first + k) : nullptr;
+        planned[k] = {planner.plan(layers, first + k, models), footprintOf(layers[first + k]), nullptr};
         parts[k] = partLayer(planned[k].paths, first + k);
     });
     if (settling && settling->mending()) return {};
@@ -171,10 +216,12 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vect
 // Writes the print's layers; returns the parts that would begin in the air, if any, whose print is
 // then not to be kept. With settling looking at the layers ahead, the supports are mended once it
 // finds a piece of support over nothing, and the print goes on where the mend changed no layer
-// written; nothing is returned where it did: the print is to be written again.
+// written; nothing is returned where it did: the print is to be written again. The models' paths of
+// the layers written are kept in written while the look may yet find a piece to mend, and taken from
+// there when the print is written again.
 std::optional<Floating> emitFilament(const Options& options, const SliceParams& params,
                                      std::vector<LayerRegions>& layers, const RunReport& report,
-                                     std::ostream& out, SupportSettling* settling) {
+                                     std::ostream& out, SupportSettling* settling, WrittenModels& written) {
     GcodeWriter gcode(out, params.lineNumber);
     X3gWriter x3g(out);
     PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
@@ -187,6 +234,8 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
         for (int e = 0; e < 2; ++e) used[e] = used[e] || !layer.full[e].empty();
     PrintEmitter emitter(params, options, writer);
     PathPlanner planner(params);
+    // Kept while this writing goes on, the models' paths are read only when the print is written again.
+    const WrittenModels* const reuse = settling ? nullptr : &written;
     emitter.begin(used);
     const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
     if (params.preExtrude.enable) {
@@ -210,7 +259,8 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
             // The print waits for the thread that writes the layers wherever writing a layer costs
             // more than planning one: the planning takes what that thread leaves of the cores.
             lowerThisThread(10);
-            return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads, below, settling);
+            return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads, below, settling,
+                              reuse);
         });
     };
     std::future<std::vector<PlannedLayer>> next = planBatch(0, nullptr);
@@ -244,6 +294,10 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
         }
         PlannedLayer& here = planned[i - plannedFrom];
         LayerPaths layer = std::move(here.paths);
+        if (settling && !written.at(i)) {
+            if (settling->ended() && !settling->mending()) written.drop();
+            else written.keep(i, layer);
+        }
         applyLiningShell(params, top, layer);
         layer.z += base;
         if (i == 0) liftOffRaft(params, layer);
@@ -297,18 +351,19 @@ std::optional<FloatingPart> emitFilamentStanding(const Options& options, const S
         settling.emplace(params, raftLayers(params, footprint, anyTool), raftHeight(params), layers.size());
         settling->lookAhead(layers);
     }
+    WrittenModels written;
     std::optional<Floating> planned =
-        emitFilament(options, params, layers, onward, file.stream(), settling ? &*settling : nullptr);
+        emitFilament(options, params, layers, onward, file.stream(), settling ? &*settling : nullptr, written);
     if (!planned) {
         // The supports are mended under a layer written.
         if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
-        planned = emitFilament(options, params, layers, onward, file.stream(), nullptr);
+        planned = emitFilament(options, params, layers, onward, file.stream(), nullptr, written);
     }
     Floating floating = std::move(*planned);
     for (int mended = 0; mended < kMostMendings && onlySupportsFloat(floating); ++mended) {
         if (!groundSupports(params, floating, layers)) break;
         if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
-        floating = *emitFilament(options, params, layers, onward, file.stream(), nullptr);
+        floating = *emitFilament(options, params, layers, onward, file.stream(), nullptr, written);
     }
     if (floating.starts.empty()) return std::nullopt;
     // Pieces of support are mended, so a model's part is the one to name.

@@ -45,7 +45,7 @@ struct Piece {
 class Mending;
 
 // The models of each layer within a box, each layer's clipped once when first asked: a piece's way
-// down asks for the same layers near it again and again.
+// down asks for the same layers near it again and again, from several threads.
 class ModelsNear {
 public:
     ModelsNear(const Mending& mending, const UnitBox& box);
@@ -55,6 +55,7 @@ public:
 private:
     const Mending& mending_;
     UnitBox box_;
+    mutable std::mutex mutex_;
     mutable std::map<size_t, Paths> layers_;  // those asked for: a box is asked about a few layers or a column's
 };
 
@@ -120,8 +121,16 @@ ModelsNear::ModelsNear(const Mending& mending, const UnitBox& box)
     : mending_(mending), box_(box) {}
 
 const Paths& ModelsNear::at(size_t i) const {
-    const auto found = layers_.find(i);
-    return found != layers_.end() ? found->second : layers_.emplace(i, mending_.modelsNear(i, box_)).first->second;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = layers_.find(i);
+        if (found != layers_.end()) return found->second;
+    }
+    // Clipped outside the lock; a layer clipped on two threads at once is kept as first filed. A
+    // map's entries stay where they are as others are added.
+    Paths near = mending_.modelsNear(i, box_);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return layers_.emplace(i, std::move(near)).first->second;
 }
 
 Paths Mending::planned(size_t i, const Paths& raw, const SupportStyle& style, const ModelsNear& models) const {
@@ -214,7 +223,7 @@ private:
 // steeper than the clearance lets a support follow), or planning would cut the column all the same
 // (under a part above it within the Z gap), it ends at the lowest layer that rests on the print
 // within reach; empty where none does.
-std::vector<Paths> grownDown(const Mending& mending, const std::vector<Piece>& pieces, size_t k) {
+std::vector<Paths> grownDown(const Mending& mending, const std::vector<Piece>& pieces, size_t k, unsigned threads) {
     const SliceParams& params = mending.params();
     const FloatingPart& piece = *pieces[k].start;
     const SupportStyle style = supportStyle(params, piece.source.kind);
@@ -225,17 +234,42 @@ std::vector<Paths> grownDown(const Mending& mending, const std::vector<Piece>& p
     // cut of a column reaches the merge distance and a bead further.
     const ModelsNear models(mending, boxOf(area).grown(toUnits(style.deltaXY + style.mergeMm + 3 * params.pathWidth)));
     const WayDown way(mending, pieces, k, models);
-    for (size_t i = piece.layer; i-- > 0;) {
-        area = clipAreas(area, offsetArea(models.at(i), style.deltaXY), ClipperLib::ctDifference);
-        if (area.empty()) break;
-        const Paths raw = clipAreas(way.regionNear(i, piece.source.kind, piece.source.extruder, models.box()), area,
-                                    ClipperLib::ctUnion);
-        const Paths kept = clipAreas(mending.planned(i, raw, style, models), area, ClipperLib::ctIntersection);
-        if (clipAreas(kept, holding, ClipperLib::ctIntersection).empty()) break;
-        column.push_back(area);
-        held.push_back(kept);
-        holding = kept;
-        if (i == 0 || way.meetsPrint(i - 1, kept)) return column;
+    // What planning keeps of the column in a layer, and whether it lands on the print under it, cost
+    // most of the way down; with threads to spare they are worked out for a few layers ahead at once,
+    // and those past where the column ends are let go.
+    struct Step {
+        Paths area, kept;
+        bool lands = false;
+    };
+    const size_t ahead = threads > 1 ? 2 * size_t(threads) : 1;
+    for (size_t top = piece.layer; top > 0;) {
+        std::vector<Step> steps;
+        for (size_t i = top; i-- > 0 && steps.size() < ahead;) {
+            area = clipAreas(area, offsetArea(models.at(i), style.deltaXY), ClipperLib::ctDifference);
+            if (area.empty()) break;
+            steps.push_back({area, {}, false});
+        }
+        forEachIndex(steps.size(), threads, [&](size_t s) {
+            const size_t i = top - 1 - s;
+            const Paths raw = clipAreas(way.regionNear(i, piece.source.kind, piece.source.extruder, models.box()),
+                                        steps[s].area, ClipperLib::ctUnion);
+            steps[s].kept = clipAreas(mending.planned(i, raw, style, models), steps[s].area, ClipperLib::ctIntersection);
+            steps[s].lands = i == 0 || way.meetsPrint(i - 1, steps[s].kept);
+        });
+        // A section cleared away by the models ends the way down.
+        bool ended = steps.size() < ahead;
+        for (Step& step : steps) {
+            if (clipAreas(step.kept, holding, ClipperLib::ctIntersection).empty()) {
+                ended = true;
+                break;
+            }
+            column.push_back(std::move(step.area));
+            held.push_back(step.kept);
+            holding = std::move(step.kept);
+            if (step.lands) return column;
+        }
+        if (ended) break;
+        top -= steps.size();
     }
     // Cut short: down to the lowest layer that rests within reach, asked from the bottom up.
     size_t resting = column.size();
@@ -302,8 +336,10 @@ std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floa
     for (size_t k = 0; k < pieces.size(); ++k) pieces[k].after = after[k];
     const Mending mending(params, layers);
     const unsigned threads = workerThreads();
+    // Few pieces leave threads over for the layers of each one's way down.
+    const unsigned inner = std::max(1u, threads / unsigned(std::max<size_t>(1, pieces.size())));
     forEachAfter(pieces.size(), after, threads, [&](size_t k) {
-        pieces[k].column = grownDown(mending, pieces, k);
+        pieces[k].column = grownDown(mending, pieces, k, inner);
     });
     std::set<size_t> leftOut;  // parts
     for (const Piece& piece : pieces)
@@ -459,6 +495,11 @@ bool SupportSettling::lookedAt(size_t end) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return looked_ >= end || ended_ || mending_; });
     return !mending_;
+}
+
+bool SupportSettling::ended() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return ended_;
 }
 
 void SupportSettling::finish() {

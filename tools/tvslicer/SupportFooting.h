@@ -41,6 +41,8 @@ public:
     // Whether the look found a piece of support over nothing, to be mended before the print is
     // planned; once the look has ended, final.
     bool mending() const { return mending_; }
+    // Whether the look has ended: mending() is then final.
+    bool ended();
     // Waits for the look to end.
     void finish();
     // Mends the pieces of support that begin over nothing, the layers not yet looked at worked out

@@ -130,6 +130,31 @@ TEST(SupportFooting, ColumnMendedOnTheModelPrintsTheSameWhenFoundLate) {
     EXPECT_TRUE(onAll == onOne) << "the files differ";
 }
 
+// A tower with a ledge at z 30, and a line support column under the ledge from z 10 up, over
+// nothing: mended, it is grown down to the plate, under layers the print may have written by then.
+// The print written again takes the models' paths of those layers as first planned, and the column's
+// way down is worked out a few layers at a time on all cores, one by one on one: the files are the
+// same either way.
+TEST(SupportFooting, ColumnGrownDownToThePlatePrintsTheSameOnOneCoreAndAll) {
+    const std::vector<tvmesh::MeshInstance> model = {box({10, 10, 30}, {0, 0, 0}), box({10, 10, 2}, {10, 0, 30})};
+    const std::vector<tvmesh::MeshInstance> column = {box({1, 1, 9.8f}, {10, 0, 20})};
+    const auto printed = [&](const testkit::TempDir& dir) {
+        const Printed printed = print(dir, model, column, tvslicer::ModelRole::LineSupport);
+        EXPECT_EQ("", printed.refusal);
+        EXPECT_GT(supportBeads(printed, 9, 11, -1, 1, 0, 1), 0u) << "the column stands on the plate";
+        std::ifstream in(dir.file("out.gcode"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    testkit::TempDir all, single;
+    const std::string onAll = printed(all);
+    std::string onOne;
+    {
+        const testkit::OneCore one;
+        onOne = printed(single);
+    }
+    EXPECT_TRUE(onAll == onOne) << "the files differ";
+}
+
 // A ramp rising at 80 degrees from the plate to x -5 at z 10, and a block of support beside its
 // top, under nothing: the way down is the ramp's, steeper than the clearance lets a support follow.
 std::vector<tvmesh::MeshInstance> steepRamp() {
