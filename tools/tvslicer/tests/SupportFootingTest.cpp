@@ -82,6 +82,28 @@ size_t supportBeads(const Printed& printed, double x0, double x1, double y0, dou
     }));
 }
 
+// Prints the model with line supports on all cores and on one, each print checked: the files are to
+// be the same, however the threads went.
+void expectSameOnOneCoreAndAll(const std::vector<tvmesh::MeshInstance>& model,
+                               const std::vector<tvmesh::MeshInstance>& supports,
+                               const std::function<void(const Printed&)>& check) {
+    const auto printed = [&](const testkit::TempDir& dir) {
+        const Printed printed = print(dir, model, supports, tvslicer::ModelRole::LineSupport);
+        EXPECT_EQ("", printed.refusal);
+        check(printed);
+        std::ifstream in(dir.file("out.gcode"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    testkit::TempDir all, single;
+    const std::string onAll = printed(all);
+    std::string onOne;
+    {
+        const testkit::OneCore one;
+        onOne = printed(single);
+    }
+    EXPECT_TRUE(onAll == onOne) << "the files differ";
+}
+
 // A tower 10 mm square with a ledge on its +x side at z 15, and a rib 0.6 mm deep on that side
 // from z 4 to 6.
 std::vector<tvmesh::MeshInstance> towerWithLedgeAndRib() {
@@ -113,21 +135,9 @@ TEST(SupportFooting, ColumnMendedOnTheModelPrintsTheSameWhenFoundLate) {
     const std::vector<tvmesh::MeshInstance> model = {box({24, 12, 4}, {5, 0, 0}), box({10, 10, 30}, {0, 0, 4}),
                                                      box({10, 10, 2}, {10, 0, 30}), box({0.6f, 10, 2}, {5.3f, 0, 20})};
     const std::vector<tvmesh::MeshInstance> column = {box({0.55f, 1, 25.8f}, {5.925f, 0, 4})};
-    const auto printed = [&](const testkit::TempDir& dir) {
-        const Printed printed = print(dir, model, column, tvslicer::ModelRole::LineSupport);
-        EXPECT_EQ("", printed.refusal);
+    expectSameOnOneCoreAndAll(model, column, [](const Printed& printed) {
         EXPECT_GT(supportBeads(printed, 5.9, 6.7, -0.7, 0.7, 20.2, 22.0), 0u) << "the column stands beside the rib";
-        std::ifstream in(dir.file("out.gcode"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    testkit::TempDir all, single;
-    const std::string onAll = printed(all);
-    std::string onOne;
-    {
-        const testkit::OneCore one;
-        onOne = printed(single);
-    }
-    EXPECT_TRUE(onAll == onOne) << "the files differ";
+    });
 }
 
 // A tower with a ledge at z 30, and a line support column under the ledge from z 10 up, over
@@ -138,21 +148,9 @@ TEST(SupportFooting, ColumnMendedOnTheModelPrintsTheSameWhenFoundLate) {
 TEST(SupportFooting, ColumnGrownDownToThePlatePrintsTheSameOnOneCoreAndAll) {
     const std::vector<tvmesh::MeshInstance> model = {box({10, 10, 30}, {0, 0, 0}), box({10, 10, 2}, {10, 0, 30})};
     const std::vector<tvmesh::MeshInstance> column = {box({1, 1, 9.8f}, {10, 0, 20})};
-    const auto printed = [&](const testkit::TempDir& dir) {
-        const Printed printed = print(dir, model, column, tvslicer::ModelRole::LineSupport);
-        EXPECT_EQ("", printed.refusal);
+    expectSameOnOneCoreAndAll(model, column, [](const Printed& printed) {
         EXPECT_GT(supportBeads(printed, 9, 11, -1, 1, 0, 1), 0u) << "the column stands on the plate";
-        std::ifstream in(dir.file("out.gcode"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    testkit::TempDir all, single;
-    const std::string onAll = printed(all);
-    std::string onOne;
-    {
-        const testkit::OneCore one;
-        onOne = printed(single);
-    }
-    EXPECT_TRUE(onAll == onOne) << "the files differ";
+    });
 }
 
 // A ramp rising at 80 degrees from the plate to x -5 at z 10, and a block of support beside its
