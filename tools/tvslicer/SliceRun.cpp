@@ -138,12 +138,12 @@ struct PlannedLayer {
     std::shared_ptr<const PartLayer> parts;
 };
 
-// The models' paths of the layers written while the supports may yet be found to need mending. The
-// models plan alike whatever their supports, so a print written again after a mend plans only the
-// supports of these layers anew. Kept up to a bound, past which those layers are planned whole.
-class WrittenModels {
+// The models' paths of the layers planned while the supports may yet be found to need mending. The
+// models plan alike whatever their supports, so once the supports are mended only the supports of
+// these layers are planned anew. Kept up to a bound, past which those layers are planned whole.
+class PlannedModels {
 public:
-    // Keeps the models' paths of layer i, written next; none once past the bound.
+    // Keeps the models' paths of layer i; none once past the bound.
     void keep(size_t i, const LayerPaths& layer) {
         if (full_) return;
         std::vector<ToolPaths> models;
@@ -156,7 +156,7 @@ public:
                 models.push_back(group);
             }
         if (points_ > kMostPoints) return drop();
-        layers_.resize(i + 1);
+        if (layers_.size() <= i) layers_.resize(i + 1);
         layers_[i] = std::move(models);
     }
     // Keeps no more: the supports stand as they are.
@@ -164,8 +164,10 @@ public:
         full_ = true;
         layers_ = {};
     }
-    // Layer i's models as written, if kept.
-    const std::vector<ToolPaths>* at(size_t i) const { return i < layers_.size() ? &layers_[i] : nullptr; }
+    // Layer i's models as planned, if kept.
+    const std::vector<ToolPaths>* at(size_t i) const {
+        return i < layers_.size() && layers_[i] ? &*layers_[i] : nullptr;
+    }
 
 private:
     static size_t countOf(const ClipperLib::Paths& area) {
@@ -176,28 +178,28 @@ private:
     // Some tens of megabytes with the islands' indexes: the first few hundred layers of most prints,
     // the first tens of a large one. A mend is mostly found within the first few centimetres.
     static constexpr size_t kMostPoints = size_t(1) << 21;
-    std::vector<std::vector<ToolPaths>> layers_;
+    std::vector<std::optional<std::vector<ToolPaths>>> layers_;
     size_t points_ = 0;
     bool full_ = false;
 };
 
 // Plans layers first to first + count - 1 on all cores, below being the parts of the layer under
 // the first (none under layer 0), once settling has looked at them; none when their supports are to
-// be mended first. The models of the layers in written, if given, are taken as written before. A
+// be mended first. The models of the layers in kept, if given, are taken as planned before. A
 // layer's plan depends only on the sliced stack, so it comes out the same whichever thread makes it
 // and in whatever order. The union of a layer of many parts, and which islands overlap those of the
 // layer under, cost as much as a part's planning: made here, they keep off the one thread that
 // writes the layers in order.
 std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
                                      size_t count, unsigned threads, const std::shared_ptr<const PartLayer>& below,
-                                     SupportSettling* settling, const WrittenModels* written) {
+                                     SupportSettling* settling, const PlannedModels* kept) {
     if (settling && !settling->lookedAt(first + count)) return {};
     std::vector<PlannedLayer> planned(count);
     std::vector<PartLayer> parts(count);
     forEachIndex(count, threads, [&](size_t k) {
         // Once the supports are found to need mending, the batch is planned no further.
         if (settling && settling->mending()) return;
-        const std::vector<ToolPaths>* models = written ? written->at(first + k) : nullptr;
+        const std::vector<ToolPaths>* models = kept ? kept->at(first + k) : nullptr;
         planned[k] = {planner.plan(layers, first + k, models), footprintOf(layers[first + k]), nullptr};
         parts[k] = partLayer(planned[k].paths, first + k);
     });
@@ -216,12 +218,12 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vect
 // Writes the print's layers; returns the parts that would begin in the air, if any, whose print is
 // then not to be kept. With settling looking at the layers ahead, the supports are mended once it
 // finds a piece of support over nothing, and the print goes on where the mend changed no layer
-// written; nothing is returned where it did: the print is to be written again. The models' paths of
-// the layers written are kept in written while the look may yet find a piece to mend, and taken from
-// there when the print is written again.
+// written, nor the first; nothing is returned where it did: the print is to be written again. The
+// models' paths of the layers planned are kept while the look may yet find a piece to mend, and taken
+// from there once the supports are mended.
 std::optional<Floating> emitFilament(const Options& options, const SliceParams& params,
                                      std::vector<LayerRegions>& layers, const RunReport& report,
-                                     std::ostream& out, SupportSettling* settling, WrittenModels& written) {
+                                     std::ostream& out, SupportSettling* settling, PlannedModels& kept) {
     GcodeWriter gcode(out, params.lineNumber);
     X3gWriter x3g(out);
     PathWriter& writer = options.output == OutputKind::X3g ? static_cast<PathWriter&>(x3g) : gcode;
@@ -234,8 +236,6 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
         for (int e = 0; e < 2; ++e) used[e] = used[e] || !layer.full[e].empty();
     PrintEmitter emitter(params, options, writer);
     PathPlanner planner(params);
-    // Kept while this writing goes on, the models' paths are read only when the print is written again.
-    const WrittenModels* const reuse = settling ? nullptr : &written;
     emitter.begin(used);
     const ClipperLib::Paths footprint = layers.empty() ? ClipperLib::Paths() : footprintOf(layers.front());
     if (params.preExtrude.enable) {
@@ -255,7 +255,9 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
     const unsigned threads = workerThreads();
     const size_t batch = 4 * size_t(threads);
     const auto planBatch = [&](size_t first, std::shared_ptr<const PartLayer> below) {
-        return std::async(std::launch::async, [&, first, below, settling] {
+        // Kept while the look goes on, the models' paths are read only once the supports are settled.
+        const PlannedModels* reuse = settling ? nullptr : &kept;
+        return std::async(std::launch::async, [&, first, below, settling, reuse] {
             // The print waits for the thread that writes the layers wherever writing a layer costs
             // more than planning one: the planning takes what that thread leaves of the cores.
             lowerThisThread(10);
@@ -267,11 +269,18 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
     std::vector<PlannedLayer> planned;  // layers plannedFrom on
     size_t plannedFrom = 0;
     std::shared_ptr<const PartLayer> under;  // the parts of the layer written last
-    // Mends the supports before layer i is written; false where that changes a layer written.
+    // Mends the supports before layer i is written; false where that changes a layer written, or the first.
     const auto mendBefore = [&](size_t i) {
-        // The batch on its way is to end before the layers change under it.
+        // The batch on its way is to end before the layers change under it. The models of the
+        // layers planned and not yet written are kept, as those written were.
         if (next.valid()) next.wait();
-        if (settling->settle(layers) < i) return false;
+        for (size_t k = i; k < plannedFrom + planned.size(); ++k) kept.keep(k, planned[k - plannedFrom].paths);
+        if (next.valid()) {
+            const std::vector<PlannedLayer> ahead = next.get();  // none where the mend was found in it
+            for (size_t k = 0; k < ahead.size(); ++k) kept.keep(plannedFrom + planned.size() + k, ahead[k].paths);
+        }
+        // The prime lines and the raft, written before the first layer, lie round its footprint.
+        if (const size_t lowest = settling->settle(layers); lowest < i || lowest == 0) return false;
         // Settled, the layers from here on are planned as mended, with no look to wait for.
         settling = nullptr;
         planned.clear();
@@ -294,9 +303,9 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
         }
         PlannedLayer& here = planned[i - plannedFrom];
         LayerPaths layer = std::move(here.paths);
-        if (settling && !written.at(i)) {
-            if (settling->ended() && !settling->mending()) written.drop();
-            else written.keep(i, layer);
+        if (settling && !kept.at(i)) {
+            if (settling->ended() && !settling->mending()) kept.drop();
+            else kept.keep(i, layer);
         }
         applyLiningShell(params, top, layer);
         layer.z += base;
@@ -351,19 +360,19 @@ std::optional<FloatingPart> emitFilamentStanding(const Options& options, const S
         settling.emplace(params, raftLayers(params, footprint, anyTool), raftHeight(params), layers.size());
         settling->lookAhead(layers);
     }
-    WrittenModels written;
+    PlannedModels kept;
     std::optional<Floating> planned =
-        emitFilament(options, params, layers, onward, file.stream(), settling ? &*settling : nullptr, written);
+        emitFilament(options, params, layers, onward, file.stream(), settling ? &*settling : nullptr, kept);
     if (!planned) {
         // The supports are mended under a layer written.
         if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
-        planned = emitFilament(options, params, layers, onward, file.stream(), nullptr, written);
+        planned = emitFilament(options, params, layers, onward, file.stream(), nullptr, kept);
     }
     Floating floating = std::move(*planned);
     for (int mended = 0; mended < kMostMendings && onlySupportsFloat(floating); ++mended) {
         if (!groundSupports(params, floating, layers)) break;
         if (!file.restart()) throw std::runtime_error("cannot write " + options.outPath);
-        floating = *emitFilament(options, params, layers, onward, file.stream(), nullptr, written);
+        floating = *emitFilament(options, params, layers, onward, file.stream(), nullptr, kept);
     }
     if (floating.starts.empty()) return std::nullopt;
     // Pieces of support are mended, so a model's part is the one to name.

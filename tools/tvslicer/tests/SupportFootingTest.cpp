@@ -86,9 +86,10 @@ size_t supportBeads(const Printed& printed, double x0, double x1, double y0, dou
 // be the same, however the threads went.
 void expectSameOnOneCoreAndAll(const std::vector<tvmesh::MeshInstance>& model,
                                const std::vector<tvmesh::MeshInstance>& supports,
-                               const std::function<void(const Printed&)>& check) {
+                               const std::function<void(const Printed&)>& check,
+                               const std::function<void(SliceParams&)>& set = {}) {
     const auto printed = [&](const testkit::TempDir& dir) {
-        const Printed printed = print(dir, model, supports, tvslicer::ModelRole::LineSupport);
+        const Printed printed = print(dir, model, supports, tvslicer::ModelRole::LineSupport, set);
         EXPECT_EQ("", printed.refusal);
         check(printed);
         std::ifstream in(dir.file("out.gcode"));
@@ -140,17 +141,21 @@ TEST(SupportFooting, ColumnMendedOnTheModelPrintsTheSameWhenFoundLate) {
     });
 }
 
-// A tower with a ledge at z 30, and a line support column under the ledge from z 10 up, over
-// nothing: mended, it is grown down to the plate, under layers the print may have written by then.
-// The print written again takes the models' paths of those layers as first planned, and the column's
-// way down is worked out a few layers at a time on all cores, one by one on one: the files are the
-// same either way.
+// A tower with a ledge at z 30 on its -x side, and a line support column under the ledge from z 20
+// up, over nothing: mended, it is grown down to the plate, under layers the print may have written
+// by then, and the first layer's footprint, round which the prime lines go, grows with it. The print
+// written again takes the models' paths of the layers planned before, and the column's way down is
+// worked out a few layers at a time on all cores, one by one on one: the files are the same either
+// way, found before the first layer is written or after.
 TEST(SupportFooting, ColumnGrownDownToThePlatePrintsTheSameOnOneCoreAndAll) {
-    const std::vector<tvmesh::MeshInstance> model = {box({10, 10, 30}, {0, 0, 0}), box({10, 10, 2}, {10, 0, 30})};
-    const std::vector<tvmesh::MeshInstance> column = {box({1, 1, 9.8f}, {10, 0, 20})};
-    expectSameOnOneCoreAndAll(model, column, [](const Printed& printed) {
-        EXPECT_GT(supportBeads(printed, 9, 11, -1, 1, 0, 1), 0u) << "the column stands on the plate";
-    });
+    const std::vector<tvmesh::MeshInstance> model = {box({10, 10, 30}, {0, 0, 0}), box({10, 10, 2}, {-10, 0, 30})};
+    const std::vector<tvmesh::MeshInstance> column = {box({1, 1, 9.8f}, {-10, 0, 20})};
+    expectSameOnOneCoreAndAll(
+        model, column,
+        [](const Printed& printed) {
+            EXPECT_GT(supportBeads(printed, -11, -9, -1, 1, 0, 1), 0u) << "the column stands on the plate";
+        },
+        [](SliceParams& p) { p.preExtrude.enable = true; });
 }
 
 // A ramp rising at 80 degrees from the plate to x -5 at z 10, and a block of support beside its
