@@ -817,13 +817,16 @@ LayerPaths PathPlanner::plan(const std::vector<LayerRegions>& layers, size_t i,
     result.z = layers[i].z;
     result.thickness = layers[i].thickness;
     result.spiral = spiralLayer(i);
-    if (models) result.groups = *models;
-    for (int e = 0; e < 2 && !models; ++e) {
-        if (layers[i].model[e].empty()) continue;
-        ToolPaths group;
-        group.extruder = e;
-        planModel(layers, i, e, group);
-        if (!group.islands.empty()) result.groups.push_back(std::move(group));
+    if (models) {
+        result.groups = *models;
+    } else {
+        for (int e = 0; e < 2; ++e) {
+            if (layers[i].model[e].empty()) continue;
+            ToolPaths group;
+            group.extruder = e;
+            planModel(layers, i, e, group);
+            if (!group.islands.empty()) result.groups.push_back(std::move(group));
+        }
     }
     for (const SupportKind kind : {SupportKind::Line, SupportKind::Tree, SupportKind::Full})
         for (int e = 0; e < 2; ++e) {

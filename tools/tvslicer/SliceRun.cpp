@@ -303,7 +303,7 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
         }
         PlannedLayer& here = planned[i - plannedFrom];
         LayerPaths layer = std::move(here.paths);
-        if (settling && !kept.at(i)) {
+        if (settling) {
             if (settling->ended() && !settling->mending()) kept.drop();
             else kept.keep(i, layer);
         }

@@ -25,7 +25,7 @@ namespace tvslicer {
 // from the plate up on threads of their own, ahead of their planning, and the print is written on
 // the way. Once a piece of support is found over nothing, the supports are settled and the print
 // planned again from the layer it has reached, or from the plate where the mend changed a layer
-// written: the look runs ahead of the writing, so that little of it is lost.
+// written or the first: the look runs ahead of the writing, so that little of it is lost.
 class SupportSettling {
 public:
     // base: the layers laid under the print, the print lifted liftMm over them.
