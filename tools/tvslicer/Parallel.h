@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <set>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,9 +28,9 @@ inline unsigned workerThreads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Lowers this thread, and the threads it starts from now on, by steps of nice under the thread that
-// started it: work that others wait for runs first on cores too few for all. Linux keeps a nice
-// value per thread; a thread already at the lowest stays there.
+// Lowers this thread, and the work it spreads over threads from now on, by steps of nice under the
+// thread that started it: work that others wait for runs first on cores too few for all. Linux keeps
+// a nice value per thread; a thread already at the lowest stays there.
 inline void lowerThisThread(int steps) {
     const pid_t self = pid_t(syscall(SYS_gettid));
     errno = 0;
@@ -38,17 +38,19 @@ inline void lowerThisThread(int steps) {
     if (errno == 0) setpriority(PRIO_PROCESS, id_t(self), std::min(now + steps, 19));
 }
 
+// Calls run on this thread and, as they come free, on up to helpers threads kept for the work of
+// threads at this one's nice; returns once every call has returned. Calls still waiting for a thread
+// when this one's returns are dropped: run takes its work from what is left, so none was left for
+// them, and a caller never waits on a call that no thread has taken. run must not throw. Starting a
+// thread costs about as much as planning a small layer, and a print spreads work a few times a layer.
+void runAlongside(unsigned helpers, const std::function<void()>& run);
+
 // Runs run on up to threads threads, no more than count, this one among them, and waits for all.
 template <class Run>
 void onThreads(unsigned threads, size_t count, const Run& run) {
-    std::vector<std::thread> pool;
-    // A thread the system refuses only leaves more of the work to the others.
-    try {
-        for (unsigned t = 1; t < threads && t < count; ++t) pool.emplace_back(run);
-    } catch (const std::system_error&) {
-    }
-    run();
-    for (std::thread& thread : pool) thread.join();
+    const size_t used = std::min<size_t>(threads, count);
+    if (used <= 1) return run();
+    runAlongside(unsigned(used - 1), std::function<void()>(std::cref(run)));
 }
 
 // Calls work(k) once for every k below count, on up to threads threads, this one among them; the

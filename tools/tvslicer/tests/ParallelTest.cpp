@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Parallel.h"
@@ -45,6 +49,56 @@ TEST(Parallel, AFailureStopsThePartsAfterItAndIsThrownAgain) {
                  std::runtime_error);
     EXPECT_EQ(11u, calls.load());
     tvslicer::forEachAfter(0, {}, 4, [](size_t) { FAIL() << "no parts, no calls"; });
+}
+
+// Runs nested in runs, as a piece's way down is worked out among the pieces, on the threads kept
+// for them: every call is made once, however the threads come free.
+TEST(Parallel, RunsNestedInRunsEachCallOnce) {
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<size_t> calls{0};
+        tvslicer::forEachIndex(8, 4, [&](size_t) {
+            tvslicer::forEachIndex(8, 3, [&](size_t) { tvslicer::forEachIndex(4, 2, [&](size_t) { ++calls; }); });
+        });
+        ASSERT_EQ(8u * 8 * 4, calls.load()) << "round " << round;
+    }
+}
+
+// What a lowered thread spreads over threads runs as low as it does, and what a thread at the
+// usual nice spreads does not: the planning stays under the thread that writes.
+TEST(Parallel, RunsAtTheNiceOfTheThreadThatAsks) {
+    // Two calls at once, the second on a thread other than the caller's; the nice of each.
+    const auto nicesOfTwo = [] {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int started = 0;
+        std::vector<int> nices(2);
+        bool together = true;
+        tvslicer::forEachIndex(2, 2, [&](size_t k) {
+            errno = 0;
+            nices[k] = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+            std::unique_lock<std::mutex> lock(mutex);
+            ++started;
+            changed.notify_all();
+            // Only a second thread can start the other call while this one waits; a minute only
+            // keeps a broken pool from hanging the test.
+            if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return started == 2; })) together = false;
+        });
+        EXPECT_TRUE(together) << "no second thread took the other call";
+        return nices;
+    };
+    errno = 0;
+    const int usual = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+    EXPECT_EQ(std::vector<int>({usual, usual}), nicesOfTwo());
+    std::vector<int> lowered;
+    int low = 0;
+    std::thread([&] {
+        tvslicer::lowerThisThread(3);
+        low = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+        lowered = nicesOfTwo();
+    }).join();
+    EXPECT_EQ(std::min(usual + 3, 19), low);
+    EXPECT_EQ(std::vector<int>({low, low}), lowered);
+    EXPECT_EQ(std::vector<int>({usual, usual}), nicesOfTwo());
 }
 
 }  // namespace
