@@ -136,6 +136,14 @@ struct PlannedLayer {
     LayerPaths paths;
     ClipperLib::Paths printed;
     std::shared_ptr<const PartLayer> parts;
+    bool planned = false;
+};
+
+// Layers as planned; cut short where their supports were found to need mending first, when only the
+// models' paths of the layers planned by then count.
+struct PlannedBatch {
+    std::vector<PlannedLayer> layers;
+    bool cut = false;
 };
 
 // The models' paths of the layers planned while the supports may yet be found to need mending. The
@@ -184,26 +192,26 @@ private:
 };
 
 // Plans layers first to first + count - 1 on all cores, below being the parts of the layer under
-// the first (none under layer 0), once settling has looked at them; none when their supports are to
-// be mended first. The models of the layers in kept, if given, are taken as planned before. A
+// the first (none under layer 0), once settling has looked at them; cut short when their supports
+// are to be mended first. The models of the layers in kept, if given, are taken as planned before. A
 // layer's plan depends only on the sliced stack, so it comes out the same whichever thread makes it
 // and in whatever order. The union of a layer of many parts, and which islands overlap those of the
 // layer under, cost as much as a part's planning: made here, they keep off the one thread that
 // writes the layers in order.
-std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first,
-                                     size_t count, unsigned threads, const std::shared_ptr<const PartLayer>& below,
-                                     SupportSettling* settling, const PlannedModels* kept) {
-    if (settling && !settling->lookedAt(first + count)) return {};
+PlannedBatch planLayers(const PathPlanner& planner, const std::vector<LayerRegions>& layers, size_t first, size_t count,
+                        unsigned threads, const std::shared_ptr<const PartLayer>& below, SupportSettling* settling,
+                        const PlannedModels* kept) {
+    if (settling && !settling->lookedAt(first + count)) return {{}, true};
     std::vector<PlannedLayer> planned(count);
     std::vector<PartLayer> parts(count);
     forEachIndex(count, threads, [&](size_t k) {
         // Once the supports are found to need mending, the batch is planned no further.
         if (settling && settling->mending()) return;
         const std::vector<ToolPaths>* models = kept ? kept->at(first + k) : nullptr;
-        planned[k] = {planner.plan(layers, first + k, models), footprintOf(layers[first + k]), nullptr};
+        planned[k] = {planner.plan(layers, first + k, models), footprintOf(layers[first + k]), nullptr, true};
         parts[k] = partLayer(planned[k].paths, first + k);
     });
-    if (settling && settling->mending()) return {};
+    if (settling && settling->mending()) return {std::move(planned), true};
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> onBelow(count);
     forEachIndex(count, threads, [&](size_t k) {
         if (const PartLayer* under = k > 0 ? &parts[k - 1] : below.get()) onBelow[k] = overlapsBelow(parts[k], *under);
@@ -212,7 +220,7 @@ std::vector<PlannedLayer> planLayers(const PathPlanner& planner, const std::vect
         parts[k].onBelow = std::move(onBelow[k]);
         planned[k].parts = std::make_shared<const PartLayer>(std::move(parts[k]));
     }
-    return planned;
+    return {std::move(planned), false};
 }
 
 // Writes the print's layers; returns the parts that would begin in the air, if any, whose print is
@@ -265,20 +273,22 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
                               reuse);
         });
     };
-    std::future<std::vector<PlannedLayer>> next = planBatch(0, nullptr);
+    std::future<PlannedBatch> next = planBatch(0, nullptr);
     std::vector<PlannedLayer> planned;  // layers plannedFrom on
     size_t plannedFrom = 0;
     std::shared_ptr<const PartLayer> under;  // the parts of the layer written last
+    // The models' paths of a batch of layers from first on, of those it planned before it was cut.
+    const auto keepModels = [&](const PlannedBatch& batch, size_t first) {
+        for (size_t k = 0; k < batch.layers.size(); ++k)
+            if (batch.layers[k].planned) kept.keep(first + k, batch.layers[k].paths);
+    };
     // Mends the supports before layer i is written; false where that changes a layer written, or the first.
     const auto mendBefore = [&](size_t i) {
         // The batch on its way is to end before the layers change under it. The models of the
         // layers planned and not yet written are kept, as those written were.
         if (next.valid()) next.wait();
         for (size_t k = i; k < plannedFrom + planned.size(); ++k) kept.keep(k, planned[k - plannedFrom].paths);
-        if (next.valid()) {
-            const std::vector<PlannedLayer> ahead = next.get();  // none where the mend was found in it
-            for (size_t k = 0; k < ahead.size(); ++k) kept.keep(plannedFrom + planned.size() + k, ahead[k].paths);
-        }
+        if (next.valid()) keepModels(next.get(), plannedFrom + planned.size());
         // The prime lines and the raft, written before the first layer, lie round its footprint.
         if (const size_t lowest = settling->settle(layers); lowest < i || lowest == 0) return false;
         // Settled, the layers from here on are planned as mended, with no look to wait for.
@@ -292,13 +302,14 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
     for (size_t i = 0; i < layers.size(); ++i) {
         if (settling && settling->mending() && !mendBefore(i)) return std::nullopt;
         if (i == plannedFrom + planned.size()) {
-            planned = next.get();
-            plannedFrom = i;
-            // None once the supports are found to need mending.
-            if (planned.empty()) {
+            PlannedBatch batch = next.get();
+            if (batch.cut) {
+                keepModels(batch, i);
                 if (!mendBefore(i)) return std::nullopt;
-                planned = next.get();
+                batch = next.get();
             }
+            planned = std::move(batch.layers);
+            plannedFrom = i;
             if (i + planned.size() < layers.size()) next = planBatch(i + planned.size(), planned.back().parts);
         }
         PlannedLayer& here = planned[i - plannedFrom];
