@@ -189,10 +189,6 @@ TEST_F(WindowGuideTest, TheFirstStartChoosesTheMachineThenGuidesThenLooksForAdve
 TEST_F(WindowGuideTest, FirstRunWizardShowsThreePicturesAndFramesTheExplainedButtons) {
     openGuide();
     const OverlayMenu& overlay = window().overlayMenu();
-    const QRect edit = overlay.editMenuRect().adjusted(0, -8, 0, 8);
-    const QRect buttons = overlay.mainButtonsRect();
-    // From 8 pixels above the button row to 6 below it.
-    const QRect top(buttons.left(), buttons.top() - 8, buttons.width(), buttons.height() + 14);
     const struct {
         int page;
         bool editFramed;
@@ -204,6 +200,12 @@ TEST_F(WindowGuideTest, FirstRunWizardShowsThreePicturesAndFramesTheExplainedBut
         QTRY_VERIFY_WITH_TIMEOUT(guidePage(row.page)->isVisible(), 10000);
         EXPECT_TRUE(guidePage(row.page)->pictureFile().endsWith(QStringLiteral("/%1_en_US.png").arg(row.page)));
         const QImage frame = viewFrame();
+        // Where the overlay's buttons lie once the frame was drawn: a layout still pending when the
+        // test began (after a change of language in the test before) has been done by then.
+        const QRect edit = overlay.editMenuRect().adjusted(0, -8, 0, 8);
+        const QRect buttons = overlay.mainButtonsRect();
+        // From 8 pixels above the button row to 6 below it.
+        const QRect top(buttons.left(), buttons.top() - 8, buttons.width(), buttons.height() + 14);
         EXPECT_GT(pictureShown(frame, row.page), 0.9);
         EXPECT_EQ(frameLineAt(frame, {edit.left() + 4, edit.top()}, {0, 1}), row.editFramed);
         EXPECT_EQ(frameLineAt(frame, {edit.left(), edit.top() + 4}, {1, 0}), row.editFramed);
