@@ -12,6 +12,9 @@ if(MONDREL_TESTS)
   # Every test program keeps its shared libraries mapped until it exits (see the source): the
   # program exports its own dlclose so that the libraries' calls reach it.
   set(MONDREL_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
+  # The time-out of one test in seconds, as the test command gives it to CTest (scripts/test.sh); a
+  # suite run in one process has it once for each of its tests.
+  set(MONDREL_TEST_TIMEOUT 600)
   add_library(mondrel_testkit_libraries OBJECT ${CMAKE_SOURCE_DIR}/tests/testkit/LibrariesStayMapped.cpp)
   target_link_libraries(mondrel_testkit_libraries INTERFACE ${CMAKE_DL_LIBS}
     INTERFACE "-Wl,--export-dynamic-symbol=dlclose")
@@ -52,6 +55,7 @@ function(mondrel_add_test)
     add_custom_command(TARGET ${T_NAME} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -D TEST_TARGET=${T_NAME} -D TEST_EXECUTABLE=$<TARGET_FILE:${T_NAME}>
               -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${suites_file}
+              -D TEST_TIMEOUT=${MONDREL_TEST_TIMEOUT}
               -P ${MONDREL_SUITE_TESTS_SCRIPT}
       BYPRODUCTS ${suites_file} VERBATIM)
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_include.cmake")

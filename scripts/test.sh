@@ -21,6 +21,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb
 # -noreset: by default the X server resets whenever its last client leaves, and a test process that
 # connects during that moment fails; with tests starting and ending in parallel that happens.
-# Each test runs once: one that fails only sometimes is a fault to mend, not to retry.
+# Each test runs once: one that fails only sometimes is a fault to mend, not to retry. The time-out is
+# each test's; a suite run in one process has it for each of its tests (MONDREL_TEST_TIMEOUT).
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 600 "$@"
