@@ -3,18 +3,18 @@
 # SUITE_PER_PROCESS, each test suite is one CTest test that runs the suite's cases in one process:
 # for programs that start the main window, or an OpenGL view and the task thread, before their first
 # case, which takes seconds in the checked build; a process per case spent more of the test run
-# starting than testing. Tests that need an OpenGL context carry
-# the label "gl" (the test command runs every test under Xvfb). Test data lives in tests/data.
+# starting than testing. Tests that need an OpenGL context carry the label "gl" (the test command
+# runs every test under Xvfb). Test data lives in tests/data.
 if(MONDREL_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  # Every test program keeps its shared libraries mapped until it exits (see the source): the
-  # program exports its own dlclose so that the libraries' calls reach it.
   set(MONDREL_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
   # The time-out of one test in seconds, as the test command gives it to CTest (scripts/test.sh); a
   # suite run in one process has it once for each of its tests.
   set(MONDREL_TEST_TIMEOUT 600)
+  # Every test program keeps its shared libraries mapped until it exits (see the source): the
+  # program exports its own dlclose so that the libraries' calls reach it.
   add_library(mondrel_testkit_libraries OBJECT ${CMAKE_SOURCE_DIR}/tests/testkit/LibrariesStayMapped.cpp)
   target_link_libraries(mondrel_testkit_libraries INTERFACE ${CMAKE_DL_LIBS}
     INTERFACE "-Wl,--export-dynamic-symbol=dlclose")
