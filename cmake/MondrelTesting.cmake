@@ -1,14 +1,13 @@
-# mondrel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=value] [SUITE_PER_PROCESS])
-# One GoogleTest binary; its cases are discovered by CTest, each run in a process of its own. With
-# SUITE_PER_PROCESS, each test suite is one CTest test that runs the suite's cases in one process:
-# for programs that start the main window, or an OpenGL view and the task thread, before their first
-# case, which takes seconds in the checked build; a process per case spent more of the test run
-# starting than testing. Tests that need an OpenGL context carry the label "gl" (the test command
-# runs every test under Xvfb). Test data lives in tests/data.
+# mondrel_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=value])
+# One GoogleTest binary. Each of its test suites is one CTest test, named by the suite's filter
+# (Suite.*), that runs the suite's cases in one process: under the checkers a test program takes from
+# a fraction of a second to several seconds to start (the main window, an OpenGL view, the task
+# thread), and a process per case spent more of the test run starting than testing. Tests that need
+# an OpenGL context carry the label "gl" (the test command runs every test under Xvfb). Test data
+# lives in tests/data.
 if(MONDREL_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
-  include(GoogleTest)
   set(MONDREL_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
   # The time-out of one test in seconds, as the test command gives it to CTest (scripts/test.sh); a
   # suite run in one process has it once for each of its tests.
@@ -46,29 +45,24 @@ function(mondrel_add_test)
   if(NOT MONDREL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "SUITE_PER_PROCESS" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mondrel_testkit_libraries GTest::gtest_main)
   mondrel_test_compile_options(${T_NAME})
-  if(T_SUITE_PER_PROCESS)
-    set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_suites.cmake")
-    add_custom_command(TARGET ${T_NAME} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -D TEST_TARGET=${T_NAME} -D TEST_EXECUTABLE=$<TARGET_FILE:${T_NAME}>
-              -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${suites_file}
-              -D TEST_TIMEOUT=${MONDREL_TEST_TIMEOUT}
-              -P ${MONDREL_SUITE_TESTS_SCRIPT}
-      BYPRODUCTS ${suites_file} VERBATIM)
-    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_include.cmake")
-    file(WRITE "${include_file}"
-      "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\n"
-      "else()\n  add_test(${T_NAME}_NOT_BUILT ${T_NAME}_NOT_BUILT)\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
-  else()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
-  endif()
-  # List-valued properties cannot go through gtest_discover_tests (its script flattens them, so only
-  # the first label survived and a second variable would have become a property name): they are set
-  # on the discovered tests by a file CTest reads after the discovery's own.
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_suites.cmake")
+  add_custom_command(TARGET ${T_NAME} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_TARGET=${T_NAME} -D TEST_EXECUTABLE=$<TARGET_FILE:${T_NAME}>
+            -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${suites_file}
+            -D TEST_TIMEOUT=${MONDREL_TEST_TIMEOUT}
+            -P ${MONDREL_SUITE_TESTS_SCRIPT}
+    BYPRODUCTS ${suites_file} VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_include.cmake")
+  file(WRITE "${include_file}"
+    "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\n"
+    "else()\n  add_test(${T_NAME}_NOT_BUILT ${T_NAME}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  # The labels and environment are set on the suites' tests by a file CTest reads after the one
+  # that adds them.
   # Mesa in every test process draws on the calling thread and writes no shader cache: its worker
   # threads, still winding down at exit, now and then crashed LeakSanitizer's end-of-run thread stop.
   set(environment LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ${T_ENVIRONMENT})
