@@ -181,9 +181,10 @@ public:
                 }
                 const Paths raw = regionNear(i, kind, e, reach);
                 // Planning keeps nothing outside the region's closing, which lies within the region
-                // grown by half the merge distance (a micron more for the rounding): where that misses
-                // the area, so does the region as planned, and planning it is spared.
-                if (raw.empty() || !meets(offsetArea(raw, style.mergeMm / 2 + 0.001))) continue;
+                // grown by half the merge distance: where that misses the area, so does the region as
+                // planned, and planning it is spared. Ten microns more cover the rounding of the
+                // offsets and clips on both sides, a unit or so each.
+                if (raw.empty() || !meets(offsetArea(raw, style.mergeMm / 2 + 0.01))) continue;
                 if (meets(withinBox(m_.planned(i, raw, style, ModelsNear(m_, reach)), box))) return true;
             }
         return false;
