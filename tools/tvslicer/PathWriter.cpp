@@ -1,6 +1,7 @@
 #include "PathWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "base/NumberText.h"
@@ -8,12 +9,43 @@
 namespace tvslicer {
 namespace {
 
+// Appends the value rounded to `digits` decimals, without trailing zeros ("12.5", "-0.25", "3", never
+// "-0"), as the general notation at twelve significant digits writes the value so rounded. Where
+// that notation has no exponent (from 0.0001 up to twelve digits) the text is the rounded integer
+// with its decimal point set in: a print has millions of numbers, and this is many times as quick.
+void appendNumber(std::string& out, double value, int digits) {
+    static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000};
+    const double scale = digits >= 0 && digits < 6 ? kScales[digits] : std::pow(10.0, digits);
+    const double scaled = std::round(value * scale);
+    const double rounded = scaled / scale;
+    if (rounded == 0) {
+        out += '0';
+        return;
+    }
+    if (!(std::fabs(rounded) >= 1e-4 && std::fabs(scaled) < 1e12)) {
+        base::appendGeneral(out, rounded, 12);
+        return;
+    }
+    long long n = static_cast<long long>(scaled);
+    if (n < 0) out += '-', n = -n;
+    char text[24];
+    const size_t length = size_t(std::to_chars(text, text + sizeof text, n).ptr - text);
+    const size_t decimals = size_t(digits);
+    if (length > decimals) out.append(text, length - decimals);
+    else out += '0';
+    // The decimals, led by zeros where the integer is shorter than they are, trailing ones dropped.
+    size_t shown = decimals, end = length;
+    while (shown > 0 && text[end - 1] == '0') --shown, --end;
+    if (shown == 0) return;
+    out += '.';
+    if (length < decimals) out.append(decimals - length, '0');
+    out.append(text + (length > decimals ? length - decimals : 0), text + end);
+}
+
 std::string num(double value, int digits = 3) {
-    // Fixed decimals without trailing zeros: short lines, no exponent form.
-    const double scale = std::pow(10.0, digits);
-    double rounded = std::round(value * scale) / scale;
-    if (rounded == 0) rounded = 0;  // no "-0"
-    return base::formatGeneral(rounded, 12);
+    std::string text;
+    appendNumber(text, value, digits);
+    return text;
 }
 
 template <class T>
@@ -67,15 +99,15 @@ void GcodeWriter::pause() {
 
 void GcodeWriter::move(double x, double y, double z, int, double e, double feed, bool travel) {
     line_ = travel ? "G0 X" : "G1 X";
-    line_ += num(x);
+    appendNumber(line_, x, 3);
     line_ += " Y";
-    line_ += num(y);
+    appendNumber(line_, y, 3);
     line_ += " Z";
-    line_ += num(z);
+    appendNumber(line_, z, 3);
     line_ += " F";
-    line_ += num(feed, 0);
+    appendNumber(line_, feed, 0);
     line_ += " E";
-    line_ += num(e, 5);
+    appendNumber(line_, e, 5);
     command(line_);
 }
 

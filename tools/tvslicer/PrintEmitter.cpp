@@ -93,28 +93,37 @@ IntPoint middleOf(const Island& island) {
 // long hops between them and a long way back to where the next layer begins.
 std::vector<const Island*> supportOrder(const std::vector<const Island*>& islands, const IntPoint& from,
                                         const std::optional<IntPoint>& to) {
+    const size_t n = islands.size();
+    // at[0..n-1] are the regions, at[n] the start and at[n + 1] the end when there is one.
     std::vector<IntPoint> at;
     for (const Island* island : islands) at.push_back(middleOf(*island));
-    const size_t n = islands.size();
+    at.push_back(from);
+    if (to) at.push_back(*to);
+    // The way is turned round piece by piece many times over: each distance is worked out once.
+    const bool tour = n <= kTourRegions;
+    const size_t m = at.size();
+    std::vector<double> apart(tour ? m * m : 0);
+    if (tour)
+        for (size_t a = 0; a < m; ++a)
+            for (size_t b = a; b < m; ++b) apart[a * m + b] = apart[b * m + a] = distanceMm(at[a], at[b]);
+    const auto between = [&](size_t a, size_t b) { return tour ? apart[a * m + b] : distanceMm(at[a], at[b]); };
     // way[0] is the start, way[1..n] the regions, way[n + 1] the end when there is one.
     std::vector<size_t> way = {n};
     std::vector<bool> taken(n, false);
-    IntPoint here = from;
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t k = 0, here = n; k < n; ++k) {
         size_t best = 0;
         double bestD = std::numeric_limits<double>::max();
         for (size_t j = 0; j < n; ++j)
-            if (!taken[j] && distanceMm(at[j], here) < bestD) bestD = distanceMm(at[j], here), best = j;
+            if (!taken[j] && between(j, here) < bestD) bestD = between(j, here), best = j;
         taken[best] = true;
         way.push_back(best);
-        here = at[best];
+        here = best;
     }
-    at.push_back(from);
-    if (to) way.push_back(n + 1), at.push_back(*to);
+    if (to) way.push_back(n + 1);
     const size_t last = way.size() - 1;
-    const auto d = [&](size_t a, size_t b) { return distanceMm(at[way[a]], at[way[b]]); };
+    const auto d = [&](size_t a, size_t b) { return between(way[a], way[b]); };
     // Until no piece turned round shortens the way (each turn shortens it, so this ends).
-    for (bool shorter = n <= kTourRegions; shorter;) {
+    for (bool shorter = tour; shorter;) {
         shorter = false;
         for (size_t i = 1; i < n; ++i)
             for (size_t j = i + 1; j <= n; ++j) {

@@ -262,13 +262,17 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
     // of a few layers per thread keeps the threads busy without holding many layers' paths.
     const unsigned threads = workerThreads();
     const size_t batch = 4 * size_t(threads);
+    // The layers written, freed by the planning thread: their paths are many small blocks, and
+    // freeing them cost the thread that writes about a tenth of its time.
+    std::vector<std::vector<PlannedLayer>> written;
     const auto planBatch = [&](size_t first, std::shared_ptr<const PartLayer> below) {
         // Kept while the look goes on, the models' paths are read only once the supports are settled.
         const PlannedModels* reuse = settling ? nullptr : &kept;
-        return std::async(std::launch::async, [&, first, below, settling, reuse] {
+        return std::async(std::launch::async, [&, first, below, settling, reuse, spent = std::move(written)]() mutable {
             // The print waits for the thread that writes the layers wherever writing a layer costs
             // more than planning one: the planning takes what that thread leaves of the cores.
             lowerThisThread(10);
+            spent.clear();
             return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads, below, settling,
                               reuse);
         });
@@ -308,12 +312,14 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
                 if (!mendBefore(i)) return std::nullopt;
                 batch = next.get();
             }
+            written.clear();
+            written.push_back(std::move(planned));
             planned = std::move(batch.layers);
             plannedFrom = i;
             if (i + planned.size() < layers.size()) next = planBatch(i + planned.size(), planned.back().parts);
         }
         PlannedLayer& here = planned[i - plannedFrom];
-        LayerPaths layer = std::move(here.paths);
+        LayerPaths& layer = here.paths;
         if (settling) {
             if (settling->ended() && !settling->mending()) kept.drop();
             else kept.keep(i, layer);
