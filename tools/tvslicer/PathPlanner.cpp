@@ -257,10 +257,10 @@ FillArea fillArea(const Paths& area, double widthMm) {
     return {AreaIndex(offsetArea(area, kJointSlack * widthMm)), AreaIndex(offsetArea(area, -widthMm))};
 }
 
-std::vector<Paths> ringsInside(const Paths& area, double firstMm, double stepMm, int count) {
+std::vector<Paths> ringsInside(const Paths& area, double firstMm, double stepMm, int count, const Paths* firstRing) {
     std::vector<Paths> rings;
     for (int k = 0; k < count; ++k) {
-        Paths ring = offsetArea(area, -(firstMm + k * stepMm));
+        Paths ring = k == 0 && firstRing ? *firstRing : offsetArea(area, -(firstMm + k * stepMm));
         if (ring.empty()) break;
         rings.push_back(std::move(ring));
     }
@@ -732,13 +732,18 @@ void PathPlanner::planModel(const std::vector<LayerRegions>& layers, size_t i, i
     for (const Paths& part : parts) planModelIsland(i, part, around.near(boxOf(part).grown(reach)), out);
 }
 
-std::vector<ExtrusionPath> supportOutline(const Paths& region, double pathWidthMm, int shells) {
+std::optional<SupportRing> supportRing(const Paths& region, double pathWidthMm) {
     // Without an outline thin supports print as loose dashes; a region narrower than a bead still
     // gets one loop along its middle.
-    std::vector<ExtrusionPath> loops;
-    for (double first = pathWidthMm / 2; first > 0.01 && loops.empty(); first /= 2)
-        loops = loopsInside(region, PathRole::Support, first, pathWidthMm, shells);
-    return loops;
+    for (double first = pathWidthMm / 2; first > 0.01; first /= 2)
+        if (Paths ring = offsetArea(region, -first); !ring.empty()) return SupportRing{first, std::move(ring)};
+    return std::nullopt;
+}
+
+std::vector<ExtrusionPath> supportOutline(const Paths& region, const std::optional<SupportRing>& first,
+                                          double pathWidthMm, int shells) {
+    if (!first || shells < 1) return {};
+    return loopsOf(ringsInside(region, first->firstMm, pathWidthMm, shells, &first->ring), PathRole::Support);
 }
 
 const Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder) {
@@ -792,13 +797,17 @@ void PathPlanner::planSupport(const std::vector<LayerRegions>& layers, size_t i,
                                                  : supportArea(layers, i, supportRegion(layers[i], kind, extruder), style);
     const double columnMm2 = kColumnSteps * style.spacingMm * style.spacingMm;
     const NearIndex interfaces(supportInterface(p_, layers, i, style.roofLayers, style.floorLayers));
-    for (const Paths& region : splitIslands(area)) {
+    const std::vector<Paths> regions = splitIslands(area);
+    const std::vector<std::optional<SupportRing>>& rings = layers[i].clearedRings[int(kind)][extruder];
+    const bool ringsKnown = layers[i].supportsCleared && rings.size() == regions.size();
+    for (size_t k = 0; k < regions.size(); ++k) {
+        const Paths& region = regions[k];
         const Paths interface = interfaces.near(boxOf(region));
         Island island;
         island.outline = AreaIndex(region);
         island.area = region;
         const bool column = areaMm2(region) < columnMm2;
-        island.paths = supportOutline(region, w, style.shells);
+        island.paths = supportOutline(region, ringsKnown ? rings[k] : supportRing(region, w), w, style.shells);
         const Paths inside = offsetArea(region, -(style.shells * w + w / 2 - p_.infill.overlapRatio * w));
         const Paths dense = column ? inside : clipAreas(inside, interface, ClipperLib::ctIntersection);
         addInfill(island, dense, PathRole::Support, 1.0, style.angleDeg);

@@ -3,6 +3,7 @@
 // inward offsets, solid skins where the layers above or below end, sparse infill in the section's
 // shape, and support regions with their outline, kept clear of the part above by the Z gap.
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <polyclipping/clipper.hpp>
@@ -44,6 +45,12 @@ struct Island {
 };
 
 // The sliced input of one layer; index = engine extruder (0 right, 1 left).
+// The first ring inside a support region: how far in it lies, and the ring.
+struct SupportRing {
+    double firstMm = 0;
+    ClipperLib::Paths ring;
+};
+
 struct LayerRegions {
     double z = 0;          // top of the layer, mm
     double thickness = 0;  // mm
@@ -58,10 +65,17 @@ struct LayerRegions {
     // planning (to see what each stands on): planning takes them as they are.
     bool supportsCleared = false;
     ClipperLib::Paths cleared[3][2];
+    // The first ring of each island of cleared, in their order, where the settling looked at them
+    // (none for an island too thin to print): planning takes them rather than work them out again.
+    std::vector<std::optional<SupportRing>> clearedRings[3][2];
 };
 
-// A support region's outlines, shells of them; none where it is too thin to print at all.
-std::vector<ExtrusionPath> supportOutline(const ClipperLib::Paths& region, double pathWidthMm, int shells);
+// The first ring inside a support region: half a bead in, or nearer its edge where the region is
+// narrower than a bead; none where it is too thin to print at all.
+std::optional<SupportRing> supportRing(const ClipperLib::Paths& region, double pathWidthMm);
+// A support region's outlines, shells of them from its first ring; none where it is too thin to print at all.
+std::vector<ExtrusionPath> supportOutline(const ClipperLib::Paths& region, const std::optional<SupportRing>& first,
+                                          double pathWidthMm, int shells);
 
 // The region of the given kind of support in a layer.
 const ClipperLib::Paths& supportRegion(const LayerRegions& layer, SupportKind kind, int extruder);
@@ -201,8 +215,10 @@ private:
 // The fill area of lines of the given width covering area.
 FillArea fillArea(const ClipperLib::Paths& area, double widthMm);
 
-// The area shrunk by firstMm, then by stepMm more each time, up to count times or until nothing is left.
-std::vector<ClipperLib::Paths> ringsInside(const ClipperLib::Paths& area, double firstMm, double stepMm, int count);
+// The area shrunk by firstMm, then by stepMm more each time, up to count times or until nothing is
+// left; the first of them as given, where it is known already.
+std::vector<ClipperLib::Paths> ringsInside(const ClipperLib::Paths& area, double firstMm, double stepMm, int count,
+                                           const ClipperLib::Paths* firstRing = nullptr);
 // The rings' contours as loops, each ring's in turn; past the first ring, outer shells are inner ones.
 std::vector<ExtrusionPath> loopsOf(const std::vector<ClipperLib::Paths>& rings, PathRole role);
 // Loops at the given offsets (mm) inside the area, each offset's loops in turn.

@@ -317,6 +317,7 @@ void clearSupports(const PathPlanner& planner, const SliceParams& params, std::v
         for (int e = 0; e < 2; ++e) {
             const Paths& raw = supportRegion(layer, kind, e);
             layer.cleared[int(kind)][e] = raw.empty() ? Paths() : planner.supportArea(layers, i, raw, supportStyle(params, kind));
+            layer.clearedRings[int(kind)][e].clear();
         }
     layer.supportsCleared = true;
 }
@@ -369,8 +370,8 @@ std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floa
 
 // The islands of layer i as its regions lay them, before any is planned: each tool's models as one,
 // standing (whether they do is theirs to answer), and the supports' islands that print, as a speck
-// too thin for any outline holds nothing up.
-std::shared_ptr<PartLayer> regionParts(const SliceParams& params, const LayerRegions& layer, size_t i) {
+// too thin for any outline holds nothing up. The first ring of each island is kept for the planning.
+std::shared_ptr<PartLayer> regionParts(const SliceParams& params, LayerRegions& layer, size_t i) {
     auto made = std::make_shared<PartLayer>();
     PartLayer& parts = *made;
     parts.index = i;
@@ -385,9 +386,14 @@ std::shared_ptr<PartLayer> regionParts(const SliceParams& params, const LayerReg
     for (int e = 0; e < 2; ++e)
         if (!layer.model[e].empty()) add(layer.model[e], {false, SupportKind::Line, e});
     for (const SupportKind kind : kKinds)
-        for (int e = 0; e < 2; ++e)
-            for (Paths& island : splitIslands(layer.cleared[int(kind)][e]))
-                if (!supportOutline(island, params.pathWidth, 1).empty()) add(std::move(island), {true, kind, e});
+        for (int e = 0; e < 2; ++e) {
+            std::vector<std::optional<SupportRing>>& rings = layer.clearedRings[int(kind)][e];
+            rings.clear();
+            for (Paths& island : splitIslands(layer.cleared[int(kind)][e])) {
+                rings.push_back(supportRing(island, params.pathWidth));
+                if (rings.back()) add(std::move(island), {true, kind, e});
+            }
+        }
     parts.near = BoxIndex(parts.boxes);
     return made;
 }
