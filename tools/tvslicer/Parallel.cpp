@@ -1,15 +1,14 @@
 #include "Parallel.h"
 
 #include <deque>
-#include <map>
 #include <system_error>
 
 namespace tvslicer {
 namespace {
 
-// The threads kept for the runs of the threads at one nice value. Each is started by a thread at
-// that value, so it runs there too: the planning under the thread that writes, and the look for
-// pieces of support between them, keep their places on cores too few for all.
+// The threads kept for the run, all at the nice the program was started with: a thread lowered
+// under the one that writes would give its core to any other program's work, and each waits for
+// the work before it anyway.
 class ThreadPool {
 public:
     void runAlongside(unsigned helpers, const std::function<void()>& run) {
@@ -62,24 +61,12 @@ private:
     size_t idle_ = 0, starting_ = 0;
 };
 
-int niceOfThisThread() {
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-    return errno == 0 ? nice : 0;
-}
-
 }  // namespace
 
 void runAlongside(unsigned helpers, const std::function<void()>& run) {
     // Kept to the end of the process: a thread waiting for work holds nothing, and one still running
     // when the program ends belongs to a caller that has not returned.
-    static auto* const mutex = new std::mutex;
-    static auto* const pools = new std::map<int, ThreadPool>;
-    ThreadPool* pool;
-    {
-        const std::lock_guard<std::mutex> lock(*mutex);
-        pool = &(*pools)[niceOfThisThread()];
-    }
+    static auto* const pool = new ThreadPool;
     pool->runAlongside(helpers, run);
 }
 

@@ -2,14 +2,10 @@
 // Work spread over the machine's cores, for jobs whose results do not depend on which thread makes
 // them or when: each index's work writes only its own result.
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cerrno>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -28,18 +24,8 @@ inline unsigned workerThreads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Lowers this thread, and the work it spreads over threads from now on, by steps of nice under the
-// thread that started it: work that others wait for runs first on cores too few for all. Linux keeps
-// a nice value per thread; a thread already at the lowest stays there.
-inline void lowerThisThread(int steps) {
-    const pid_t self = pid_t(syscall(SYS_gettid));
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, id_t(self));
-    if (errno == 0) setpriority(PRIO_PROCESS, id_t(self), std::min(now + steps, 19));
-}
-
-// Calls run on this thread and, as they come free, on up to helpers threads kept for the work of
-// threads at this one's nice; returns once every call has returned. Calls still waiting for a thread
+// Calls run on this thread and, as they come free, on up to helpers threads kept for the run;
+// returns once every call has returned. Calls still waiting for a thread
 // when this one's returns are dropped: run takes its work from what is left, so none was left for
 // them, and a caller never waits on a call that no thread has taken. run must not throw. Starting a
 // thread costs about as much as planning a small layer, and a print spreads work a few times a layer.

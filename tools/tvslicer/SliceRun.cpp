@@ -269,9 +269,6 @@ std::optional<Floating> emitFilament(const Options& options, const SliceParams& 
         // Kept while the look goes on, the models' paths are read only once the supports are settled.
         const PlannedModels* reuse = settling ? nullptr : &kept;
         return std::async(std::launch::async, [&, first, below, settling, reuse, spent = std::move(written)]() mutable {
-            // The print waits for the thread that writes the layers wherever writing a layer costs
-            // more than planning one: the planning takes what that thread leaves of the cores.
-            lowerThisThread(10);
             spent.clear();
             return planLayers(planner, layers, first, std::min(batch, layers.size() - first), threads, below, settling,
                               reuse);

@@ -473,9 +473,6 @@ void SupportSettling::lookAhead(std::vector<LayerRegions>& layers) {
 }
 
 void SupportSettling::look(std::vector<LayerRegions>& layers) {
-    // Under the thread that writes the layers, over those that plan them: the planning waits for
-    // the look, and the sooner a piece to mend is found the less writing is lost.
-    lowerThisThread(5);
     const PathPlanner planner(params_);
     const unsigned threads = workerThreads();
     const size_t count = layers.size(), step = 2 * size_t(threads);

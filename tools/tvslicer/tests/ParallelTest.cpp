@@ -1,7 +1,11 @@
 // Work spread over threads in the order its parts depend on one another.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -63,42 +67,29 @@ TEST(Parallel, RunsNestedInRunsEachCallOnce) {
     }
 }
 
-// What a lowered thread spreads over threads runs as low as it does, and what a thread at the
-// usual nice spreads does not: the planning stays under the thread that writes.
-TEST(Parallel, RunsAtTheNiceOfTheThreadThatAsks) {
-    // Two calls at once, the second on a thread other than the caller's; the nice of each.
-    const auto nicesOfTwo = [] {
-        std::mutex mutex;
-        std::condition_variable changed;
-        int started = 0;
-        std::vector<int> nices(2);
-        bool together = true;
-        tvslicer::forEachIndex(2, 2, [&](size_t k) {
-            errno = 0;
-            nices[k] = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-            std::unique_lock<std::mutex> lock(mutex);
-            ++started;
-            changed.notify_all();
-            // Only a second thread can start the other call while this one waits; a minute only
-            // keeps a broken pool from hanging the test.
-            if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return started == 2; })) together = false;
-        });
-        EXPECT_TRUE(together) << "no second thread took the other call";
-        return nices;
-    };
+// The threads that share out the work run at the nice the program was started with, as the
+// thread that asks does: a lowered one would give its core to any other program's work.
+TEST(Parallel, RunsAtTheProgramsNice) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0;
+    std::vector<int> nices(2);
+    bool together = true;
+    // Two calls at once, the second on a thread other than the caller's.
+    tvslicer::forEachIndex(2, 2, [&](size_t k) {
+        errno = 0;
+        nices[k] = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+        std::unique_lock<std::mutex> lock(mutex);
+        ++started;
+        changed.notify_all();
+        // Only a second thread can start the other call while this one waits; a minute only
+        // keeps a broken pool from hanging the test.
+        if (!changed.wait_for(lock, std::chrono::minutes(1), [&] { return started == 2; })) together = false;
+    });
+    EXPECT_TRUE(together) << "no second thread took the other call";
     errno = 0;
-    const int usual = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-    EXPECT_EQ(std::vector<int>({usual, usual}), nicesOfTwo());
-    std::vector<int> lowered;
-    int low = 0;
-    std::thread([&] {
-        tvslicer::lowerThisThread(3);
-        low = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-        lowered = nicesOfTwo();
-    }).join();
-    EXPECT_EQ(std::min(usual + 3, 19), low);
-    EXPECT_EQ(std::vector<int>({low, low}), lowered);
-    EXPECT_EQ(std::vector<int>({usual, usual}), nicesOfTwo());
+    const int usual = getpriority(PRIO_PROCESS, 0);
+    EXPECT_EQ(std::vector<int>({usual, usual}), nices);
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // on what stands of its supports. A part of a model that begins over nothing is still refused.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -156,6 +160,37 @@ TEST(SupportFooting, ColumnGrownDownToThePlatePrintsTheSameOnOneCoreAndAll) {
             EXPECT_GT(supportBeads(printed, -11, -9, -1, 1, 0, 1), 0u) << "the column stands on the plate";
         },
         [](SliceParams& p) { p.preExtrude.enable = true; });
+}
+
+// The nice of each thread of this process, by its id, as /proc gives them.
+std::vector<std::pair<std::string, int>> threadNices() {
+    std::vector<std::pair<std::string, int>> nices;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "stat");
+        const std::string stat(std::istreambuf_iterator<char>(in), {});
+        // The nice is the 19th field, the 17th after the command's name in brackets.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        std::string field;
+        for (int k = 0; k < 17; ++k) fields >> field;
+        nices.emplace_back(task.path().filename().string(), std::stoi(field));
+    }
+    return nices;
+}
+
+// The look for pieces of support, the mend and the planning run at the nice the program was
+// started with: lowered, they would give their cores to any other program's work, and a print on a
+// busy machine would take many times as long. The threads kept for the next work are at it too.
+TEST(SupportFooting, EveryThreadRunsAtTheProgramsNice) {
+    testkit::TempDir dir;
+    const Printed printed = print(dir, {box({10, 10, 30}, {0, 0, 0}), box({10, 10, 2}, {-10, 0, 30})},
+                                  {box({1, 1, 9.8f}, {-10, 0, 20})}, tvslicer::ModelRole::LineSupport);
+    ASSERT_EQ("", printed.refusal);
+    errno = 0;
+    const int usual = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(0, errno);
+    const auto nices = threadNices();
+    EXPECT_GT(nices.size(), 1u) << "no thread was kept for the next work";
+    for (const auto& [id, nice] : nices) EXPECT_EQ(usual, nice) << "thread " << id;
 }
 
 // A ramp rising at 80 degrees from the plate to x -5 at z 10, and a block of support beside its
