@@ -25,10 +25,10 @@ inline unsigned workerThreads() {
 }
 
 // Calls run on this thread and, as they come free, on up to helpers threads kept for the run;
-// returns once every call has returned. Calls still waiting for a thread
-// when this one's returns are dropped: run takes its work from what is left, so none was left for
-// them, and a caller never waits on a call that no thread has taken. run must not throw. Starting a
-// thread costs about as much as planning a small layer, and a print spreads work a few times a layer.
+// returns once every call has returned. Calls still waiting for a thread when this one's returns
+// are dropped: run takes its work from what is left, so none was left for them, and a caller never
+// waits on a call that no thread has taken. run must not throw. Starting a thread costs about as
+// much as planning a small layer, and a print spreads work a few times a layer.
 void runAlongside(unsigned helpers, const std::function<void()>& run);
 
 // Runs run on up to threads threads, no more than count, this one among them, and waits for all.

@@ -44,13 +44,13 @@ struct Island {
     std::vector<ExtrusionPath> paths;  // loops first, in order; then the fill paths in any order
 };
 
-// The sliced input of one layer; index = engine extruder (0 right, 1 left).
 // The first ring inside a support region: how far in it lies, and the ring.
 struct SupportRing {
     double firstMm = 0;
     ClipperLib::Paths ring;
 };
 
+// The sliced input of one layer; index = engine extruder (0 right, 1 left).
 struct LayerRegions {
     double z = 0;          // top of the layer, mm
     double thickness = 0;  // mm
