@@ -168,10 +168,14 @@ std::vector<std::pair<std::string, int>> threadNices() {
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream in(task.path() / "stat");
         const std::string stat(std::istreambuf_iterator<char>(in), {});
+        // A thread that ended since the folder was listed (one that planned a batch) leaves no stat.
+        const size_t named = stat.rfind(')');
+        if (named == std::string::npos) continue;
         // The nice is the 19th field, the 17th after the command's name in brackets.
-        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        std::istringstream fields(stat.substr(named + 1));
         std::string field;
         for (int k = 0; k < 17; ++k) fields >> field;
+        if (!fields) continue;
         nices.emplace_back(task.path().filename().string(), std::stoi(field));
     }
     return nices;
