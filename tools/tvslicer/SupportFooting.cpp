@@ -27,6 +27,12 @@ ClipperLib::cInt plannedReach(const SliceParams& params, const SupportStyle& sty
     return toUnits(2 * (style.mergeMm + style.deltaXY) + 6 * params.pathWidth);
 }
 
+size_t pointsOf(const Paths& area) {
+    size_t points = 0;
+    for (const ClipperLib::Path& path : area) points += path.size();
+    return points;
+}
+
 // A piece of support over nothing, and the column grown under it.
 struct Piece {
     const FloatingPart* start;
@@ -65,15 +71,25 @@ private:
 class Mending {
 public:
     Mending(const SliceParams& params, const std::vector<LayerRegions>& layers)
-        : params_(params), planner_(params), layers_(layers), filed_(layers.size()) {}
+        : params_(params), planner_(params), layers_(layers), models_(layers.size()), filed_(layers.size()) {}
 
     const SliceParams& params() const { return params_; }
     const std::vector<LayerRegions>& layers() const { return layers_; }
 
-    // The models of layer i within the box.
+    // The models of layer i within the box. The models never change, so that this may be asked
+    // while the layers' supports are planned again.
     Paths modelsNear(size_t i, const UnitBox& box) const {
-        const Filed& f = filed(i);
+        const FiledModels& f = filedModels(i);
         return clipAreas(withinBox(f.model[0].near(box), box), withinBox(f.model[1].near(box), box), ClipperLib::ctUnion);
+    }
+    // The corners of layer i's models that clipping them to the box takes in, and of all of them.
+    size_t modelPointsNear(size_t i, const UnitBox& box) const {
+        const FiledModels& f = filedModels(i);
+        return pointsOf(f.model[0].near(box)) + pointsOf(f.model[1].near(box));
+    }
+    size_t modelPoints(size_t i) const {
+        const FiledModels& f = filedModels(i);
+        return pointsOf(f.model[0].all()) + pointsOf(f.model[1].all());
     }
     // Layer i's region of the kind and tool within the box, as sliced.
     Paths regionNear(size_t i, SupportKind kind, int extruder, const UnitBox& box) const {
@@ -91,22 +107,32 @@ public:
     Paths planned(size_t i, const Paths& raw, const SupportStyle& style, const ModelsNear& models) const;
 
 private:
+    struct FiledModels {
+        std::once_flag once;
+        NearIndex model[2];
+    };
     struct Filed {
         std::once_flag once;
-        NearIndex model[2], region[3][2], cleared[3][2];
+        NearIndex region[3][2], cleared[3][2];
     };
 
+    const FiledModels& filedModels(size_t i) const {
+        FiledModels& f = models_[i];
+        std::call_once(f.once, [&] {
+            for (int e = 0; e < 2; ++e) f.model[e] = NearIndex(layers_[i].model[e]);
+        });
+        return f;
+    }
+    // The supports as they were before any column was added: asked only while the columns grow.
     const Filed& filed(size_t i) const {
         Filed& f = filed_[i];
         std::call_once(f.once, [&] {
             const LayerRegions& layer = layers_[i];
-            for (int e = 0; e < 2; ++e) {
-                f.model[e] = NearIndex(layer.model[e]);
+            for (int e = 0; e < 2; ++e)
                 for (const SupportKind kind : kKinds) {
                     f.region[int(kind)][e] = NearIndex(supportRegion(layer, kind, e));
                     if (layer.supportsCleared) f.cleared[int(kind)][e] = NearIndex(layer.cleared[int(kind)][e]);
                 }
-            }
         });
         return f;
     }
@@ -114,7 +140,8 @@ private:
     const SliceParams& params_;
     const PathPlanner planner_;
     const std::vector<LayerRegions>& layers_;
-    mutable std::vector<Filed> filed_;  // per layer
+    mutable std::vector<FiledModels> models_;  // per layer
+    mutable std::vector<Filed> filed_;         // per layer
 };
 
 ModelsNear::ModelsNear(const Mending& mending, const UnitBox& box)
@@ -283,13 +310,19 @@ std::vector<Paths> grownDown(const Mending& mending, const std::vector<Piece>& p
     return column;
 }
 
+// The pieces whose columns pass each layer, in the order of the pieces.
+std::vector<std::vector<const Piece*>> columnsThrough(const std::vector<Piece>& pieces, size_t layerCount) {
+    std::vector<std::vector<const Piece*>> through(layerCount);
+    for (const Piece& piece : pieces)
+        for (size_t c = 0; c < piece.column.size(); ++c) through[piece.start->layer - 1 - c].push_back(&piece);
+    return through;
+}
+
 // Adds the columns to their layers' regions; returns the layers changed. A region takes all of its
 // columns in one union (one at a time, each union costs the whole region again), in the order of
 // the pieces.
-std::vector<size_t> addColumns(const std::vector<Piece>& pieces, std::vector<LayerRegions>& layers) {
-    std::vector<std::vector<const Piece*>> through(layers.size());
-    for (const Piece& piece : pieces)
-        for (size_t c = 0; c < piece.column.size(); ++c) through[piece.start->layer - 1 - c].push_back(&piece);
+std::vector<size_t> addColumns(const std::vector<std::vector<const Piece*>>& through,
+                               std::vector<LayerRegions>& layers) {
     std::vector<size_t> changed;
     for (size_t i = 0; i < layers.size(); ++i)
         if (!through[i].empty()) changed.push_back(i);
@@ -311,15 +344,104 @@ std::vector<size_t> addColumns(const std::vector<Piece>& pieces, std::vector<Lay
     return changed;
 }
 
+// Works out layer i's support of the kind and tool as planned, whole.
+void clearSupport(const PathPlanner& planner, const SliceParams& params, std::vector<LayerRegions>& layers, size_t i,
+                  SupportKind kind, int extruder) {
+    LayerRegions& layer = layers[i];
+    const Paths& raw = supportRegion(layer, kind, extruder);
+    layer.cleared[int(kind)][extruder] =
+        raw.empty() ? Paths() : planner.supportArea(layers, i, raw, supportStyle(params, kind));
+    layer.clearedRings[int(kind)][extruder].clear();
+}
+
 void clearSupports(const PathPlanner& planner, const SliceParams& params, std::vector<LayerRegions>& layers, size_t i) {
+    for (const SupportKind kind : kKinds)
+        for (int e = 0; e < 2; ++e) clearSupport(planner, params, layers, i, kind, e);
+    layers[i].supportsCleared = true;
+}
+
+// The boxes round the columns of the kind and tool that pass layer i, each grown by the reach and
+// joined with those it meets, so that no part of the layer is planned twice.
+std::vector<UnitBox> boxesAround(const std::vector<const Piece*>& through, size_t i, SupportKind kind, int extruder,
+                                 ClipperLib::cInt reach) {
+    std::vector<UnitBox> boxes;
+    for (const Piece* piece : through)
+        if (piece->start->source.kind == kind && piece->start->source.extruder == extruder)
+            boxes.push_back(boxOf(*piece->in(i)).grown(reach));
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = boxes.size(); b-- > a + 1;)
+                if (!commonBox(boxes[a], boxes[b]).empty()) {
+                    boxes[a] = {std::min(boxes[a].minX, boxes[b].minX), std::min(boxes[a].minY, boxes[b].minY),
+                                std::max(boxes[a].maxX, boxes[b].maxX), std::max(boxes[a].maxY, boxes[b].maxY)};
+                    boxes.erase(boxes.begin() + std::ptrdiff_t(b));
+                    joined = true;
+                }
+    }
+    return boxes;
+}
+
+// Works out layer i's supports as planned again, once columns are added to its regions and islands
+// perhaps left out. What planning keeps at a point depends only on what lies within the reach of
+// it, so the supports change only round the columns: within a box round them the plan of the box,
+// its surroundings taken in, takes the place of the supports as they were. It takes their place
+// rather than adding to them, as a grown region may keep less than it did near a column: the
+// offsets are mitred, and a column that fills the end of a gap gives the gap a corner whose miter
+// reaches further than the square end it had. A few columns in a large support cost what they
+// reach; where the boxes together would clip more than the layer's whole plan costs (many columns
+// beside a model of many corners, clipped again for each box), the layer is planned whole. The
+// islands left out are cut from the supports last, as planning does.
+void planAgain(const PathPlanner& planner, const Mending& mending, const std::vector<const Piece*>& through,
+               std::vector<LayerRegions>& layers, size_t i) {
+    // What the boxes cost against what planning the layer whole costs, in tenths of what a corner of
+    // the support costs the whole plan: the whole plan offsets the models a few times more than the
+    // support, and costs a fixed share besides; the boxes clip the support and the models near
+    // them, each box a share of its own, and joining their plans with the rest clips the support as
+    // planned before. Fitted to the time each way took on Cura's platforms and CGAL's meshes, where
+    // either may be twice the other.
+    constexpr size_t kWholeSupport = 10, kWholeModel = 65, kWhole = 11000;
+    constexpr size_t kBoxSupport = 12, kBoxModel = 40, kPlanned = 10, kBox = 2600;
+    const SliceParams& params = mending.params();
     LayerRegions& layer = layers[i];
     for (const SupportKind kind : kKinds)
         for (int e = 0; e < 2; ++e) {
-            const Paths& raw = supportRegion(layer, kind, e);
-            layer.cleared[int(kind)][e] = raw.empty() ? Paths() : planner.supportArea(layers, i, raw, supportStyle(params, kind));
+            const SupportStyle style = supportStyle(params, kind);
+            const ClipperLib::cInt reach = plannedReach(params, style);
+            const std::vector<UnitBox> boxes = boxesAround(through, i, kind, e, reach);
+            Paths& cleared = layer.cleared[int(kind)][e];
+            if (!boxes.empty()) {
+                const NearIndex raw(supportRegion(layer, kind, e));
+                std::vector<Paths> near;
+                size_t boxCost = kPlanned * pointsOf(cleared);
+                for (const UnitBox& box : boxes) {
+                    const UnitBox around = box.grown(reach);
+                    near.push_back(raw.near(around));
+                    boxCost += kBoxSupport * pointsOf(near.back()) + kBoxModel * mending.modelPointsNear(i, around) + kBox;
+                }
+                if (boxCost > kWholeSupport * pointsOf(raw.all()) + kWholeModel * mending.modelPoints(i) + kWhole) {
+                    clearSupport(planner, params, layers, i, kind, e);
+                    continue;
+                }
+                // Each box's plan reaches a few microns past the box, where it and the supports as
+                // they were agree, so that their rounding leaves no slit along the seam.
+                const ClipperLib::cInt seam = toUnits(0.005);
+                Paths added, replaced;
+                for (size_t b = 0; b < boxes.size(); ++b) {
+                    const UnitBox around = boxes[b].grown(reach);
+                    const Paths planned =
+                        mending.planned(i, withinBox(near[b], around), style, ModelsNear(mending, around));
+                    const Paths kept = withinBox(planned, boxes[b].grown(seam));
+                    added.insert(added.end(), kept.begin(), kept.end());
+                    const UnitBox& r = boxes[b];
+                    replaced.push_back({{r.minX, r.minY}, {r.maxX, r.minY}, {r.maxX, r.maxY}, {r.minX, r.maxY}});
+                }
+                cleared = clipAreas(clipAreas(cleared, replaced, ClipperLib::ctDifference), added, ClipperLib::ctUnion);
+            }
+            if (!layer.supportLeftOut.empty() && !cleared.empty())
+                cleared = clipAreas(cleared, layer.supportLeftOut, ClipperLib::ctDifference);
             layer.clearedRings[int(kind)][e].clear();
         }
-    layer.supportsCleared = true;
 }
 
 // Mends the pieces of support among the starts of floating; returns the layers changed.
@@ -350,7 +472,8 @@ std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floa
     std::set<size_t> leftOut;  // parts
     for (const Piece& piece : pieces)
         if (piece.column.empty()) leftOut.insert(piece.start->part);
-    std::vector<size_t> changed = addColumns(pieces, layers);
+    const std::vector<std::vector<const Piece*>> through = columnsThrough(pieces, layers.size());
+    std::vector<size_t> changed = addColumns(through, layers);
     // The planned island is the area left out, to the unit: a hair more leaves no sliver of it.
     constexpr double kWholeIslandMm = 0.005;
     for (const FloatingPart& island : floating.supports)
@@ -363,7 +486,7 @@ std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floa
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     const PathPlanner planner(params);
     forEachIndex(changed.size(), threads, [&](size_t k) {
-        if (layers[changed[k]].supportsCleared) clearSupports(planner, params, layers, changed[k]);
+        if (layers[changed[k]].supportsCleared) planAgain(planner, mending, through[changed[k]], layers, changed[k]);
     });
     return changed;
 }

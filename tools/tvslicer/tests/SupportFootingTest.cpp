@@ -16,8 +16,10 @@
 
 #include "AreaOps.h"
 #include "LayerSlicer.h"
+#include "PathPlanner.h"
 #include "SliceRun.h"
 #include "SupportFooting.h"
+#include "SupportStyle.h"
 #include "mesh/MeshIo.h"
 #include "mesh/Simple3DObject.h"
 #include "testkit/OneCore.h"
@@ -250,17 +252,24 @@ TEST(SupportFooting, BlockOnASupportOverNothingPrintsOnTheMendedSupport) {
 // Pieces of line support over nothing, kPieceMm square, from kFloatingFrom up to the top of
 // kStack layers, in a row kPitchMm apart; beside them, far off, a column that stands on the
 // plate, round with the given corners: the rest of the layers' support area, which no piece meets.
+// With model corners, a round model of that many stands beside the column, as far from the pieces.
 constexpr int kStack = 30, kFloatingFrom = 15;
 constexpr double kPieceMm = 2, kPitchMm = 8;
 
-std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners) {
+std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners, int modelCorners = 0) {
     using tvslicer::toUnits;
     std::vector<tvslicer::LayerRegions> layers(kStack);
-    ClipperLib::Path column;
-    for (int k = 0; k < columnCorners; ++k) {
-        const double a = 2 * M_PI * k / columnCorners;
-        column.emplace_back(toUnits(150 + 20 * std::cos(a)), toUnits(150 + 20 * std::sin(a)));
-    }
+    const auto round = [](double x, double y, double r, int corners) {
+        ClipperLib::Path path;
+        for (int k = 0; k < corners; ++k) {
+            const double a = 2 * M_PI * k / corners;
+            path.emplace_back(toUnits(x + r * std::cos(a)), toUnits(y + r * std::sin(a)));
+        }
+        return path;
+    };
+    const ClipperLib::Path column = round(150, 150, 20, columnCorners);
+    if (modelCorners > 0)
+        for (tvslicer::LayerRegions& layer : layers) layer.model[0] = {round(150, 180, 9, modelCorners)};
     for (int i = 0; i < kStack; ++i) {
         layers[size_t(i)].z = 0.2 * (i + 1);
         layers[size_t(i)].thickness = 0.2;
@@ -277,8 +286,8 @@ std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners
 
 // The points handed to the area operations while the supports of the stack are settled, on one
 // core (the count is of this thread's work); checks that every piece was grown down to the plate.
-size_t mendingWork(int pieces, int columnCorners) {
-    std::vector<tvslicer::LayerRegions> layers = floatingPieces(pieces, columnCorners);
+size_t mendingWork(int pieces, int columnCorners, int modelCorners = 0) {
+    std::vector<tvslicer::LayerRegions> layers = floatingPieces(pieces, columnCorners, modelCorners);
     SliceParams p;
     defaultSliceParams(p);
     size_t work = 0;
@@ -304,6 +313,63 @@ TEST(SupportFooting, MendingCostsWhatThePiecesAndTheirColumnsCost) {
     const double denseOne = double(mendingWork(1, 512)) - double(mendingWork(1, 64));
     EXPECT_LT(dense, 1.5 * denseOne) << "the column's corners cost " << dense << " with 16 pieces, " << denseOne
                                      << " with one";
+}
+
+// Support far from every piece is not planned again once the pieces are mended: the corners of a
+// model beside it, far from the pieces, cost what planning its layers once costs, as they do with no
+// piece at all (where every layer a column passes is planned again whole, half as much again).
+TEST(SupportFooting, MendingLeavesTheSupportFarFromThePiecesAsPlanned) {
+    const double none = double(mendingWork(0, 64, 1024)) - double(mendingWork(0, 64, 64));
+    const double four = double(mendingWork(4, 64, 1024)) - double(mendingWork(4, 64, 64));
+    EXPECT_LT(four, 1.2 * none) << "the model's corners cost " << four << " with four pieces mended, " << none
+                                << " with none";
+}
+
+// A line support standing on the plate up to kFloatingFrom, a U whose gap, wider than the closing
+// fills, narrows below a step in its right arm: a steep edge, then a gentle one. Over the gap's
+// narrow end, from kFloatingFrom up, a block over nothing; grown down, its column leaves a notch by
+// the step that the closing fills, and the gap's end becomes square, cutting a sliver off the step.
+std::vector<tvslicer::LayerRegions> gapEndFilled() {
+    using tvslicer::toUnits;
+    const auto path = [](std::initializer_list<std::pair<double, double>> points) {
+        ClipperLib::Path out;
+        for (const auto& [x, y] : points) out.emplace_back(toUnits(x), toUnits(y));
+        return out;
+    };
+    const ClipperLib::Paths standing = {path({{0, 0}, {18, 0}, {18, 30}, {13, 30}, {13, 10}, {12.8, 8.5}, {12, 7.9},
+                                              {12, 5}, {5, 5}, {5, 30}, {0, 30}})};
+    const ClipperLib::Path piece = path({{7.2, 5.1}, {11.6, 5.1}, {11.6, 8.2}, {7.2, 8.2}});
+    std::vector<tvslicer::LayerRegions> layers(kStack);
+    for (int i = 0; i < kStack; ++i) {
+        layers[size_t(i)].z = 0.2 * (i + 1);
+        layers[size_t(i)].thickness = 0.2;
+        layers[size_t(i)].support[0] = i < kFloatingFrom ? standing : ClipperLib::Paths{piece};
+    }
+    return layers;
+}
+
+// What the mend leaves in each layer is what planning the layer's regions whole gives, to a few
+// microns: round a column the supports are planned again, not only added to. The closing's offsets
+// are mitred, so it gives the gap's new end the corner where the column's top and the step's steep
+// edge would meet, past the step: support there that was planned before the column is cleared.
+TEST(SupportFooting, MendedLayersAreAsPlanningThemWholeGives) {
+    std::vector<tvslicer::LayerRegions> layers = gapEndFilled();
+    SliceParams p;
+    defaultSliceParams(p);
+    tvslicer::settleSupports(p, {}, 0, layers);
+    ASSERT_EQ(1u, tvslicer::splitIslands(layers[kFloatingFrom - 1].support[0]).size()) << "the column joins the U";
+    const tvslicer::PathPlanner planner(p);
+    const tvslicer::SupportStyle style = tvslicer::supportStyle(p, tvslicer::SupportKind::Line);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const ClipperLib::Paths whole = planner.supportArea(layers, i, layers[i].support[0], style);
+        const ClipperLib::Paths& mended = layers[i].cleared[0][0];
+        // Wider than the rounding of the offsets and clips, a unit or two.
+        const auto beyond = [](const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+            return tvslicer::areaMm2(tvslicer::offsetArea(tvslicer::clipAreas(a, b, ClipperLib::ctDifference), -0.003));
+        };
+        EXPECT_EQ(0.0, beyond(mended, whole)) << "layer " << i << ": support kept beyond the whole plan";
+        EXPECT_EQ(0.0, beyond(whole, mended)) << "layer " << i << ": support of the whole plan missing";
+    }
 }
 
 }  // namespace
