@@ -39,6 +39,7 @@
 // cgal-elephant.off).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -162,16 +163,26 @@ struct Row {
 
 // The filament fed while the nozzle moves across the plate: what a print lays down, whatever the
 // order of its paths, their start points or its retractions. Two prints of the same beads in
-// another order (a changed G-code hash) feed the same amount.
+// another order (a changed G-code hash) feed the same amount. The filament fed back after a
+// retraction is fed where the nozzle stands, on a line that names the point it stands at: it lays
+// nothing, and a print with more retractions would otherwise count as laying more.
 double extrudedMm(const fs::path& gcode) {
     std::ifstream in(gcode);
     double e = 0, fed = 0;
+    double x = std::nan(""), y = std::nan("");
+    const auto valueAfter = [](const std::string& line, const char* key, double& value) {
+        const size_t at = line.find(key);
+        if (at != std::string::npos) value = std::strtod(line.c_str() + at + 2, nullptr);
+    };
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("G1 ", 0) != 0) continue;
+        if (line.rfind("G1 ", 0) != 0 && line.rfind("G0 ", 0) != 0) continue;
+        const double wasX = x, wasY = y;
+        valueAfter(line, " X", x);
+        valueAfter(line, " Y", y);
         const size_t at = line.find(" E");
         if (at == std::string::npos) continue;
         const double next = std::strtod(line.c_str() + at + 2, nullptr);
-        if (next > e && (line.find(" X") != std::string::npos || line.find(" Y") != std::string::npos)) fed += next - e;
+        if (line[1] == '1' && next > e && (x != wasX || y != wasY)) fed += next - e;
         e = next;
     }
     return fed;
