@@ -387,11 +387,11 @@ std::vector<UnitBox> boxesAround(const std::vector<const Piece*>& through, size_
 // it, so the supports change only round the columns: within a box round them the plan of the box,
 // its surroundings taken in, takes the place of the supports as they were. It takes their place
 // rather than adding to them, as a grown region may keep less than it did near a column: the
-// offsets are mitred, and a column that fills the end of a gap gives the gap a corner whose miter
-// reaches further than the square end it had. A few columns in a large support cost what they
-// reach; where the boxes together would clip more than the layer's whole plan costs (many columns
-// beside a model of many corners, clipped again for each box), the layer is planned whole. The
-// islands left out are cut from the supports last, as planning does.
+// offsets are mitred, and a column that fills the end of a gap gives the gap's new end a corner
+// whose miter reaches past the step that ended it before. A few columns in a large support cost
+// what they reach; where the boxes together would cost more than the layer's whole plan (many
+// columns among dense supports, each box holding nearly what the layer holds near it), the layer
+// is planned whole. The islands left out are cut from the supports last, as planning does.
 void planAgain(const PathPlanner& planner, const Mending& mending, const std::vector<const Piece*>& through,
                std::vector<LayerRegions>& layers, size_t i) {
     // What the boxes cost against what planning the layer whole costs, in tenths of what a corner of
