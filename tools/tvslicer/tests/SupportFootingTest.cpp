@@ -350,8 +350,8 @@ std::vector<tvslicer::LayerRegions> gapEndFilled() {
 
 // What the mend leaves in each layer is what planning the layer's regions whole gives, to a few
 // microns: round a column the supports are planned again, not only added to. The closing's offsets
-// are mitred, so it gives the gap's new end the corner where the column's top and the step's steep
-// edge would meet, past the step: support there that was planned before the column is cleared.
+// are mitred, so it gives the gap's new end the corner where the column's top and the arm's side
+// above the step would meet, past the step: support there that was planned before is cleared.
 TEST(SupportFooting, MendedLayersAreAsPlanningThemWholeGives) {
     std::vector<tvslicer::LayerRegions> layers = gapEndFilled();
     SliceParams p;
