@@ -360,13 +360,13 @@ TEST(SupportFooting, MendedLayersAreAsPlanningThemWholeGives) {
     ASSERT_EQ(1u, tvslicer::splitIslands(layers[kFloatingFrom - 1].support[0]).size()) << "the column joins the U";
     const tvslicer::PathPlanner planner(p);
     const tvslicer::SupportStyle style = tvslicer::supportStyle(p, tvslicer::SupportKind::Line);
+    // What of a lies outside b, wider than the rounding of the offsets and clips, a unit or two.
+    const auto beyond = [](const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+        return tvslicer::areaMm2(tvslicer::offsetArea(tvslicer::clipAreas(a, b, ClipperLib::ctDifference), -0.003));
+    };
     for (size_t i = 0; i < layers.size(); ++i) {
         const ClipperLib::Paths whole = planner.supportArea(layers, i, layers[i].support[0], style);
         const ClipperLib::Paths& mended = layers[i].cleared[0][0];
-        // Wider than the rounding of the offsets and clips, a unit or two.
-        const auto beyond = [](const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
-            return tvslicer::areaMm2(tvslicer::offsetArea(tvslicer::clipAreas(a, b, ClipperLib::ctDifference), -0.003));
-        };
         EXPECT_EQ(0.0, beyond(mended, whole)) << "layer " << i << ": support kept beyond the whole plan";
         EXPECT_EQ(0.0, beyond(whole, mended)) << "layer " << i << ": support of the whole plan missing";
     }
