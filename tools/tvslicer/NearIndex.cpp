@@ -67,10 +67,13 @@ UnitBox commonBox(const UnitBox& a, const UnitBox& b) {
     return {std::max(a.minX, b.minX), std::max(a.minY, b.minY), std::min(a.maxX, b.maxX), std::min(a.maxY, b.maxY)};
 }
 
+ClipperLib::Path outlineOf(const UnitBox& box) {
+    return {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+}
+
 ClipperLib::Paths withinBox(const ClipperLib::Paths& area, const UnitBox& box) {
     if (area.empty() || commonBox(box, boxOf(area)).empty()) return {};
-    const ClipperLib::Paths rect = {{{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}}};
-    return clipAreas(area, rect, ClipperLib::ctIntersection);
+    return clipAreas(area, {outlineOf(box)}, ClipperLib::ctIntersection);
 }
 
 BoxIndex::BoxIndex() = default;

@@ -20,6 +20,8 @@ struct UnitBox {
 UnitBox boxOf(const ClipperLib::Paths& area);
 // The box that two boxes share; empty where they do not meet.
 UnitBox commonBox(const UnitBox& a, const UnitBox& b);
+// The box's outline, as a contour to clip with.
+ClipperLib::Path outlineOf(const UnitBox& box);
 // What of the area lies within the box; nothing for an area wholly outside it.
 ClipperLib::Paths withinBox(const ClipperLib::Paths& area, const UnitBox& box);
 

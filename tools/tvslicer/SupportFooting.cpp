@@ -433,8 +433,7 @@ void planAgain(const PathPlanner& planner, const Mending& mending, const std::ve
                         mending.planned(i, withinBox(near[b], around), style, ModelsNear(mending, around));
                     const Paths kept = withinBox(planned, boxes[b].grown(seam));
                     added.insert(added.end(), kept.begin(), kept.end());
-                    const UnitBox& r = boxes[b];
-                    replaced.push_back({{r.minX, r.minY}, {r.maxX, r.minY}, {r.maxX, r.maxY}, {r.minX, r.maxY}});
+                    replaced.push_back(outlineOf(boxes[b]));
                 }
                 cleared = clipAreas(clipAreas(cleared, replaced, ClipperLib::ctDifference), added, ClipperLib::ctUnion);
             }
