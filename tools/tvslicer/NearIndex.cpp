@@ -40,13 +40,6 @@ void addTo(UnitBox& box, bool& first, const ClipperLib::Path& contour) {
     }
 }
 
-UnitBox boxOf(const ClipperLib::Path& contour) {
-    UnitBox box;
-    bool first = true;
-    addTo(box, first, contour);
-    return box;
-}
-
 std::vector<UnitBox> contourBoxes(const ClipperLib::Paths& area) {
     std::vector<UnitBox> boxes;
     boxes.reserve(area.size());
@@ -55,6 +48,13 @@ std::vector<UnitBox> contourBoxes(const ClipperLib::Paths& area) {
 }
 
 }  // namespace
+
+UnitBox boxOf(const ClipperLib::Path& contour) {
+    UnitBox box;
+    bool first = true;
+    addTo(box, first, contour);
+    return box;
+}
 
 UnitBox boxOf(const ClipperLib::Paths& area) {
     UnitBox box;

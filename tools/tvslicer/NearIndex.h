@@ -16,8 +16,9 @@ struct UnitBox {
     UnitBox grown(ClipperLib::cInt by) const { return {minX - by, minY - by, maxX + by, maxY + by}; }
 };
 
-// The box round the area's points; empty for no points.
+// The box round the area's points, or the contour's; empty for no points.
 UnitBox boxOf(const ClipperLib::Paths& area);
+UnitBox boxOf(const ClipperLib::Path& contour);
 // The box that two boxes share; empty where they do not meet.
 UnitBox commonBox(const UnitBox& a, const UnitBox& b);
 // The box's outline, as a contour to clip with.

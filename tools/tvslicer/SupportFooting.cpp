@@ -318,9 +318,28 @@ std::vector<std::vector<const Piece*>> columnsThrough(const std::vector<Piece>& 
     return through;
 }
 
+// The region with the columns added. Only its contours that come near a column can change: a
+// program's supports may slice into thousands of small contours a layer, and a union of them all
+// for each layer a column passes would cost what the region holds, not what the columns do. The
+// others stay as they were; the region, a union already, holds no two that overlap.
+Paths withColumns(const Paths& region, const std::vector<const Paths*>& columns) {
+    std::vector<UnitBox> boxes;
+    Paths near, kept;
+    for (const Paths* column : columns) {
+        boxes.push_back(boxOf(*column));
+        near.insert(near.end(), column->begin(), column->end());
+    }
+    const BoxIndex reach(boxes);
+    for (const ClipperLib::Path& contour : region)
+        (reach.meeting(boxOf(contour)).empty() ? kept : near).push_back(contour);
+    Paths joined = clipAreas(near, {}, ClipperLib::ctUnion);
+    kept.insert(kept.end(), std::make_move_iterator(joined.begin()), std::make_move_iterator(joined.end()));
+    return kept;
+}
+
 // Adds the columns to their layers' regions; returns the layers changed. A region takes all of its
-// columns in one union (one at a time, each union costs the whole region again), in the order of
-// the pieces.
+// columns in one union (one at a time, each union costs what lies near the column again), in the
+// order of the pieces.
 std::vector<size_t> addColumns(const std::vector<std::vector<const Piece*>>& through,
                                std::vector<LayerRegions>& layers) {
     std::vector<size_t> changed;
@@ -330,15 +349,13 @@ std::vector<size_t> addColumns(const std::vector<std::vector<const Piece*>>& thr
         const size_t i = changed[k];
         for (const SupportKind kind : kKinds)
             for (int e = 0; e < 2; ++e) {
-                Paths all;
+                std::vector<const Paths*> columns;
                 for (const Piece* piece : through[i])
-                    if (piece->start->source.kind == kind && piece->start->source.extruder == e) {
-                        const Paths& column = *piece->in(i);
-                        all.insert(all.end(), column.begin(), column.end());
-                    }
-                if (all.empty()) continue;
+                    if (piece->start->source.kind == kind && piece->start->source.extruder == e)
+                        columns.push_back(piece->in(i));
+                if (columns.empty()) continue;
                 Paths& raw = supportRegion(layers[i], kind, e);
-                raw = clipAreas(raw, all, ClipperLib::ctUnion);
+                raw = withColumns(raw, columns);
             }
     });
     return changed;

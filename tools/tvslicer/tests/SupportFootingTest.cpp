@@ -253,10 +253,12 @@ TEST(SupportFooting, BlockOnASupportOverNothingPrintsOnTheMendedSupport) {
 // kStack layers, in a row kPitchMm apart; beside them, far off, a column that stands on the
 // plate, round with the given corners: the rest of the layers' support area, which no piece meets.
 // With model corners, a round model of that many stands beside the column, as far from the pieces.
+// With specks, the column is a square field of that many specks a side instead, so close that the
+// closing joins them, as a program's supports slice into thousands of small contours a layer.
 constexpr int kStack = 30, kFloatingFrom = 15;
 constexpr double kPieceMm = 2, kPitchMm = 8;
 
-std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners, int modelCorners = 0) {
+std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners, int modelCorners = 0, int specks = 0) {
     using tvslicer::toUnits;
     std::vector<tvslicer::LayerRegions> layers(kStack);
     const auto round = [](double x, double y, double r, int corners) {
@@ -267,27 +269,31 @@ std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners
         }
         return path;
     };
-    const ClipperLib::Path column = round(150, 150, 20, columnCorners);
+    const auto square = [](double x, double y, double side) {
+        const ClipperLib::cInt x0 = toUnits(x), y0 = toUnits(y), s = toUnits(side);
+        return ClipperLib::Path{{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}};
+    };
+    ClipperLib::Paths column = {round(150, 150, 20, columnCorners)};
+    if (specks > 0) column.clear();
+    for (int a = 0; a < specks; ++a)
+        for (int b = 0; b < specks; ++b) column.push_back(square(130 + a, 130 + b, 0.5));
     if (modelCorners > 0)
         for (tvslicer::LayerRegions& layer : layers) layer.model[0] = {round(150, 180, 9, modelCorners)};
     for (int i = 0; i < kStack; ++i) {
         layers[size_t(i)].z = 0.2 * (i + 1);
         layers[size_t(i)].thickness = 0.2;
         ClipperLib::Paths& support = layers[size_t(i)].support[0];
-        support.push_back(column);
+        support = column;
         if (i < kFloatingFrom) continue;
-        for (int k = 0; k < pieces; ++k) {
-            const ClipperLib::cInt x = toUnits(10 + k * kPitchMm), y = toUnits(10), side = toUnits(kPieceMm);
-            support.push_back({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
-        }
+        for (int k = 0; k < pieces; ++k) support.push_back(square(10 + k * kPitchMm, 10, kPieceMm));
     }
     return layers;
 }
 
 // The points handed to the area operations while the supports of the stack are settled, on one
 // core (the count is of this thread's work); checks that every piece was grown down to the plate.
-size_t mendingWork(int pieces, int columnCorners, int modelCorners = 0) {
-    std::vector<tvslicer::LayerRegions> layers = floatingPieces(pieces, columnCorners, modelCorners);
+size_t mendingWork(int pieces, int columnCorners, int modelCorners = 0, int specks = 0) {
+    std::vector<tvslicer::LayerRegions> layers = floatingPieces(pieces, columnCorners, modelCorners, specks);
     SliceParams p;
     defaultSliceParams(p);
     size_t work = 0;
@@ -318,11 +324,18 @@ TEST(SupportFooting, MendingCostsWhatThePiecesAndTheirColumnsCost) {
 // Support far from every piece is not planned again once the pieces are mended: the corners of a
 // model beside it, far from the pieces, cost what planning its layers once costs, as they do with no
 // piece at all (where every layer a column passes is planned again whole, half as much again).
+// The same holds for a support of thousands of specks far off: adding the columns to their layers'
+// regions takes in only what lies near the columns (where each layer a column passes took all of
+// its support in, half as much again).
 TEST(SupportFooting, MendingLeavesTheSupportFarFromThePiecesAsPlanned) {
     const double none = double(mendingWork(0, 64, 1024)) - double(mendingWork(0, 64, 64));
     const double four = double(mendingWork(4, 64, 1024)) - double(mendingWork(4, 64, 64));
     EXPECT_LT(four, 1.2 * none) << "the model's corners cost " << four << " with four pieces mended, " << none
                                 << " with none";
+    const double specksAlone = double(mendingWork(0, 64, 0, 40)) - double(mendingWork(0, 64, 0, 10));
+    const double specksMended = double(mendingWork(4, 64, 0, 40)) - double(mendingWork(4, 64, 0, 10));
+    EXPECT_LT(specksMended, 1.2 * specksAlone) << "the specks cost " << specksMended << " with four pieces mended, "
+                                               << specksAlone << " with none";
 }
 
 // A line support standing on the plate up to kFloatingFrom, a U whose gap, wider than the closing
