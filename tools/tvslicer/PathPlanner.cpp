@@ -755,18 +755,16 @@ Paths& supportRegion(LayerRegions& layer, SupportKind kind, int extruder) {
 }
 
 Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw,
-                               const SupportStyle& style, const UnitBox* modelsNear) const {
+                               const SupportStyle& style) const {
     const Paths& leftOut = layers[i].supportLeftOut;
-    Paths area = clearedSupport(layers, i, raw, style, modelsNear);
+    Paths area = clearedSupport(layers, i, raw, style);
     return leftOut.empty() || area.empty() ? area : clipAreas(area, leftOut, ClipperLib::ctDifference);
 }
 
 Paths PathPlanner::clearedSupport(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw,
-                                  const SupportStyle& style, const UnitBox* modelsNear) const {
+                                  const SupportStyle& style) const {
     const auto modelsOf = [&](size_t j) {
-        if (!modelsNear) return clipAreas(layers[j].model[0], layers[j].model[1], ClipperLib::ctUnion);
-        return clipAreas(withinBox(layers[j].model[0], *modelsNear), withinBox(layers[j].model[1], *modelsNear),
-                         ClipperLib::ctUnion);
+        return clipAreas(layers[j].model[0], layers[j].model[1], ClipperLib::ctUnion);
     };
     // Closing the air between regions joins them into one that stands better and prints without
     // travel between them; the part is cut out of it again below.

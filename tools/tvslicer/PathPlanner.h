@@ -133,9 +133,8 @@ public:
                     const std::vector<ToolPaths>* models = nullptr) const;
     // Layer i's support area, its regions closer than the style's merge distance joined, clear of the
     // models by deltaXY and of the layers above by the Z gap, without what the layer leaves out.
-    // Given a box, only the models within it count: for raw well inside it, the same area.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
-                                  const SupportStyle& style, const UnitBox* modelsNear = nullptr) const;
+                                  const SupportStyle& style) const;
 
 private:
     // The layer-wide areas that the planning of layer i's islands works on.
@@ -173,7 +172,7 @@ private:
                      ToolPaths& out) const;
     // The support area before anything is left out of it.
     ClipperLib::Paths clearedSupport(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
-                                     const SupportStyle& style, const UnitBox* modelsNear) const;
+                                     const SupportStyle& style) const;
     // What of a neighbouring layer covers this one's area: the area inside its outer loop, or only
     // the area its infill fills.
     // The part of layer i's area over or under which one of the count layers in direction step has

@@ -171,7 +171,7 @@ Paths Mending::planned(size_t i, const Paths& raw, const SupportStyle& style, co
         layer.model[0] = models.at(j);
     }
     near.front().supportLeftOut = layers_[i].supportLeftOut;
-    return planner_.supportArea(near, 0, raw, style, &models.box());
+    return planner_.supportArea(near, 0, raw, style);
 }
 
 // One piece's way down: the layers as they are with the columns of the pieces it comes after.
