@@ -329,9 +329,9 @@ Paths withColumns(const Paths& region, const std::vector<const Paths*>& columns)
         boxes.push_back(boxOf(*column));
         near.insert(near.end(), column->begin(), column->end());
     }
-    const BoxIndex reach(boxes);
+    const BoxIndex columnBoxes(boxes);
     for (const ClipperLib::Path& contour : region)
-        (reach.meeting(boxOf(contour)).empty() ? kept : near).push_back(contour);
+        (columnBoxes.meeting(boxOf(contour)).empty() ? kept : near).push_back(contour);
     Paths joined = clipAreas(near, {}, ClipperLib::ctUnion);
     kept.insert(kept.end(), std::make_move_iterator(joined.begin()), std::make_move_iterator(joined.end()));
     return kept;
