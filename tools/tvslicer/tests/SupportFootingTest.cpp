@@ -16,6 +16,7 @@
 
 #include "AreaOps.h"
 #include "LayerSlicer.h"
+#include "NearIndex.h"
 #include "PathPlanner.h"
 #include "SliceRun.h"
 #include "SupportFooting.h"
@@ -270,8 +271,7 @@ std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners
         return path;
     };
     const auto square = [](double x, double y, double side) {
-        const ClipperLib::cInt x0 = toUnits(x), y0 = toUnits(y), s = toUnits(side);
-        return ClipperLib::Path{{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}};
+        return tvslicer::outlineOf({toUnits(x), toUnits(y), toUnits(x + side), toUnits(y + side)});
     };
     ClipperLib::Paths column = {round(150, 150, 20, columnCorners)};
     if (specks > 0) column.clear();
