@@ -761,6 +761,13 @@ Paths PathPlanner::supportArea(const std::vector<LayerRegions>& layers, size_t i
     return leftOut.empty() || area.empty() ? area : clipAreas(area, leftOut, ClipperLib::ctDifference);
 }
 
+size_t PathPlanner::gapEnd(const std::vector<LayerRegions>& layers, size_t i) const {
+    const double gapTop = layers[i].z + p_.lineSupport.deltaZ - 1e-6;
+    size_t j = i + 1;
+    while (j < layers.size() && layers[j].z - layers[j].thickness < gapTop) ++j;
+    return j;
+}
+
 Paths PathPlanner::clearedSupport(const std::vector<LayerRegions>& layers, size_t i, const Paths& raw,
                                   const SupportStyle& style) const {
     const auto modelsOf = [&](size_t j) {
@@ -773,9 +780,8 @@ Paths PathPlanner::clearedSupport(const std::vector<LayerRegions>& layers, size_
     // Every layer above that starts less than deltaZ above this one's top keeps the support away, by
     // deltaXY to the side as well: a support that reaches past the part's edge (a tree's tip, an
     // overhang's margin) would otherwise lay its outline's bead under that edge, right below the part.
-    const double gapTop = layers[i].z + p_.lineSupport.deltaZ - 1e-6;
     Paths above;
-    for (size_t j = i + 1; j < layers.size() && layers[j].z - layers[j].thickness < gapTop; ++j)
+    for (size_t j = i + 1, end = gapEnd(layers, i); j < end; ++j)
         above = clipAreas(above, modelsOf(j), ClipperLib::ctUnion);
     if (above.empty() || area.empty()) return area;
     const Paths clear = offsetArea(above, style.deltaXY);

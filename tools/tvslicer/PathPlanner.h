@@ -135,6 +135,10 @@ public:
     // models by deltaXY and of the layers above by the Z gap, without what the layer leaves out.
     ClipperLib::Paths supportArea(const std::vector<LayerRegions>& layers, size_t i, const ClipperLib::Paths& raw,
                                   const SupportStyle& style) const;
+    // The end of the layers over layer i that keep its support away: those beginning within the Z
+    // gap over its top. Layer i's support area depends on its models, those of these layers and
+    // what it leaves out, nothing else of the stack.
+    size_t gapEnd(const std::vector<LayerRegions>& layers, size_t i) const;
 
 private:
     // The layer-wide areas that the planning of layer i's islands works on.

@@ -105,6 +105,9 @@ public:
     // models: as planning keeps it away from the models of the layer and of those over it, only
     // those near counted.
     Paths planned(size_t i, const Paths& raw, const SupportStyle& style, const ModelsNear& models) const;
+    // Whether planning a region in layer i, as planned() does, looks at just what it looks at in the
+    // layer over it: a region the same in both is then planned the same.
+    bool plansAsAbove(size_t i, const ModelsNear& models) const;
 
 private:
     struct FiledModels {
@@ -162,9 +165,7 @@ const Paths& ModelsNear::at(size_t i) const {
 
 Paths Mending::planned(size_t i, const Paths& raw, const SupportStyle& style, const ModelsNear& models) const {
     std::vector<LayerRegions> near;
-    // The layers over it that planning may look at: those beginning within the Z gap.
-    const double gapTop = layers_[i].z + params_.lineSupport.deltaZ;
-    for (size_t j = i; j < layers_.size() && (j == i || layers_[j].z - layers_[j].thickness <= gapTop); ++j) {
+    for (size_t j = i, end = planner_.gapEnd(layers_, i); j < end; ++j) {
         LayerRegions& layer = near.emplace_back();
         layer.z = layers_[j].z;
         layer.thickness = layers_[j].thickness;
@@ -172,6 +173,16 @@ Paths Mending::planned(size_t i, const Paths& raw, const SupportStyle& style, co
     }
     near.front().supportLeftOut = layers_[i].supportLeftOut;
     return planner_.supportArea(near, 0, raw, style);
+}
+
+bool Mending::plansAsAbove(size_t i, const ModelsNear& models) const {
+    const size_t above = i + 1;
+    if (above >= layers_.size() || layers_[i].supportLeftOut != layers_[above].supportLeftOut) return false;
+    const size_t end = planner_.gapEnd(layers_, i);
+    if (planner_.gapEnd(layers_, above) - above != end - i) return false;
+    for (size_t j = i; j < end; ++j)
+        if (models.at(j) != models.at(j + 1)) return false;
+    return true;
 }
 
 // One piece's way down: the layers as they are with the columns of the pieces it comes after.
@@ -215,6 +226,21 @@ public:
                 if (meets(withinBox(m_.planned(i, raw, style, ModelsNear(m_, reach)), box))) return true;
             }
         return false;
+    }
+
+    // Whether what layer i prints within the box is what the layer over it prints there, so that an
+    // area in the box meets both or neither. Asked only where no column grown comes near in either.
+    bool printsAsAbove(size_t i, const UnitBox& box) const {
+        if (i + 1 >= m_.layers().size() || models_.at(i) != models_.at(i + 1)) return false;
+        for (const SupportKind kind : kKinds)
+            for (int e = 0; e < 2; ++e) {
+                const UnitBox reach = box.grown(plannedReach(m_.params(), supportStyle(m_.params(), kind)));
+                const NearIndex *here = m_.settledNear(i, kind, e), *above = m_.settledNear(i + 1, kind, e);
+                if (!here || !above || !columnsNear(i, kind, e, reach).empty() ||
+                    !columnsNear(i + 1, kind, e, reach).empty() || here->near(box) != above->near(box))
+                    return false;
+            }
+        return true;
     }
 
     // Whether the area, over the bottom of layer i, rests on what prints under it within the reach
@@ -270,24 +296,52 @@ std::vector<Paths> grownDown(const Mending& mending, const std::vector<Piece>& p
     // most of the way down; with threads to spare they are worked out for a few layers ahead at once,
     // and those past where the column ends are let go.
     struct Step {
-        Paths area, kept;
+        Paths area, raw, planned, kept;
+        bool repeats = false;      // planned as the step over it
+        bool landsAsAbove = false;  // kept and landing as the step over it
         bool lands = false;
     };
+    Step over;  // the last step of the batch before
     const size_t ahead = threads > 1 ? 2 * size_t(threads) : 1;
     for (size_t top = piece.layer; top > 0;) {
         std::vector<Step> steps;
         for (size_t i = top; i-- > 0 && steps.size() < ahead;) {
             area = clipAreas(area, offsetArea(models.at(i), style.deltaXY), ClipperLib::ctDifference);
             if (area.empty()) break;
-            steps.push_back({area, {}, false});
+            steps.emplace_back().area = area;
         }
         forEachIndex(steps.size(), threads, [&](size_t s) {
             const size_t i = top - 1 - s;
-            const Paths raw = clipAreas(way.regionNear(i, piece.source.kind, piece.source.extruder, models.box()),
-                                        steps[s].area, ClipperLib::ctUnion);
-            steps[s].kept = clipAreas(mending.planned(i, raw, style, models), steps[s].area, ClipperLib::ctIntersection);
-            steps[s].lands = i == 0 || way.meetsPrint(i - 1, steps[s].kept);
+            steps[s].raw = clipAreas(way.regionNear(i, piece.source.kind, piece.source.extruder, models.box()),
+                                     steps[s].area, ClipperLib::ctUnion);
         });
+        // A column beside a model's straight wall passes the same models layer after layer, and where
+        // the region there is the same as in the layer over it, so is what planning keeps: most steps
+        // of such a way down repeat the one over them, and only the first is planned.
+        for (size_t s = 0; s < steps.size(); ++s) {
+            const Step& above = s > 0 ? steps[s - 1] : over;
+            steps[s].repeats =
+                !above.raw.empty() && steps[s].raw == above.raw && mending.plansAsAbove(top - 1 - s, models);
+        }
+        forEachIndex(steps.size(), threads, [&](size_t s) {
+            if (!steps[s].repeats) steps[s].planned = mending.planned(top - 1 - s, steps[s].raw, style, models);
+        });
+        for (size_t s = 0; s < steps.size(); ++s)
+            if (steps[s].repeats) steps[s].planned = s > 0 ? steps[s - 1].planned : over.planned;
+        forEachIndex(steps.size(), threads, [&](size_t s) {
+            steps[s].kept = clipAreas(steps[s].planned, steps[s].area, ClipperLib::ctIntersection);
+        });
+        // So, most often, does what it keeps meet the print under it.
+        forEachIndex(steps.size(), threads, [&](size_t s) {
+            const size_t i = top - 1 - s;
+            const Step& above = s > 0 ? steps[s - 1] : over;
+            Step& step = steps[s];
+            step.landsAsAbove = i > 0 && !above.kept.empty() && step.kept == above.kept &&
+                                way.printsAsAbove(i - 1, boxOf(step.kept));
+            if (!step.landsAsAbove) step.lands = i == 0 || way.meetsPrint(i - 1, step.kept);
+        });
+        for (size_t s = 0; s < steps.size(); ++s)
+            if (steps[s].landsAsAbove) steps[s].lands = s > 0 ? steps[s - 1].lands : over.lands;
         // A section cleared away by the models ends the way down.
         bool ended = steps.size() < ahead;
         for (Step& step : steps) {
@@ -297,11 +351,12 @@ std::vector<Paths> grownDown(const Mending& mending, const std::vector<Piece>& p
             }
             column.push_back(std::move(step.area));
             held.push_back(step.kept);
-            holding = std::move(step.kept);
+            holding = step.kept;
             if (step.lands) return column;
         }
         if (ended) break;
         top -= steps.size();
+        over = std::move(steps.back());
     }
     // Cut short: down to the lowest layer that rests within reach, asked from the bottom up.
     size_t resting = column.size();

@@ -338,6 +338,39 @@ TEST(SupportFooting, MendingLeavesTheSupportFarFromThePiecesAsPlanned) {
                                                << specksAlone << " with none";
 }
 
+// The points handed to the area operations, on one core, while a piece of support over nothing
+// beside a model's wall is grown down to the plate: a wall the same in every layer, as a straight
+// one slices, or moved by a micron each layer, as a slanted one.
+size_t wallWork(bool slanted) {
+    using tvslicer::toUnits;
+    std::vector<tvslicer::LayerRegions> layers(kStack);
+    for (int i = 0; i < kStack; ++i) {
+        tvslicer::LayerRegions& layer = layers[size_t(i)];
+        layer.z = 0.2 * (i + 1);
+        layer.thickness = 0.2;
+        const double wall = 14 + (slanted ? 0.001 * i : 0);
+        layer.model[0] = {tvslicer::outlineOf({toUnits(wall), toUnits(0), toUnits(wall + 20), toUnits(30)})};
+        if (i >= kFloatingFrom)
+            layer.support[0] = {tvslicer::outlineOf({toUnits(10), toUnits(10), toUnits(12), toUnits(12)})};
+    }
+    SliceParams p;
+    defaultSliceParams(p);
+    const testkit::OneCore one;
+    const size_t before = tvslicer::clippedPoints();
+    tvslicer::settleSupports(p, {}, 0, layers);
+    EXPECT_FALSE(layers.front().cleared[0][0].empty()) << "the piece grown down to the plate";
+    return tvslicer::clippedPoints() - before;
+}
+
+// A column's way down beside a straight wall is planned once, not in every layer it passes: where
+// the models and the region round it are the same as in the layer over it, so is the plan. Planned
+// in every layer, the column costs as much beside either wall.
+TEST(SupportFooting, ColumnBesideAStraightWallIsPlannedOnce) {
+    const size_t straight = wallWork(false), slanted = wallWork(true);
+    EXPECT_LT(double(straight), 0.9 * double(slanted)) << straight << " beside a straight wall, " << slanted
+                                                     << " beside a slanted one";
+}
+
 // A line support standing on the plate up to kFloatingFrom, a U whose gap, wider than the closing
 // fills, narrows below a step in its right arm: a steep edge, then a gentle one. Over the gap's
 // narrow end, from kFloatingFrom up, a block over nothing; grown down, its column leaves a notch by
