@@ -229,7 +229,8 @@ public:
     }
 
     // Whether what layer i prints within the box is what the layer over it prints there, so that an
-    // area in the box meets both or neither. Asked only where no column grown comes near in either.
+    // area in the box meets both or neither; false where a column grown comes near in either, as
+    // the support there is planned anew, not compared.
     bool printsAsAbove(size_t i, const UnitBox& box) const {
         if (i + 1 >= m_.layers().size() || models_.at(i) != models_.at(i + 1)) return false;
         for (const SupportKind kind : kKinds)
