@@ -332,7 +332,8 @@ std::vector<Paths> grownDown(const Mending& mending, const std::vector<Piece>& p
         forEachIndex(steps.size(), threads, [&](size_t s) {
             steps[s].kept = clipAreas(steps[s].planned, steps[s].area, ClipperLib::ctIntersection);
         });
-        // So, most often, does what it keeps meet the print under it.
+        // Where a step keeps what the step over it kept, and the print under them is the same near
+        // it, it lands as that step does.
         forEachIndex(steps.size(), threads, [&](size_t s) {
             const size_t i = top - 1 - s;
             const Step& above = s > 0 ? steps[s - 1] : over;

@@ -290,19 +290,22 @@ std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners
     return layers;
 }
 
-// The points handed to the area operations while the supports of the stack are settled, on one
-// core (the count is of this thread's work); checks that every piece was grown down to the plate.
-size_t mendingWork(int pieces, int columnCorners, int modelCorners = 0, int specks = 0) {
-    std::vector<tvslicer::LayerRegions> layers = floatingPieces(pieces, columnCorners, modelCorners, specks);
+// The points handed to the area operations while the supports of the layers are settled, on one
+// core (the count is of this thread's work).
+size_t settlingWork(std::vector<tvslicer::LayerRegions>& layers) {
     SliceParams p;
     defaultSliceParams(p);
-    size_t work = 0;
-    {
-        const testkit::OneCore one;
-        const size_t before = tvslicer::clippedPoints();
-        tvslicer::settleSupports(p, {}, 0, layers);
-        work = tvslicer::clippedPoints() - before;
-    }
+    const testkit::OneCore one;
+    const size_t before = tvslicer::clippedPoints();
+    tvslicer::settleSupports(p, {}, 0, layers);
+    return tvslicer::clippedPoints() - before;
+}
+
+// The settling's work on the stack of floating pieces; checks that every piece was grown down to
+// the plate.
+size_t mendingWork(int pieces, int columnCorners, int modelCorners = 0, int specks = 0) {
+    std::vector<tvslicer::LayerRegions> layers = floatingPieces(pieces, columnCorners, modelCorners, specks);
+    const size_t work = settlingWork(layers);
     EXPECT_EQ(size_t(pieces + 1), tvslicer::splitIslands(layers.front().cleared[0][0]).size())
         << pieces << " pieces grown down to the plate beside the column";
     return work;
@@ -338,9 +341,9 @@ TEST(SupportFooting, MendingLeavesTheSupportFarFromThePiecesAsPlanned) {
                                                << specksAlone << " with none";
 }
 
-// The points handed to the area operations, on one core, while a piece of support over nothing
-// beside a model's wall is grown down to the plate: a wall the same in every layer, as a straight
-// one slices, or moved by a micron each layer, as a slanted one.
+// The settling's work while a piece of support over nothing beside a model's wall is grown down to
+// the plate: a wall the same in every layer, as a straight one slices, or moved by a micron each
+// layer, as a slanted one.
 size_t wallWork(bool slanted) {
     using tvslicer::toUnits;
     std::vector<tvslicer::LayerRegions> layers(kStack);
@@ -353,13 +356,9 @@ size_t wallWork(bool slanted) {
         if (i >= kFloatingFrom)
             layer.support[0] = {tvslicer::outlineOf({toUnits(10), toUnits(10), toUnits(12), toUnits(12)})};
     }
-    SliceParams p;
-    defaultSliceParams(p);
-    const testkit::OneCore one;
-    const size_t before = tvslicer::clippedPoints();
-    tvslicer::settleSupports(p, {}, 0, layers);
+    const size_t work = settlingWork(layers);
     EXPECT_FALSE(layers.front().cleared[0][0].empty()) << "the piece grown down to the plate";
-    return tvslicer::clippedPoints() - before;
+    return work;
 }
 
 // A column's way down beside a straight wall is planned once, not in every layer it passes: where
