@@ -192,6 +192,39 @@ Paths offsetArea(const Paths& area, double deltaMm, double miterLimit) {
     return out;
 }
 
+Paths grownRegions(const Paths& area, double deltaMm) {
+    constexpr size_t kGroup = 16;
+    if (area.size() <= 2 * kGroup || !(deltaMm > 0)) return offsetArea(area, deltaMm);
+    // A hole grown apart from its outline would grow the wrong way: an area with holes (contours
+    // wound both ways) is grown whole.
+    const bool wound = ClipperLib::Orientation(area.front());
+    for (const Path& path : area)
+        if (ClipperLib::Orientation(path) != wound) return offsetArea(area, deltaMm);
+    // Neighbours together: in rows a few growths tall, left to right.
+    const cInt row = std::max<cInt>(1, cInt(10 * deltaMm * kMicrons));
+    std::vector<std::pair<std::pair<cInt, cInt>, size_t>> order;
+    order.reserve(area.size());
+    for (size_t k = 0; k < area.size(); ++k) {
+        if (area[k].empty()) continue;
+        const IntPoint& p = area[k].front();
+        order.push_back({{p.Y >= 0 ? p.Y / row : -((-p.Y + row - 1) / row), p.X}, k});
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<Paths> parts;
+    for (size_t first = 0; first < order.size(); first += kGroup) {
+        Paths group;
+        for (size_t k = first; k < std::min(order.size(), first + kGroup); ++k) group.push_back(area[order[k].second]);
+        parts.push_back(offsetArea(group, deltaMm));
+    }
+    while (parts.size() > 1) {
+        std::vector<Paths> joined;
+        for (size_t k = 0; k + 1 < parts.size(); k += 2) joined.push_back(clipAreas(parts[k], parts[k + 1], ClipperLib::ctUnion));
+        if (parts.size() % 2) joined.push_back(std::move(parts.back()));
+        parts = std::move(joined);
+    }
+    return parts.empty() ? Paths{} : std::move(parts.front());
+}
+
 Paths clipAreas(const Paths& a, const Paths& b, ClipperLib::ClipType type) {
     countPoints(a);
     countPoints(b);

@@ -775,7 +775,7 @@ Paths PathPlanner::clearedSupport(const std::vector<LayerRegions>& layers, size_
     };
     // Closing the air between regions joins them into one that stands better and prints without
     // travel between them; the part is cut out of it again below.
-    const Paths merged = style.mergeMm > 0 ? offsetArea(offsetArea(raw, style.mergeMm / 2), -style.mergeMm / 2) : raw;
+    const Paths merged = style.mergeMm > 0 ? offsetArea(grownRegions(raw, style.mergeMm / 2), -style.mergeMm / 2) : raw;
     Paths area = clipAreas(merged, offsetArea(modelsOf(i), style.deltaXY), ClipperLib::ctDifference);
     // Every layer above that starts less than deltaZ above this one's top keeps the support away, by
     // deltaXY to the side as well: a support that reaches past the part's edge (a tree's tip, an

@@ -294,4 +294,52 @@ TEST(AreaOps, HoneycombPrintsNoWallTwice) {
     EXPECT_NEAR(4 / (4.5 * std::sqrt(3.0)), length / 900, 0.02);
 }
 
+// Pillars in a grid, as line supports slice, side and gap in mm; turned by angleDeg about the
+// origin, which the grid straddles.
+Paths pillars(int rows, double side, double gap, double angleDeg = 0) {
+    const double a = angleDeg * M_PI / 180, pitch = side + gap;
+    Paths grid;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < rows; ++c) {
+            Path p;
+            for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}}) {
+                const double x = (c - rows / 2) * pitch + dx, y = (r - rows / 2) * pitch + dy;
+                p.push_back(at(x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)));
+            }
+            grid.push_back(p);
+        }
+    return grid;
+}
+
+// Grown a few at a time, many regions cover what growing them in one go covers: to the unit where
+// their edges meet square, within a unit's rounding where they meet aslant. Areas with holes, and
+// few regions, are grown as offsetArea grows them.
+TEST(AreaOps, GrownRegionsCoverWhatGrowingThemWholeCovers) {
+    Paths reversed = pillars(20, 1.5, 0.2);
+    for (Path& p : reversed) ClipperLib::ReversePath(p);
+    Paths withHole = pillars(20, 1.5, 0.2);
+    withHole.push_back(square(60, 0, 10));
+    withHole.push_back(square(60, 0, 4, true));
+    struct Case {
+        const char* what;
+        Paths area;
+        double deltaMm, toleranceMm2;
+    };
+    const Case cases[] = {
+        {"a grid of pillars", pillars(30, 1.5, 0.2), 2, 0},
+        {"the grid turned", pillars(30, 1.5, 0.2, 30), 2, 0.01},
+        {"pillars wound clockwise", reversed, 2, 0},
+        {"pillars and a frame round a hole", withHole, 0.5, 0},
+        {"sparse pillars, grown apart", pillars(12, 1, 9), 2, 0},
+        {"a few pillars", pillars(4, 1.5, 0.2), 2, 0},
+    };
+    for (const Case& c : cases) {
+        const Paths whole = tvslicer::offsetArea(c.area, c.deltaMm);
+        const Paths grown = tvslicer::grownRegions(c.area, c.deltaMm);
+        EXPECT_LE(tvslicer::areaMm2(tvslicer::clipAreas(whole, grown, ClipperLib::ctXor)), c.toleranceMm2) << c.what;
+        EXPECT_NEAR(tvslicer::areaMm2(whole), tvslicer::areaMm2(grown), 1e-9 + c.toleranceMm2) << c.what;
+        EXPECT_EQ(tvslicer::splitIslands(whole).size(), tvslicer::splitIslands(grown).size()) << c.what;
+    }
+}
+
 }  // namespace
