@@ -200,7 +200,7 @@ Paths grownRegions(const Paths& area, double deltaMm) {
     const bool wound = ClipperLib::Orientation(area.front());
     for (const Path& path : area)
         if (ClipperLib::Orientation(path) != wound) return offsetArea(area, deltaMm);
-    // Neighbours together: in rows a few growths tall, left to right.
+    // Neighbours together: in rows ten growths tall, left to right.
     const cInt row = std::max<cInt>(1, cInt(10 * deltaMm * kMicrons));
     std::vector<std::pair<std::pair<cInt, cInt>, size_t>> order;
     order.reserve(area.size());
