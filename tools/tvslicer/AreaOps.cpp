@@ -7,6 +7,7 @@
 #include <queue>
 
 #include "LayerSlicer.h"
+#include "NearIndex.h"
 #include "Shadows.h"
 
 namespace tvslicer {
@@ -200,15 +201,34 @@ Paths grownRegions(const Paths& area, double deltaMm) {
     const bool wound = ClipperLib::Orientation(area.front());
     for (const Path& path : area)
         if (ClipperLib::Orientation(path) != wound) return offsetArea(area, deltaMm);
-    // Neighbours together: in rows ten growths tall, left to right.
-    const cInt row = std::max<cInt>(1, cInt(10 * deltaMm * kMicrons));
-    std::vector<std::pair<std::pair<cInt, cInt>, size_t>> order;
-    order.reserve(area.size());
+    const auto floorDiv = [](cInt a, cInt b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    std::vector<IntPoint> middles;
+    std::vector<size_t> regions;
     for (size_t k = 0; k < area.size(); ++k) {
         if (area[k].empty()) continue;
-        const IntPoint& p = area[k].front();
-        order.push_back({{p.Y >= 0 ? p.Y / row : -((-p.Y + row - 1) / row), p.X}, k});
+        const UnitBox box = boxOf(area[k]);
+        middles.push_back({box.minX + (box.maxX - box.minX) / 2, box.minY + (box.maxY - box.minY) / 2});
+        regions.push_back(k);
     }
+    // Joined a few at a time, the grown regions are swept once for each join, which costs more than
+    // one sweep unless they cross many neighbours. Two regions whose middles share a cell as wide as
+    // the growth on both sides meet once grown: where these pairs are few, the area is grown whole.
+    constexpr size_t kCrowded = 2;  // such neighbours a region has on average
+    const cInt cell = std::max<cInt>(1, cInt(2 * deltaMm * kMicrons));
+    std::vector<std::pair<cInt, cInt>> cells;
+    for (const IntPoint& m : middles) cells.push_back({floorDiv(m.X, cell), floorDiv(m.Y, cell)});
+    std::sort(cells.begin(), cells.end());
+    size_t pairs = 0;
+    for (size_t k = 0, run = 1; k < cells.size(); ++k, ++run) {
+        if (k + 1 < cells.size() && cells[k + 1] == cells[k]) continue;
+        pairs += run * (run - 1);
+        run = 0;
+    }
+    if (pairs < kCrowded * cells.size()) return offsetArea(area, deltaMm);
+    // Neighbours together: in rows ten growths tall, left to right.
+    const cInt row = 5 * cell;
+    std::vector<std::pair<std::pair<cInt, cInt>, size_t>> order;
+    for (size_t k = 0; k < regions.size(); ++k) order.push_back({{floorDiv(middles[k].Y, row), middles[k].X}, regions[k]});
     std::sort(order.begin(), order.end());
     std::vector<Paths> parts;
     for (size_t first = 0; first < order.size(); first += kGroup) {

@@ -16,10 +16,11 @@ namespace tvslicer {
 ClipperLib::Paths offsetArea(const ClipperLib::Paths& area, double deltaMm, double miterLimit = 2.0);
 ClipperLib::Paths clipAreas(const ClipperLib::Paths& a, const ClipperLib::Paths& b, ClipperLib::ClipType type);
 // The area grown by deltaMm > 0, the area offsetArea grows (to a unit's rounding where grown edges
-// cross aslant), for an area of many separate regions that growing makes overlap, as a grid of
-// support pillars does. Grown together, every region's grown outline crosses those of its many
-// neighbours in one sweep; grown a few neighbours at a time, and those parts then joined pairwise,
-// each sweep meets only what its part keeps of them.
+// cross aslant), for an area of many separate regions, as a grid of support pillars is. Grown
+// together, where growing makes each region overlap many of its neighbours, every grown outline
+// crosses theirs in one sweep: such regions are grown a few neighbours at a time and those parts
+// joined pairwise, each sweep meeting only what its part keeps of them. Regions that growing leaves
+// mostly apart are grown in one sweep, as offsetArea grows them.
 ClipperLib::Paths grownRegions(const ClipperLib::Paths& area, double deltaMm);
 // The points that this thread has handed to offsetArea, clipAreas and splitIslands so far: the
 // planning's work, the same on any machine, for tests of how it grows with the input.

@@ -312,8 +312,9 @@ Paths pillars(int rows, double side, double gap, double angleDeg = 0) {
 }
 
 // Grown a few at a time, many regions cover what growing them in one go covers: to the unit where
-// their edges meet square, within a unit's rounding where they meet aslant. Areas with holes, and
-// few regions, are grown as offsetArea grows them.
+// their edges meet square, within a unit's rounding where they meet aslant. Areas with holes, few
+// regions and regions that growing leaves apart are grown in one sweep, which hands Clipper each
+// point once.
 TEST(AreaOps, GrownRegionsCoverWhatGrowingThemWholeCovers) {
     Paths reversed = pillars(20, 1.5, 0.2);
     for (Path& p : reversed) ClipperLib::ReversePath(p);
@@ -324,22 +325,26 @@ TEST(AreaOps, GrownRegionsCoverWhatGrowingThemWholeCovers) {
         const char* what;
         Paths area;
         double deltaMm, toleranceMm2;
+        bool oneSweep;
     };
     const Case cases[] = {
-        {"a grid of pillars", pillars(30, 1.5, 0.2), 2, 0},
-        {"the grid turned", pillars(30, 1.5, 0.2, 30), 2, 0.01},
-        {"pillars wound clockwise", reversed, 2, 0},
-        {"pillars and a frame round a hole", withHole, 0.5, 0},
-        {"sparse pillars, grown apart", pillars(12, 1, 9), 2, 0},
-        {"a few pillars", pillars(4, 1.5, 0.2), 2, 0},
+        {"a grid of pillars", pillars(30, 1.5, 0.2), 2, 0, false},
+        {"the grid turned", pillars(30, 1.5, 0.2, 30), 2, 0.01, false},
+        {"pillars wound clockwise", reversed, 2, 0, false},
+        {"pillars and a frame round a hole", withHole, 0.5, 0, true},
+        {"pillars that growing leaves apart", pillars(12, 1, 9), 2, 0, true},
+        {"a few pillars", pillars(4, 1.5, 0.2), 2, 0, true},
     };
     for (const Case& c : cases) {
+        size_t points = 0;
+        for (const Path& p : c.area) points += p.size();
         const Paths whole = tvslicer::offsetArea(c.area, c.deltaMm);
+        const size_t before = tvslicer::clippedPoints();
         const Paths grown = tvslicer::grownRegions(c.area, c.deltaMm);
+        EXPECT_EQ(c.oneSweep, tvslicer::clippedPoints() - before == points) << c.what;
         EXPECT_LE(tvslicer::areaMm2(tvslicer::clipAreas(whole, grown, ClipperLib::ctXor)), c.toleranceMm2) << c.what;
         EXPECT_NEAR(tvslicer::areaMm2(whole), tvslicer::areaMm2(grown), 1e-9 + c.toleranceMm2) << c.what;
         EXPECT_EQ(tvslicer::splitIslands(whole).size(), tvslicer::splitIslands(grown).size()) << c.what;
     }
 }
-
 }  // namespace
