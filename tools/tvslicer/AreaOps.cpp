@@ -211,8 +211,8 @@ Paths grownRegions(const Paths& area, double deltaMm) {
         regions.push_back(k);
     }
     // Joined a few at a time, the grown regions are swept once for each join, which costs more than
-    // one sweep unless they cross many neighbours. Two regions whose middles share a cell as wide as
-    // the growth on both sides meet once grown: where these pairs are few, the area is grown whole.
+    // one sweep unless they cross many neighbours. Two pillars whose middles share a cell as wide as
+    // the growth on both sides overlap once grown: where such pairs are few, the area is grown whole.
     constexpr size_t kCrowded = 2;  // such neighbours a region has on average
     const cInt cell = std::max<cInt>(1, cInt(2 * deltaMm * kMicrons));
     std::vector<std::pair<cInt, cInt>> cells;
