@@ -331,7 +331,7 @@ TEST(AreaOps, GrownRegionsCoverWhatGrowingThemWholeCovers) {
         {"a grid of pillars", pillars(30, 1.5, 0.2), 2, 0, false},
         {"the grid turned", pillars(30, 1.5, 0.2, 30), 2, 0.01, false},
         {"pillars wound clockwise", reversed, 2, 0, false},
-        {"pillars and a frame round a hole", withHole, 0.5, 0, true},
+        {"pillars and a frame round a hole", withHole, 2, 0, true},
         {"pillars that growing leaves apart", pillars(12, 1, 9), 2, 0, true},
         {"a few pillars", pillars(4, 1.5, 0.2), 2, 0, true},
     };
