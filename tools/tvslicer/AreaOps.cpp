@@ -174,18 +174,23 @@ void addIslands(const ClipperLib::PolyNode& node, std::vector<Paths>& out) {
     }
 }
 
-thread_local size_t pointsClipped = 0;
+thread_local size_t pointsClipped = 0, callsMade = 0;
 
-void countPoints(const Paths& area) {
+// One call of an area operation on these areas.
+void countWork(const Paths& area, const Paths& other = {}) {
+    ++callsMade;
     for (const Path& path : area) pointsClipped += path.size();
+    for (const Path& path : other) pointsClipped += path.size();
 }
 
 }  // namespace
 
 size_t clippedPoints() { return pointsClipped; }
 
+size_t areaCalls() { return callsMade; }
+
 Paths offsetArea(const Paths& area, double deltaMm, double miterLimit) {
-    countPoints(area);
+    countWork(area);
     ClipperLib::ClipperOffset offset(miterLimit, 0.25 * kMicrons * 0.1);
     offset.AddPaths(area, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     Paths out;
@@ -246,8 +251,7 @@ Paths grownRegions(const Paths& area, double deltaMm) {
 }
 
 Paths clipAreas(const Paths& a, const Paths& b, ClipperLib::ClipType type) {
-    countPoints(a);
-    countPoints(b);
+    countWork(a, b);
     ClipperLib::Clipper clipper;
     clipper.AddPaths(a, ClipperLib::ptSubject, true);
     clipper.AddPaths(b, ClipperLib::ptClip, true);
@@ -263,7 +267,7 @@ double areaMm2(const Paths& area) {
 }
 
 std::vector<Paths> splitIslands(const Paths& area) {
-    countPoints(area);
+    countWork(area);
     ClipperLib::Clipper clipper;
     clipper.AddPaths(area, ClipperLib::ptSubject, true);
     ClipperLib::PolyTree tree;

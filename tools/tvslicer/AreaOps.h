@@ -25,6 +25,9 @@ ClipperLib::Paths grownRegions(const ClipperLib::Paths& area, double deltaMm);
 // The points that this thread has handed to offsetArea, clipAreas and splitIslands so far: the
 // planning's work, the same on any machine, for tests of how it grows with the input.
 size_t clippedPoints();
+// The calls to those so far on this thread: each sets up a sweep of its own, which for a small
+// island costs more than its points.
+size_t areaCalls();
 
 double areaMm2(const ClipperLib::Paths& area);
 

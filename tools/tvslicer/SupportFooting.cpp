@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 #include "Adhesion.h"
 #include "AreaOps.h"
@@ -19,6 +20,11 @@ namespace {
 using ClipperLib::Paths;
 
 constexpr SupportKind kKinds[] = {SupportKind::Line, SupportKind::Tree, SupportKind::Full};
+
+// A layer's first rings of its supports' islands, by kind and tool, as LayerRegions holds them.
+struct LayerRings {
+    std::vector<std::optional<SupportRing>> of[3][2];
+};
 
 // How far from a point the planned support there depends on the regions and models around it: the
 // merge distance closes gaps twice over, the clearance reaches round the models, and the cut of
@@ -465,9 +471,10 @@ std::vector<UnitBox> boxesAround(const std::vector<const Piece*>& through, size_
 // whose miter reaches past the step that ended it before. A few columns in a large support cost
 // what they reach; where the boxes together would cost more than the layer's whole plan (many
 // columns among dense supports, each box holding nearly what the layer holds near it), the layer
-// is planned whole. The islands left out are cut from the supports last, as planning does.
+// is planned whole. The islands left out are cut from the supports last, as planning does. The
+// rings worked out for the islands as they were go to ringsBefore, where given.
 void planAgain(const PathPlanner& planner, const Mending& mending, const std::vector<const Piece*>& through,
-               std::vector<LayerRegions>& layers, size_t i) {
+               std::vector<LayerRegions>& layers, size_t i, LayerRings* ringsBefore) {
     // What the boxes cost against what planning the layer whole costs, in tenths of what a corner of
     // the support costs the whole plan: the whole plan offsets the models a few times more than the
     // support, and costs a fixed share besides; the boxes clip the support and the models near
@@ -480,6 +487,9 @@ void planAgain(const PathPlanner& planner, const Mending& mending, const std::ve
     LayerRegions& layer = layers[i];
     for (const SupportKind kind : kKinds)
         for (int e = 0; e < 2; ++e) {
+            std::vector<std::optional<SupportRing>>& rings = layer.clearedRings[int(kind)][e];
+            if (ringsBefore) ringsBefore->of[int(kind)][e] = std::move(rings);
+            rings.clear();
             const SupportStyle style = supportStyle(params, kind);
             const ClipperLib::cInt reach = plannedReach(params, style);
             const std::vector<UnitBox> boxes = boxesAround(through, i, kind, e, reach);
@@ -513,12 +523,13 @@ void planAgain(const PathPlanner& planner, const Mending& mending, const std::ve
             }
             if (!layer.supportLeftOut.empty() && !cleared.empty())
                 cleared = clipAreas(cleared, layer.supportLeftOut, ClipperLib::ctDifference);
-            layer.clearedRings[int(kind)][e].clear();
         }
 }
 
-// Mends the pieces of support among the starts of floating; returns the layers changed.
-std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floating, std::vector<LayerRegions>& layers) {
+// Mends the pieces of support among the starts of floating; returns the layers changed. The rings
+// worked out for the changed layers' islands as they were go to ringsBefore, where given.
+std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floating, std::vector<LayerRegions>& layers,
+                                 std::vector<LayerRings>* ringsBefore = nullptr) {
     std::vector<Piece> pieces;
     std::vector<UnitBox> reach;
     for (const FloatingPart& start : floating.starts)
@@ -559,15 +570,66 @@ std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floa
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     const PathPlanner planner(params);
     forEachIndex(changed.size(), threads, [&](size_t k) {
-        if (layers[changed[k]].supportsCleared) planAgain(planner, mending, through[changed[k]], layers, changed[k]);
+        const size_t i = changed[k];
+        LayerRings* before = ringsBefore ? &(*ringsBefore)[i] : nullptr;
+        if (layers[i].supportsCleared) planAgain(planner, mending, through[i], layers, i, before);
     });
     return changed;
 }
 
+// The first rings of a layer's islands of one kind of support and tool, as worked out before a mend,
+// found by their islands. A ring is its island's alone, so an island the mend left as it was keeps
+// its ring rather than being shrunk again: most islands of a layer lie far from the columns.
+class RingsKept {
+public:
+    RingsKept(const PartLayer& before, const LayerRings& rings, SupportKind kind, int extruder) {
+        // The islands that print come in the order of the rings, skipping those without one.
+        const std::vector<std::optional<SupportRing>>& of = rings.of[int(kind)][extruder];
+        auto ring = of.begin();
+        for (size_t k = 0; k < before.sources.size(); ++k) {
+            const IslandSource& source = before.sources[k];
+            if (!source.support || source.kind != kind || source.extruder != extruder) continue;
+            while (ring != of.end() && !*ring) ++ring;
+            if (ring == of.end()) {  // not the rings of these islands
+                kept_.clear();
+                return;
+            }
+            kept_.push_back({before.boxes[k], &before.islands[k].all(), &**ring});
+            ++ring;
+        }
+        if (std::any_of(ring, of.end(), [](const std::optional<SupportRing>& r) { return r.has_value(); })) {
+            kept_.clear();
+            return;
+        }
+        std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return key(a.box) < key(b.box); });
+    }
+
+    // The ring of an island equal to this one, with this box; none where no such island was kept.
+    const SupportRing* find(const Paths& island, const UnitBox& box) const {
+        const auto first = std::lower_bound(kept_.begin(), kept_.end(), key(box),
+                                            [](const Kept& kept, const Key& k) { return key(kept.box) < k; });
+        for (auto it = first; it != kept_.end() && key(it->box) == key(box); ++it)
+            if (*it->island == island) return it->ring;
+        return nullptr;
+    }
+
+private:
+    using Key = std::tuple<ClipperLib::cInt, ClipperLib::cInt, ClipperLib::cInt, ClipperLib::cInt>;
+    static Key key(const UnitBox& box) { return {box.minX, box.minY, box.maxX, box.maxY}; }
+    struct Kept {
+        UnitBox box;
+        const Paths* island;
+        const SupportRing* ring;
+    };
+    std::vector<Kept> kept_;  // by box
+};
+
 // The islands of layer i as its regions lay them, before any is planned: each tool's models as one,
 // standing (whether they do is theirs to answer), and the supports' islands that print, as a speck
 // too thin for any outline holds nothing up. The first ring of each island is kept for the planning.
-std::shared_ptr<PartLayer> regionParts(const SliceParams& params, LayerRegions& layer, size_t i) {
+// Once mended, before holds the layer's islands as they were, and ringsBefore their rings.
+std::shared_ptr<PartLayer> regionParts(const SliceParams& params, LayerRegions& layer, size_t i,
+                                       const PartLayer* before = nullptr, const LayerRings* ringsBefore = nullptr) {
     auto made = std::make_shared<PartLayer>();
     PartLayer& parts = *made;
     parts.index = i;
@@ -585,8 +647,13 @@ std::shared_ptr<PartLayer> regionParts(const SliceParams& params, LayerRegions& 
         for (int e = 0; e < 2; ++e) {
             std::vector<std::optional<SupportRing>>& rings = layer.clearedRings[int(kind)][e];
             rings.clear();
-            for (Paths& island : splitIslands(layer.cleared[int(kind)][e])) {
-                rings.push_back(supportRing(island, params.pathWidth));
+            std::vector<Paths> islands = splitIslands(layer.cleared[int(kind)][e]);
+            if (islands.empty()) continue;
+            const std::optional<RingsKept> kept =
+                before && ringsBefore ? std::make_optional<RingsKept>(*before, *ringsBefore, kind, e) : std::nullopt;
+            for (Paths& island : islands) {
+                const SupportRing* ring = kept ? kept->find(island, boxOf(island)) : nullptr;
+                rings.push_back(ring ? std::optional<SupportRing>(*ring) : supportRing(island, params.pathWidth));
                 if (rings.back()) add(std::move(island), {true, kind, e});
             }
         }
@@ -731,11 +798,14 @@ size_t SupportSettling::settle(std::vector<LayerRegions>& layers) {
         for (const std::shared_ptr<PartLayer>& layer : parts_) footing.add(layer);
         const Floating floating = footing.floating();
         if (!onlySupportsFloat(floating)) break;
-        const std::vector<size_t> changed = mendSupports(params_, floating, layers);
+        std::vector<LayerRings> ringsBefore(layers.size());
+        const std::vector<size_t> changed = mendSupports(params_, floating, layers, &ringsBefore);
         if (changed.empty()) break;
         lowestChanged_ = std::min(*lowestChanged_, changed.front());
-        forEachIndex(changed.size(), threads,
-                     [&](size_t k) { parts_[changed[k]] = regionParts(params_, layers[changed[k]], changed[k]); });
+        forEachIndex(changed.size(), threads, [&](size_t k) {
+            const size_t i = changed[k];
+            parts_[i] = regionParts(params_, layers[i], i, parts_[i].get(), &ringsBefore[i]);
+        });
         joined.clear();
         for (const size_t i : changed) {
             joined.push_back(i);

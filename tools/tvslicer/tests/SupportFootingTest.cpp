@@ -290,15 +290,15 @@ std::vector<tvslicer::LayerRegions> floatingPieces(int pieces, int columnCorners
     return layers;
 }
 
-// The points handed to the area operations while the supports of the layers are settled, on one
-// core (the count is of this thread's work).
-size_t settlingWork(std::vector<tvslicer::LayerRegions>& layers) {
+// The points handed to the area operations while the supports of the layers are settled, or the
+// calls made to them, on one core (the count is of this thread's work).
+size_t settlingWork(std::vector<tvslicer::LayerRegions>& layers, size_t (*count)() = tvslicer::clippedPoints) {
     SliceParams p;
     defaultSliceParams(p);
     const testkit::OneCore one;
-    const size_t before = tvslicer::clippedPoints();
+    const size_t before = count();
     tvslicer::settleSupports(p, {}, 0, layers);
-    return tvslicer::clippedPoints() - before;
+    return count() - before;
 }
 
 // The settling's work on the stack of floating pieces; checks that every piece was grown down to
@@ -339,6 +339,40 @@ TEST(SupportFooting, MendingLeavesTheSupportFarFromThePiecesAsPlanned) {
     const double specksMended = double(mendingWork(4, 64, 0, 40)) - double(mendingWork(4, 64, 0, 10));
     EXPECT_LT(specksMended, 1.2 * specksAlone) << "the specks cost " << specksMended << " with four pieces mended, "
                                                << specksAlone << " with none";
+}
+
+// The calls the settling makes to the area operations on the stack of floating pieces with a field
+// of round columns a side far from them, each apart from the others by more than the closing fills,
+// in every layer.
+size_t fieldCalls(int pieces, int side) {
+    using tvslicer::toUnits;
+    std::vector<tvslicer::LayerRegions> layers = floatingPieces(pieces, 64);
+    for (tvslicer::LayerRegions& layer : layers)
+        for (int a = 0; a < side; ++a)
+            for (int b = 0; b < side; ++b) {
+                ClipperLib::Path round;
+                for (int k = 0; k < 48; ++k) {
+                    const double angle = 2 * M_PI * k / 48;
+                    round.emplace_back(toUnits(20 + 6 * a + std::cos(angle)), toUnits(60 + 6 * b + std::sin(angle)));
+                }
+                layer.support[0].push_back(round);
+            }
+    const size_t calls = settlingWork(layers, tvslicer::areaCalls);
+    EXPECT_EQ(size_t(pieces + 1 + side * side), tvslicer::splitIslands(layers.front().cleared[0][0]).size())
+        << pieces << " pieces grown down to the plate beside the column and the field";
+    return calls;
+}
+
+// An island far from every column is the same once the pieces are mended, and so is its first ring,
+// which a small island costs a call of its own to work out. In the layers the columns pass, the
+// field's columns are found among the islands again and joined to the layer under them again (a
+// quarter as many calls again as with no piece), but they keep their rings rather than being shrunk
+// again (half as many calls again).
+TEST(SupportFooting, IslandsFarFromThePiecesKeepTheirRings) {
+    const double alone = double(fieldCalls(0, 12)) - double(fieldCalls(0, 6));
+    const double mended = double(fieldCalls(4, 12)) - double(fieldCalls(4, 6));
+    EXPECT_LT(mended, 1.4 * alone) << "the field costs " << mended << " calls with four pieces mended, " << alone
+                                   << " with none";
 }
 
 // The settling's work while a piece of support over nothing beside a model's wall is grown down to
