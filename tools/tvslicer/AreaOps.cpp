@@ -183,6 +183,18 @@ void countWork(const Paths& area, const Paths& other = {}) {
     for (const Path& path : other) pointsClipped += path.size();
 }
 
+// Whether every contour is narrower than the width, along x or y: an area shrunk by more than half
+// of that keeps nothing, as each contour keeps only what lies that far inside it and a hole only
+// takes away. The offset sweeps each contour whole, so sparing it matters most for small islands:
+// the inner rings of a support's thin columns and branches.
+bool narrowerThan(const Paths& area, double widthUnits) {
+    for (const Path& contour : area) {
+        const UnitBox box = boxOf(contour);
+        if (!(double(std::min(box.maxX - box.minX, box.maxY - box.minY)) < widthUnits)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 size_t clippedPoints() { return pointsClipped; }
@@ -190,6 +202,9 @@ size_t clippedPoints() { return pointsClipped; }
 size_t areaCalls() { return callsMade; }
 
 Paths offsetArea(const Paths& area, double deltaMm, double miterLimit) {
+    // A few units spare the offset's rounding, which might leave a speck of an area just that wide.
+    constexpr double kRoundingUnits = 4;
+    if (deltaMm < 0 && narrowerThan(area, 2 * -deltaMm * kMicrons - kRoundingUnits)) return {};
     countWork(area);
     ClipperLib::ClipperOffset offset(miterLimit, 0.25 * kMicrons * 0.1);
     offset.AddPaths(area, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);

@@ -347,4 +347,45 @@ TEST(AreaOps, GrownRegionsCoverWhatGrowingThemWholeCovers) {
         EXPECT_EQ(tvslicer::splitIslands(whole).size(), tvslicer::splitIslands(grown).size()) << c.what;
     }
 }
+
+Path bar(double x0, double y0, double x1, double y1) { return {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)}; }
+
+// A shrunk area is what Clipper's own offset gives, to the point; an area every contour of which is
+// narrower than twice the shrink keeps nothing, and is spared the sweep: a support's thin columns
+// and branches are shrunk for inner rings they cannot hold, thousands of times a layer. Two narrow
+// bars that cross shrink each on its own, as Clipper shrinks them, so they keep nothing either.
+TEST(AreaOps, AreaShrunkPastItsWidthKeepsNothingWithoutASweep) {
+    Path clockwise = bar(0, 0, 1, 10);
+    ClipperLib::ReversePath(clockwise);
+    Path slanted;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.8, -0.8}, {10.8, 9.2}, {10, 10}}) slanted.push_back(at(x, y));
+    struct Case {
+        const char* what;
+        Paths area;
+        double shrinkMm;
+        bool spared;
+    };
+    const Case cases[] = {
+        {"a bar 1 mm wide, shrunk by less than half", {bar(0, 0, 1, 10)}, 0.49, false},
+        {"the bar shrunk by a hair over half", {bar(0, 0, 1, 10)}, 0.501, false},
+        {"the bar shrunk by more than half", {bar(0, 0, 1, 10)}, 0.51, true},
+        {"the bar wound clockwise", {clockwise}, 0.6, true},
+        {"two bars that cross", {bar(0, 0, 1, 10), bar(-5, 4, 5, 5)}, 0.6, true},
+        {"a frame 1 mm wide round a hole", {square(0, 0, 5), square(0, 0, 4, true)}, 0.6, false},
+        {"a slanted bar 1.1 mm wide", {slanted}, 0.6, false},
+        {"a bar and a block", {bar(0, 0, 1, 10), square(20, 0, 3)}, 0.6, false},
+    };
+    for (const Case& c : cases) {
+        ClipperLib::ClipperOffset offset(2.0, 0.25 * tvslicer::kMicrons * 0.1);
+        offset.AddPaths(c.area, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        Paths clipper;
+        offset.Execute(clipper, -c.shrinkMm * tvslicer::kMicrons);
+        const size_t before = tvslicer::areaCalls();
+        EXPECT_EQ(clipper, tvslicer::offsetArea(c.area, -c.shrinkMm)) << c.what;
+        EXPECT_EQ(c.spared, tvslicer::areaCalls() == before) << c.what;
+        if (c.spared) {
+            EXPECT_TRUE(clipper.empty()) << c.what;
+        }
+    }
+}
 }  // namespace
