@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 #include <system_error>
-#include <tuple>
 
 #include "Adhesion.h"
 #include "AreaOps.h"
@@ -582,46 +581,34 @@ std::vector<size_t> mendSupports(const SliceParams& params, const Floating& floa
 // its ring rather than being shrunk again: most islands of a layer lie far from the columns.
 class RingsKept {
 public:
-    RingsKept(const PartLayer& before, const LayerRings& rings, SupportKind kind, int extruder) {
+    RingsKept(const PartLayer& before, const LayerRings& rings, SupportKind kind, int extruder)
+        : before_(before), ringOf_(before.sources.size(), nullptr) {
         // The islands that print come in the order of the rings, skipping those without one.
         const std::vector<std::optional<SupportRing>>& of = rings.of[int(kind)][extruder];
         auto ring = of.begin();
-        for (size_t k = 0; k < before.sources.size(); ++k) {
+        bool paired = true;
+        for (size_t k = 0; k < before.sources.size() && paired; ++k) {
             const IslandSource& source = before.sources[k];
             if (!source.support || source.kind != kind || source.extruder != extruder) continue;
             while (ring != of.end() && !*ring) ++ring;
-            if (ring == of.end()) {  // not the rings of these islands
-                kept_.clear();
-                return;
-            }
-            kept_.push_back({before.boxes[k], &before.islands[k].all(), &**ring});
-            ++ring;
+            paired = ring != of.end();
+            if (paired) ringOf_[k] = &**ring++;
         }
-        if (std::any_of(ring, of.end(), [](const std::optional<SupportRing>& r) { return r.has_value(); })) {
-            kept_.clear();
-            return;
-        }
-        std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return key(a.box) < key(b.box); });
+        // Rings that do not pair off with these islands are not theirs: none is kept.
+        if (!paired || std::any_of(ring, of.end(), [](const std::optional<SupportRing>& r) { return r.has_value(); }))
+            ringOf_.assign(ringOf_.size(), nullptr);
     }
 
     // The ring of an island equal to this one, with this box; none where no such island was kept.
     const SupportRing* find(const Paths& island, const UnitBox& box) const {
-        const auto first = std::lower_bound(kept_.begin(), kept_.end(), key(box),
-                                            [](const Kept& kept, const Key& k) { return key(kept.box) < k; });
-        for (auto it = first; it != kept_.end() && key(it->box) == key(box); ++it)
-            if (*it->island == island) return it->ring;
+        for (const size_t k : before_.near.meeting(box))
+            if (ringOf_[k] && before_.islands[k].all() == island) return ringOf_[k];
         return nullptr;
     }
 
 private:
-    using Key = std::tuple<ClipperLib::cInt, ClipperLib::cInt, ClipperLib::cInt, ClipperLib::cInt>;
-    static Key key(const UnitBox& box) { return {box.minX, box.minY, box.maxX, box.maxY}; }
-    struct Kept {
-        UnitBox box;
-        const Paths* island;
-        const SupportRing* ring;
-    };
-    std::vector<Kept> kept_;  // by box
+    const PartLayer& before_;
+    std::vector<const SupportRing*> ringOf_;  // of each island before, where kept
 };
 
 // The islands of layer i as its regions lay them, before any is planned: each tool's models as one,
